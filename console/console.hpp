@@ -1,0 +1,138 @@
+// The console of a dialogue: one interface over two bindings.
+//
+// Every line is a record whose first character is a control blank: on the
+// screen it only starts a new line and is not shown. After a record the
+// line stays open (the cursor behind its last character) until the next
+// record or read. A prompt that stays on the line takes the answer directly
+// behind it; every other read starts on a new line.
+//
+// Bindings:
+//  - a real terminal: screen clearing by ANSI escapes, a single raw
+//    keystroke without echo for "press any key", answers echoed by the
+//    terminal itself;
+//  - plain streams (pipes, files, tests): a form feed clears the screen and
+//    "press any key" consumes one line of input.
+// The screen side and the keyboard side pick their binding independently.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "console/format.hpp"
+
+namespace console {
+
+// The ways a dialogue ends early. They unwind the dialogue, so every file
+// it holds open is closed complete on the way out.
+struct ProgramEnd {  // a stop: its message has been shown
+  int32_t status;
+};
+struct FatalInputError {  // an answer that cannot be read as a number
+  std::string typed;
+  bool out_of_range = false;
+};
+struct InputEnded {};  // standard input closed before the dialogue was done
+
+// Exit statuses.
+inline constexpr int32_t kStatusCompleted = 0;
+inline constexpr int32_t kStatusStopped = 1;
+inline constexpr int32_t kStatusInputError = 2;
+inline constexpr int32_t kStatusInputEnded = 3;
+
+class Screen {
+ public:
+  virtual ~Screen() = default;
+  virtual void write(std::string_view chars) = 0;
+  virtual void clear() = 0;
+  virtual void flush() = 0;
+  virtual bool is_terminal() const = 0;
+};
+
+class Keyboard {
+ public:
+  virtual ~Keyboard() = default;
+  // One answer line without its line end; false at the end of input.
+  virtual bool read_line(std::string& line) = 0;
+  // One keystroke (terminal) or one line (streams); false at the end of input.
+  virtual bool wait_key() = 0;
+  // True when the keyboard is a terminal that echoes the typed answer.
+  virtual bool echoes() const = 0;
+};
+
+// Bindings to plain streams.
+std::unique_ptr<Screen> stream_screen(std::ostream& out);
+std::unique_ptr<Keyboard> stream_keyboard(std::istream& in);
+// Bindings to the process's standard output and input, each a terminal
+// binding when its file descriptor is a terminal.
+std::unique_ptr<Screen> standard_screen();
+std::unique_ptr<Keyboard> standard_keyboard();
+
+class Console {
+ public:
+  Console(Screen& screen, Keyboard& keyboard) : screen_(screen), keyboard_(keyboard) {}
+
+  // CLRSCR: blank screen, light grey on black, cursor home.
+  void clrscr();
+  // WAITKY: wait for one key and discard it.
+  void waitky();
+  // BLANK(n): n times an empty record and one more empty record.
+  void blank(int32_t n);
+
+  // Show one record (control blank first), followed by `empty_after`
+  // empty records.
+  void show(std::string_view record, int empty_after = 0);
+  // A list-directed output statement on the console.
+  void show_list(std::initializer_list<ListItem> items);
+  // A prompt that stays on the line.
+  void prompt(std::string_view record);
+
+  // Reads of one answer line. They throw FatalInputError or InputEnded.
+  int32_t read_menu();                // integer field of width 1
+  int32_t read_count();               // integer field of width 5
+  float read_real(int w, int d);      // fixed field of width w, d implied decimals
+  std::string read_answer_line();     // the raw line, for readers of their own
+  // Free-form reads: blank lines are skipped; a null answer keeps `previous`.
+  int32_t read_free_int(int32_t previous);
+  float read_free_real(float previous);
+
+  // Pause: "Pause.", "Please press <return> to continue.", wait for Enter.
+  void pause();
+  // Stop with a message: the text on a line of its own, then the end.
+  [[noreturn]] void stop(std::string_view message, int32_t status = kStatusStopped);
+  // Plain stop: "Stop - Program terminated.".
+  [[noreturn]] void plain_stop();
+
+  // End a pending line (before a message or when the program ends).
+  void end_line();
+  void flush() { screen_.flush(); }
+  bool screen_is_terminal() const { return screen_.is_terminal(); }
+
+ private:
+  void begin_read();
+  void after_read();
+
+  Screen& screen_;
+  Keyboard& keyboard_;
+  bool line_open_ = false;     // a record has been written and its line not ended
+  bool prompt_pending_ = false;  // the open line is a prompt that stays on the line
+};
+
+// Runs a dialogue and turns its way of ending into an exit status:
+// a normal return and a stop carry their own status; a fatal input error
+// shows `Input error: "abc" is not a valid number` (status 2); the end of
+// the input shows "Input ended before the design was finished" (status 3).
+int32_t run_dialogue(Console& console, const std::function<void(Console&)>& dialogue);
+
+// The same on the process's standard streams, with the terminal restored
+// on every way out (Ctrl-C included).
+int32_t run_program(const std::function<void(Console&)>& dialogue);
+
+// The console line that reports a file that cannot be created or written.
+std::string file_error_record(std::string_view file_name, std::string_view reason);
+
+}  // namespace console

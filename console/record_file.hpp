@@ -1,0 +1,56 @@
+// Text files written record by record, each line ended by carriage return
+// and line feed, as the suite's files have always been.
+//
+// A record's first character (its control blank) is written into the file
+// as an ordinary blank. Each record is flushed as it is written, so a file
+// holds every line written so far whatever ends the program; the
+// destructor closes the file.
+#pragma once
+
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "console/format.hpp"
+
+namespace console {
+
+class RecordFile {
+ public:
+  RecordFile() = default;
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+  ~RecordFile() { close(); }
+
+  // Creates (or empties) the file in the current directory. On failure
+  // returns false and error() tells why.
+  bool create(std::string name);
+  bool is_open() const { return file_ != nullptr; }
+
+  // Appends one record and its CR LF, followed by `empty_after` records
+  // holding only the blank. Nothing happens when the file is not open.
+  void write(std::string_view record, int empty_after = 0);
+  void write_list(std::initializer_list<ListItem> items);
+
+  // Closes the file; false when any write or the close failed.
+  bool close();
+
+  bool failed() const { return failed_; }
+  const std::string& name() const { return name_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  void note_failure();
+
+  std::FILE* file_ = nullptr;
+  std::string name_;
+  std::string error_;
+  bool failed_ = false;
+};
+
+// LOGBAK(stem): delete stem.BAK, then rename stem.LOG to stem.BAK, both in
+// the current directory and both ignoring failure.
+void logbak(std::string_view stem);
+
+}  // namespace console

@@ -1,0 +1,53 @@
+// The window part of one narvok design: the parameter entries of the
+// generalized Hamming, Kaiser and Dolph-Chebyshev windows, the window
+// values and the report lines on the console and in the log.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "console/console.hpp"
+#include "console/record_file.hpp"
+
+namespace narvok {
+
+// Half window: w[k-1] is the value at distance x(k) from the centre,
+// x(k) = k-1 for odd N and k-0.5 for even N. 513 values: the Hann window
+// computes one more than the 512 distinct values of the longest filter.
+inline constexpr int32_t kHalfWindowCapacity = 513;
+using HalfWindow = std::array<float, kHalfWindowCapacity>;
+
+enum WindowType : int32_t {
+  kRectangular = 1,
+  kTriangular = 2,
+  kHamming = 3,
+  kGeneralizedHamming = 4,
+  kHann = 5,
+  kKaiser = 6,
+  kChebyshev = 7,
+};
+
+// Dolph-Chebyshev parameters derived before the odd-length rule.
+struct ChebyshevSetup {
+  float dp = 0.0f;  // sidelobe ripple, linear
+  float df = 0.0f;  // transition (main lobe) width
+  float x0 = 0.0f;  // abscissa of the main lobe centre
+  float xn = 0.0f;  // N - 1 of the length the parameters were derived for
+};
+
+// Ripple and width entry with their log lines, then the parameters for
+// the current length n. final_n is the length the window will have after
+// the odd-length rule; a width whose window would leave single precision
+// at that length is refused and asked again. `log` is null when logging
+// is off.
+ChebyshevSetup chebyshev_entry(console::Console& console, console::RecordFile* log, int32_t n,
+                               int32_t final_n);
+
+// Window step of a design: w[0..nh-1] holds 1.0 on entry. Asks the window's
+// own parameter (generalized Hamming, Kaiser), computes the window into w
+// and writes its report lines. The rectangular window only reports.
+void window_step(console::Console& console, console::RecordFile* log, int32_t window_type,
+                 int32_t n, int32_t nh, int32_t parity, HalfWindow& w,
+                 const ChebyshevSetup& chebyshev);
+
+}  // namespace narvok

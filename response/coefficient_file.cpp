@@ -1,0 +1,17 @@
+#include "response/coefficient_file.hpp"
+
+#include "console/record_file.hpp"
+
+namespace response {
+
+void write_coefficient_file(console::Console& console, std::span<const float> h) {
+  console::RecordFile file;
+  if (!file.create(kCoefficientFileName)) {
+    console.show(console::file_error_record(file.name(), file.error()));
+    return;
+  }
+  for (float value : h) file.write_list({console::real(value)});
+  if (!file.close()) console.show(console::file_error_record(file.name(), file.error()));
+}
+
+}  // namespace response

@@ -1,0 +1,18 @@
+// "filter.dat", the coefficient file of both FIR programs: exactly N
+// lines, h(0) first, each one list-directed real record.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "console/console.hpp"
+
+namespace response {
+
+inline constexpr const char* kCoefficientFileName = "filter.dat";
+
+// Writes the file anew. A file that cannot be created or written is
+// reported on the console with its name and the reason; the design goes on.
+void write_coefficient_file(console::Console& console, std::span<const float> h);
+
+}  // namespace response
