@@ -1,0 +1,166 @@
+#include "console/console.hpp"
+
+#include "console/read_field.hpp"
+
+namespace console {
+
+void Console::clrscr() {
+  screen_.clear();
+  line_open_ = false;
+  prompt_pending_ = false;
+}
+
+void Console::waitky() {
+  screen_.flush();
+  if (!keyboard_.wait_key()) throw InputEnded{};
+  prompt_pending_ = false;
+}
+
+void Console::blank(int32_t n) {
+  for (int32_t i = 0; i < n; ++i) show(" ", 1);
+}
+
+void Console::show(std::string_view record, int empty_after) {
+  for (int i = 0; i <= empty_after; ++i) {
+    if (line_open_) screen_.write("\n");
+    // The first character is the control blank: it starts the line and is
+    // not shown.
+    if (i == 0 && !record.empty()) screen_.write(record.substr(1));
+    line_open_ = true;
+  }
+  prompt_pending_ = false;
+}
+
+void Console::show_list(std::initializer_list<ListItem> items) {
+  for (const std::string& record : list_records(items)) show(record);
+}
+
+void Console::prompt(std::string_view record) {
+  show(record);
+  prompt_pending_ = true;
+}
+
+void Console::end_line() {
+  if (line_open_) screen_.write("\n");
+  line_open_ = false;
+  prompt_pending_ = false;
+}
+
+void Console::begin_read() {
+  // An ordinary record is answered on the line below it.
+  if (!prompt_pending_) end_line();
+  screen_.flush();
+}
+
+void Console::after_read() {
+  // A terminal echoes the answer and its Enter, which ends the line.
+  if (keyboard_.echoes() && screen_.is_terminal()) line_open_ = false;
+  prompt_pending_ = false;
+}
+
+std::string Console::read_answer_line() {
+  begin_read();
+  std::string line;
+  if (!keyboard_.read_line(line)) throw InputEnded{};
+  after_read();
+  return line;
+}
+
+namespace {
+
+std::string typed_field(std::string_view line, std::size_t w) {
+  std::string typed(line.substr(0, std::min(line.size(), w)));
+  while (!typed.empty() && (typed.back() == ' ' || typed.back() == '\t')) typed.pop_back();
+  while (!typed.empty() && (typed.front() == ' ' || typed.front() == '\t')) typed.erase(0, 1);
+  return typed;
+}
+
+}  // namespace
+
+int32_t Console::read_menu() {
+  const std::string line = read_answer_line();
+  const IntRead read = read_int_field(line, 1);
+  if (read.fault != FieldFault::None) throw FatalInputError{typed_field(line, 1)};
+  return read.value;
+}
+
+int32_t Console::read_count() {
+  const std::string line = read_answer_line();
+  const IntRead read = read_int_field(line, 5);
+  if (read.fault != FieldFault::None) throw FatalInputError{typed_field(line, 5)};
+  return read.value;
+}
+
+float Console::read_real(int w, int d) {
+  const std::string line = read_answer_line();
+  const RealRead read = read_fixed_field(line, w, d);
+  if (read.fault != FieldFault::None) {
+    throw FatalInputError{typed_field(line, w), read.fault == FieldFault::OutOfRange};
+  }
+  return read.value;
+}
+
+namespace {
+
+// Reads lines until one holds a value or a null answer.
+FreeRead read_free(Console& console, FreeRead (*reader)(std::string_view)) {
+  for (;;) {
+    const FreeRead read = reader(console.read_answer_line());
+    if (read.status == FreeStatus::Fault) {
+      throw FatalInputError{read.item, read.fault == FieldFault::OutOfRange};
+    }
+    if (read.status != FreeStatus::Blank) return read;
+  }
+}
+
+}  // namespace
+
+int32_t Console::read_free_int(int32_t previous) {
+  const FreeRead read = read_free(*this, console::read_free_int);
+  return read.status == FreeStatus::Value ? static_cast<int32_t>(read.value) : previous;
+}
+
+float Console::read_free_real(float previous) {
+  const FreeRead read = read_free(*this, console::read_free_real);
+  return read.status == FreeStatus::Value ? static_cast<float>(read.value) : previous;
+}
+
+void Console::pause() {
+  show(" Pause.");
+  show(" Please press <return> to continue.");
+  read_answer_line();  // text typed before Enter is accepted and ignored
+}
+
+void Console::stop(std::string_view message, int32_t status) {
+  show(" " + std::string(message));
+  end_line();
+  screen_.flush();
+  throw ProgramEnd{status};
+}
+
+void Console::plain_stop() { stop("Stop - Program terminated."); }
+
+std::string file_error_record(std::string_view file_name, std::string_view reason) {
+  return " Cannot write \"" + std::string(file_name) + "\": " + std::string(reason);
+}
+
+int32_t run_dialogue(Console& console, const std::function<void(Console&)>& dialogue) {
+  int32_t status = kStatusCompleted;
+  try {
+    dialogue(console);
+  } catch (const ProgramEnd& end) {
+    status = end.status;
+  } catch (const FatalInputError& error) {
+    console.show(" Input error: \"" + error.typed + "\" is " +
+                 (error.out_of_range ? "too large for a number" : "not a valid number"));
+    status = kStatusInputError;
+  } catch (const InputEnded&) {
+    console.show(" Input ended before the design was finished");
+    status = kStatusInputEnded;
+  }
+  console.end_line();
+  console.flush();
+  return status;
+}
+
+}  // namespace console

@@ -1,0 +1,129 @@
+// The console over plain streams: the line rules, the reads and the ways a
+// dialogue ends.
+#include <gtest/gtest.h>
+
+#include "console/tests/test_support.hpp"
+
+namespace console {
+namespace {
+
+using testing::run_script;
+
+TEST(ConsoleLines, PromptsKeepTheLineOrdinaryRecordsStartNewOnes) {
+  const auto run = run_script(
+      [](Console& c) {
+        c.show("  Title", 1);
+        c.prompt(" Enter-->");
+        const int32_t a = c.read_menu();
+        c.show(" Next");
+        const int32_t b = c.read_count();
+        c.show_list({text("got"), integer(a + b)});
+      },
+      "3\n42\n");
+  // The control blank is not shown; the empty record after the title is
+  // an empty line; the answer to "Next" is typed below it (a blank line in
+  // a transcript without echo).
+  EXPECT_EQ(run.screen, " Title\n\nEnter-->\nNext\ngot           45\n");
+  EXPECT_EQ(run.status, kStatusCompleted);
+}
+
+TEST(ConsoleLines, BlankAdvancesTwoLinesPerRepetitionAndClearIsAFormFeed) {
+  const auto run = run_script(
+      [](Console& c) {
+        c.clrscr();
+        c.blank(2);
+        c.show(" X");
+        c.blank(0);
+        c.blank(-3);
+        c.clrscr();
+        c.show(" Y");
+      },
+      "");
+  EXPECT_EQ(run.screen, "\f\n\n\n\nX\fY\n");
+}
+
+TEST(ConsoleLines, WaitKeyAndPauseEachTakeOneLine) {
+  const auto run = run_script(
+      [](Console& c) {
+        c.prompt(" Press any Key to Continue");
+        c.waitky();
+        c.pause();
+        c.show_list({integer(c.read_menu())});
+      },
+      "anything\ntext before enter\n7\n");
+  EXPECT_EQ(run.screen,
+            "Press any Key to Continue\nPause.\nPlease press <return> to continue.\n"
+            "            7\n");
+}
+
+TEST(ConsoleEnds, StopsCarryTheirStatus) {
+  const auto plain = run_script([](Console& c) { c.prompt(" Q-->"); c.plain_stop(); }, "");
+  EXPECT_EQ(plain.screen, "Q-->\nStop - Program terminated.\n");
+  EXPECT_EQ(plain.status, kStatusStopped);
+  const auto done = run_script(
+      [](Console& c) { c.stop("The Design is Completed", kStatusCompleted); }, "");
+  EXPECT_EQ(done.screen, "The Design is Completed\n");
+  EXPECT_EQ(done.status, kStatusCompleted);
+}
+
+TEST(ConsoleEnds, FatalInputErrorNamesWhatWasTyped) {
+  struct Case {
+    std::function<void(Console&)> read;
+    const char* answer;
+    const char* message;
+  };
+  const Case cases[] = {
+      {[](Console& c) { c.read_real(14, 7); }, "  abc  \n", "Input error: \"abc\" is not a valid number"},
+      {[](Console& c) { c.read_count(); }, "12x45678\n", "Input error: \"12x45\" is not a valid number"},
+      {[](Console& c) { c.read_free_int(0); }, "\n1.5\n", "Input error: \"1.5\" is not a valid number"},
+      {[](Console& c) { c.read_free_real(0); }, "1e99\n", "Input error: \"1e99\" is too large for a number"},
+  };
+  for (const Case& c : cases) {
+    const auto run = run_script(c.read, c.answer);
+    EXPECT_EQ(run.status, kStatusInputError) << c.answer;
+    EXPECT_NE(run.screen.find(c.message), std::string::npos) << run.screen;
+  }
+}
+
+TEST(ConsoleEnds, EndOfInputAtEveryKindOfRead) {
+  const std::pair<std::function<void(Console&)>, const char*> reads[] = {
+      {[](Console& c) { c.waitky(); }, ""},
+      {[](Console& c) { c.pause(); }, ""},
+      {[](Console& c) { for (;;) c.read_menu(); }, "5\n\n"},  // a re-prompt loop must still end
+      {[](Console& c) { c.read_real(15, 9); }, ""},
+      {[](Console& c) { c.read_free_real(1.0f); }, "\n\n"},  // blank lines are skipped to the end
+  };
+  for (const auto& [read, input] : reads) {
+    const auto run = run_script(read, input);
+    EXPECT_EQ(run.status, kStatusInputEnded);
+    EXPECT_NE(run.screen.find("Input ended before the design was finished\n"), std::string::npos);
+  }
+}
+
+TEST(ConsoleReads, FreeFormSkipsBlankLinesAndKeepsValuesOnNullAnswers) {
+  float values[4] = {};
+  int32_t menu = 0;
+  run_script(
+      [&](Console& c) {
+        values[0] = c.read_free_real(5.0f);
+        values[1] = c.read_free_real(6.0f);
+        values[2] = c.read_free_real(7.0f);
+        values[3] = c.read_free_real(8.0f);
+        menu = c.read_free_int(9);
+      },
+      "\n   \n1.0E3 rest\n,\n/\n2*2.5\n 3 4\n");
+  EXPECT_EQ(values[0], 1000.0f);
+  EXPECT_EQ(values[1], 6.0f);
+  EXPECT_EQ(values[2], 7.0f);
+  EXPECT_EQ(values[3], 2.5f);
+  EXPECT_EQ(menu, 3);
+}
+
+TEST(ConsoleReads, WindowsLineEndsAreAccepted) {
+  int32_t n = 0;
+  run_script([&](Console& c) { n = c.read_count(); }, "21\r\n");
+  EXPECT_EQ(n, 21);
+}
+
+}  // namespace
+}  // namespace console

@@ -1,0 +1,88 @@
+// Record files and the log rotation, in a temporary directory.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "console/record_file.hpp"
+#include "console/tests/test_support.hpp"
+
+namespace console {
+namespace {
+
+using testing::file_exists;
+using testing::file_lines;
+using testing::file_text;
+using testing::write_text_file;
+
+class RecordFileTest : public testing::TempDirTest {};
+
+TEST_F(RecordFileTest, RecordsEndWithCrLfAndKeepTheirBlank) {
+  {
+    RecordFile f;
+    ASSERT_TRUE(f.create("out.LOG"));
+    f.write(" ****** FILTER DESIGN NUMBER  1 *******", 2);
+    f.write_list({text("Type of Filter:")});
+    f.write_list({real(0.5f)});
+    // The destructor closes the file.
+  }
+  EXPECT_EQ(file_text("out.LOG"),
+            " ****** FILTER DESIGN NUMBER  1 *******\r\n \r\n \r\n Type of Filter:\r\n"
+            "   5.000000E-001\r\n");
+}
+
+TEST_F(RecordFileTest, EveryRecordIsOnDiskAsSoonAsItIsWritten) {
+  RecordFile f;
+  ASSERT_TRUE(f.create("live.dat"));
+  f.write(" one");
+  EXPECT_EQ(file_lines("live.dat"), std::vector<std::string>{" one"});
+}
+
+TEST_F(RecordFileTest, CreateReplacesAnEarlierFile) {
+  write_text_file("filter.dat", "old contents that are longer\r\n");
+  RecordFile f;
+  ASSERT_TRUE(f.create("filter.dat"));
+  f.write(" new");
+  ASSERT_TRUE(f.close());
+  EXPECT_EQ(file_text("filter.dat"), " new\r\n");
+}
+
+TEST_F(RecordFileTest, AFileThatCannotBeCreatedSaysWhy) {
+  std::filesystem::create_directory("sub");
+  RecordFile f;
+  EXPECT_FALSE(f.create("sub"));  // a directory cannot be opened for writing
+  EXPECT_FALSE(f.is_open());
+  EXPECT_EQ(f.name(), "sub");
+  EXPECT_FALSE(f.error().empty());
+  f.write(" ignored");  // writing to a file that is not open does nothing
+  EXPECT_EQ(file_error_record(f.name(), "Is a directory"), " Cannot write \"sub\": Is a directory");
+}
+
+TEST_F(RecordFileTest, AFullDeviceIsReported) {
+  if (!file_exists("/dev/full")) GTEST_SKIP();
+  RecordFile f;
+  ASSERT_TRUE(f.create("/dev/full"));
+  f.write(" lost");
+  EXPECT_TRUE(f.failed());
+  EXPECT_FALSE(f.close());
+  EXPECT_FALSE(f.error().empty());
+}
+
+TEST_F(RecordFileTest, LogbakRotatesAndIgnoresMissingFiles) {
+  logbak("narvok");  // neither file present: nothing happens
+  EXPECT_FALSE(file_exists("narvok.LOG"));
+  EXPECT_FALSE(file_exists("narvok.BAK"));
+
+  write_text_file("narvok.LOG", "new log");
+  write_text_file("narvok.BAK", "old backup");
+  logbak("narvok");
+  EXPECT_FALSE(file_exists("narvok.LOG"));
+  EXPECT_EQ(file_text("narvok.BAK"), "new log");
+
+  write_text_file("narvok.BAK", "only a backup");
+  logbak("narvok");  // no log: the backup is deleted, the rename fails silently
+  EXPECT_FALSE(file_exists("narvok.BAK"));
+}
+
+}  // namespace
+}  // namespace console
