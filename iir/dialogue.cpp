@@ -1,0 +1,193 @@
+#include "iir/dialogue.hpp"
+
+#include <cstdio>
+#include <string>
+
+#include "console/record_file.hpp"
+#include "iir/design.hpp"
+#include "iir/report.hpp"
+
+namespace iir {
+
+namespace {
+
+using console::Console;
+using console::RecordFile;
+
+void show(Console& c, std::string_view text) { c.show_list({console::text(text)}); }
+
+void show_error(Console& c, std::string_view text) {
+  show(c, text);
+  show(c, "Please enter again....");
+}
+
+// One entry group: asks its prompts until its values pass the check.
+template <typename Ask, typename Valid>
+void entry_group(Console& c, int32_t blanks, Ask ask, Valid valid, std::string_view error) {
+  for (;;) {
+    c.blank(blanks);
+    ask();
+    if (valid()) return;
+    show_error(c, error);
+  }
+}
+
+float ask_real(Console& c, std::string_view prompt, float previous) {
+  show(c, prompt);
+  return c.read_free_real(previous);
+}
+
+void enter_specification(Console& c, const ProgramTexts& texts, int32_t type, Specification& s) {
+  if (is_band_type(type)) {
+    entry_group(
+        c, 2,
+        [&] {
+          s.ws1 = ask_real(c, "Enter Lower Edge of Stopband in Rad/Sec...", s.ws1);
+          s.ws2 = ask_real(c, "Enter Higher Edge of Stopband in Rad/Sec...", s.ws2);
+          s.wp1 = ask_real(c, "Enter Lower Edge of Passband in Rad/Sec...", s.wp1);
+          s.wp2 = ask_real(c, "Enter Higher Edge of Passband in Rad/Sec...", s.wp2);
+        },
+        [&] { return edges_valid(type, s); }, "You have entered invalid parameters");
+  } else {
+    entry_group(
+        c, 2,
+        [&] {
+          s.ws = ask_real(c, "Enter Stopband Cutoff Freq. in Rad/Sec...", s.ws);
+          s.wp = ask_real(c, "Enter Passband Cutoff Freq. in Rad/Sec...", s.wp);
+        },
+        [&] { return edges_valid(type, s); }, "You have entered invalid parameters");
+  }
+  entry_group(
+      c, 1, [&] { s.fs = ask_real(c, "Enter Sampling Frequency in Rad/Sec...", s.fs); },
+      [&] { return sampling_valid(type, s); }, "You have entered invalid sampling freq.");
+  entry_group(
+      c, 1, [&] { s.as = ask_real(c, "Enter Stopband Attenuation in dB...", s.as); },
+      [&] { return stopband_valid(s.as); }, "You have entered invalid stopband attn.");
+  entry_group(
+      c, 1, [&] { s.ap = ask_real(c, texts.passband_prompt, s.ap); },
+      [&] { return passband_valid(s.ap); }, texts.passband_error);
+}
+
+void summary_line(RecordFile& log, std::string_view label, float value, std::string_view unit) {
+  log.write_list({console::text(label), console::real(value), console::text(unit)});
+}
+
+void write_summary(RecordFile& log, int32_t type, const Specification& s) {
+  if (is_band_type(type)) {
+    summary_line(log, "Low Stopband Cutoff Frequency : ", s.ws1, " rad/sec");
+    summary_line(log, "High Stopband Cutoff Frequency: ", s.ws2, " rad/sec");
+    summary_line(log, "Low Passband Cutoff Frequency : ", s.wp1, " rad/sec");
+    summary_line(log, "High Passband Cutoff Frequency: ", s.wp2, " rad/sec");
+    summary_line(log, "Sampling Frequency            : ", s.fs, " rad/sec");
+    summary_line(log, "Stopband Attenuation          : ", s.as, " dB");
+    summary_line(log, "Passband Ripple               : ", s.ap, " dB");
+  } else {
+    summary_line(log, "Stopband Cutoff Frequency: ", s.ws, " rad/sec");
+    summary_line(log, "Passband Cutoff Frequency: ", s.wp, " rad/sec");
+    summary_line(log, "Sampling Frequency       : ", s.fs, " rad/sec");
+    summary_line(log, "Stopband Attenuation     : ", s.as, " dB");
+    summary_line(log, "Passband Ripple          : ", s.ap, " dB");
+  }
+  log.write_list({});
+}
+
+// The line shown and logged when a design cannot be reported.
+std::string refusal_text(const DesignOutcome& outcome) {
+  char buffer[160];
+  switch (outcome.status) {
+    case DesignStatus::AboveLimit:
+      std::snprintf(buffer, sizeof buffer,
+                    "No design: this specification needs order %.0f, the limit is order %d",
+                    outcome.needed_order, static_cast<int>(kMaxOrder));
+      return buffer;
+    case DesignStatus::Unbounded:
+      std::snprintf(buffer, sizeof buffer,
+                    "No design: this specification needs an unbounded order, the limit is order %d",
+                    static_cast<int>(kMaxOrder));
+      return buffer;
+    default:
+      return "No design: the coefficients of this design overflow single precision";
+  }
+}
+
+// Ends the program with the console line that names the file and the reason.
+[[noreturn]] void stop_on_file_error(Console& c, const RecordFile& file) {
+  // stop() adds the control blank itself.
+  c.stop(console::file_error_record(file.name(), file.error()).substr(1));
+}
+
+std::string design_header(int32_t ndes) {
+  return " ****** FILTER DESIGN NUMBER " + console::int_field(ndes, 2) + " ******";
+}
+
+void show_menu(Console& c) {
+  c.clrscr();
+  c.blank(3);
+  show(c, "Select the type of IIR Filter....");
+  c.blank(2);
+  show(c, " 1 = Low_Pass Filter");
+  show(c, " 2 = High_Pass Filter");
+  show(c, " 3 = Band_Pass Filter");
+  show(c, " 4 = Band_Stop Filter");
+  show(c, " 0 = Quit the Program");
+  c.blank(2);
+  show(c, "Enter 1,2,3,4, or 0......");
+}
+
+}  // namespace
+
+void run_iir_dialogue(Console& c, const ProgramTexts& texts, const PrototypeKind& prototype) {
+  c.clrscr();
+  c.blank(10);
+  show(c, "      I I R   F I L T E R   D E S I G N");
+  c.blank(1);
+  show(c, texts.approximation);
+  c.blank(3);
+  c.pause();
+
+  const float pi = pi_constant();
+
+  // The log is the only output of a design: without it there is no point
+  // in going on.
+  RecordFile log;
+  if (!log.create(std::string(texts.log_name))) stop_on_file_error(c, log);
+  log.write_list({console::text(texts.log_title)});
+  log.write_list({console::text(texts.log_rule)});
+  log.write_list({});
+
+  int32_t ndes = 1;
+  int32_t type = kQuit;
+  Specification spec;
+  for (;;) {
+    show_menu(c);
+    type = c.read_free_int(type);
+    if (type == kQuit) {
+      if (!log.close()) stop_on_file_error(c, log);
+      return;
+    }
+    log.write(design_header(ndes));
+    log.write("");
+    if (type < kLowpass || type > kBandstop) continue;
+
+    enter_specification(c, texts, type, spec);
+    write_summary(log, type, spec);
+
+    const DesignTargets targets = compute_design_targets(type, spec, pi);
+    const DesignOutcome outcome = design_filter(type, spec, targets, prototype);
+    if (outcome.status == DesignStatus::NoPairing)
+      c.stop(outcome.n % 2 == 0 ? "Program Error" : "PROGRAM ERROR");
+    if (outcome.status != DesignStatus::Ok) {
+      // Nothing to report: say why on the console and in the log, keep the
+      // design number and offer the menu again.
+      const std::string why = refusal_text(outcome);
+      show(c, why);
+      log.write_list({console::text(why)});
+      log.write_list({});
+      continue;
+    }
+    for (const std::string& record : report_records(type, outcome.filter)) log.write(record);
+    ++ndes;
+  }
+}
+
+}  // namespace iir

@@ -1,0 +1,21 @@
+// The coefficient report of a finished design, as the records of the log.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "iir/band_transform.hpp"
+
+namespace iir {
+
+// "LOW_PASS FILTER COEFFICIENTS" and its companions, by filter type.
+const char* report_heading(int32_t type);
+
+// The heading, then per section its number, the six coefficients A0, A1,
+// A2, B0, B1, B2 as exponent fields of width 14 with 7 digits, and an
+// empty list-directed record. Each string is one record, control blank
+// first; an empty string is an empty line.
+std::vector<std::string> report_records(int32_t type, const AnalogueFilter& filter);
+
+}  // namespace iir

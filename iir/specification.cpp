@@ -1,0 +1,46 @@
+#include "iir/specification.hpp"
+
+#include <algorithm>
+
+namespace iir {
+
+namespace {
+
+// An edge at exactly half the sampling frequency. 2*w is exact in double,
+// so this is the exact test on the values as read.
+bool at_half_sampling(float w, float fs) { return 2.0 * static_cast<double>(w) == fs; }
+
+}  // namespace
+
+bool edges_valid(int32_t type, const Specification& s) {
+  switch (type) {
+    case kLowpass:
+      return s.wp > 0.0f && s.ws > 0.0f && s.wp < s.ws;
+    case kHighpass:
+      return s.wp > 0.0f && s.ws > 0.0f && s.ws < s.wp;
+    case kBandpass:
+    case kBandstop: {
+      if (!(s.ws1 > 0.0f && s.ws2 > 0.0f && s.wp1 > 0.0f && s.wp2 > 0.0f)) return false;
+      if (!(s.ws1 < s.ws2 && s.wp1 < s.wp2)) return false;
+      if (type == kBandpass) return s.ws1 < s.wp1 && s.wp2 < s.ws2;
+      return s.wp1 < s.ws1 && s.ws2 < s.wp2;
+    }
+    default:
+      return false;
+  }
+}
+
+bool sampling_valid(int32_t type, const Specification& s) {
+  // 2*max(edges) <= FS, compared in double so that a huge edge cannot
+  // overflow into a false verdict.
+  float top = is_band_type(type) ? std::max({s.ws1, s.ws2, s.wp1, s.wp2}) : std::max(s.ws, s.wp);
+  if (!(2.0 * static_cast<double>(top) <= s.fs)) return false;
+  if (is_band_type(type)) return !at_half_sampling(s.wp1, s.fs) && !at_half_sampling(s.wp2, s.fs);
+  return !at_half_sampling(s.wp, s.fs);
+}
+
+bool stopband_valid(float as) { return as >= 10.0f && as <= 70.0f; }
+
+bool passband_valid(float ap) { return ap > 0.0f && ap <= 8.0f; }
+
+}  // namespace iir
