@@ -1,0 +1,24 @@
+#include "response/plot_files.hpp"
+
+#include "console/record_file.hpp"
+
+namespace response {
+
+std::string plot_file_name(const std::string& plot_name) { return plot_name + ".DAT"; }
+
+bool write_plot_file(console::Console& console, const std::string& file_name,
+                     std::span<const float> values) {
+  console::RecordFile file;
+  if (!file.create(file_name)) {
+    console.show(console::file_error_record(file.name(), file.error()));
+    return false;
+  }
+  for (float value : values) file.write_list({console::real(value)});
+  if (!file.close()) {
+    console.show(console::file_error_record(file.name(), file.error()));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace response
