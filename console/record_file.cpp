@@ -28,7 +28,9 @@ void RecordFile::write(std::string_view record, int empty_after) {
   errno = 0;
   bool ok = std::fwrite(record.data(), 1, record.size(), file_) == record.size() &&
             std::fputs("\r\n", file_) >= 0;
-  for (int i = 0; ok && i < empty_after; ++i) ok = std::fputs(" \r\n", file_) >= 0;
+  // An empty record of a formatted statement is an empty line; only a
+  // record that starts with its blank has one.
+  for (int i = 0; ok && i < empty_after; ++i) ok = std::fputs("\r\n", file_) >= 0;
   // Flushed record by record: whatever ends the program, the file holds
   // every line written so far.
   if (!ok || std::fflush(file_) != 0) note_failure();

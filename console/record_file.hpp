@@ -28,8 +28,10 @@ class RecordFile {
   bool create(std::string name);
   bool is_open() const { return file_ != nullptr; }
 
-  // Appends one record and its CR LF, followed by `empty_after` records
-  // holding only the blank. Nothing happens when the file is not open.
+  // Appends one record and its CR LF, followed by `empty_after` empty
+  // lines (a formatted statement's empty records have no blank; an empty
+  // list-directed statement, write_list({}), gives a line of one blank).
+  // Nothing happens when the file is not open.
   void write(std::string_view record, int empty_after = 0);
   void write_list(std::initializer_list<ListItem> items);
 

@@ -24,11 +24,12 @@ TEST_F(RecordFileTest, RecordsEndWithCrLfAndKeepTheirBlank) {
     f.write(" ****** FILTER DESIGN NUMBER  1 *******", 2);
     f.write_list({text("Type of Filter:")});
     f.write_list({real(0.5f)});
+    f.write_list({});
     // The destructor closes the file.
   }
   EXPECT_EQ(file_text("out.LOG"),
-            " ****** FILTER DESIGN NUMBER  1 *******\r\n \r\n \r\n Type of Filter:\r\n"
-            "   5.000000E-001\r\n");
+            " ****** FILTER DESIGN NUMBER  1 *******\r\n\r\n\r\n Type of Filter:\r\n"
+            "   5.000000E-001\r\n \r\n");
 }
 
 TEST_F(RecordFileTest, EveryRecordIsOnDiskAsSoonAsItIsWritten) {
