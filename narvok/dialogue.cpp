@@ -1,0 +1,214 @@
+#include "narvok/dialogue.hpp"
+
+#include <span>
+#include <string>
+
+#include "console/record_file.hpp"
+#include "narvok/wdesig.hpp"
+#include "narvok/window_steps.hpp"
+#include "response/coefficient_file.hpp"
+
+namespace narvok {
+namespace {
+
+using console::Console;
+using console::int_field;
+using console::RecordFile;
+using console::text;
+
+std::string indent(int blanks, const char* s) { return std::string(blanks, ' ') + s; }
+
+// Shows the lines of a menu, each after `blanks` blanks, the last one
+// followed by `empty_after` empty lines.
+void show_menu_lines(Console& console, int blanks, std::initializer_list<const char*> lines,
+                     int empty_after) {
+  std::size_t i = 0;
+  for (const char* line : lines) {
+    console.show(indent(blanks, line), ++i == lines.size() ? empty_after : 0);
+  }
+}
+
+std::string design_header(int32_t counter) {
+  return " ****** FILTER DESIGN NUMBER " + int_field(counter, 2) + " *******";
+}
+
+void opening_screen(Console& console) {
+  console.clrscr();
+  console.blank(6);
+  console.show(indent(25, "F I R  F I L T E R  D E S I G N"));
+  console.blank(1);
+  console.show(indent(22, "U S I N G   W I N D O W  M E T H O D"));
+  console.blank(5);
+  console.prompt(" Press any Key to Continue");
+  console.waitky();
+}
+
+int32_t ask_plot_type(Console& console) {
+  console.clrscr();
+  for (;;) {
+    console.blank(6);
+    console.show(" Select the type of Frequency Response Plot", 3);
+    show_menu_lines(console, 15,
+                    {"1 = Magnitude versus Frequency Plot only", "2 = Phase versus Frequency Plot only",
+                     "3 = Both Magnitude and Phase Plots", "4 = No Frequency Plot"},
+                    3);
+    console.prompt(" Enter the type of Plot (1,2,3, or 4)-->");
+    const int32_t answer = console.read_menu();
+    if (answer >= 1 && answer <= 4) return answer;
+  }
+}
+
+int32_t ask_magnitude_type(Console& console) {
+  console.clrscr();
+  for (;;) {
+    console.blank(6);
+    console.show(" Select the type of Magnitude vs. Frequency Plot", 3);
+    show_menu_lines(console, 15,
+                    {"1 = Linear Magnitude versus Frequency Plot",
+                     "2 = Logarithmic Magnitude versus Frequency Plot",
+                     "3 = Both Linear and Logarithmic Plots"},
+                    3);
+    console.prompt(" Enter the type of Plot (1,2, or 3)-->");
+    const int32_t answer = console.read_menu();
+    if (answer >= 1 && answer <= 3) return answer;
+  }
+}
+
+// The log question; opens the log when the answer is 1. A log that cannot
+// be created is reported and the run goes on without it.
+void ask_log(Console& console, RecordFile& log) {
+  console.clrscr();
+  console.blank(6);
+  console.show(" Do you like to log the data in a file..?");
+  console.prompt(" Enter 1 for yes and 0 for no-->");
+  if (console.read_menu() != 1) return;
+  console::logbak("narvok");
+  if (!log.create("narvok.LOG")) console.show(console::file_error_record(log.name(), log.error()));
+}
+
+// Returns 0 to end the run.
+int32_t ask_filter_type(Console& console) {
+  console.clrscr();
+  for (;;) {
+    console.blank(6);
+    console.show(indent(10, "Select the Filter Type"));
+    console.blank(5);
+    show_menu_lines(console, 20,
+                    {"1 = Lowpass Filter", "2 = Highpass Filter", "3 = Bandpass Filter",
+                     "4 = Bandstop Filter", "0 = Quit the Program"},
+                    3);
+    console.show(" Enter the Type of Filter(1,2,3, or 4) or....");
+    console.prompt(" Press RETURN to quit the Program.....>");
+    const int32_t answer = console.read_menu();
+    if (answer >= 0 && answer <= 4) return answer;
+  }
+}
+
+int32_t ask_window_type(Console& console) {
+  for (;;) {
+    console.clrscr();
+    console.show(indent(10, "Select the Window Type......"), 4);
+    show_menu_lines(console, 20,
+                    {"1 = Rectangular Window", "2 = Triangular Window", "3 = Hamming Window",
+                     "4 = Generalized Hamming Window", "5 = Hann Window", "6 = Kaiser Window",
+                     "7 = Chebyshev Window"},
+                    4);
+    console.prompt(" Enter the type of Window (1 to 7)-->");
+    const int32_t answer = console.read_menu();
+    if (answer >= 1 && answer <= 7) return answer;
+  }
+}
+
+// Highpass and bandstop lengths stop at 1023: the odd-length rule would
+// make 1024 into 1025 coefficients, one more than the storage and the
+// 1024-point response hold.
+int32_t ask_length(Console& console, int32_t filter_type) {
+  const bool band = filter_type == kBandpass || filter_type == kBandstop;
+  const bool odd_rule = filter_type == kHighpass || filter_type == kBandstop;
+  const int32_t shortest = band ? 4 : 3;
+  const int32_t longest = odd_rule ? kMaxLength - 1 : kMaxLength;
+  for (;;) {
+    console.clrscr();
+    console.show(" Enter Number of Filters");
+    console.show(" XXXX");
+    const int32_t n = console.read_count();
+    if (n >= shortest && n <= longest) return n;
+  }
+}
+
+const char* filter_name(int32_t filter_type) {
+  static const char* const names[] = {"  Lowpass Filter", "  Highpass Filter", "  Bandpass Filter",
+                                      "  Bandstop Filter"};
+  return names[filter_type - 1];
+}
+
+const char* window_name(int32_t window_type) {
+  static const char* const names[] = {"  Rectangular Window", "  Triangular Window",
+                                      "  Hamming Window",     "  Generalized Hamming Window",
+                                      "  Hann Window",        "  kaiser Window",
+                                      "  Chebyshev Window"};
+  return names[window_type - 1];
+}
+
+}  // namespace
+
+void run(Console& console, const response::ViewerStart& viewer) {
+  opening_screen(console);
+
+  int32_t design_counter = 1;
+  response::PlotChoices plots;
+  plots.plot_type = ask_plot_type(console);
+  if (plots.plot_type == 1 || plots.plot_type == 3) plots.magnitude_type = ask_magnitude_type(console);
+  RecordFile log_file;
+  ask_log(console, log_file);
+  RecordFile* log = log_file.is_open() ? &log_file : nullptr;
+
+  // The half response, then the transform arrays of the plotting stage.
+  CoefficientArray c{};
+  CoefficientArray w{};
+  for (;;) {
+    const int32_t filter_type = ask_filter_type(console);
+    if (filter_type == 0) break;
+    if (log) {
+      log->write(design_header(design_counter), 2);
+      log->write_list({text("Type of Filter:")});
+      log->write_list({text(filter_name(filter_type))});
+    }
+    const int32_t window_type = ask_window_type(console);
+    if (log) {
+      log->write_list({text("Type of Window:")});
+      log->write_list({text(window_name(window_type))});
+    }
+    int32_t n = ask_length(console, filter_type);
+
+    console.clrscr();
+    console.show(design_header(design_counter), 2);
+    wdesig(console, log, n, filter_type, window_type, c);
+    if (log) {
+      log->write_list({text("Number of Filter Coefficients:")});
+      log->write_list({console::integer(n)});
+    }
+
+    expand_symmetric(n, c, w);
+    for (int32_t p = 0; p < n; ++p) {
+      c[p] = w[p];
+      w[p] = 0.0f;
+    }
+    response::write_coefficient_file(console, std::span<const float>(c.data(), n));
+    if (log) {
+      log->write_list({text("Filter Coefficients:")});
+      for (int32_t p = 0; p < n; ++p) log->write(std::string(8, ' ') + console::exp_field(c[p], 20, 10));
+    }
+    if (plots.plot_type != 4) {
+      response::run_plot_stage(console, plots, response::StageFlavour::Narvok, n, c, w, viewer);
+    }
+    ++design_counter;
+    if (log) log->write(" ", 4);
+  }
+
+  if (log && !log->close()) console.show(console::file_error_record(log->name(), log->error()));
+  console.blank(2);
+  console.stop("The Design is Completed", console::kStatusCompleted);
+}
+
+}  // namespace narvok

@@ -1,0 +1,9 @@
+// narvok: linear-phase FIR filters by the window method.
+#include "console/console.hpp"
+#include "narvok/dialogue.hpp"
+#include "response/plot_stage.hpp"
+
+int main() {
+  return console::run_program(
+      [](console::Console& console) { narvok::run(console, response::graph_viewer()); });
+}

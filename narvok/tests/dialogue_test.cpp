@@ -1,0 +1,207 @@
+// Whole narvok dialogues with scripted answers, in a temporary directory.
+#include "narvok/dialogue.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "console/format.hpp"
+#include "console/tests/test_support.hpp"
+
+namespace narvok {
+namespace {
+
+using console::testing::file_exists;
+using console::testing::file_lines;
+using console::testing::file_text;
+using console::testing::run_script;
+using console::testing::script;
+using console::testing::write_text_file;
+
+class NarvokDialogue : public console::testing::TempDirTest {
+ protected:
+  console::testing::ScriptRun run(const std::string& answers) {
+    return run_script([this](console::Console& c) { narvok::run(c, viewer_); }, answers);
+  }
+  std::vector<std::string> viewer_calls_;
+  response::ViewerStart viewer_ = [this](const std::string& plot) { viewer_calls_.push_back(plot); };
+};
+
+std::vector<std::string> coefficient_lines(const std::string& file) {
+  std::vector<std::string> lines = file_lines(file);
+  return lines;
+}
+
+TEST_F(NarvokDialogue, TwoDesignsWithTheLog) {
+  const auto r = run(script({"", "4", "1",              // key, no plot, log on
+                             "1", "1", "21", ".25",     // lowpass, rectangular, N=21
+                             "4", "1", "20", ".1", ".3",  // bandstop, N=20 becomes 21
+                             ""}));                     // quit
+  EXPECT_EQ(r.status, console::kStatusCompleted);
+  EXPECT_NE(r.screen.find("\n\n\nThe Design is Completed\n"), std::string::npos);
+
+  const auto log = file_lines("narvok.LOG");
+  std::vector<std::string> expected = {
+      " ****** FILTER DESIGN NUMBER  1 *******", "", "",
+      " Type of Filter:", "   Lowpass Filter",
+      " Type of Window:", "   Rectangular Window",
+      " Cutoff Frequency:", "            2.500000E-001",
+      " Number of Filter Coefficients:", "            21",
+      " Filter Coefficients:"};
+  ASSERT_GE(log.size(), expected.size() + 21 + 5);
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(log[i], expected[i]) << i;
+  for (std::size_t i = 0; i < 21; ++i) {
+    EXPECT_EQ(log[expected.size() + i].size(), 28u);
+    EXPECT_EQ(log[expected.size() + i].substr(0, 8), "        ");
+  }
+  EXPECT_EQ(log[expected.size() + 10], "             .5000000000E+00");  // the centre
+  EXPECT_EQ(log[expected.size() + 9], log[expected.size() + 11]);   // symmetry
+  std::size_t i = expected.size() + 21;
+  EXPECT_EQ(log[i], " ");
+  for (int e = 1; e <= 4; ++e) EXPECT_EQ(log[i + e], "");
+  i += 5;
+  const std::vector<std::string> second = {
+      " ****** FILTER DESIGN NUMBER  2 *******", "", "",
+      " Type of Filter:", "   Bandstop Filter",
+      " Type of Window:", "   Rectangular Window",
+      " Lower Cutoff Frequency:", "            1.000000E-001",
+      " Upper Cutoff Frequency:", "            3.000000E-001",
+      " Number of Filter Coefficients:", "            21",
+      " Filter Coefficients:"};
+  for (std::size_t j = 0; j < second.size(); ++j) EXPECT_EQ(log[i + j], second[j]) << j;
+  EXPECT_EQ(log.size(), i + second.size() + 21 + 5);
+
+  // filter.dat holds the last design: 21 list-directed lines, symmetric,
+  // centre 1 - 2 (FH - FL).
+  const auto coefficients = coefficient_lines("filter.dat");
+  ASSERT_EQ(coefficients.size(), 21u);
+  EXPECT_EQ(coefficients[10], "   6.000000E-001");
+  for (int p = 0; p < 21; ++p) EXPECT_EQ(coefficients[p], coefficients[20 - p]);
+}
+
+TEST_F(NarvokDialogue, EvenLowpassIsMirroredAroundTwoMiddleValues) {
+  run(script({"", "4", "0", "1", "1", "4", ".25", ""}));
+  const auto lines = file_lines("filter.dat");
+  ASSERT_EQ(lines.size(), 4u);
+  // c(2), c(1), c(1), c(2) with c(1) = sin(pi/4)/(pi/2), c(2) = sin(3pi/4)/(3pi/2),
+  // in single precision (0.45015812).
+  EXPECT_EQ(lines[1], "   4.501581E-001");
+  EXPECT_EQ(lines[2], lines[1]);
+  EXPECT_EQ(lines[0], "   1.500527E-001");
+  EXPECT_EQ(lines[3], lines[0]);
+}
+
+TEST_F(NarvokDialogue, MenusAskAgainOnAnswersOutOfRange) {
+  const auto r = run(script({"", "0", "7", "4", "1",   // plot menu twice more before 4
+                             "5", "9", "1",            // filter type asked again, no clearing
+                             "8", "0", "1",            // window menu asked again, clearing
+                             "2", "1025", "3",         // lowpass: length 2 and 1025 refused
+                             ".25", ""}));
+  EXPECT_EQ(r.status, console::kStatusCompleted);
+  auto count = [&](const std::string& s) {
+    std::size_t n = 0;
+    for (std::size_t p = 0; (p = r.screen.find(s, p)) != std::string::npos; ++p) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("Enter the type of Plot (1,2,3, or 4)-->"), 3u);
+  EXPECT_EQ(count("Press RETURN to quit"), 3u + 1u);  // 3 for the design, 1 to quit
+  EXPECT_EQ(count("Enter the type of Window (1 to 7)-->"), 3u);
+  EXPECT_EQ(count("Enter Number of Filters"), 3u);
+  // The filter-type re-prompt does not clear the screen; the window one does.
+  const auto filter_menu = r.screen.find("Select the Filter Type");
+  const auto window_menu = r.screen.find("Select the Window Type");
+  EXPECT_EQ(r.screen.substr(filter_menu, window_menu - filter_menu).find('\f'),
+            r.screen.substr(filter_menu, window_menu - filter_menu).rfind('\f'));
+  EXPECT_EQ(file_lines("filter.dat").size(), 3u);
+}
+
+TEST_F(NarvokDialogue, LengthLimitsPerFilterType) {
+  struct Case {
+    const char* type;
+    const char* refused;
+    const char* accepted;
+    std::size_t lines;
+  };
+  const Case cases[] = {
+      {"1", "2", "1024", 1024},
+      {"3", "3", "4", 4},
+      {"2", "1024", "1023", 1023},  // 1024 would become 1025 by the odd-length rule
+      {"4", "1024", "1022", 1023},
+  };
+  for (const Case& c : cases) {
+    const bool band = c.type[0] == '3' || c.type[0] == '4';
+    const std::string cut = band ? script({".1", ".3"}) : script({".25"});
+    const auto r = run(script({"", "4", "0", c.type, "1", c.refused, c.accepted}) + cut + script({""}));
+    EXPECT_EQ(r.status, console::kStatusCompleted) << c.type;
+    EXPECT_EQ(file_lines("filter.dat").size(), c.lines) << c.type;
+  }
+}
+
+TEST_F(NarvokDialogue, LogAnswerOtherThanOneLeavesAnOldLogAlone) {
+  write_text_file("narvok.LOG", "earlier run");
+  run(script({"", "4", "2", "1", "1", "3", ".25", ""}));
+  EXPECT_EQ(file_text("narvok.LOG"), "earlier run");
+  EXPECT_FALSE(file_exists("narvok.BAK"));
+}
+
+TEST_F(NarvokDialogue, LogRotationKeepsThePreviousRun) {
+  write_text_file("narvok.LOG", "earlier run");
+  write_text_file("narvok.BAK", "older run");
+  run(script({"", "4", "1", ""}));
+  EXPECT_EQ(file_text("narvok.BAK"), "earlier run");
+  EXPECT_EQ(file_text("narvok.LOG"), "");
+}
+
+TEST_F(NarvokDialogue, EveryWayOutLeavesTheLogComplete) {
+  struct Case {
+    std::string answers;
+    int32_t status;
+    const char* message;
+  };
+  const Case cases[] = {
+      {script({"", "4", "1", "1", "1", "21", "abc"}), console::kStatusInputError,
+       "Input error: \"abc\" is not a valid number"},
+      {script({"", "4", "1", "1", "1", "21"}), console::kStatusInputEnded,
+       "Input ended before the design was finished"},
+  };
+  for (const Case& c : cases) {
+    const auto r = run(c.answers);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_NE(r.screen.find(c.message), std::string::npos);
+    const auto log = file_lines("narvok.LOG");  // every line with its CR LF
+    ASSERT_EQ(log.size(), 7u);
+    EXPECT_EQ(log.back(), "   Rectangular Window");
+  }
+}
+
+TEST_F(NarvokDialogue, UnwritableFilesAreReportedAndTheDesignGoesOn) {
+  std::filesystem::create_directory("filter.dat");  // cannot be opened as a file
+  // A log that is a directory, with a backup that cannot be replaced.
+  std::filesystem::create_directories("narvok.LOG");
+  std::filesystem::create_directories("narvok.BAK/keep");
+  const auto r = run(script({"", "4", "1", "1", "1", "3", ".25", ""}));
+  EXPECT_EQ(r.status, console::kStatusCompleted);
+  EXPECT_NE(r.screen.find("Cannot write \"narvok.LOG\": "), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find("Cannot write \"filter.dat\": "), std::string::npos) << r.screen;
+}
+
+TEST_F(NarvokDialogue, PlotChoicesReachTheStage) {
+  run(script({"", "1", "3", "0", "1", "1", "21", ".25", "1", "1", "21", ".2", ""}));
+  EXPECT_EQ(viewer_calls_, (std::vector<std::string>{"LINPLOT", "LOGPLOT", "LINPLOT", "LOGPLOT"}));
+  EXPECT_EQ(file_lines("LINPLOT.DAT").size(), 513u);
+  viewer_calls_.clear();
+  run(script({"", "4", "0", "1", "1", "21", ".25", ""}));
+  EXPECT_TRUE(viewer_calls_.empty());
+}
+
+TEST_F(NarvokDialogue, TheHundredthDesignShowsAsterisks) {
+  std::string answers = script({"", "4", "1"});
+  for (int i = 0; i < 100; ++i) answers += script({"1", "1", "3", ".25"});
+  const auto r = run(answers + script({""}));
+  EXPECT_NE(r.screen.find("****** FILTER DESIGN NUMBER 99 *******"), std::string::npos);
+  EXPECT_NE(r.screen.find("****** FILTER DESIGN NUMBER ** *******"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace narvok

@@ -1,0 +1,156 @@
+#include "narvok/wdesig.hpp"
+
+#include <cmath>
+
+#include "narvok/window_steps.hpp"
+
+namespace narvok {
+namespace {
+
+using console::fixed_field;
+using console::int_field;
+using console::real;
+using console::text;
+
+const char* const kLogIndent = "         ";  // nine blanks before a logged value
+
+bool is_band_type(int32_t filter_type) { return filter_type == kBandpass || filter_type == kBandstop; }
+bool needs_odd_length(int32_t filter_type) {
+  return filter_type == kHighpass || filter_type == kBandstop;
+}
+
+float single_pi() { return static_cast<float>(4.0 * std::atan(1.0)); }
+
+std::string out_of_bounds_record(float value) {
+  return " VALUE OF FC=" + fixed_field(value, 14, 7) + " IS OUT OF BOUNDS, REENTER";
+}
+
+float read_cutoff(console::Console& console, console::RecordFile* log) {
+  for (;;) {
+    console.show(" SPECIFY IDEAL CUTOFF FREQUENCY");
+    const float fc = console.read_real(14, 7);
+    if (fc > 0.0f && fc < 0.5f) {
+      if (log) {
+        log->write_list({text("Cutoff Frequency:")});
+        log->write_list({text(kLogIndent), real(fc)});
+      }
+      return fc;
+    }
+    console.show(out_of_bounds_record(fc));
+  }
+}
+
+void read_band_edges(console::Console& console, console::RecordFile* log, Cutoffs& cutoffs) {
+  for (;;) {
+    console.prompt(" SPECIFY LOWER CUTOFF FREQUENCY -->");
+    const float fl = console.read_real(14, 7);
+    console.prompt(" SPECIFY UPPER CUTOFF FREQUENCY -->");
+    const float fh = console.read_real(14, 7);
+    if (fl > 0.0f && fl < 0.5f && fh > 0.0f && fh < 0.5f && fh > fl) {
+      cutoffs.fl = fl;
+      cutoffs.fh = fh;
+      if (log) {
+        log->write_list({text("Lower Cutoff Frequency:")});
+        log->write_list({text(kLogIndent), real(fl)});
+        log->write_list({text("Upper Cutoff Frequency:")});
+        log->write_list({text(kLogIndent), real(fh)});
+      }
+      return;
+    }
+    // Edges of exactly 0 or 0.5, and equal edges, are asked again silently.
+    if (fl < 0.0f || fl > 0.5f) console.show(out_of_bounds_record(fl));
+    if (fh < 0.0f || fh > 0.5f) console.show(out_of_bounds_record(fh));
+    if (fl > fh) {
+      console.show(" FH=" + fixed_field(fh, 14, 7) + " IS SMALLER THAN FL=" + fixed_field(fl, 14, 7) +
+                   " REENTER         DATA");
+    }
+  }
+}
+
+}  // namespace
+
+void ideal_half_response(int32_t n, int32_t filter_type, const Cutoffs& cutoffs,
+                         CoefficientArray& c) {
+  const float pi = single_pi();
+  const int32_t nh = (n + 1) / 2;
+  const int32_t parity = n % 2;
+  const bool band = is_band_type(filter_type);
+  const float fw = band ? cutoffs.fh - cutoffs.fl : cutoffs.fc;
+  const float band_sum = cutoffs.fl + cutoffs.fh;
+  if (parity == 1) c[0] = 2.0f * fw;
+  for (int32_t k = parity + 1; k <= nh; ++k) {
+    const float x = static_cast<float>(k - 1) + (parity == 0 ? 0.5f : 0.0f);
+    const float a = pi * x;
+    float b = a * fw;
+    if (!band) b = 2.0f * b;
+    float ck = static_cast<float>(std::sin(static_cast<double>(b))) / a;
+    if (band) {
+      const float shift = static_cast<float>(std::cos(static_cast<double>(band_sum * a)));
+      ck = ck * shift * 2.0f;
+    }
+    c[k - 1] = ck;
+  }
+}
+
+void complement_half_response(int32_t nh, CoefficientArray& c) {
+  for (int32_t k = 2; k <= nh; ++k) c[k - 1] = -c[k - 1];
+  c[0] = 1.0f - c[0];
+}
+
+void expand_symmetric(int32_t n, const CoefficientArray& c, CoefficientArray& full) {
+  // Positions are counted from 1 as in the half-response layout: c(1) is
+  // the centre (odd n) or one of the two middle values (even n).
+  const int32_t m = n % 2 == 0 ? n / 2 : (n + 1) / 2;
+  for (int32_t i = 1; i <= m; ++i) full[i - 1] = c[m - i];
+  if (n % 2 == 0) {
+    for (int32_t i = 1; i <= m; ++i) full[m + i - 1] = full[m - i];
+  } else {
+    for (int32_t i = 1; i <= m - 1; ++i) full[m + i - 1] = full[m - i - 1];
+  }
+}
+
+void wdesig(console::Console& console, console::RecordFile* log, int32_t& n, int32_t filter_type,
+            int32_t window_type, CoefficientArray& c) {
+  if (n > kMaxLength || (window_type != kChebyshev && n < 3) ||
+      (window_type == kChebyshev && (n == 1 || n == 2))) {
+    console.show(" " + int_field(n, 4) + " IS OUTOF BOUND");
+    console.plain_stop();
+  }
+  int32_t nh = (n + 1) / 2;
+
+  Cutoffs cutoffs;
+  if (is_band_type(filter_type)) {
+    read_band_edges(console, log, cutoffs);
+  } else {
+    cutoffs.fc = read_cutoff(console, log);
+  }
+
+  // The odd-length rule comes after the Chebyshev parameters, which belong
+  // to the length entered; the window itself gets the final length.
+  const bool raise_length = n % 2 == 0 && needs_odd_length(filter_type);
+  ChebyshevSetup chebyshev;
+  if (window_type == kChebyshev) {
+    chebyshev = chebyshev_entry(console, log, n, raise_length ? n + 1 : n);
+  }
+  int32_t parity = n % 2;
+  if (raise_length) {
+    console.show_list({text("Number of Filters must be an odd integer for High-")});
+    console.show_list({text("Pass or Band-Stop filters, therefore increased by 1")});
+    n = n + 1;
+    nh = (n + 1) / 2;
+    parity = 1;
+  }
+
+  ideal_half_response(n, filter_type, cutoffs, c);
+
+  HalfWindow w;
+  for (int32_t k = 0; k < nh; ++k) w[k] = 1.0f;
+  window_step(console, log, window_type, n, nh, parity, w, chebyshev);
+  if (window_type != kRectangular) {
+    for (int32_t k = 0; k < nh; ++k) c[k] = w[k] * c[k];
+  }
+
+  if (needs_odd_length(filter_type)) complement_half_response(nh, c);
+}
+
+}  // namespace narvok
