@@ -43,9 +43,22 @@ class NoKeys : public console::Keyboard {
   bool echoes() const override { return false; }
 };
 
+// Plot files this process holds open (none may be open while the viewer
+// runs: each file is closed before its plot is shown).
+int open_plot_files() {
+  int open = 0;
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    const std::string target = std::filesystem::read_symlink(fd.path(), ec).string();
+    if (!ec && target.size() > 4 && target.ends_with(".DAT")) ++open;
+  }
+  return open;
+}
+
 // The files rewritten so far, with their line counts: "LINPLOT.DAT:513 ...".
 std::string rewritten_files() {
   std::string out;
+  if (const int open = open_plot_files(); open > 0) out += "OPEN:" + std::to_string(open) + " ";
   for (const char* f : kFiles) {
     if (std::filesystem::is_regular_file(f) && file_text(f) != kOldContent) {
       out += std::string(out.empty() ? "" : " ") + f + ":" + std::to_string(file_lines(f).size());
