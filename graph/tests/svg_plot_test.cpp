@@ -1,0 +1,184 @@
+#include "graph/svg_plot.hpp"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace graph {
+namespace {
+
+Curve flat(float v) {
+  Curve c;
+  c.fill(v);
+  return c;
+}
+
+// A small XML well-formedness check: one root element, every tag closed in
+// order, attribute values quoted, only the predefined entities, no '<' or
+// bare '&' in text. Returns an empty string or the first fault found.
+std::string xml_fault(const std::string& doc) {
+  std::size_t i = 0;
+  auto starts = [&](const char* s) { return doc.compare(i, std::char_traits<char>::length(s), s) == 0; };
+  auto name_char = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == ':' || c == '.'; };
+  auto check_text = [&](std::size_t from, std::size_t to) -> std::string {
+    for (std::size_t k = from; k < to; ++k) {
+      if (doc[k] == '&') {
+        const std::size_t semi = doc.find(';', k);
+        const std::string entity = doc.substr(k, semi == std::string::npos ? 1 : semi - k + 1);
+        if (entity != "&amp;" && entity != "&lt;" && entity != "&gt;" && entity != "&quot;" && entity != "&apos;")
+          return "bad entity at " + std::to_string(k);
+      }
+      if (doc[k] == '<' || doc[k] == '>') return "stray angle bracket at " + std::to_string(k);
+    }
+    return {};
+  };
+  if (starts("<?xml")) {
+    i = doc.find("?>");
+    if (i == std::string::npos) return "unterminated declaration";
+    i += 2;
+  }
+  std::vector<std::string> open;
+  bool root_seen = false;
+  while (i < doc.size()) {
+    const std::size_t lt = doc.find('<', i);
+    const std::size_t text_end = lt == std::string::npos ? doc.size() : lt;
+    if (open.empty() && doc.find_first_not_of(" \t\r\n", i) < text_end) return "text outside the root";
+    if (std::string f = check_text(i, text_end); !f.empty()) return f;
+    if (lt == std::string::npos) break;
+    i = lt + 1;
+    if (doc[i] == '/') {
+      ++i;
+      std::size_t e = i;
+      while (e < doc.size() && name_char(doc[e])) ++e;
+      const std::string name = doc.substr(i, e - i);
+      if (open.empty() || open.back() != name) return "mismatched </" + name + ">";
+      open.pop_back();
+      i = doc.find('>', e);
+      if (i == std::string::npos) return "unterminated end tag";
+      ++i;
+      continue;
+    }
+    std::size_t e = i;
+    while (e < doc.size() && name_char(doc[e])) ++e;
+    const std::string name = doc.substr(i, e - i);
+    if (name.empty()) return "empty tag name at " + std::to_string(i);
+    if (open.empty() && root_seen) return "second root element";
+    root_seen = true;
+    i = e;
+    std::vector<std::string> attributes;
+    for (;;) {
+      while (i < doc.size() && std::isspace(static_cast<unsigned char>(doc[i]))) ++i;
+      if (i >= doc.size()) return "unterminated tag " + name;
+      if (doc[i] == '>' || starts("/>")) break;
+      std::size_t a = i;
+      while (a < doc.size() && name_char(doc[a])) ++a;
+      const std::string attribute = doc.substr(i, a - i);
+      if (attribute.empty() || doc[a] != '=' || doc[a + 1] != '"') return "bad attribute in " + name;
+      for (const std::string& seen : attributes)
+        if (seen == attribute) return "repeated attribute " + attribute;
+      attributes.push_back(attribute);
+      const std::size_t close = doc.find('"', a + 2);
+      if (close == std::string::npos) return "unterminated attribute value";
+      if (std::string f = check_text(a + 2, close); !f.empty()) return f;
+      i = close + 1;
+    }
+    if (doc[i] == '/') {
+      i += 2;
+    } else {
+      open.push_back(name);
+      ++i;
+    }
+  }
+  if (!open.empty()) return "unclosed <" + open.back() + ">";
+  return root_seen ? "" : "no root element";
+}
+
+// The coordinate pairs of the document's polyline.
+std::vector<std::pair<double, double>> polyline_points(const std::string& doc) {
+  std::vector<std::pair<double, double>> points;
+  const std::size_t at = doc.find("<polyline");
+  const std::size_t from = doc.find("points=\"", at) + 8;
+  std::istringstream in(doc.substr(from, doc.find('"', from) - from));
+  std::string pair;
+  while (in >> pair) {
+    const std::size_t comma = pair.find(',');
+    points.emplace_back(std::stod(pair.substr(0, comma)), std::stod(pair.substr(comma + 1)));
+  }
+  return points;
+}
+
+TEST(SvgPlot, CheckerRejectsBrokenDocuments) {
+  EXPECT_EQ(xml_fault("<a><b x=\"1\"/>t &amp; u</a>"), "");
+  for (const char* bad : {"<a><b></a></b>", "<a x=1/>", "<a>x & y</a>", "<a/><b/>", "<a>", "<a x=\"<\"/>"}) {
+    EXPECT_NE(xml_fault(bad), "") << bad;
+  }
+}
+
+TEST(SvgPlot, DocumentsAreWellFormedWithTheFullCurve) {
+  Curve ramp;
+  for (int32_t k = 0; k < kPointCount; ++k) ramp[static_cast<std::size_t>(k)] = -70.0f + 70.0f * k / 512.0f;
+  const std::vector<std::pair<std::string, Curve>> cases = {
+      {"LINPLOT", flat(0.5f)}, {"LOGPLOT", ramp}, {"PHAPLOT", flat(-89.99714f)}, {"A<&>\"B", ramp}};
+  for (const auto& [name, curve] : cases) {
+    const PlotDescription plot = describe_plot(name, curve);
+    const std::string doc = svg_document(plot, curve);
+    EXPECT_EQ(xml_fault(doc), "") << name;
+    const auto points = polyline_points(doc);
+    ASSERT_EQ(points.size(), static_cast<std::size_t>(kPointCount)) << name;
+    // x runs evenly from the left edge of the plot area to the right edge.
+    EXPECT_DOUBLE_EQ(points.front().first, 90.0);
+    EXPECT_DOUBLE_EQ(points.back().first, 770.0);
+    EXPECT_NEAR(points[256].first, 430.0, 0.006);
+    for (const auto& [x, y] : points) {
+      EXPECT_GE(y, 50.0) << name;  // never outside the frame
+      EXPECT_LE(y, 400.0) << name;
+    }
+    EXPECT_NE(doc.find("normalised frequency (f/fs)"), std::string::npos);
+    EXPECT_EQ(doc.find("nan"), std::string::npos);
+    EXPECT_EQ(doc.find("inf"), std::string::npos);
+  }
+}
+
+TEST(SvgPlot, ValuesLandOnTheirTicks) {
+  Curve c = flat(0.5f);
+  c[0] = 1.0f;
+  c[512] = 0.0f;
+  const std::string doc = svg_document(describe_plot("LINPLOT", c), c);
+  const auto points = polyline_points(doc);
+  EXPECT_DOUBLE_EQ(points[0].second, 50.0);     // 1.0 at the top
+  EXPECT_DOUBLE_EQ(points[1].second, 225.0);    // 0.5 halfway
+  EXPECT_DOUBLE_EQ(points[512].second, 400.0);  // 0.0 at the bottom
+  for (const char* label : {">0.0<", ">0.2<", ">1.0<", ">0.5<", "LINPLOT: normalised squared magnitude"}) {
+    EXPECT_NE(doc.find(label), std::string::npos) << label;
+  }
+}
+
+TEST(SvgPlot, FileIsWrittenWholeOrReported) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("graph_svg_test_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string file = (dir / "LINPLOT.svg").string();
+  EXPECT_EQ(write_svg_file(file, "<svg/>\n"), "");
+  std::ifstream in(file);
+  std::stringstream content;
+  content << in.rdbuf();
+  EXPECT_EQ(content.str(), "<svg/>\n");
+  EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
+
+  const std::string unwritable = (dir / "missing-folder" / "X.svg").string();
+  const std::string error = write_svg_file(unwritable, "<svg/>\n");
+  EXPECT_EQ(error.rfind(unwritable + ": cannot be written", 0), 0u) << error;
+  std::filesystem::remove_all(dir);
+  EXPECT_EQ(svg_file_name("PHAPLOT"), "PHAPLOT.svg");
+}
+
+}  // namespace
+}  // namespace graph

@@ -1,0 +1,72 @@
+// The plot on the 80 x 25 text screen, drawn into a grid of characters.
+//
+// Layout (rows and columns from 0):
+//   row 0          title, centred
+//   row 1          top of the frame
+//   rows 2..20     the plot area, value hi at row 2 down to lo at row 20
+//   row 21         bottom of the frame, with the frequency ticks
+//   row 22         frequency tick labels 0.0 .. 0.5
+//   row 23         "normalised frequency (f/fs)"
+//   row 24         left free for the key prompt
+//   columns 0..7   value tick labels, right-aligned (0..8 for the widest)
+//   column 9 / 71  left and right side of the frame
+//   columns 10..70 the plot area, 61 columns: one every 1/120 of the sampling
+//                  frequency, so the ticks 0.1 apart fall 12 columns apart
+//
+// The 513 points are reduced to the plot's columns by giving every column
+// the span from the minimum to the maximum of the points it covers, so a
+// one-point null or a small ripple still shows. In braille mode each cell
+// holds 2 x 4 dots and the same reduction runs on the finer dot grid.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "graph/plot_axes.hpp"
+#include "graph/plot_data.hpp"
+
+namespace graph {
+
+inline constexpr int32_t kScreenRows = 25;
+inline constexpr int32_t kScreenCols = 80;
+
+inline constexpr int32_t kTitleRow = 0;
+inline constexpr int32_t kFrameTopRow = 1;
+inline constexpr int32_t kPlotTopRow = 2;
+inline constexpr int32_t kPlotRows = 19;
+inline constexpr int32_t kFrameBottomRow = kPlotTopRow + kPlotRows;  // 21
+inline constexpr int32_t kXLabelRow = kFrameBottomRow + 1;            // 22
+inline constexpr int32_t kXTitleRow = kXLabelRow + 1;                 // 23
+inline constexpr int32_t kPromptRow = kScreenRows - 1;                // 24
+
+inline constexpr int32_t kFrameLeftCol = 9;
+inline constexpr int32_t kPlotLeftCol = 10;
+inline constexpr int32_t kPlotCols = 61;
+inline constexpr int32_t kFrameRightCol = kPlotLeftCol + kPlotCols;  // 71
+
+// Screen cells as Unicode code points; plain mode uses ASCII only.
+using ScreenGrid = std::array<std::array<char32_t, kScreenCols>, kScreenRows>;
+
+enum class Glyphs {
+  Ascii,    // "+-|*": works everywhere
+  Braille,  // box-drawing frame and braille dots, for UTF-8 terminals
+};
+
+// Plot column (0..kPlotCols-1) of point k (0..512): the nearest column to
+// the point's frequency.
+int32_t plot_column_of_point(int32_t k);
+
+// Plot row (0 = top, kPlotRows-1 = bottom) nearest to value v on the axis.
+int32_t plot_row_of_value(double v, const Axis& y);
+
+ScreenGrid render_screen(const PlotDescription& plot, const Curve& curve, Glyphs glyphs);
+
+// The grid as screen lines in UTF-8, trailing blanks removed.
+std::vector<std::string> grid_lines(const ScreenGrid& grid);
+
+// One code point in UTF-8.
+std::string utf8(char32_t c);
+
+}  // namespace graph
