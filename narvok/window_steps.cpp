@@ -1,15 +1,168 @@
 #include "narvok/window_steps.hpp"
 
-namespace narvok {
+#include <algorithm>
+#include <array>
+#include <span>
+#include <string>
 
-ChebyshevSetup chebyshev_entry(console::Console&, console::RecordFile*, int32_t, int32_t) {
-  return {};
+#include "console/format.hpp"
+#include "narvok/windows.hpp"
+
+namespace narvok {
+namespace {
+
+// Answers of narvok are fixed fields of 14 columns with 7 implied decimals.
+float read_value(console::Console& console) { return console.read_real(14, 7); }
+
+std::string value_field(float v) { return console::fixed_field(v, 14, 7); }
+std::string length_field(int32_t n) { return console::int_field(n, 4); }
+
+// The 9-blank indent of the value lines in the log.
+constexpr const char* kLogIndent = "         ";
+
+void log_label(console::RecordFile* log, const char* label) {
+  if (log != nullptr) log->write_list({console::text(label)});
 }
 
-void window_step(console::Console& console, console::RecordFile*, int32_t window_type, int32_t n,
-                 int32_t, int32_t, HalfWindow&, const ChebyshevSetup&) {
-  if (window_type == kRectangular) {
-    console.show(" RECTANGULAR WINDOW-NF=" + console::int_field(n, 4));
+void log_value(console::RecordFile* log, float v, const char* unit = nullptr) {
+  if (log == nullptr) return;
+  if (unit != nullptr) {
+    log->write_list({console::text(kLogIndent), console::real(v), console::text(unit)});
+  } else {
+    log->write_list({console::text(kLogIndent), console::real(v)});
+  }
+}
+
+// The raised-cosine windows report their alpha after the window.
+void show_alpha(console::Console& console, float alpha) {
+  console.show(" ALPHA = " + value_field(alpha));
+}
+
+// Generalized Hamming coefficient, 0 <= alpha <= 1, asked again silently.
+float generalized_hamming_alpha(console::Console& console, console::RecordFile* log) {
+  float alpha = 0.0f;
+  do {
+    console.show(" SPECIFY ALPHA FOR GENERALIZED HAMMING WINDOW");
+    alpha = read_value(console);
+  } while (alpha < 0.0f || alpha > 1.0f);
+  log_label(log, "Alpha for Generalized Hamming Window:");
+  log_value(log, alpha);
+  return alpha;
+}
+
+// Kaiser attenuation in dB, 5 <= ATT <= 75, asked again silently.
+float kaiser_attenuation(console::Console& console, console::RecordFile* log) {
+  float att = 0.0f;
+  do {
+    console.show(" SPECIFY ATTENUATION IN DB FOR KAISER WINDOW");
+    att = read_value(console);
+  } while (att < 5.0f || att > 75.0f);
+  log_label(log, "Attenuation in dB for Kaiser Window:");
+  log_value(log, att, " dB");
+  return att;
+}
+
+// The Hann window is the raised cosine of a filter two longer, so its zero
+// end values fall outside the filter. It computes nh + 1 values; at the top
+// length the extra one is the last slot of w. A length beyond that (should
+// a caller pass one) is computed in scratch storage, keeping w intact past
+// the nh values the filter uses.
+void hann_window(int32_t n, int32_t nh, int32_t parity, HalfWindow& w) {
+  const float alpha = 0.5f;
+  const float beta = static_cast<float>(1.0 - alpha);
+  if (nh + 1 <= kHalfWindowCapacity) {
+    wcosin(n + 2, w, nh + 1, parity, alpha, beta);
+    return;
+  }
+  std::array<float, kHalfWindowCapacity + 1> scratch{};
+  wcosin(n + 2, scratch, nh + 1, parity, alpha, beta);
+  std::copy_n(scratch.begin(), std::min(nh, kHalfWindowCapacity), w.begin());
+}
+
+}  // namespace
+
+ChebyshevSetup chebyshev_entry(console::Console& console, console::RecordFile* log, int32_t n,
+                               int32_t final_n) {
+  // The ripple is only checked and logged: DP follows from N and the width.
+  float rdb = 0.0f;
+  do {
+    console.prompt(" SPECIFY CHEBYSHEV RIPPLE IN DB -->");
+    rdb = read_value(console);
+  } while (rdb > 75.0f || rdb < 5.0f);
+
+  float df = 0.0f;
+  for (;;) {
+    console.prompt(" SPECIFY TRANSITION WIDTH -->");
+    df = read_value(console);
+    if (df <= 0.0f || df >= 0.5f) continue;
+    // cosh((N-1)*acosh(1/cos(pi*DF))) must stay a finite single-precision
+    // number and DP a normal one, for the entered and the final length.
+    const ChebyshevFit fit = chebyshev_fit(n, final_n, df);
+    if (fit == ChebyshevFit::Fits) break;
+    if (fit == ChebyshevFit::TooWide) {
+      console.show(" TRANSITION WIDTH TOO LARGE FOR NF=" + length_field(final_n) + ", LARGEST IS" +
+                   value_field(chebyshev_largest_width(n, final_n)) + ", REENTER");
+    } else {
+      console.show(" TRANSITION WIDTH TOO SMALL FOR NF=" + length_field(final_n) + ", SMALLEST IS" +
+                   value_field(chebyshev_smallest_width(n, final_n)) + ", REENTER");
+    }
+  }
+
+  log_label(log, "Chebyshev Ripple:");
+  log_value(log, rdb, " dB");
+  log_label(log, "Transition Width:");
+  log_value(log, df);
+
+  const ChebyshevParameters p = chparm(n, df);
+  return {p.dp, df, p.x0, p.xn};
+}
+
+void window_step(console::Console& console, console::RecordFile* log, int32_t window_type,
+                 int32_t n, int32_t nh, int32_t parity, HalfWindow& w,
+                 const ChebyshevSetup& chebyshev) {
+  switch (window_type) {
+    case kRectangular:
+      // w stays 1.0; the designer does not apply it.
+      console.show(" RECTANGULAR WINDOW-NF=" + length_field(n));
+      break;
+    case kTriangular:
+      wtrian(n, w, nh, parity);
+      console.show(" TRIANGULAR WINDOW-NF=" + length_field(n));
+      break;
+    case kHamming: {
+      const float alpha = 0.54f;
+      console.show(" HAMMING WINDOW-NF=" + length_field(n));
+      wcosin(n, w, nh, parity, alpha, static_cast<float>(1.0 - alpha));
+      show_alpha(console, alpha);
+      break;
+    }
+    case kGeneralizedHamming: {
+      const float alpha = generalized_hamming_alpha(console, log);
+      console.show(" GENERALIZED HAMMING WINDOW-NF=" + length_field(n));
+      wcosin(n, w, nh, parity, alpha, static_cast<float>(1.0 - alpha));
+      show_alpha(console, alpha);
+      break;
+    }
+    case kHann:
+      console.show(" HANNING WINDOW-NF=" + length_field(n));  // the filter's own length
+      hann_window(n, nh, parity, w);
+      show_alpha(console, 0.5f);
+      break;
+    case kKaiser: {
+      const float att = kaiser_attenuation(console, log);
+      const float beta = kaiser_beta(att);
+      wkaisr(n, w, nh, parity, beta);
+      console.show(" KAISER WINDOW-NF=" + length_field(n));
+      console.show(" ATT= " + value_field(att) + "BETA= " + value_field(beta));
+      break;
+    }
+    case kChebyshev:
+      wcheby(n, w, nh, parity, chebyshev.dp, chebyshev.x0);
+      console.show(" CHEBYSHEV WINDOW-NF=" + length_field(n));
+      console.show(" DP= " + value_field(chebyshev.dp) + "DF= " + value_field(chebyshev.df));
+      break;
+    default:
+      break;  // the window menu admits 1..7 only
   }
 }
 
