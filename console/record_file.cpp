@@ -5,9 +5,10 @@
 
 namespace console {
 
-bool RecordFile::create(std::string name) {
+bool RecordFile::create(std::string name, Flush flush) {
   close();
   name_ = std::move(name);
+  flush_ = flush;
   failed_ = false;
   error_.clear();
   file_ = std::fopen(name_.c_str(), "wb");
@@ -31,9 +32,8 @@ void RecordFile::write(std::string_view record, int empty_after) {
   // An empty record of a formatted statement is an empty line; only a
   // record that starts with its blank has one.
   for (int i = 0; ok && i < empty_after; ++i) ok = std::fputs("\r\n", file_) >= 0;
-  // Flushed record by record: whatever ends the program, the file holds
-  // every line written so far.
-  if (!ok || std::fflush(file_) != 0) note_failure();
+  if (ok && flush_ == Flush::EachRecord) ok = std::fflush(file_) == 0;
+  if (!ok) note_failure();
 }
 
 void RecordFile::write_list(std::initializer_list<ListItem> items) {

@@ -2,9 +2,10 @@
 // and line feed, as the suite's files have always been.
 //
 // A record's first character (its control blank) is written into the file
-// as an ordinary blank. Each record is flushed as it is written, so a file
-// holds every line written so far whatever ends the program; the
-// destructor closes the file.
+// as an ordinary blank. The destructor closes the file, so a dialogue that
+// ends by a stop, an input error or the end of its input leaves it
+// complete. A long-lived file (a log) is also flushed record by record, so
+// it holds every line written so far even when the program is killed.
 #pragma once
 
 #include <cstdio>
@@ -23,9 +24,11 @@ class RecordFile {
   RecordFile& operator=(const RecordFile&) = delete;
   ~RecordFile() { close(); }
 
+  enum class Flush { EachRecord, OnClose };
+
   // Creates (or empties) the file in the current directory. On failure
   // returns false and error() tells why.
-  bool create(std::string name);
+  bool create(std::string name, Flush flush = Flush::EachRecord);
   bool is_open() const { return file_ != nullptr; }
 
   // Appends one record and its CR LF, followed by `empty_after` empty
@@ -49,6 +52,7 @@ class RecordFile {
   std::string name_;
   std::string error_;
   bool failed_ = false;
+  Flush flush_ = Flush::EachRecord;
 };
 
 // LOGBAK(stem): delete stem.BAK, then rename stem.LOG to stem.BAK, both in

@@ -67,6 +67,12 @@ TEST_F(RecordFileTest, AFullDeviceIsReported) {
   EXPECT_TRUE(f.failed());
   EXPECT_FALSE(f.close());
   EXPECT_FALSE(f.error().empty());
+  // Buffered until the close: the failure shows there.
+  RecordFile buffered;
+  ASSERT_TRUE(buffered.create("/dev/full", RecordFile::Flush::OnClose));
+  buffered.write(" lost");
+  EXPECT_FALSE(buffered.close());
+  EXPECT_FALSE(buffered.error().empty());
 }
 
 TEST_F(RecordFileTest, LogbakRotatesAndIgnoresMissingFiles) {
