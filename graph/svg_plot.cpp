@@ -109,8 +109,8 @@ std::string svg_document(const PlotDescription& plot, const Curve& curve) {
          num(kRight - kLeft) + "\" height=\"" + num(kBottom - kTop) + "\"/>\n";
   text(out, (kLeft + kRight) / 2, kBottom + 44.0, "axis-title", "normalised frequency (f/fs)");
   const double yc = (kTop + kBottom) / 2;
-  text(out, 24.0, yc, "axis-title", plot.y_title,
-       " transform=\"rotate(-90 24.00 " + num(yc) + ")\"");
+  text(out, 18.0, yc, "axis-title", plot.y_title,
+       " transform=\"rotate(-90 18.00 " + num(yc) + ")\"");
 
   // The curve at full resolution: point k at frequency k/1024.
   out += "<polyline class=\"curve\" points=\"";

@@ -91,23 +91,56 @@ void draw_ticks(ScreenGrid& grid, const Axis& y, const Pens& pens) {
   }
 }
 
+// The span of values one screen column (or dot column) has to show: the
+// minimum to the maximum of the points it covers, widened to the midpoints
+// towards the neighbouring columns' edge points. The widening joins the
+// strokes of neighbouring columns where the curve moves fast, as a line
+// through the points would; a narrow null or peak keeps its full depth.
+template <std::size_t N>
+struct ColumnSpans {
+  std::array<float, N> lo{};
+  std::array<float, N> hi{};
+  std::array<bool, N> used{};
+};
+
+template <std::size_t N, typename ColumnOf>
+ColumnSpans<N> column_spans(const Curve& curve, ColumnOf column_of) {
+  ColumnSpans<N> s;
+  std::array<float, N> first{};
+  std::array<float, N> last{};
+  for (int32_t k = 0; k < kPointCount; ++k) {
+    const auto c = static_cast<std::size_t>(column_of(k));
+    const float v = curve[static_cast<std::size_t>(k)];
+    if (!s.used[c]) first[c] = s.lo[c] = s.hi[c] = v;
+    s.lo[c] = std::min(s.lo[c], v);
+    s.hi[c] = std::max(s.hi[c], v);
+    last[c] = v;
+    s.used[c] = true;
+  }
+  // Columns are monotone in k, so the next used column holds the next point.
+  std::size_t previous = N;
+  for (std::size_t c = 0; c < N; ++c) {
+    if (!s.used[c]) continue;
+    if (previous != N) {
+      const auto mid = static_cast<float>(0.5 * (static_cast<double>(last[previous]) + first[c]));
+      s.lo[previous] = std::min(s.lo[previous], mid);
+      s.hi[previous] = std::max(s.hi[previous], mid);
+      s.lo[c] = std::min(s.lo[c], mid);
+      s.hi[c] = std::max(s.hi[c], mid);
+    }
+    previous = c;
+  }
+  return s;
+}
+
 // Plain mode: one '*' per cell from the column's maximum down to its minimum.
 void draw_curve_ascii(ScreenGrid& grid, const Curve& curve, const Axis& y) {
-  std::array<float, kPlotCols> lo{};
-  std::array<float, kPlotCols> hi{};
-  std::array<bool, kPlotCols> used{};
-  for (int32_t k = 0; k < kPointCount; ++k) {
-    const auto c = static_cast<std::size_t>(plot_column_of_point(k));
-    const float v = curve[static_cast<std::size_t>(k)];
-    lo[c] = used[c] ? std::min(lo[c], v) : v;
-    hi[c] = used[c] ? std::max(hi[c], v) : v;
-    used[c] = true;
-  }
+  const auto s = column_spans<kPlotCols>(curve, plot_column_of_point);
   for (int32_t c = 0; c < kPlotCols; ++c) {
     const auto i = static_cast<std::size_t>(c);
-    if (!used[i]) continue;
-    const int32_t top = plot_row_of_value(hi[i], y);
-    const int32_t bottom = plot_row_of_value(lo[i], y);
+    if (!s.used[i]) continue;
+    const int32_t top = plot_row_of_value(s.hi[i], y);
+    const int32_t bottom = plot_row_of_value(s.lo[i], y);
     for (int32_t r = top; r <= bottom; ++r) grid[kPlotTopRow + r][kPlotLeftCol + c] = U'*';
   }
 }
@@ -123,22 +156,15 @@ constexpr std::array<std::array<uint8_t, kDotsDown>, kDotsAcross> kBrailleBit{{
 }};
 
 void draw_curve_braille(ScreenGrid& grid, const Curve& curve, const Axis& y) {
-  std::array<float, kDotCols> lo{};
-  std::array<float, kDotCols> hi{};
-  std::array<bool, kDotCols> used{};
-  for (int32_t k = 0; k < kPointCount; ++k) {
-    const auto d = static_cast<std::size_t>(sub_cell(column_position(k), kDotsAcross, kPlotCols));
-    const float v = curve[static_cast<std::size_t>(k)];
-    lo[d] = used[d] ? std::min(lo[d], v) : v;
-    hi[d] = used[d] ? std::max(hi[d], v) : v;
-    used[d] = true;
-  }
+  const auto s = column_spans<kDotCols>(curve, [](int32_t k) {
+    return sub_cell(column_position(k), kDotsAcross, kPlotCols);
+  });
   std::array<std::array<uint8_t, kPlotCols>, kPlotRows> bits{};
   for (int32_t d = 0; d < kDotCols; ++d) {
     const auto i = static_cast<std::size_t>(d);
-    if (!used[i]) continue;
-    const int32_t top = sub_cell(row_position(hi[i], y), kDotsDown, kPlotRows);
-    const int32_t bottom = sub_cell(row_position(lo[i], y), kDotsDown, kPlotRows);
+    if (!s.used[i]) continue;
+    const int32_t top = sub_cell(row_position(s.hi[i], y), kDotsDown, kPlotRows);
+    const int32_t bottom = sub_cell(row_position(s.lo[i], y), kDotsDown, kPlotRows);
     for (int32_t r = top; r <= bottom; ++r) {
       bits[static_cast<std::size_t>(r / kDotsDown)][static_cast<std::size_t>(d / kDotsAcross)] |=
           kBrailleBit[static_cast<std::size_t>(d % kDotsAcross)][static_cast<std::size_t>(r % kDotsDown)];

@@ -133,6 +133,25 @@ TEST(TextPlot, RampClimbsContinuouslyFromBottomToTop) {
   for (int32_t r = 0; r < kPlotRows; ++r) EXPECT_TRUE(seen[static_cast<std::size_t>(r)]) << r;
 }
 
+// A jump from 0 to 1 exactly between columns 29 and 30 (point 252 is the
+// first of column 30): the two strokes meet halfway, so the edge shows as
+// one unbroken line over the whole height.
+TEST(TextPlot, SteepEdgeBetweenColumnsIsJoined) {
+  Curve c = flat(0.0f);
+  for (int32_t k = 252; k < kPointCount; ++k) c[static_cast<std::size_t>(k)] = 1.0f;
+  ASSERT_EQ(plot_column_of_point(251), 29);
+  ASSERT_EQ(plot_column_of_point(252), 30);
+  const ScreenGrid g = draw("LINPLOT", c);
+  std::vector<int32_t> lower_half;
+  std::vector<int32_t> upper_half;
+  for (int32_t r = 9; r < kPlotRows; ++r) lower_half.push_back(r);
+  for (int32_t r = 0; r <= 9; ++r) upper_half.push_back(r);
+  EXPECT_EQ(curve_rows(g, 29), lower_half);
+  EXPECT_EQ(curve_rows(g, 30), upper_half);
+  EXPECT_EQ(curve_rows(g, 28), std::vector<int32_t>{18});
+  EXPECT_EQ(curve_rows(g, 31), std::vector<int32_t>{0});
+}
+
 TEST(TextPlot, BrailleModeDrawsTheSameCellsWithDots) {
   const ScreenGrid g = draw("LINPLOT", flat(0.5f), Glyphs::Braille);
   EXPECT_EQ(g[kFrameTopRow][kFrameLeftCol], U'\u250C');
