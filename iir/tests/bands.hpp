@@ -1,0 +1,47 @@
+// The passband and stopband intervals of a specification, in rad/s, for
+// checking a designed response.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "cascade.hpp"
+
+namespace iir::testing {
+
+using Interval = std::pair<double, double>;
+
+struct Bands {
+  std::vector<Interval> pass, stop;
+};
+
+inline Bands bands_of(const Case& c) {
+  const Specification& s = c.spec;
+  const double half = s.fs / 2.0;
+  switch (c.type) {
+    case kLowpass:
+      return {{{0.0, s.wp}}, {{s.ws, half}}};
+    case kHighpass:
+      return {{{s.wp, half}}, {{0.0, s.ws}}};
+    case kBandpass:
+      return {{{s.wp1, s.wp2}}, {{0.0, s.ws1}, {s.ws2, half}}};
+    default:
+      return {{{0.0, s.wp1}, {s.wp2, half}}, {{s.ws1, s.ws2}}};
+  }
+}
+
+// Largest and smallest magnitude over the intervals, on a dense grid.
+inline std::pair<double, double> magnitude_range(const AnalogueFilter& f, double fs,
+                                                 const std::vector<Interval>& intervals) {
+  double lo = INFINITY, hi = 0.0;
+  for (const auto& [a, b] : intervals) {
+    for (double w : grid(a, b, 4001)) {
+      const double m = magnitude(f, w, fs);
+      lo = std::min(lo, m);
+      hi = std::max(hi, m);
+    }
+  }
+  return {lo, hi};
+}
+
+}  // namespace iir::testing
