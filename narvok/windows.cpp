@@ -1,11 +1,3 @@
-// GCC 12's SLP vectorizer drops float round trips such as
-// (double)(float)cos(x) when it pairs neighbouring double expressions, so
-// that a cosine which rounds to -1 in single precision no longer does.
-// Every rounding here is deliberate; keep the vectorizers out.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC optimize("no-tree-vectorize")
-#endif
-
 #include "narvok/windows.hpp"
 
 #include <array>
