@@ -19,6 +19,12 @@ bool all_finite(const Section& s) {
 DesignOutcome design_filter(int32_t type, const Specification& spec, const DesignTargets& targets,
                             const PrototypeKind& prototype) {
   DesignOutcome out;
+  // Edges so far below the sampling frequency that their tangents vanish
+  // in single precision leave no selectivity at all (0/0).
+  if (std::isnan(targets.sel) || !std::isfinite(targets.t)) {
+    out.status = DesignStatus::OutOfRange;
+    return out;
+  }
   // A selectivity of 1 or below means the prewarped stopband and passband
   // edges coincide in single precision: no order separates them.
   if (!(targets.sel > 1.0f)) {

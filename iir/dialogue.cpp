@@ -106,7 +106,7 @@ std::string refusal_text(const DesignOutcome& outcome) {
                     static_cast<int>(kMaxOrder));
       return buffer;
     default:
-      return "No design: the coefficients of this design overflow single precision";
+      return "No design: the values of this design leave the range of single precision";
   }
 }
 

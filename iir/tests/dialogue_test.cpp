@@ -157,7 +157,9 @@ TEST_F(TormeskDialogue, UnreportableDesignsKeepTheDesignNumber) {
       {"order above the limit", {"1002", "1000", "10000", "70", "0.1"},
        "No design: this specification needs order "},
       {"overflow", {"2", "1", "3e38", "40", "1"},
-       "No design: the coefficients of this design overflow single precision"},
+       "No design: the values of this design leave the range of single precision"},
+      {"edges vanishing beside the sampling frequency", {"2e-30", "1e-30", "1e20", "40", "1"},
+       "No design: the values of this design leave the range of single precision"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
