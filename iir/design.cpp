@@ -16,7 +16,7 @@ bool all_finite(const Section& s) {
 
 }  // namespace
 
-DesignOutcome design_filter(int32_t type, const Specification& spec, const DesignTargets& targets,
+DesignOutcome design_filter(int32_t type, const Specification& request, const DesignTargets& targets,
                             const PrototypeKind& prototype) {
   DesignOutcome out;
   // Edges so far below the sampling frequency that their tangents vanish
@@ -43,8 +43,8 @@ DesignOutcome design_filter(int32_t type, const Specification& spec, const Desig
   }
   out.n = order.n;
 
-  const Prototype proto = prototype.build(order.n, spec.ap, targets);
-  switch (transform_prototype(type, targets, spec.wp, proto, out.filter)) {
+  const Prototype proto = prototype.build(order.n, request.ap, targets);
+  switch (transform_prototype(type, targets, request.wp, proto, out.filter)) {
     case TransformStatus::Ok:
       break;
     case TransformStatus::OutOfRange:

@@ -33,6 +33,6 @@ float prewarp(float pi, float w, float fs);
 // before the subtraction.
 float db_excess(float a_db);
 
-DesignTargets compute_design_targets(int32_t type, const Specification& spec, float pi);
+DesignTargets compute_design_targets(int32_t type, const Specification& request, float pi);
 
 }  // namespace iir

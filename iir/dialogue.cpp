@@ -157,7 +157,7 @@ void run_iir_dialogue(Console& c, const ProgramTexts& texts, const PrototypeKind
 
   int32_t ndes = 1;
   int32_t type = kQuit;
-  Specification spec;
+  Specification request;
   for (;;) {
     show_menu(c);
     type = c.read_free_int(type);
@@ -169,11 +169,11 @@ void run_iir_dialogue(Console& c, const ProgramTexts& texts, const PrototypeKind
     log.write("");
     if (type < kLowpass || type > kBandstop) continue;
 
-    enter_specification(c, texts, type, spec);
-    write_summary(log, type, spec);
+    enter_specification(c, texts, type, request);
+    write_summary(log, type, request);
 
-    const DesignTargets targets = compute_design_targets(type, spec, pi);
-    const DesignOutcome outcome = design_filter(type, spec, targets, prototype);
+    const DesignTargets targets = compute_design_targets(type, request, pi);
+    const DesignOutcome outcome = design_filter(type, request, targets, prototype);
     if (outcome.status == DesignStatus::NoPairing)
       c.stop(outcome.n % 2 == 0 ? "Program Error" : "PROGRAM ERROR");
     if (outcome.status != DesignStatus::Ok) {

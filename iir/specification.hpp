@@ -28,12 +28,12 @@ struct Specification {
 
 // Edges group: ordered edges, every edge above zero (a frequency of zero or
 // below has no design).
-bool edges_valid(int32_t type, const Specification& spec);
+bool edges_valid(int32_t type, const Specification& request);
 
 // Sampling group: no edge above half the sampling frequency. An edge at
 // exactly half of it is admitted only for a stopband edge (it prewarps to
 // infinity); a passband edge there has no finite design.
-bool sampling_valid(int32_t type, const Specification& spec);
+bool sampling_valid(int32_t type, const Specification& request);
 
 // Stopband group: 10 <= AS <= 70.
 bool stopband_valid(float as);

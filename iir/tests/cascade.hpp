@@ -14,7 +14,7 @@ namespace iir::testing {
 struct Case {
   const char* name;
   int32_t type;
-  Specification spec;
+  Specification request;
 };
 
 inline Specification lowpass_spec(float wp, float ws, float fs, float as, float ap) {
@@ -41,8 +41,8 @@ inline Specification band_spec(float ws1, float ws2, float wp1, float wp2, float
 }
 
 inline DesignOutcome run_design(const Case& c, const PrototypeKind& kind) {
-  const DesignTargets t = compute_design_targets(c.type, c.spec, pi_constant());
-  return design_filter(c.type, c.spec, t, kind);
+  const DesignTargets t = compute_design_targets(c.type, c.request, pi_constant());
+  return design_filter(c.type, c.request, t, kind);
 }
 
 // |H(e^{j w T})| of the cascade, w in rad/s, evaluated in double.

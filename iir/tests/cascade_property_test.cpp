@@ -20,17 +20,17 @@ TEST(ChebyshevCascade, MeetsTheSpecificationForEveryType) {
     const DesignOutcome out = run_design(c, kChebyshev);
     ASSERT_EQ(out.status, DesignStatus::Ok);
     const Bands b = bands_of(c);
-    const double fs = c.spec.fs;
+    const double fs = c.request.fs;
 
     // Gain brought to 1 at the passband peak; the deepest passband point
     // then sits exactly AP below it.
     const auto [pass_lo, pass_hi] = magnitude_range(out.filter, fs, b.pass);
     const double ripple = -20.0 * std::log10(pass_lo / pass_hi);
-    EXPECT_NEAR(ripple, c.spec.ap, 0.01);
+    EXPECT_NEAR(ripple, c.request.ap, 0.01);
 
     const auto [stop_lo, stop_hi] = magnitude_range(out.filter, fs, b.stop);
     const double stop_attenuation = -20.0 * std::log10(stop_hi / pass_hi);
-    EXPECT_GE(stop_attenuation, c.spec.as - 0.01);
+    EXPECT_GE(stop_attenuation, c.request.as - 0.01);
 
     EXPECT_LT(largest_pole_modulus(out.filter), 1.0);
   }
@@ -43,12 +43,12 @@ TEST(ChebyshevCascade, PassbandEdgesSitAtTheRippleBound) {
     const DesignOutcome out = run_design(c, kChebyshev);
     ASSERT_EQ(out.status, DesignStatus::Ok);
     const Bands b = bands_of(c);
-    const double peak = magnitude_range(out.filter, c.spec.fs, b.pass).second;
-    const float edges[] = {c.spec.wp, c.spec.wp1, c.spec.wp2};
+    const double peak = magnitude_range(out.filter, c.request.fs, b.pass).second;
+    const float edges[] = {c.request.wp, c.request.wp1, c.request.wp2};
     for (float w : edges) {
       if (w <= 0.0f) continue;
-      if (is_band_type(c.type) == (w == c.spec.wp)) continue;
-      EXPECT_NEAR(attenuation_db(out.filter, w, c.spec.fs, peak), c.spec.ap, 0.01) << w;
+      if (is_band_type(c.type) == (w == c.request.wp)) continue;
+      EXPECT_NEAR(attenuation_db(out.filter, w, c.request.fs, peak), c.request.ap, 0.01) << w;
     }
   }
 }

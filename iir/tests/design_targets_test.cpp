@@ -105,7 +105,7 @@ TEST(SpecificationRules, EntryGroupLimits) {
 
   struct Row {
     int32_t type;
-    Specification spec;
+    Specification request;
     bool edges, sampling;
   };
   const Row rows[] = {
@@ -124,8 +124,8 @@ TEST(SpecificationRules, EntryGroupLimits) {
       {kBandstop, band_spec(1000, 3000, 1500, 2000, 6000, 40, 1), false, true},
   };
   for (const Row& r : rows) {
-    EXPECT_EQ(edges_valid(r.type, r.spec), r.edges) << r.type << " " << r.spec.fs;
-    EXPECT_EQ(sampling_valid(r.type, r.spec), r.sampling) << r.type << " " << r.spec.fs;
+    EXPECT_EQ(edges_valid(r.type, r.request), r.edges) << r.type << " " << r.request.fs;
+    EXPECT_EQ(sampling_valid(r.type, r.request), r.sampling) << r.type << " " << r.request.fs;
   }
 }
 

@@ -150,7 +150,7 @@ TEST_F(TormeskDialogue, StopbandEdgeAtHalfTheSamplingFrequencyGivesTheLowestOrde
 TEST_F(TormeskDialogue, UnreportableDesignsKeepTheDesignNumber) {
   struct Row {
     const char* name;
-    std::initializer_list<std::string> spec;
+    std::initializer_list<std::string> request;
     const char* why;
   };
   const Row rows[] = {
@@ -164,7 +164,7 @@ TEST_F(TormeskDialogue, UnreportableDesignsKeepTheDesignNumber) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     std::string s = "\n1\n";
-    for (const auto& a : row.spec) s += a + "\n";
+    for (const auto& a : row.request) s += a + "\n";
     s += "1\n2000\n1000\n10000\n40\n1\n0\n";
     const auto r = run_script(run_tormesk, s);
     ASSERT_EQ(r.status, 0);

@@ -20,7 +20,7 @@ struct Row {
 struct WorkedExample {
   const char* name;
   int32_t type;
-  Specification spec;
+  Specification request;
   int32_t n;
   float omegac;
   std::vector<Row> rows;
@@ -42,11 +42,11 @@ TEST(ButterworthPrototype, WorkedExamples) {
   };
   for (const auto& e : examples) {
     SCOPED_TRACE(e.name);
-    const iir::DesignTargets t = iir::compute_design_targets(e.type, e.spec, iir::pi_constant());
+    const iir::DesignTargets t = iir::compute_design_targets(e.type, e.request, iir::pi_constant());
     const iir::OrderResult order = iir::order_from_ratio(butterworth_order_ratio(t));
     ASSERT_EQ(order.status, iir::OrderStatus::Ok);
     ASSERT_EQ(order.n, e.n);
-    const iir::Prototype p = butterworth_prototype(order.n, e.spec.ap, t);
+    const iir::Prototype p = butterworth_prototype(order.n, e.request.ap, t);
     ASSERT_EQ(p.m, static_cast<int32_t>(e.rows.size()));
     EXPECT_NEAR(p.omegac, e.omegac, 5e-5f);
     for (int32_t i = 0; i < p.m; ++i) {

@@ -29,14 +29,14 @@ const Case kCases[] = {
 // The frequency of the peak (lowpass, highpass, bandpass) or the notch
 // (bandstop): the digital image of the prewarped band centre.
 double centre(const Case& c) {
-  const DesignTargets t = compute_design_targets(c.type, c.spec, pi_constant());
+  const DesignTargets t = compute_design_targets(c.type, c.request, pi_constant());
   switch (c.type) {
     case kLowpass:
       return 0.0;
     case kHighpass:
-      return c.spec.fs / 2.0;
+      return c.request.fs / 2.0;
     default:
-      return c.spec.fs / M_PI * std::atan(std::sqrt(static_cast<double>(t.w0sq)));
+      return c.request.fs / M_PI * std::atan(std::sqrt(static_cast<double>(t.w0sq)));
   }
 }
 
@@ -55,18 +55,18 @@ TEST(ButterworthCascade, MeetsTheSpecificationForEveryType) {
     SCOPED_TRACE(c.name);
     const DesignOutcome out = run_design(c, kButterworth);
     ASSERT_EQ(out.status, DesignStatus::Ok);
-    const double fs = c.spec.fs;
+    const double fs = c.request.fs;
     const double peak_at = c.type == kBandstop ? 0.0 : centre(c);
     const double peak = magnitude(out.filter, peak_at, fs);
 
     const bool band = is_band_type(c.type);
-    const std::vector<float> pass_edges = band ? std::vector<float>{c.spec.wp1, c.spec.wp2}
-                                               : std::vector<float>{c.spec.wp};
-    for (float w : pass_edges) EXPECT_NEAR(attenuation_db(out.filter, w, fs, peak), c.spec.ap, 2e-3) << w;
+    const std::vector<float> pass_edges = band ? std::vector<float>{c.request.wp1, c.request.wp2}
+                                               : std::vector<float>{c.request.wp};
+    for (float w : pass_edges) EXPECT_NEAR(attenuation_db(out.filter, w, fs, peak), c.request.ap, 2e-3) << w;
 
-    const std::vector<float> stop_edges = band ? std::vector<float>{c.spec.ws1, c.spec.ws2}
-                                               : std::vector<float>{c.spec.ws};
-    for (float w : stop_edges) EXPECT_GE(attenuation_db(out.filter, w, fs, peak), c.spec.as - 1e-3) << w;
+    const std::vector<float> stop_edges = band ? std::vector<float>{c.request.ws1, c.request.ws2}
+                                               : std::vector<float>{c.request.ws};
+    for (float w : stop_edges) EXPECT_GE(attenuation_db(out.filter, w, fs, peak), c.request.as - 1e-3) << w;
 
     // Away from the peak (notch) the magnitude only falls (rises).
     const double mid = centre(c);
