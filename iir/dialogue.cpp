@@ -120,8 +120,11 @@ std::string design_header(int32_t ndes) {
   return " ****** FILTER DESIGN NUMBER " + console::int_field(ndes, 2) + " ******";
 }
 
-void show_menu(Console& c) {
+// `notice` (when not empty) is shown at the top of the cleared screen, so
+// that a line about the previous design is not wiped out unread.
+void show_menu(Console& c, const std::string& notice) {
   c.clrscr();
+  if (!notice.empty()) show(c, notice);
   c.blank(3);
   show(c, "Select the type of IIR Filter....");
   c.blank(2);
@@ -158,8 +161,10 @@ void run_iir_dialogue(Console& c, const ProgramTexts& texts, const PrototypeKind
   int32_t ndes = 1;
   int32_t type = kQuit;
   Specification request;
+  std::string notice;
   for (;;) {
-    show_menu(c);
+    show_menu(c, notice);
+    notice.clear();
     type = c.read_free_int(type);
     if (type == kQuit) {
       if (!log.close()) stop_on_file_error(c, log);
@@ -177,10 +182,10 @@ void run_iir_dialogue(Console& c, const ProgramTexts& texts, const PrototypeKind
     if (outcome.status == DesignStatus::NoPairing)
       c.stop(outcome.n % 2 == 0 ? "Program Error" : "PROGRAM ERROR");
     if (outcome.status != DesignStatus::Ok) {
-      // Nothing to report: say why on the console and in the log, keep the
+      // Nothing to report: say why in the log and above the menu, keep the
       // design number and offer the menu again.
       const std::string why = refusal_text(outcome);
-      show(c, why);
+      notice = why;
       log.write_list({console::text(why)});
       log.write_list({});
       continue;

@@ -169,6 +169,8 @@ TEST_F(TormeskDialogue, UnreportableDesignsKeepTheDesignNumber) {
     const auto r = run_script(run_tormesk, s);
     ASSERT_EQ(r.status, 0);
     EXPECT_EQ(count(r.screen, row.why), 1);
+    // Shown on the next menu screen, where a terminal keeps it in view.
+    EXPECT_NE(r.screen.find(std::string("\f") + row.why), std::string::npos);
     const auto log = file_lines("tormesk.log");
     EXPECT_EQ(count_lines(log, kHeader1), 2);
     EXPECT_EQ(count_lines(log, " LOW_PASS FILTER COEFFICIENTS"), 1);
