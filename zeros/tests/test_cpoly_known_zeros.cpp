@@ -67,6 +67,9 @@ std::vector<KnownZerosCase> known_cases() {
        {1e-8, cd(0, -1e-4), -1.0, cd(1e4, 1e4), 1e8}, true, 1e-13, 40},
       {"huge coefficients, scaled down", cd(1e250, 0),
        {cd(1, 1), cd(1, -1), 3.0, -4.0}, true, 1e-14, 40},
+      // Unscaled, the Horner error bound overflows here and accepts anything.
+      {"coefficients near overflow, quadratic", cd(5e305, 0), {15.0, -16.0}, true, 1e-14, 20},
+      {"coefficients near overflow, cubic", cd(1e305, 0), {9.0, -10.0, cd(0, 11)}, true, 1e-14, 20},
       {"tiny coefficients, scaled", cd(1e-250, 0), {1e-30, 2e-30, cd(0, 1e30)}, true, 1e-14, 40},
       {"12th roots of unity", cd(1, 0), roots_of_unity(12, 1.0), false, 1e-14, 60},
   };
