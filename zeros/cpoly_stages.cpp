@@ -1,7 +1,8 @@
 // The three iteration stages. Each H polynomial is the next term of the
-// sequence H_{k+1}(z) = (H_k(z) - H_k(s)/P(s) * P(z)) / (z - s), scaled so
-// that its leading coefficient is that of P; then -P(s)/H(s) is a Newton-like
-// correction t towards the zero nearest to the shift s.
+// sequence H_{k+1}(z) = (P(z) - P(s)/H_k(s) * H_k(z)) / (z - s), which keeps
+// the leading coefficient of P and, repeated, leaves H dominated by
+// P(z)/(z - z1) for the zero z1 nearest to the shift s; then t = -P(s)/H(s)
+// is a Newton-like correction of s towards z1.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>

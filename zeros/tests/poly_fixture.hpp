@@ -2,8 +2,6 @@
 // zero matching and the residual measured against a Horner error bound.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cfloat>
 #include <cmath>

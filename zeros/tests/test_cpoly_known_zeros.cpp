@@ -73,6 +73,10 @@ std::vector<KnownZerosCase> known_cases() {
       {"tiny coefficients, scaled", cd(1e-250, 0), {1e-30, 2e-30, cd(0, 1e30)}, true, 1e-14, 40},
       {"12th roots of unity", cd(1, 0), roots_of_unity(12, 1.0), false, 1e-14, 60},
   };
+  // Higher degrees. Deflation is forward (the quotient of the Horner
+  // evaluation), which is stable when zeros come out in increasing modulus;
+  // many zeros of one modulus (z^n - c for n above about 40) lose accuracy
+  // that way, so the large cases spread their moduli geometrically.
   cases.push_back({"degree 20, annulus 0.3..2", cd(1, 0.5), golden_zeros(20, 0.3, 2.0, 0.0, false),
                    true, 1e-11, 300});
   cases.push_back({"30th roots of unity, radius 3", cd(1, 0), roots_of_unity(30, 3.0), true,
