@@ -271,14 +271,10 @@ TEST(Fir2Design, UnconvergedExitsStillGiveCoefficients) {
     int32_t passes;
   };
   const Case cases[] = {
-      {"deviation not grown",
-       make_spec(111, {.18392162f, .208963275f, .280515105f, .285033315f, .292879641f, .484797865f},
-                 {1, .807105184f, 1}, {4.75948524f, 12.358963f, 17.3708363f}),
-       DesignStatus::kDeviationNotGrown, 2},
-      {"pass limit",
-       make_spec(104, {.0246521235f, .104284152f, .376938105f, .461512268f}, {1, .0262109879f},
-                 {.497602642f, 2.24730611f}),
-       DesignStatus::kPassLimit, dravon::kMaxPasses + 1},
+      {"deviation not grown", make_spec(29, {.11f, .18f, .23f, .26f, .41f, .5f}, {0, 0, 1}, {4, 7, 8}),
+       DesignStatus::kDeviationNotGrown, 8},
+      {"pass limit", make_spec(54, {.03f, .27f, .32f, .47f}, {0, 1}, {4, 10}), DesignStatus::kPassLimit,
+       dravon::kMaxPasses + 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,0 +1,172 @@
+#include "dravon/dialogue.hpp"
+
+#include <algorithm>
+#include <initializer_list>
+#include <span>
+#include <string>
+
+#include "console/record_file.hpp"
+#include "dravon/fir2.hpp"
+#include "dravon/spec_entry.hpp"
+#include "response/coefficient_file.hpp"
+
+namespace dravon {
+namespace {
+
+using console::Console;
+using console::int_field;
+using console::RecordFile;
+using console::text;
+
+std::string indent(int blanks, const char* s) { return std::string(static_cast<size_t>(blanks), ' ') + s; }
+
+void show_lines(Console& console, int blanks, std::initializer_list<const char*> lines, int empty_after) {
+  std::size_t i = 0;
+  for (const char* line : lines) console.show(indent(blanks, line), ++i == lines.size() ? empty_after : 0);
+}
+
+std::string design_header(int32_t counter) {
+  return " ****** FILTER DESIGN NUMBER " + int_field(counter, 2) + " ******";
+}
+
+void title_screen(Console& console) {
+  console.clrscr();
+  console.blank(6);
+  console.show(indent(25, "F I R  F I L T E R  D E S I G N"));
+  console.blank(1);
+  console.show(indent(15, "U S I N G  R E M E Z   E X C H A N G E  M E T H O D"));
+  console.blank(5);
+  console.prompt(" Press any key to continue");
+  console.waitky();
+}
+
+// Neither plot answer is checked: the plotting stage reads unexpected
+// values as its defaults.
+int32_t ask_plot_type(Console& console) {
+  console.clrscr();
+  console.blank(6);
+  console.show(" Select the type of Frequency Response Plot", 3);
+  show_lines(console, 15,
+             {"1 = Magnitude versus Frequency Plot only", "2 = Phase versus Frequency Plot only",
+              "3 = Both Magnitude and Phase Plots", "4 = No Frequency Plot"},
+             3);
+  console.prompt(" Enter the type of Plot (1,2,3, or 4)-->");
+  return console.read_menu();
+}
+
+int32_t ask_magnitude_type(Console& console) {
+  console.clrscr();
+  console.blank(6);
+  console.show(" Select the type of Magnitude vs. Frequency Plot", 3);
+  show_lines(console, 15,
+             {"1 = Linear Magnitude versus Frequency Plot", "2 = Logarithmic Magnitude versus Frequency Plot",
+              "3 = Both Linear and Logarithmic Plots"},
+             3);
+  console.prompt(" Enter the type of Plot (1,2, or 3)-->");
+  return console.read_menu();
+}
+
+// Opens the log when the answer is 1. A log that cannot be created is
+// reported and the run goes on without it.
+void ask_log(Console& console, RecordFile& log) {
+  console.clrscr();
+  console.blank(6);
+  console.show(" Do you like to log the program output in a file?");
+  console.prompt(" Enter 1 for yes and 0 for no-->");
+  if (console.read_menu() != 1) return;
+  console::logbak("dravon");
+  if (!log.create("dravon.LOG")) console.show(console::file_error_record(log.name(), log.error()));
+}
+
+// False when the user quits. Every other answer is the one filter type.
+bool ask_filter_type(Console& console) {
+  console.clrscr();
+  console.blank(6);
+  console.show(indent(10, "Select the Filter Type"));
+  console.blank(5);
+  show_lines(console, 20, {"1 = Multiple Passband/Stopband Filter", "0 = Quit the Program"}, 3);
+  console.show(" Enter the Type of Filter(1,2, or 3) or....");
+  console.prompt(" Press RETURN to quit the Program.....>");
+  return console.read_menu() != 0;
+}
+
+void log_design_start(RecordFile& log, int32_t counter, int32_t length) {
+  log.write(design_header(counter), 2);
+  log.write_list({text("Type of Filter:")});
+  log.write_list({text("       Multiple Bandpass/bandstop Filter")});
+  log.write_list({text("Number of Filter coefficients:")});
+  log.write_list({console::integer(length)});
+}
+
+void log_values(RecordFile& log, const char* label, std::span<const float> values) {
+  log.write_list({text(label)});
+  for (float v : values) log.write(std::string(10, ' ') + console::fixed_field(v, 8, 4));
+}
+
+void log_specification(RecordFile& log, const DesignSpec& spec) {
+  const auto nb = static_cast<size_t>(spec.bands);
+  log_values(log, "Normalized Band frequencies:", std::span<const float>(spec.edges.data(), 2 * nb));
+  log_values(log, "Amplitude Factors:", std::span<const float>(spec.amplitudes.data(), nb));
+  log_values(log, "Weighting Factors:", std::span<const float>(spec.weights.data(), nb));
+}
+
+void log_coefficients(RecordFile& log, std::span<const float> h) {
+  log.write_list({text("Filter Coefficients:")});
+  for (float v : h) log.write(std::string(8, ' ') + console::exp_field(v, 20, 10));
+}
+
+}  // namespace
+
+std::string failure_report_record(int32_t passes) {
+  return std::string(" ") + "********** FAILURE TO CONVERGE ***********" +
+         "PROBABLE CAUSE IS MACHINE ROUNDING ERROR" + "NUMBER OF ITERATIONS =" + int_field(passes, 4) +
+         "IF THE NUMBER OF" + "ITERATION EXCEEDS 3, THE DESIGN MAY BE CORRECT, BUT" +
+         "SHOULD BE VERIFIED WITH AN FFT";
+}
+
+void run(Console& console, const response::ViewerStart& viewer) {
+  title_screen(console);
+
+  int32_t design_counter = 1;
+  response::PlotChoices plots;  // plot type 4, magnitude plot type 2
+  plots.plot_type = ask_plot_type(console);
+  if (plots.plot_type != 2 && plots.plot_type != 4) plots.magnitude_type = ask_magnitude_type(console);
+  RecordFile log_file;
+  ask_log(console, log_file);
+  RecordFile* log = log_file.is_open() ? &log_file : nullptr;
+
+  while (ask_filter_type(console)) {
+    const int32_t n = ask_length(console);
+    if (log) log_design_start(*log, design_counter, n);
+    const AcceptedDesign accepted = ask_bands_and_design(console, n);
+    if (log) log_specification(*log, accepted.spec);
+
+    console.clrscr();
+    console.show(design_header(design_counter), 2);
+    console.show_list({text("...........Program running...........")});
+    if (accepted.result.status == DesignStatus::kDeviationNotGrown) {
+      console.show(failure_report_record(accepted.result.passes));
+    }
+
+    // The transform arrays of the plotting stage: h(1..N) in the real
+    // parts, zeros in the imaginary parts.
+    response::TransformArray re{};
+    response::TransformArray im{};
+    const auto h = full_response(accepted.result.half_response, n);
+    std::copy(h.begin(), h.begin() + n, re.begin());
+    const std::span<const float> coefficients(re.data(), static_cast<size_t>(n));
+    response::write_coefficient_file(console, coefficients);
+    if (log) log_coefficients(*log, coefficients);
+    if (plots.plot_type != 4) {
+      response::run_plot_stage(console, plots, response::StageFlavour::Dravon, n, re, im, viewer);
+    }
+    ++design_counter;
+    if (log) log->write("", 4);  // five empty lines
+  }
+
+  if (log && !log->close()) console.show(console::file_error_record(log->name(), log->error()));
+  console.blank(2);
+  console.stop("The Design is Completed", console::kStatusCompleted);
+}
+
+}  // namespace dravon

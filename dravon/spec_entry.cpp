@@ -1,0 +1,122 @@
+#include "dravon/spec_entry.hpp"
+
+#include <string>
+
+namespace dravon {
+namespace {
+
+using console::Console;
+using console::int_field;
+
+// Every real answer: a fixed field of 15 columns with 9 implied decimals.
+float read_value(Console& console) { return console.read_real(15, 9); }
+
+void show_error(Console& console, const char* message) { console.show_list({console::text(message)}); }
+
+int32_t ask_band_count(Console& console) {
+  for (;;) {
+    console.blank(1);
+    console.prompt(" Enter Number of Bands-->");
+    const int32_t nb = console.read_menu();
+    if (nb >= 2 && nb <= kMaxBands) return nb;
+    show_error(console, "   Error in Number of Bands...");
+  }
+}
+
+// Refusals of the layout, one line each.
+const char* layout_error(DesignStatus status) {
+  switch (status) {
+    case DesignStatus::kGridTooShort:
+      return "   Error in Band Frequencies: bands too narrow for the Number of Coefficients...";
+    case DesignStatus::kCoincidentAbscissae:
+      return "   Error in Band Frequencies: band edges too close together...";
+    default:
+      return "   Error in Band Frequencies...";
+  }
+}
+
+// Band edges, asked until every edge lies in 0 .. 0.5, no band is reversed,
+// every band starts above the previous band's stop and the grid holds the
+// r+1 extremals.
+void ask_band_edges(Console& console, DesignSpec& spec) {
+  for (;;) {
+    console.blank(1);
+    console.show(" Enter " + int_field(2 * spec.bands, 2) + " values for normalized band frequencies");
+    for (int32_t k = 1; k <= spec.bands; ++k) {
+      // Edge 2k-1 (start) and 2k (stop) of band k, stored from index 0.
+      console.prompt(" Enter Band " + int_field(k, 1) + " Start Frequency-->");
+      spec.edges[static_cast<size_t>(2 * k - 2)] = read_value(console);
+      console.prompt(" Enter Band " + int_field(k, 1) + " Stop Frequency-->");
+      spec.edges[static_cast<size_t>(2 * k - 1)] = read_value(console);
+    }
+    const DesignStatus status = check_layout(spec.length, spec.bands, spec.density, spec.edges);
+    if (status == DesignStatus::kConverged) return;
+    show_error(console, layout_error(status));
+  }
+}
+
+void ask_amplitudes(Console& console, DesignSpec& spec) {
+  console.blank(1);
+  console.show(" Enter Amplitude Factors for " + int_field(spec.bands, 1) + " Bands");
+  for (int32_t b = 1; b <= spec.bands; ++b) {
+    console.prompt(" Enter Amplitude Factor for Band " + int_field(b, 1) + " -->");
+    spec.amplitudes[static_cast<size_t>(b - 1)] = read_value(console);
+  }
+}
+
+// Weights, asked until all are greater than zero.
+void ask_weights(Console& console, DesignSpec& spec) {
+  for (;;) {
+    console.blank(1);
+    console.show(" Enter Weighting Factors for " + int_field(spec.bands, 1) + " Bands");
+    bool positive = true;
+    for (int32_t b = 1; b <= spec.bands; ++b) {
+      console.prompt(" Enter Weighting Factor for Band " + int_field(b, 1) + " -->");
+      const float w = read_value(console);
+      spec.weights[static_cast<size_t>(b - 1)] = w;
+      if (!(w > 0.0f)) positive = false;
+    }
+    if (positive) return;
+    show_error(console, "   Error in Weighting Factors...");
+  }
+}
+
+}  // namespace
+
+int32_t ask_length(Console& console) {
+  console.clrscr();
+  for (;;) {
+    console.blank(1);
+    console.show(" Enter Number of Filter coefficients");
+    console.show(" XXXX");
+    const int32_t n = console.read_count();
+    if (n >= kMinCoefficients && n <= kMaxCoefficients) return n;
+    show_error(console, "   Error in Number of Coefficients...");
+  }
+}
+
+AcceptedDesign ask_bands_and_design(Console& console, int32_t length) {
+  AcceptedDesign accepted;
+  DesignSpec& spec = accepted.spec;
+  spec.length = length;
+  spec.density = kDefaultDensity;
+  spec.bands = ask_band_count(console);
+  for (;;) {
+    ask_band_edges(console, spec);
+    ask_amplitudes(console, spec);
+    ask_weights(console, spec);
+    accepted.result = design(spec);
+    if (has_coefficients(accepted.result.status)) return accepted;
+    // What the checks above let through: a design whose values leave single
+    // precision (huge amplitudes or weights, or bands the length cannot
+    // hold in range). The whole band specification is asked again.
+    const DesignStatus status = accepted.result.status;
+    if (status == DesignStatus::kOverflow) {
+      show_error(console, "   Error in Band Specification: the design overflows single precision...");
+    } else {
+      show_error(console, layout_error(status));
+    }
+  }
+}
+
+}  // namespace dravon
