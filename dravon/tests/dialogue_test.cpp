@@ -102,8 +102,8 @@ TEST_F(DravonDialogue, TwoDesignsWithTheLog) {
 TEST_F(DravonDialogue, OpeningScreenAndMenus) {
   const auto r = run(script({"", "4", "0", ""}));
   const std::vector<std::string> shown = {
-      "\n" + std::string(24, ' ') + "F I R  F I L T E R  D E S I G N\n",
-      "\n" + std::string(14, ' ') + "U S I N G  R E M E Z   E X C H A N G E  M E T H O D\n",
+      std::string(1, '\n').append(24, ' ').append("F I R  F I L T E R  D E S I G N\n"),
+      std::string(1, '\n').append(14, ' ').append("U S I N G  R E M E Z   E X C H A N G E  M E T H O D\n"),
       "Press any key to continue",
       "Select the type of Frequency Response Plot\n\n\n\n" + std::string(14, ' ') +
           "1 = Magnitude versus Frequency Plot only\n",

@@ -1,0 +1,38 @@
+// FIR2 design times: the longest filter with five bands (grid of about
+// 900 points, 65 extremals, stride 5 in the barycentric products), a
+// short design, and the grid/layout check the dialogue runs on every
+// band entry.
+#include <benchmark/benchmark.h>
+
+#include "dravon/fir2.hpp"
+
+namespace {
+
+dravon::DesignSpec five_bands(int32_t n) {
+  dravon::DesignSpec spec;
+  spec.length = n;
+  spec.bands = 5;
+  spec.edges = {0.0f, 0.05f, 0.07f, 0.15f, 0.17f, 0.25f, 0.27f, 0.35f, 0.37f, 0.5f};
+  spec.amplitudes = {0.0f, 1.0f, 0.0f, 1.0f, 0.0f};
+  spec.weights = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+  return spec;
+}
+
+void BM_DesignFiveBands(benchmark::State& state) {
+  const dravon::DesignSpec spec = five_bands(static_cast<int32_t>(state.range(0)));
+  for (auto _ : state) {
+    dravon::DesignResult r = dravon::design(spec);
+    benchmark::DoNotOptimize(r.half_response.data());
+  }
+}
+BENCHMARK(BM_DesignFiveBands)->Arg(128)->Arg(127)->Arg(31)->Unit(benchmark::kMicrosecond);
+
+void BM_LayoutCheck(benchmark::State& state) {
+  const dravon::DesignSpec spec = five_bands(128);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(dravon::check_layout(spec.length, spec.bands, spec.density, spec.edges));
+  }
+}
+BENCHMARK(BM_LayoutCheck)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
