@@ -30,7 +30,7 @@ BENCHMARK(BM_DesignFiveBands)->Arg(128)->Arg(127)->Arg(31)->Unit(benchmark::kMic
 void BM_LayoutCheck(benchmark::State& state) {
   const dravon::DesignSpec spec = five_bands(128);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(dravon::check_layout(spec.length, spec.bands, spec.density, spec.edges));
+    benchmark::DoNotOptimize(dravon::layout_refusal(spec.length, spec.bands, spec.density, spec.edges));
   }
 }
 BENCHMARK(BM_LayoutCheck)->Unit(benchmark::kMicrosecond);

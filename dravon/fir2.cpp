@@ -5,7 +5,7 @@
 
 namespace dravon {
 
-DesignStatus check_layout(int32_t length, int32_t bands, int32_t density,
+std::optional<DesignStatus> layout_refusal(int32_t length, int32_t bands, int32_t density,
                           const std::array<float, 2 * kMaxBands>& edges) {
   // Unit amplitudes and weights: the layout checks do not depend on them.
   DesignSpec spec;
@@ -22,11 +22,11 @@ DesignStatus check_layout(int32_t length, int32_t bands, int32_t density,
 DesignResult design(const DesignSpec& spec) {
   DesignResult result;
   detail::Work wk;
-  const DesignStatus setup = detail::set_up_grid(spec, wk);
+  const std::optional<DesignStatus> refusal = detail::set_up_grid(spec, wk);
   result.half = wk.r;
   result.grid = wk.grid;
-  if (setup != DesignStatus::kConverged) {
-    result.status = setup;
+  if (refusal) {
+    result.status = *refusal;
     return result;
   }
   detail::initial_extremals(wk);

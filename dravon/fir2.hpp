@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace dravon {
 
@@ -85,9 +86,9 @@ struct DesignResult {
 };
 
 // Checks the band edges and builds the frequencies of the grid: the part of
-// the design that depends on the layout alone. Returns kConverged when the
-// layout can be designed, otherwise the refusal the design would give.
-DesignStatus check_layout(int32_t length, int32_t bands, int32_t density,
+// the design that depends on the layout alone. Returns the refusal the
+// design would give, or nothing when the layout can be designed.
+std::optional<DesignStatus> layout_refusal(int32_t length, int32_t bands, int32_t density,
                           const std::array<float, 2 * kMaxBands>& edges);
 
 // The whole design: grid, initial extremals, exchange, recovery.

@@ -28,7 +28,7 @@ bool values_acceptable(const DesignSpec& spec) {
 
 }  // namespace
 
-DesignStatus set_up_grid(const DesignSpec& spec, Work& wk) {
+std::optional<DesignStatus> set_up_grid(const DesignSpec& spec, Work& wk) {
   if (spec.length < kMinCoefficients || spec.length > kMaxCoefficients) return DesignStatus::kBadLength;
   if (spec.bands < 1 || spec.bands > kMaxBands) return DesignStatus::kBadBandCount;
   if (spec.density < 1 || spec.density > kGridCapacity) return DesignStatus::kBadDensity;
@@ -90,7 +90,7 @@ DesignStatus set_up_grid(const DesignSpec& spec, Work& wk) {
     if (!(x < previous)) return DesignStatus::kCoincidentAbscissae;
     previous = x;
   }
-  return DesignStatus::kConverged;
+  return std::nullopt;
 }
 
 void initial_extremals(Work& wk) {

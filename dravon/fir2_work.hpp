@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "dravon/fir2.hpp"
 
@@ -101,9 +102,9 @@ inline float weighted_error(Work& wk, int32_t i) {
   return static_cast<float>((static_cast<double>(value) - wk.d(i)) * wk.w(i));
 }
 
-// Grid set-up and the initial extremals. Returns kConverged when the design
-// can go on.
-DesignStatus set_up_grid(const DesignSpec& spec, Work& wk);
+// Grid set-up and the initial extremals. Returns the refusal, or nothing
+// when the design can go on.
+std::optional<DesignStatus> set_up_grid(const DesignSpec& spec, Work& wk);
 void initial_extremals(Work& wk);
 
 // The exchange passes; ends with one of the three statuses that carry

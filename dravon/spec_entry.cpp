@@ -49,9 +49,9 @@ void ask_band_edges(Console& console, DesignSpec& spec) {
       console.prompt(" Enter Band " + int_field(k, 1) + " Stop Frequency-->");
       spec.edges[static_cast<size_t>(2 * k - 1)] = read_value(console);
     }
-    const DesignStatus status = check_layout(spec.length, spec.bands, spec.density, spec.edges);
-    if (status == DesignStatus::kConverged) return;
-    show_error(console, layout_error(status));
+    const auto refusal = layout_refusal(spec.length, spec.bands, spec.density, spec.edges);
+    if (!refusal) return;
+    show_error(console, layout_error(*refusal));
   }
 }
 

@@ -254,11 +254,10 @@ TEST(Fir2Design, RefusesWhatItCannotDesign) {
     // The layout check alone agrees wherever the layout is the reason.
     if (c.status == DesignStatus::kBadBandEdges || c.status == DesignStatus::kGridTooShort ||
         c.status == DesignStatus::kCoincidentAbscissae || c.status == DesignStatus::kBadLength) {
-      EXPECT_EQ(dravon::check_layout(c.spec.length, c.spec.bands, c.spec.density, c.spec.edges), c.status);
+      EXPECT_EQ(dravon::layout_refusal(c.spec.length, c.spec.bands, c.spec.density, c.spec.edges), c.status);
     }
   }
-  EXPECT_EQ(dravon::check_layout(21, 2, 16, make_spec(21, {0, .2f, .3f, .5f}, {}, {}).edges),
-            DesignStatus::kConverged);
+  EXPECT_EQ(dravon::layout_refusal(21, 2, 16, make_spec(21, {0, .2f, .3f, .5f}, {}, {}).edges), std::nullopt);
 }
 
 // Designs that do not converge still deliver finite coefficients: the
