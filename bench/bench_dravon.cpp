@@ -8,29 +8,29 @@
 
 namespace {
 
-dravon::DesignSpec five_bands(int32_t n) {
-  dravon::DesignSpec spec;
-  spec.length = n;
-  spec.bands = 5;
-  spec.edges = {0.0f, 0.05f, 0.07f, 0.15f, 0.17f, 0.25f, 0.27f, 0.35f, 0.37f, 0.5f};
-  spec.amplitudes = {0.0f, 1.0f, 0.0f, 1.0f, 0.0f};
-  spec.weights = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
-  return spec;
+dravon::DesignInput five_bands(int32_t n) {
+  dravon::DesignInput input;
+  input.length = n;
+  input.bands = 5;
+  input.edges = {0.0f, 0.05f, 0.07f, 0.15f, 0.17f, 0.25f, 0.27f, 0.35f, 0.37f, 0.5f};
+  input.amplitudes = {0.0f, 1.0f, 0.0f, 1.0f, 0.0f};
+  input.weights = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+  return input;
 }
 
 void BM_DesignFiveBands(benchmark::State& state) {
-  const dravon::DesignSpec spec = five_bands(static_cast<int32_t>(state.range(0)));
+  const dravon::DesignInput input = five_bands(static_cast<int32_t>(state.range(0)));
   for (auto _ : state) {
-    dravon::DesignResult r = dravon::design(spec);
+    dravon::DesignResult r = dravon::design(input);
     benchmark::DoNotOptimize(r.half_response.data());
   }
 }
 BENCHMARK(BM_DesignFiveBands)->Arg(128)->Arg(127)->Arg(31)->Unit(benchmark::kMicrosecond);
 
 void BM_LayoutCheck(benchmark::State& state) {
-  const dravon::DesignSpec spec = five_bands(128);
+  const dravon::DesignInput input = five_bands(128);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(dravon::layout_refusal(spec.length, spec.bands, spec.density, spec.edges));
+    benchmark::DoNotOptimize(dravon::layout_refusal(input.length, input.bands, input.density, input.edges));
   }
 }
 BENCHMARK(BM_LayoutCheck)->Unit(benchmark::kMicrosecond);

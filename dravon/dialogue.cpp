@@ -7,7 +7,7 @@
 
 #include "console/record_file.hpp"
 #include "dravon/fir2.hpp"
-#include "dravon/spec_entry.hpp"
+#include "dravon/design_entry.hpp"
 #include "response/coefficient_file.hpp"
 
 namespace dravon {
@@ -103,11 +103,11 @@ void log_values(RecordFile& log, const char* label, std::span<const float> value
   for (float v : values) log.write(std::string(10, ' ') + console::fixed_field(v, 8, 4));
 }
 
-void log_specification(RecordFile& log, const DesignSpec& spec) {
-  const auto nb = static_cast<size_t>(spec.bands);
-  log_values(log, "Normalized Band frequencies:", std::span<const float>(spec.edges.data(), 2 * nb));
-  log_values(log, "Amplitude Factors:", std::span<const float>(spec.amplitudes.data(), nb));
-  log_values(log, "Weighting Factors:", std::span<const float>(spec.weights.data(), nb));
+void log_band_input(RecordFile& log, const DesignInput& input) {
+  const auto nb = static_cast<size_t>(input.bands);
+  log_values(log, "Normalized Band frequencies:", std::span<const float>(input.edges.data(), 2 * nb));
+  log_values(log, "Amplitude Factors:", std::span<const float>(input.amplitudes.data(), nb));
+  log_values(log, "Weighting Factors:", std::span<const float>(input.weights.data(), nb));
 }
 
 void log_coefficients(RecordFile& log, std::span<const float> h) {
@@ -139,7 +139,7 @@ void run(Console& console, const response::ViewerStart& viewer) {
     const int32_t n = ask_length(console);
     if (log) log_design_start(*log, design_counter, n);
     const AcceptedDesign accepted = ask_bands_and_design(console, n);
-    if (log) log_specification(*log, accepted.spec);
+    if (log) log_band_input(*log, accepted.input);
 
     console.clrscr();
     console.show(design_header(design_counter), 2);

@@ -8,21 +8,21 @@ namespace dravon {
 std::optional<DesignStatus> layout_refusal(int32_t length, int32_t bands, int32_t density,
                           const std::array<float, 2 * kMaxBands>& edges) {
   // Unit amplitudes and weights: the layout checks do not depend on them.
-  DesignSpec spec;
-  spec.length = length;
-  spec.bands = bands;
-  spec.density = density;
-  spec.edges = edges;
-  spec.amplitudes.fill(1.0f);
-  spec.weights.fill(1.0f);
+  DesignInput input;
+  input.length = length;
+  input.bands = bands;
+  input.density = density;
+  input.edges = edges;
+  input.amplitudes.fill(1.0f);
+  input.weights.fill(1.0f);
   detail::Work wk;
-  return detail::set_up_grid(spec, wk);
+  return detail::set_up_grid(input, wk);
 }
 
-DesignResult design(const DesignSpec& spec) {
+DesignResult design(const DesignInput& input) {
   DesignResult result;
   detail::Work wk;
-  const std::optional<DesignStatus> refusal = detail::set_up_grid(spec, wk);
+  const std::optional<DesignStatus> refusal = detail::set_up_grid(input, wk);
   result.half = wk.r;
   result.grid = wk.grid;
   if (refusal) {

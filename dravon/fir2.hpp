@@ -2,7 +2,7 @@
 // the Remez exchange on a dense frequency grid, for filters with a
 // symmetric impulse response of 3 to 128 coefficients and up to 5 bands.
 //
-// The design is a pure function of its specification: every call builds
+// The design is a pure function of its inputs: every call builds
 // its own grid and exchange state in local fixed-capacity storage and
 // returns the first half of the impulse response together with what a
 // caller or a test needs to judge it (status, deviation, final extremals,
@@ -28,7 +28,7 @@ inline constexpr int32_t kDefaultDensity = 16;
 inline constexpr int32_t kMaxPasses = 25;
 
 // Band b (counted from 0 here) runs from edges[2b] to edges[2b+1].
-struct DesignSpec {
+struct DesignInput {
   int32_t length = 0;   // N
   int32_t bands = 0;    // NB
   int32_t density = kDefaultDensity;
@@ -92,7 +92,7 @@ std::optional<DesignStatus> layout_refusal(int32_t length, int32_t bands, int32_
                           const std::array<float, 2 * kMaxBands>& edges);
 
 // The whole design: grid, initial extremals, exchange, recovery.
-DesignResult design(const DesignSpec& spec);
+DesignResult design(const DesignInput& input);
 
 // Full symmetric response h(1..N) at index 0..N-1 from H(1..r).
 std::array<float, kMaxCoefficients> full_response(const std::array<float, kMaxHalf>& half,

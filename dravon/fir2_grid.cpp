@@ -17,10 +17,10 @@ bool edges_acceptable(int32_t bands, const std::array<float, 2 * kMaxBands>& edg
   return true;
 }
 
-bool values_acceptable(const DesignSpec& spec) {
-  for (int32_t b = 0; b < spec.bands; ++b) {
-    const float a = spec.amplitudes[static_cast<size_t>(b)];
-    const float w = spec.weights[static_cast<size_t>(b)];
+bool values_acceptable(const DesignInput& input) {
+  for (int32_t b = 0; b < input.bands; ++b) {
+    const float a = input.amplitudes[static_cast<size_t>(b)];
+    const float w = input.weights[static_cast<size_t>(b)];
     if (!std::isfinite(a) || !std::isfinite(w) || w == 0.0f) return false;
   }
   return true;
@@ -28,27 +28,27 @@ bool values_acceptable(const DesignSpec& spec) {
 
 }  // namespace
 
-std::optional<DesignStatus> set_up_grid(const DesignSpec& spec, Work& wk) {
-  if (spec.length < kMinCoefficients || spec.length > kMaxCoefficients) return DesignStatus::kBadLength;
-  if (spec.bands < 1 || spec.bands > kMaxBands) return DesignStatus::kBadBandCount;
-  if (spec.density < 1 || spec.density > kGridCapacity) return DesignStatus::kBadDensity;
-  if (!edges_acceptable(spec.bands, spec.edges)) return DesignStatus::kBadBandEdges;
-  if (!values_acceptable(spec)) return DesignStatus::kBadBandValues;
+std::optional<DesignStatus> set_up_grid(const DesignInput& input, Work& wk) {
+  if (input.length < kMinCoefficients || input.length > kMaxCoefficients) return DesignStatus::kBadLength;
+  if (input.bands < 1 || input.bands > kMaxBands) return DesignStatus::kBadBandCount;
+  if (input.density < 1 || input.density > kGridCapacity) return DesignStatus::kBadDensity;
+  if (!edges_acceptable(input.bands, input.edges)) return DesignStatus::kBadBandEdges;
+  if (!values_acceptable(input)) return DesignStatus::kBadBandValues;
 
-  wk.length = spec.length;
-  wk.r = spec.length % 2 == 0 ? spec.length / 2 : (spec.length + 1) / 2;
-  const bool odd = spec.length % 2 == 1;
-  const float delta = 0.5f / static_cast<float>(spec.density * wk.r);
+  wk.length = input.length;
+  wk.r = input.length % 2 == 0 ? input.length / 2 : (input.length + 1) / 2;
+  const bool odd = input.length % 2 == 1;
+  const float delta = 0.5f / static_cast<float>(input.density * wk.r);
 
   Grid& g = wk.grid;
   // j is the 1-based index of the current grid point; storage index j-1.
   int32_t j = 1;
-  g.freq[0] = spec.edges[0];
-  for (int32_t b = 0; b < spec.bands; ++b) {
-    const float stop = spec.edges[static_cast<size_t>(2 * b + 1)];
-    const float amp = spec.amplitudes[static_cast<size_t>(b)];
-    const float wt = spec.weights[static_cast<size_t>(b)];
-    if (b > 0) g.freq[static_cast<size_t>(j - 1)] = spec.edges[static_cast<size_t>(2 * b)];
+  g.freq[0] = input.edges[0];
+  for (int32_t b = 0; b < input.bands; ++b) {
+    const float stop = input.edges[static_cast<size_t>(2 * b + 1)];
+    const float amp = input.amplitudes[static_cast<size_t>(b)];
+    const float wt = input.weights[static_cast<size_t>(b)];
+    if (b > 0) g.freq[static_cast<size_t>(j - 1)] = input.edges[static_cast<size_t>(2 * b)];
     for (;;) {
       g.desired[static_cast<size_t>(j - 1)] = amp;
       g.weight[static_cast<size_t>(j - 1)] = wt;

@@ -104,7 +104,7 @@ inline float weighted_error(Work& wk, int32_t i) {
 
 // Grid set-up and the initial extremals. Returns the refusal, or nothing
 // when the design can go on.
-std::optional<DesignStatus> set_up_grid(const DesignSpec& spec, Work& wk);
+std::optional<DesignStatus> set_up_grid(const DesignInput& input, Work& wk);
 void initial_extremals(Work& wk);
 
 // The exchange passes; ends with one of the three statuses that carry

@@ -38,16 +38,16 @@ std::size_t count(const std::string& text, const std::string& what) {
   return n;
 }
 
-// The coefficients FIR2 gives for a two-band specification.
+// The coefficients FIR2 gives for these bands.
 std::vector<float> designed(int32_t n, std::initializer_list<float> edges, std::initializer_list<float> amps,
                             std::initializer_list<float> weights) {
-  DesignSpec spec;
-  spec.length = n;
-  spec.bands = static_cast<int32_t>(amps.size());
-  std::copy(edges.begin(), edges.end(), spec.edges.begin());
-  std::copy(amps.begin(), amps.end(), spec.amplitudes.begin());
-  std::copy(weights.begin(), weights.end(), spec.weights.begin());
-  const DesignResult r = design(spec);
+  DesignInput input;
+  input.length = n;
+  input.bands = static_cast<int32_t>(amps.size());
+  std::copy(edges.begin(), edges.end(), input.edges.begin());
+  std::copy(amps.begin(), amps.end(), input.amplitudes.begin());
+  std::copy(weights.begin(), weights.end(), input.weights.begin());
+  const DesignResult r = design(input);
   EXPECT_TRUE(has_coefficients(r.status));
   const auto h = full_response(r.half_response, n);
   return std::vector<float>(h.begin(), h.begin() + n);
@@ -69,7 +69,7 @@ TEST_F(DravonDialogue, TwoDesignsWithTheLog) {
 
   const std::vector<float> first = designed(31, {0, .2f, .25f, .5f}, {1, 0}, {1, 1});
   const std::vector<float> second = designed(4, {0, .1f, .4f, .5f}, {1, 0}, {1, 1});
-  auto spec_block = [](const char* number, const std::string& n, std::vector<std::string> edges) {
+  auto design_block = [](const char* number, const std::string& n, std::vector<std::string> edges) {
     std::vector<std::string> block = {std::string(" ****** FILTER DESIGN NUMBER ") + number + " ******", "", "",
                                       " Type of Filter:", "        Multiple Bandpass/bandstop Filter",
                                       " Number of Filter coefficients:", n, " Normalized Band frequencies:"};
@@ -80,11 +80,11 @@ TEST_F(DravonDialogue, TwoDesignsWithTheLog) {
     block.insert(block.end(), rest.begin(), rest.end());
     return block;
   };
-  std::vector<std::string> expected = spec_block(
+  std::vector<std::string> expected = design_block(
       " 1", pad(12, "31"), {pad(13, ".0000"), pad(13, ".2000"), pad(13, ".2500"), pad(13, ".5000")});
   for (float h : first) expected.push_back("        " + console::exp_field(h, 20, 10));
   expected.insert(expected.end(), 5, "");
-  const auto second_block = spec_block(
+  const auto second_block = design_block(
       " 2", pad(13, "4"), {pad(13, ".0000"), pad(13, ".1000"), pad(13, ".4000"), pad(13, ".5000")});
   expected.insert(expected.end(), second_block.begin(), second_block.end());
   for (float h : second) expected.push_back("        " + console::exp_field(h, 20, 10));
@@ -170,7 +170,7 @@ TEST_F(DravonDialogue, RefusedAnswersAreAskedAgain) {
   EXPECT_EQ(count(r.screen, "Enter Amplitude Factors for 2 Bands"), 1u);
   EXPECT_EQ(count(r.screen, "Enter Weighting Factors for 2 Bands"), 3u);
   EXPECT_EQ(count(r.screen, "\n   Error in Weighting Factors...\n"), 2u);
-  // Rejected answers leave the log alone: one specification, the accepted one.
+  // Rejected answers leave the log alone: one band layout, the accepted one.
   const auto log = file_lines("dravon.LOG");
   ASSERT_GE(log.size(), 18u);
   EXPECT_EQ(log[6], pad(13, "3"));
@@ -180,7 +180,7 @@ TEST_F(DravonDialogue, RefusedAnswersAreAskedAgain) {
   EXPECT_EQ(file_lines("filter.dat").size(), 3u);
 }
 
-TEST_F(DravonDialogue, SpecificationsTheDesignCannotHoldAreAskedAgain) {
+TEST_F(DravonDialogue, BandsTheDesignCannotHoldAreAskedAgain) {
   struct Case {
     std::string refused;  // N, NB, edges, amplitudes, weights as typed
     std::string message;
@@ -191,7 +191,7 @@ TEST_F(DravonDialogue, SpecificationsTheDesignCannotHoldAreAskedAgain) {
       {script({"21", "2", "0", "0", ".000000000001", ".5"}),
        "   Error in Band Frequencies: band edges too close together..."},
       {script({"31", "2", "0", ".2", ".25", ".5", "3.E38", "0", "1.", "1."}),
-       "   Error in Band Specification: the design overflows single precision..."},
+       "   Error in Amplitude or Weighting Factors: the design overflows single precision..."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);

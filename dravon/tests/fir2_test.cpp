@@ -15,18 +15,18 @@
 namespace {
 
 using dravon::DesignResult;
-using dravon::DesignSpec;
+using dravon::DesignInput;
 using dravon::DesignStatus;
 
-DesignSpec make_spec(int32_t n, std::initializer_list<float> edges, std::initializer_list<float> amps,
+DesignInput make_input(int32_t n, std::initializer_list<float> edges, std::initializer_list<float> amps,
                      std::initializer_list<float> weights) {
-  DesignSpec spec;
-  spec.length = n;
-  spec.bands = static_cast<int32_t>(amps.size());
-  std::copy(edges.begin(), edges.end(), spec.edges.begin());
-  std::copy(amps.begin(), amps.end(), spec.amplitudes.begin());
-  std::copy(weights.begin(), weights.end(), spec.weights.begin());
-  return spec;
+  DesignInput input;
+  input.length = n;
+  input.bands = static_cast<int32_t>(amps.size());
+  std::copy(edges.begin(), edges.end(), input.edges.begin());
+  std::copy(amps.begin(), amps.end(), input.amplitudes.begin());
+  std::copy(weights.begin(), weights.end(), input.weights.begin());
+  return input;
 }
 
 // Amplitude response of the symmetric h(0..N-1), in double precision.
@@ -50,45 +50,45 @@ double grid_error(const DesignResult& r, int32_t n, const std::array<float, drav
 
 struct EquirippleCase {
   std::string name;
-  DesignSpec spec;
+  DesignInput input;
   bool transformed;
 };
 
 std::vector<EquirippleCase> equiripple_cases() {
   return {
-      {"lowpass odd", make_spec(31, {0, .2f, .25f, .5f}, {1, 0}, {1, 1}), false},
-      {"lowpass even, last band ends at 0.5", make_spec(32, {0, .2f, .25f, .5f}, {1, 0}, {1, 1}), false},
-      {"highpass", make_spec(33, {0, .2f, .25f, .5f}, {0, 1}, {1, 1}), false},
-      {"bandpass, weighted stopbands", make_spec(41, {0, .1f, .15f, .3f, .35f, .5f}, {0, 1, 0}, {10, 1, 10}), false},
-      {"bandpass even", make_spec(24, {0, .1f, .15f, .3f, .35f, .5f}, {0, 1, 0}, {10, 1, 10}), false},
-      {"bandstop", make_spec(51, {0, .1f, .15f, .3f, .35f, .5f}, {1, 0, 1}, {1, 1, 1}), false},
-      {"five bands", make_spec(61, {0, .05f, .1f, .15f, .2f, .25f, .3f, .35f, .4f, .5f}, {0, 1, 0, 1, 0},
+      {"lowpass odd", make_input(31, {0, .2f, .25f, .5f}, {1, 0}, {1, 1}), false},
+      {"lowpass even, last band ends at 0.5", make_input(32, {0, .2f, .25f, .5f}, {1, 0}, {1, 1}), false},
+      {"highpass", make_input(33, {0, .2f, .25f, .5f}, {0, 1}, {1, 1}), false},
+      {"bandpass, weighted stopbands", make_input(41, {0, .1f, .15f, .3f, .35f, .5f}, {0, 1, 0}, {10, 1, 10}), false},
+      {"bandpass even", make_input(24, {0, .1f, .15f, .3f, .35f, .5f}, {0, 1, 0}, {10, 1, 10}), false},
+      {"bandstop", make_input(51, {0, .1f, .15f, .3f, .35f, .5f}, {1, 0, 1}, {1, 1, 1}), false},
+      {"five bands", make_input(61, {0, .05f, .1f, .15f, .2f, .25f, .3f, .35f, .4f, .5f}, {0, 1, 0, 1, 0},
                                {1, 1, 1, 1, 1}), false},
-      {"multi-level", make_spec(45, {0, .1f, .15f, .25f, .3f, .5f}, {1, .5f, .1f}, {1, 1, 1}), false},
-      {"N = 3", make_spec(3, {0, .1f, .4f, .5f}, {1, 0}, {1, 1}), false},
-      {"N = 4", make_spec(4, {0, .1f, .4f, .5f}, {1, 0}, {1, 1}), false},
-      {"N = 127", make_spec(127, {0, .1f, .12f, .5f}, {1, 0}, {1, 1}), false},
-      {"N = 128", make_spec(128, {0, .1f, .12f, .5f}, {1, 0}, {1, 1}), false},
-      {"N = 128, five bands", make_spec(128, {0, .05f, .07f, .15f, .17f, .25f, .27f, .35f, .37f, .5f},
+      {"multi-level", make_input(45, {0, .1f, .15f, .25f, .3f, .5f}, {1, .5f, .1f}, {1, 1, 1}), false},
+      {"N = 3", make_input(3, {0, .1f, .4f, .5f}, {1, 0}, {1, 1}), false},
+      {"N = 4", make_input(4, {0, .1f, .4f, .5f}, {1, 0}, {1, 1}), false},
+      {"N = 127", make_input(127, {0, .1f, .12f, .5f}, {1, 0}, {1, 1}), false},
+      {"N = 128", make_input(128, {0, .1f, .12f, .5f}, {1, 0}, {1, 1}), false},
+      {"N = 128, five bands", make_input(128, {0, .05f, .07f, .15f, .17f, .25f, .27f, .35f, .37f, .5f},
                                         {0, 1, 0, 1, 0}, {1, 1, 1, 1, 1}), false},
-      {"transformed odd", make_spec(25, {.05f, .15f, .2f, .3f, .35f, .45f}, {0, 1, 0}, {1, 1, 1}), true},
-      {"transformed even", make_spec(24, {0, .15f, .2f, .45f}, {1, 0}, {1, 1}), true},
-      {"transformed N = 64", make_spec(64, {.02f, .1f, .15f, .3f, .35f, .48f}, {0, 1, 0}, {1, 1, 1}), true},
+      {"transformed odd", make_input(25, {.05f, .15f, .2f, .3f, .35f, .45f}, {0, 1, 0}, {1, 1, 1}), true},
+      {"transformed even", make_input(24, {0, .15f, .2f, .45f}, {1, 0}, {1, 1}), true},
+      {"transformed N = 64", make_input(64, {.02f, .1f, .15f, .3f, .35f, .48f}, {0, 1, 0}, {1, 1, 1}), true},
   };
 }
 
 TEST(Fir2Design, ConvergedDesignsAreEquiripple) {
   for (const auto& c : equiripple_cases()) {
     SCOPED_TRACE(c.name);
-    const DesignResult r = dravon::design(c.spec);
+    const DesignResult r = dravon::design(c.input);
     ASSERT_EQ(r.status, DesignStatus::kConverged);
     EXPECT_EQ(r.transformed, c.transformed);
-    const int32_t n = c.spec.length;
+    const int32_t n = c.input.length;
     const auto h = dravon::full_response(r.half_response, n);
     const double delta = r.deviation;
     ASSERT_GT(delta, 0.0);
     float wmax = 0.0f;
-    for (int32_t b = 0; b < c.spec.bands; ++b) wmax = std::max(wmax, std::fabs(c.spec.weights[static_cast<size_t>(b)]));
+    for (int32_t b = 0; b < c.input.bands; ++b) wmax = std::max(wmax, std::fabs(c.input.weights[static_cast<size_t>(b)]));
     // Single-precision rounding of the exchange and of the coefficients.
     const double tol = 2e-4 * delta + 1e-6 * wmax;
 
@@ -115,7 +115,7 @@ TEST(Fir2Design, ConvergedDesignsAreEquiripple) {
 // A(f) = a + b cos(2 pi f) is a = 1/2 by symmetry, with the errors at the
 // passband edge and at f = 0 balanced: b = 1/(1 + cos(0.2 pi)), delta = b - 1/2.
 TEST(Fir2Design, ThreeCoefficientsMatchTheClosedForm) {
-  const DesignResult r = dravon::design(make_spec(3, {0, .1f, .4f, .5f}, {1, 0}, {1, 1}));
+  const DesignResult r = dravon::design(make_input(3, {0, .1f, .4f, .5f}, {1, 0}, {1, 1}));
   ASSERT_EQ(r.status, DesignStatus::kConverged);
   const double pi = 4.0 * std::atan(1.0);
   const double b = 1.0 / (1.0 + std::cos(0.2 * pi));
@@ -141,23 +141,23 @@ TEST(Fir2Design, FullResponseMirrorsTheHalf) {
 
 TEST(Fir2Design, RecoveryModeFollowsTheGridEnds) {
   struct Case {
-    DesignSpec spec;
+    DesignInput input;
     bool transformed;
   };
   const Case cases[] = {
-      {make_spec(21, {0, .2f, .3f, .5f}, {1, 0}, {1, 1}), false},
-      {make_spec(21, {.0099f, .2f, .3f, .4901f}, {1, 0}, {1, 1}), false},
-      {make_spec(21, {.01f, .2f, .3f, .5f}, {1, 0}, {1, 1}), true},
-      {make_spec(21, {0, .2f, .3f, .49f}, {1, 0}, {1, 1}), true},
+      {make_input(21, {0, .2f, .3f, .5f}, {1, 0}, {1, 1}), false},
+      {make_input(21, {.0099f, .2f, .3f, .4901f}, {1, 0}, {1, 1}), false},
+      {make_input(21, {.01f, .2f, .3f, .5f}, {1, 0}, {1, 1}), true},
+      {make_input(21, {0, .2f, .3f, .49f}, {1, 0}, {1, 1}), true},
       // r <= 3 is always direct, whatever the band edges.
-      {make_spec(5, {.1f, .2f, .3f, .4f}, {1, 0}, {1, 1}), false},
-      {make_spec(6, {.1f, .2f, .3f, .4f}, {1, 0}, {1, 1}), false},
-      {make_spec(7, {.1f, .2f, .3f, .4f}, {1, 0}, {1, 1}), true},
+      {make_input(5, {.1f, .2f, .3f, .4f}, {1, 0}, {1, 1}), false},
+      {make_input(6, {.1f, .2f, .3f, .4f}, {1, 0}, {1, 1}), false},
+      {make_input(7, {.1f, .2f, .3f, .4f}, {1, 0}, {1, 1}), true},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "N=" << c.spec.length << " edges " << c.spec.edges[0] << ".."
-                                      << c.spec.edges[3]);
-    const DesignResult r = dravon::design(c.spec);
+    SCOPED_TRACE(::testing::Message() << "N=" << c.input.length << " edges " << c.input.edges[0] << ".."
+                                      << c.input.edges[3]);
+    const DesignResult r = dravon::design(c.input);
     ASSERT_TRUE(dravon::has_coefficients(r.status));
     EXPECT_EQ(r.transformed, c.transformed);
   }
@@ -167,7 +167,7 @@ TEST(Fir2Grid, SpacingAndStopEdges) {
   // N = 3: r = 2, spacing 1/64. Band 1 is an exact multiple of the spacing:
   // its point at 0.125 does not exceed the stop edge and stays; the next is
   // dropped. Band 2 (0.2 .. 0.23) is not: its last point is moved onto 0.23.
-  const DesignResult r = dravon::design(make_spec(3, {0, .125f, .2f, .23f}, {1, 0}, {1, 1}));
+  const DesignResult r = dravon::design(make_input(3, {0, .125f, .2f, .23f}, {1, 0}, {1, 1}));
   const auto& f = r.grid.freq;
   ASSERT_EQ(r.grid.size, 9 + 2);
   for (int32_t i = 0; i < 9; ++i) EXPECT_EQ(f[static_cast<size_t>(i)], static_cast<float>(i) / 64.0f);
@@ -177,13 +177,13 @@ TEST(Fir2Grid, SpacingAndStopEdges) {
   EXPECT_EQ(r.grid.desired[9], 0.0f);
 
   // N = 128: spacing 0.5/1024.
-  const DesignResult longest = dravon::design(make_spec(128, {0, .1f, .12f, .5f}, {1, 0}, {1, 1}));
+  const DesignResult longest = dravon::design(make_input(128, {0, .1f, .12f, .5f}, {1, 0}, {1, 1}));
   EXPECT_EQ(longest.grid.freq[1], 0.5f / 1024.0f);
 }
 
 TEST(Fir2Grid, BandNarrowerThanTheSpacingGetsOnePointAtItsStop) {
   // N = 21: r = 11, spacing 0.5/176 = 0.00284.
-  const DesignResult r = dravon::design(make_spec(21, {0, .2f, .3f, .301f, .35f, .5f}, {1, 0, 1}, {1, 1, 1}));
+  const DesignResult r = dravon::design(make_input(21, {0, .2f, .3f, .301f, .35f, .5f}, {1, 0, 1}, {1, 1, 1}));
   ASSERT_TRUE(dravon::has_coefficients(r.status));
   const auto begin = r.grid.freq.begin();
   const auto end = begin + r.grid.size;
@@ -197,7 +197,7 @@ TEST(Fir2Grid, BandNarrowerThanTheSpacingGetsOnePointAtItsStop) {
 TEST(Fir2Grid, EvenLengthDropsThePointAtHalfTheSamplingRate) {
   // N = 4: spacing 1/64; band 2 runs 0.25 .. 0.5 in exact steps, and its
   // last point 0.5 (above 0.5 - 1/64) is dropped before the cos(pi f) scaling.
-  const DesignResult r = dravon::design(make_spec(4, {0, .1f, .25f, .5f}, {1, 0}, {1, 1}));
+  const DesignResult r = dravon::design(make_input(4, {0, .1f, .25f, .5f}, {1, 0}, {1, 1}));
   ASSERT_EQ(r.status, DesignStatus::kConverged);
   const int32_t n = r.grid.size;
   EXPECT_EQ(r.grid.freq[static_cast<size_t>(n - 1)], 31.0f / 64.0f);
@@ -206,7 +206,7 @@ TEST(Fir2Grid, EvenLengthDropsThePointAtHalfTheSamplingRate) {
     EXPECT_GT(r.grid.weight[static_cast<size_t>(i)], 0.0f);
   }
   // The same band for odd N keeps 0.5.
-  const DesignResult odd = dravon::design(make_spec(5, {0, .1f, .25f, .5f}, {1, 0}, {1, 1}));
+  const DesignResult odd = dravon::design(make_input(5, {0, .1f, .25f, .5f}, {1, 0}, {1, 1}));
   EXPECT_EQ(odd.grid.freq[static_cast<size_t>(odd.grid.size - 1)], 0.5f);
 }
 
@@ -214,50 +214,50 @@ TEST(Fir2Design, RefusesWhatItCannotDesign) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   struct Case {
     std::string name;
-    DesignSpec spec;
+    DesignInput input;
     DesignStatus status;
   };
-  DesignSpec no_bands = make_spec(21, {0, .5f}, {1}, {1});
+  DesignInput no_bands = make_input(21, {0, .5f}, {1}, {1});
   no_bands.bands = 0;
-  DesignSpec six_bands = make_spec(21, {0, .5f}, {1}, {1});
+  DesignInput six_bands = make_input(21, {0, .5f}, {1}, {1});
   six_bands.bands = 6;
-  DesignSpec no_density = make_spec(21, {0, .2f, .3f, .5f}, {1, 0}, {1, 1});
+  DesignInput no_density = make_input(21, {0, .2f, .3f, .5f}, {1, 0}, {1, 1});
   no_density.density = 0;
   const Case cases[] = {
-      {"N = 2", make_spec(2, {0, .2f, .3f, .5f}, {1, 0}, {1, 1}), DesignStatus::kBadLength},
-      {"N = 129", make_spec(129, {0, .2f, .3f, .5f}, {1, 0}, {1, 1}), DesignStatus::kBadLength},
+      {"N = 2", make_input(2, {0, .2f, .3f, .5f}, {1, 0}, {1, 1}), DesignStatus::kBadLength},
+      {"N = 129", make_input(129, {0, .2f, .3f, .5f}, {1, 0}, {1, 1}), DesignStatus::kBadLength},
       {"no bands", no_bands, DesignStatus::kBadBandCount},
       {"six bands", six_bands, DesignStatus::kBadBandCount},
       {"density 0", no_density, DesignStatus::kBadDensity},
-      {"edge above 0.5", make_spec(21, {0, .2f, .3f, .6f}, {1, 0}, {1, 1}), DesignStatus::kBadBandEdges},
-      {"negative edge", make_spec(21, {-.1f, .2f, .3f, .5f}, {1, 0}, {1, 1}), DesignStatus::kBadBandEdges},
-      {"reversed band", make_spec(21, {0, .2f, .4f, .3f}, {1, 0}, {1, 1}), DesignStatus::kBadBandEdges},
-      {"overlapping bands", make_spec(21, {0, .3f, .2f, .5f}, {1, 0}, {1, 1}), DesignStatus::kBadBandEdges},
-      {"band starting at the previous stop", make_spec(21, {0, .25f, .25f, .5f}, {1, 0}, {1, 1}),
+      {"edge above 0.5", make_input(21, {0, .2f, .3f, .6f}, {1, 0}, {1, 1}), DesignStatus::kBadBandEdges},
+      {"negative edge", make_input(21, {-.1f, .2f, .3f, .5f}, {1, 0}, {1, 1}), DesignStatus::kBadBandEdges},
+      {"reversed band", make_input(21, {0, .2f, .4f, .3f}, {1, 0}, {1, 1}), DesignStatus::kBadBandEdges},
+      {"overlapping bands", make_input(21, {0, .3f, .2f, .5f}, {1, 0}, {1, 1}), DesignStatus::kBadBandEdges},
+      {"band starting at the previous stop", make_input(21, {0, .25f, .25f, .5f}, {1, 0}, {1, 1}),
        DesignStatus::kBadBandEdges},
-      {"edge not a number", make_spec(21, {0, nan, .3f, .5f}, {1, 0}, {1, 1}), DesignStatus::kBadBandEdges},
-      {"zero weight", make_spec(21, {0, .2f, .3f, .5f}, {1, 0}, {1, 0}), DesignStatus::kBadBandValues},
-      {"amplitude not a number", make_spec(21, {0, .2f, .3f, .5f}, {nan, 0}, {1, 1}), DesignStatus::kBadBandValues},
-      {"grid shorter than the extremals", make_spec(128, {0, .001f, .4f, .401f}, {1, 0}, {1, 1}),
+      {"edge not a number", make_input(21, {0, nan, .3f, .5f}, {1, 0}, {1, 1}), DesignStatus::kBadBandEdges},
+      {"zero weight", make_input(21, {0, .2f, .3f, .5f}, {1, 0}, {1, 0}), DesignStatus::kBadBandValues},
+      {"amplitude not a number", make_input(21, {0, .2f, .3f, .5f}, {nan, 0}, {1, 1}), DesignStatus::kBadBandValues},
+      {"grid shorter than the extremals", make_input(128, {0, .001f, .4f, .401f}, {1, 0}, {1, 1}),
        DesignStatus::kGridTooShort},
-      {"frequencies with one abscissa", make_spec(21, {0, 0, 1e-12f, .5f}, {1, 0}, {1, 1}),
+      {"frequencies with one abscissa", make_input(21, {0, 0, 1e-12f, .5f}, {1, 0}, {1, 1}),
        DesignStatus::kCoincidentAbscissae},
-      {"huge amplitude, odd N", make_spec(31, {0, .2f, .25f, .5f}, {3e38f, 0}, {1, 1}), DesignStatus::kOverflow},
-      {"huge amplitude, even N", make_spec(32, {0, .2f, .25f, .5f}, {3e38f, 0}, {1, 1}), DesignStatus::kOverflow},
+      {"huge amplitude, odd N", make_input(31, {0, .2f, .25f, .5f}, {3e38f, 0}, {1, 1}), DesignStatus::kOverflow},
+      {"huge amplitude, even N", make_input(32, {0, .2f, .25f, .5f}, {3e38f, 0}, {1, 1}), DesignStatus::kOverflow},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const DesignResult r = dravon::design(c.spec);
+    const DesignResult r = dravon::design(c.input);
     EXPECT_EQ(r.status, c.status);
     EXPECT_FALSE(dravon::has_coefficients(r.status));
     for (float h : r.half_response) EXPECT_EQ(h, 0.0f);
     // The layout check alone agrees wherever the layout is the reason.
     if (c.status == DesignStatus::kBadBandEdges || c.status == DesignStatus::kGridTooShort ||
         c.status == DesignStatus::kCoincidentAbscissae || c.status == DesignStatus::kBadLength) {
-      EXPECT_EQ(dravon::layout_refusal(c.spec.length, c.spec.bands, c.spec.density, c.spec.edges), c.status);
+      EXPECT_EQ(dravon::layout_refusal(c.input.length, c.input.bands, c.input.density, c.input.edges), c.status);
     }
   }
-  EXPECT_EQ(dravon::layout_refusal(21, 2, 16, make_spec(21, {0, .2f, .3f, .5f}, {}, {}).edges), std::nullopt);
+  EXPECT_EQ(dravon::layout_refusal(21, 2, 16, make_input(21, {0, .2f, .3f, .5f}, {}, {}).edges), std::nullopt);
 }
 
 // Designs that do not converge still deliver finite coefficients: the
@@ -265,19 +265,19 @@ TEST(Fir2Design, RefusesWhatItCannotDesign) {
 TEST(Fir2Design, UnconvergedExitsStillGiveCoefficients) {
   struct Case {
     std::string name;
-    DesignSpec spec;
+    DesignInput input;
     DesignStatus status;
     int32_t passes;
   };
   const Case cases[] = {
-      {"deviation not grown", make_spec(29, {.11f, .18f, .23f, .26f, .41f, .5f}, {0, 0, 1}, {4, 7, 8}),
+      {"deviation not grown", make_input(29, {.11f, .18f, .23f, .26f, .41f, .5f}, {0, 0, 1}, {4, 7, 8}),
        DesignStatus::kDeviationNotGrown, 8},
-      {"pass limit", make_spec(54, {.03f, .27f, .32f, .47f}, {0, 1}, {4, 10}), DesignStatus::kPassLimit,
+      {"pass limit", make_input(54, {.03f, .27f, .32f, .47f}, {0, 1}, {4, 10}), DesignStatus::kPassLimit,
        dravon::kMaxPasses + 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const DesignResult r = dravon::design(c.spec);
+    const DesignResult r = dravon::design(c.input);
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.passes, c.passes);
     ASSERT_TRUE(dravon::has_coefficients(r.status));

@@ -1,4 +1,4 @@
-// Entry of one design's specification: the number of coefficients, then
+// Entry of what one design needs: the number of coefficients, then
 // the bands, their edges, amplitudes and weights. Answers the design
 // cannot take are refused with a console line and asked again.
 #pragma once
@@ -14,7 +14,7 @@ namespace dravon {
 int32_t ask_length(console::Console& console);
 
 struct AcceptedDesign {
-  DesignSpec spec;
+  DesignInput input;
   DesignResult result;  // always carries coefficients
 };
 

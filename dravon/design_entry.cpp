@@ -1,4 +1,4 @@
-#include "dravon/spec_entry.hpp"
+#include "dravon/design_entry.hpp"
 
 #include <string>
 
@@ -38,42 +38,42 @@ const char* layout_error(DesignStatus status) {
 // Band edges, asked until every edge lies in 0 .. 0.5, no band is reversed,
 // every band starts above the previous band's stop and the grid holds the
 // r+1 extremals.
-void ask_band_edges(Console& console, DesignSpec& spec) {
+void ask_band_edges(Console& console, DesignInput& input) {
   for (;;) {
     console.blank(1);
-    console.show(" Enter " + int_field(2 * spec.bands, 2) + " values for normalized band frequencies");
-    for (int32_t k = 1; k <= spec.bands; ++k) {
+    console.show(" Enter " + int_field(2 * input.bands, 2) + " values for normalized band frequencies");
+    for (int32_t k = 1; k <= input.bands; ++k) {
       // Edge 2k-1 (start) and 2k (stop) of band k, stored from index 0.
       console.prompt(" Enter Band " + int_field(k, 1) + " Start Frequency-->");
-      spec.edges[static_cast<size_t>(2 * k - 2)] = read_value(console);
+      input.edges[static_cast<size_t>(2 * k - 2)] = read_value(console);
       console.prompt(" Enter Band " + int_field(k, 1) + " Stop Frequency-->");
-      spec.edges[static_cast<size_t>(2 * k - 1)] = read_value(console);
+      input.edges[static_cast<size_t>(2 * k - 1)] = read_value(console);
     }
-    const auto refusal = layout_refusal(spec.length, spec.bands, spec.density, spec.edges);
+    const auto refusal = layout_refusal(input.length, input.bands, input.density, input.edges);
     if (!refusal) return;
     show_error(console, layout_error(*refusal));
   }
 }
 
-void ask_amplitudes(Console& console, DesignSpec& spec) {
+void ask_amplitudes(Console& console, DesignInput& input) {
   console.blank(1);
-  console.show(" Enter Amplitude Factors for " + int_field(spec.bands, 1) + " Bands");
-  for (int32_t b = 1; b <= spec.bands; ++b) {
+  console.show(" Enter Amplitude Factors for " + int_field(input.bands, 1) + " Bands");
+  for (int32_t b = 1; b <= input.bands; ++b) {
     console.prompt(" Enter Amplitude Factor for Band " + int_field(b, 1) + " -->");
-    spec.amplitudes[static_cast<size_t>(b - 1)] = read_value(console);
+    input.amplitudes[static_cast<size_t>(b - 1)] = read_value(console);
   }
 }
 
 // Weights, asked until all are greater than zero.
-void ask_weights(Console& console, DesignSpec& spec) {
+void ask_weights(Console& console, DesignInput& input) {
   for (;;) {
     console.blank(1);
-    console.show(" Enter Weighting Factors for " + int_field(spec.bands, 1) + " Bands");
+    console.show(" Enter Weighting Factors for " + int_field(input.bands, 1) + " Bands");
     bool positive = true;
-    for (int32_t b = 1; b <= spec.bands; ++b) {
+    for (int32_t b = 1; b <= input.bands; ++b) {
       console.prompt(" Enter Weighting Factor for Band " + int_field(b, 1) + " -->");
       const float w = read_value(console);
-      spec.weights[static_cast<size_t>(b - 1)] = w;
+      input.weights[static_cast<size_t>(b - 1)] = w;
       if (!(w > 0.0f)) positive = false;
     }
     if (positive) return;
@@ -97,22 +97,22 @@ int32_t ask_length(Console& console) {
 
 AcceptedDesign ask_bands_and_design(Console& console, int32_t length) {
   AcceptedDesign accepted;
-  DesignSpec& spec = accepted.spec;
-  spec.length = length;
-  spec.density = kDefaultDensity;
-  spec.bands = ask_band_count(console);
+  DesignInput& input = accepted.input;
+  input.length = length;
+  input.density = kDefaultDensity;
+  input.bands = ask_band_count(console);
   for (;;) {
-    ask_band_edges(console, spec);
-    ask_amplitudes(console, spec);
-    ask_weights(console, spec);
-    accepted.result = design(spec);
+    ask_band_edges(console, input);
+    ask_amplitudes(console, input);
+    ask_weights(console, input);
+    accepted.result = design(input);
     if (has_coefficients(accepted.result.status)) return accepted;
     // What the checks above let through: a design whose values leave single
     // precision (huge amplitudes or weights, or bands the length cannot
-    // hold in range). The whole band specification is asked again.
+    // hold in range). Edges, amplitudes and weights are asked again.
     const DesignStatus status = accepted.result.status;
     if (status == DesignStatus::kOverflow) {
-      show_error(console, "   Error in Band Specification: the design overflows single precision...");
+      show_error(console, "   Error in Amplitude or Weighting Factors: the design overflows single precision...");
     } else {
       show_error(console, layout_error(status));
     }
