@@ -140,6 +140,18 @@ void Console::stop(std::string_view message, int32_t status) {
 
 void Console::plain_stop() { stop("Stop - Program terminated."); }
 
+std::string indented(int blanks, std::string_view text) {
+  return std::string(static_cast<std::size_t>(blanks), ' ') + std::string(text);
+}
+
+void show_lines(Console& console, int blanks, std::initializer_list<std::string_view> lines,
+                int empty_after) {
+  std::size_t i = 0;
+  for (std::string_view line : lines) {
+    console.show(indented(blanks, line), ++i == lines.size() ? empty_after : 0);
+  }
+}
+
 std::string file_error_record(std::string_view file_name, std::string_view reason) {
   return " Cannot write \"" + std::string(file_name) + "\": " + std::string(reason);
 }

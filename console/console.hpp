@@ -132,6 +132,13 @@ int32_t run_dialogue(Console& console, const std::function<void(Console&)>& dial
 // on every way out (Ctrl-C included).
 int32_t run_program(const std::function<void(Console&)>& dialogue);
 
+// A record of `blanks` blanks (the control blank among them) and a text.
+std::string indented(int blanks, std::string_view text);
+// Shows each line after `blanks` blanks, the last followed by
+// `empty_after` empty lines: the layout of every menu.
+void show_lines(Console& console, int blanks, std::initializer_list<std::string_view> lines,
+                int empty_after);
+
 // The console line that reports a file that cannot be created or written.
 std::string file_error_record(std::string_view file_name, std::string_view reason);
 

@@ -9,6 +9,7 @@
 #include "dravon/fir2.hpp"
 #include "dravon/design_entry.hpp"
 #include "response/coefficient_file.hpp"
+#include "response/plot_menus.hpp"
 
 namespace dravon {
 namespace {
@@ -18,12 +19,8 @@ using console::int_field;
 using console::RecordFile;
 using console::text;
 
-std::string indent(int blanks, const char* s) { return std::string(static_cast<size_t>(blanks), ' ') + s; }
-
-void show_lines(Console& console, int blanks, std::initializer_list<const char*> lines, int empty_after) {
-  std::size_t i = 0;
-  for (const char* line : lines) console.show(indent(blanks, line), ++i == lines.size() ? empty_after : 0);
-}
+using console::indented;
+using console::show_lines;
 
 std::string design_header(int32_t counter) {
   return " ****** FILTER DESIGN NUMBER " + int_field(counter, 2) + " ******";
@@ -32,9 +29,9 @@ std::string design_header(int32_t counter) {
 void title_screen(Console& console) {
   console.clrscr();
   console.blank(6);
-  console.show(indent(25, "F I R  F I L T E R  D E S I G N"));
+  console.show(indented(25, "F I R  F I L T E R  D E S I G N"));
   console.blank(1);
-  console.show(indent(15, "U S I N G  R E M E Z   E X C H A N G E  M E T H O D"));
+  console.show(indented(15, "U S I N G  R E M E Z   E X C H A N G E  M E T H O D"));
   console.blank(5);
   console.prompt(" Press any key to continue");
   console.waitky();
@@ -44,25 +41,13 @@ void title_screen(Console& console) {
 // values as its defaults.
 int32_t ask_plot_type(Console& console) {
   console.clrscr();
-  console.blank(6);
-  console.show(" Select the type of Frequency Response Plot", 3);
-  show_lines(console, 15,
-             {"1 = Magnitude versus Frequency Plot only", "2 = Phase versus Frequency Plot only",
-              "3 = Both Magnitude and Phase Plots", "4 = No Frequency Plot"},
-             3);
-  console.prompt(" Enter the type of Plot (1,2,3, or 4)-->");
+  response::show_plot_menu(console);
   return console.read_menu();
 }
 
 int32_t ask_magnitude_type(Console& console) {
   console.clrscr();
-  console.blank(6);
-  console.show(" Select the type of Magnitude vs. Frequency Plot", 3);
-  show_lines(console, 15,
-             {"1 = Linear Magnitude versus Frequency Plot", "2 = Logarithmic Magnitude versus Frequency Plot",
-              "3 = Both Linear and Logarithmic Plots"},
-             3);
-  console.prompt(" Enter the type of Plot (1,2, or 3)-->");
+  response::show_magnitude_menu(console);
   return console.read_menu();
 }
 
@@ -82,7 +67,7 @@ void ask_log(Console& console, RecordFile& log) {
 bool ask_filter_type(Console& console) {
   console.clrscr();
   console.blank(6);
-  console.show(indent(10, "Select the Filter Type"));
+  console.show(indented(10, "Select the Filter Type"));
   console.blank(5);
   show_lines(console, 20, {"1 = Multiple Passband/Stopband Filter", "0 = Quit the Program"}, 3);
   console.show(" Enter the Type of Filter(1,2, or 3) or....");

@@ -7,6 +7,7 @@
 #include "narvok/wdesig.hpp"
 #include "narvok/window_steps.hpp"
 #include "response/coefficient_file.hpp"
+#include "response/plot_menus.hpp"
 
 namespace narvok {
 namespace {
@@ -16,17 +17,8 @@ using console::int_field;
 using console::RecordFile;
 using console::text;
 
-std::string indent(int blanks, const char* s) { return std::string(blanks, ' ') + s; }
-
-// Shows the lines of a menu, each after `blanks` blanks, the last one
-// followed by `empty_after` empty lines.
-void show_menu_lines(Console& console, int blanks, std::initializer_list<const char*> lines,
-                     int empty_after) {
-  std::size_t i = 0;
-  for (const char* line : lines) {
-    console.show(indent(blanks, line), ++i == lines.size() ? empty_after : 0);
-  }
-}
+using console::indented;
+using console::show_lines;
 
 std::string design_header(int32_t counter) {
   return " ****** FILTER DESIGN NUMBER " + int_field(counter, 2) + " *******";
@@ -35,9 +27,9 @@ std::string design_header(int32_t counter) {
 void opening_screen(Console& console) {
   console.clrscr();
   console.blank(6);
-  console.show(indent(25, "F I R  F I L T E R  D E S I G N"));
+  console.show(indented(25, "F I R  F I L T E R  D E S I G N"));
   console.blank(1);
-  console.show(indent(22, "U S I N G   W I N D O W  M E T H O D"));
+  console.show(indented(22, "U S I N G   W I N D O W  M E T H O D"));
   console.blank(5);
   console.prompt(" Press any Key to Continue");
   console.waitky();
@@ -46,13 +38,7 @@ void opening_screen(Console& console) {
 int32_t ask_plot_type(Console& console) {
   console.clrscr();
   for (;;) {
-    console.blank(6);
-    console.show(" Select the type of Frequency Response Plot", 3);
-    show_menu_lines(console, 15,
-                    {"1 = Magnitude versus Frequency Plot only", "2 = Phase versus Frequency Plot only",
-                     "3 = Both Magnitude and Phase Plots", "4 = No Frequency Plot"},
-                    3);
-    console.prompt(" Enter the type of Plot (1,2,3, or 4)-->");
+    response::show_plot_menu(console);
     const int32_t answer = console.read_menu();
     if (answer >= 1 && answer <= 4) return answer;
   }
@@ -61,14 +47,7 @@ int32_t ask_plot_type(Console& console) {
 int32_t ask_magnitude_type(Console& console) {
   console.clrscr();
   for (;;) {
-    console.blank(6);
-    console.show(" Select the type of Magnitude vs. Frequency Plot", 3);
-    show_menu_lines(console, 15,
-                    {"1 = Linear Magnitude versus Frequency Plot",
-                     "2 = Logarithmic Magnitude versus Frequency Plot",
-                     "3 = Both Linear and Logarithmic Plots"},
-                    3);
-    console.prompt(" Enter the type of Plot (1,2, or 3)-->");
+    response::show_magnitude_menu(console);
     const int32_t answer = console.read_menu();
     if (answer >= 1 && answer <= 3) return answer;
   }
@@ -91,9 +70,9 @@ int32_t ask_filter_type(Console& console) {
   console.clrscr();
   for (;;) {
     console.blank(6);
-    console.show(indent(10, "Select the Filter Type"));
+    console.show(indented(10, "Select the Filter Type"));
     console.blank(5);
-    show_menu_lines(console, 20,
+    show_lines(console, 20,
                     {"1 = Lowpass Filter", "2 = Highpass Filter", "3 = Bandpass Filter",
                      "4 = Bandstop Filter", "0 = Quit the Program"},
                     3);
@@ -107,8 +86,8 @@ int32_t ask_filter_type(Console& console) {
 int32_t ask_window_type(Console& console) {
   for (;;) {
     console.clrscr();
-    console.show(indent(10, "Select the Window Type......"), 4);
-    show_menu_lines(console, 20,
+    console.show(indented(10, "Select the Window Type......"), 4);
+    show_lines(console, 20,
                     {"1 = Rectangular Window", "2 = Triangular Window", "3 = Hamming Window",
                      "4 = Generalized Hamming Window", "5 = Hann Window", "6 = Kaiser Window",
                      "7 = Chebyshev Window"},

@@ -1,0 +1,26 @@
+#include "response/plot_menus.hpp"
+
+namespace response {
+
+void show_plot_menu(console::Console& console) {
+  console.blank(6);
+  console.show(" Select the type of Frequency Response Plot", 3);
+  console::show_lines(console, 15,
+                      {"1 = Magnitude versus Frequency Plot only", "2 = Phase versus Frequency Plot only",
+                       "3 = Both Magnitude and Phase Plots", "4 = No Frequency Plot"},
+                      3);
+  console.prompt(" Enter the type of Plot (1,2,3, or 4)-->");
+}
+
+void show_magnitude_menu(console::Console& console) {
+  console.blank(6);
+  console.show(" Select the type of Magnitude vs. Frequency Plot", 3);
+  console::show_lines(console, 15,
+                      {"1 = Linear Magnitude versus Frequency Plot",
+                       "2 = Logarithmic Magnitude versus Frequency Plot",
+                       "3 = Both Linear and Logarithmic Plots"},
+                      3);
+  console.prompt(" Enter the type of Plot (1,2, or 3)-->");
+}
+
+}  // namespace response
