@@ -8,7 +8,7 @@
 namespace {
 
 void BM_BandstopOrder10(benchmark::State& state) {
-  iir::Specification s;
+  iir::Request s;
   s.ws1 = 1690;
   s.ws2 = 1910;
   s.wp1 = 1600;

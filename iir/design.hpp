@@ -7,7 +7,7 @@
 #include "iir/band_transform.hpp"
 #include "iir/design_targets.hpp"
 #include "iir/prototype.hpp"
-#include "iir/specification.hpp"
+#include "iir/request.hpp"
 
 namespace iir {
 
@@ -26,7 +26,7 @@ struct DesignOutcome {
   AnalogueFilter filter{};    // the digital sections when Ok
 };
 
-DesignOutcome design_filter(int32_t type, const Specification& request, const DesignTargets& targets,
+DesignOutcome design_filter(int32_t type, const Request& request, const DesignTargets& targets,
                             const PrototypeKind& prototype);
 
 }  // namespace iir

@@ -26,7 +26,7 @@ float db_excess(float a_db) {
   return static_cast<float>(static_cast<double>(power) - 1.0);
 }
 
-DesignTargets compute_design_targets(int32_t type, const Specification& s, float pi) {
+DesignTargets compute_design_targets(int32_t type, const Request& s, float pi) {
   DesignTargets d;
   d.pi = pi;
   d.t = static_cast<float>((2.0 * pi) / s.fs);

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "iir/specification.hpp"
+#include "iir/request.hpp"
 
 namespace iir {
 
@@ -33,6 +33,6 @@ float prewarp(float pi, float w, float fs);
 // before the subtraction.
 float db_excess(float a_db);
 
-DesignTargets compute_design_targets(int32_t type, const Specification& request, float pi);
+DesignTargets compute_design_targets(int32_t type, const Request& request, float pi);
 
 }  // namespace iir

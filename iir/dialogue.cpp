@@ -37,7 +37,7 @@ float ask_real(Console& c, std::string_view prompt, float previous) {
   return c.read_free_real(previous);
 }
 
-void enter_specification(Console& c, const ProgramTexts& texts, int32_t type, Specification& s) {
+void enter_request(Console& c, const ProgramTexts& texts, int32_t type, Request& s) {
   if (is_band_type(type)) {
     entry_group(
         c, 2,
@@ -72,7 +72,7 @@ void summary_line(RecordFile& log, std::string_view label, float value, std::str
   log.write_list({console::text(label), console::real(value), console::text(unit)});
 }
 
-void write_summary(RecordFile& log, int32_t type, const Specification& s) {
+void write_summary(RecordFile& log, int32_t type, const Request& s) {
   if (is_band_type(type)) {
     summary_line(log, "Low Stopband Cutoff Frequency : ", s.ws1, " rad/sec");
     summary_line(log, "High Stopband Cutoff Frequency: ", s.ws2, " rad/sec");
@@ -160,7 +160,7 @@ void run_iir_dialogue(Console& c, const ProgramTexts& texts, const PrototypeKind
 
   int32_t ndes = 1;
   int32_t type = kQuit;
-  Specification request;
+  Request request;
   std::string notice;
   for (;;) {
     show_menu(c, notice);
@@ -174,7 +174,7 @@ void run_iir_dialogue(Console& c, const ProgramTexts& texts, const PrototypeKind
     log.write("");
     if (type < kLowpass || type > kBandstop) continue;
 
-    enter_specification(c, texts, type, request);
+    enter_request(c, texts, type, request);
     write_summary(log, type, request);
 
     const DesignTargets targets = compute_design_targets(type, request, pi);

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "console/format.hpp"
-#include "iir/specification.hpp"
+#include "iir/request.hpp"
 
 namespace iir {
 

@@ -44,7 +44,7 @@ struct BandSetup {
   float w0sqa, bwa;
 };
 
-BandSetup band_setup(int32_t type, const Specification& s, int32_t n) {
+BandSetup band_setup(int32_t type, const Request& s, int32_t n) {
   BandSetup b;
   b.t = compute_design_targets(type, s, pi_constant());
   b.p = chebyshev_prototype(n, s.ap, b.t);
@@ -57,7 +57,7 @@ BandSetup band_setup(int32_t type, const Specification& s, int32_t n) {
 // The two monic factors multiplied out reproduce the quartic of the
 // transformed prototype row (bandpass, OMEGAC = 1).
 TEST(BandTransform, BandpassExampleSectionsAndFactors) {
-  const Specification s = testing::band_spec(1000, 3000, 1500, 2000, 10000, 40, 1);
+  const Request s = testing::band_spec(1000, 3000, 1500, 2000, 10000, 40, 1);
   const BandSetup b = band_setup(kBandpass, s, 3);
   AnalogueFilter f;
   ASSERT_EQ(transform_prototype(kBandpass, b.t, s.wp, b.p, f), TransformStatus::Ok);
@@ -87,7 +87,7 @@ TEST(BandTransform, BandpassExampleSectionsAndFactors) {
 }
 
 TEST(BandTransform, BandstopNumeratorsHoldTheCentreZero) {
-  const Specification s = testing::band_spec(1500, 2000, 1000, 3000, 10000, 30, 0.5f);
+  const Request s = testing::band_spec(1500, 2000, 1000, 3000, 10000, 30, 0.5f);
   const BandSetup b = band_setup(kBandstop, s, 4);
   AnalogueFilter f;
   ASSERT_EQ(transform_prototype(kBandstop, b.t, s.wp, b.p, f), TransformStatus::Ok);
@@ -101,7 +101,7 @@ TEST(BandTransform, BandstopNumeratorsHoldTheCentreZero) {
 }
 
 TEST(BandTransform, HighpassOddOrderFirstSection) {
-  const Specification s = testing::lowpass_spec(2000, 1000, 10000, 40, 1);
+  const Request s = testing::lowpass_spec(2000, 1000, 10000, 40, 1);
   const DesignTargets t = compute_design_targets(kHighpass, s, pi_constant());
   const Prototype p = chebyshev_prototype(5, s.ap, t);
   AnalogueFilter f;

@@ -16,7 +16,7 @@ struct Bands {
 };
 
 inline Bands bands_of(const Case& c) {
-  const Specification& s = c.request;
+  const Request& s = c.request;
   const double half = s.fs / 2.0;
   switch (c.type) {
     case kLowpass:

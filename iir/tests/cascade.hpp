@@ -14,11 +14,11 @@ namespace iir::testing {
 struct Case {
   const char* name;
   int32_t type;
-  Specification request;
+  Request request;
 };
 
-inline Specification lowpass_spec(float wp, float ws, float fs, float as, float ap) {
-  Specification s;
+inline Request lowpass_spec(float wp, float ws, float fs, float as, float ap) {
+  Request s;
   s.wp = wp;
   s.ws = ws;
   s.fs = fs;
@@ -27,9 +27,9 @@ inline Specification lowpass_spec(float wp, float ws, float fs, float as, float 
   return s;
 }
 
-inline Specification band_spec(float ws1, float ws2, float wp1, float wp2, float fs, float as,
+inline Request band_spec(float ws1, float ws2, float wp1, float wp2, float fs, float as,
                                float ap) {
-  Specification s;
+  Request s;
   s.ws1 = ws1;
   s.ws2 = ws2;
   s.wp1 = wp1;

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "iir/prototype.hpp"
-#include "iir/specification.hpp"
+#include "iir/request.hpp"
 #include "cascade.hpp"
 
 namespace iir {
@@ -33,7 +33,7 @@ TEST(DesignTargets, HighpassSelectivityIsNotInverted) {
 
 TEST(DesignTargets, BandSelectivityUsesTheHarderStopbandEdge) {
   const float pi = pi_constant();
-  const Specification bp = band_spec(1000, 3000, 1500, 2000, 10000, 40, 1);
+  const Request bp = band_spec(1000, 3000, 1500, 2000, 10000, 40, 1);
   const DesignTargets t = compute_design_targets(kBandpass, bp, pi);
   const double ts1 = std::tan(pi * 1000.0 / 10000), ts2 = std::tan(pi * 3000.0 / 10000);
   const double sel1 = std::fabs(t.w0sq - ts1 * ts1) / (ts1 * t.bw);
@@ -41,7 +41,7 @@ TEST(DesignTargets, BandSelectivityUsesTheHarderStopbandEdge) {
   EXPECT_NEAR(t.sel, std::min(sel1, sel2), 1e-4);
   EXPECT_GT(t.sel, 1.0f);
 
-  const Specification bs = band_spec(1500, 2000, 1000, 3000, 10000, 40, 1);
+  const Request bs = band_spec(1500, 2000, 1000, 3000, 10000, 40, 1);
   const DesignTargets u = compute_design_targets(kBandstop, bs, pi);
   const double us1 = std::tan(pi * 1500.0 / 10000), us2 = std::tan(pi * 2000.0 / 10000);
   const double inv1 = (us1 * u.bw) / std::fabs(u.w0sq - us1 * us1);
@@ -105,7 +105,7 @@ TEST(SpecificationRules, EntryGroupLimits) {
 
   struct Row {
     int32_t type;
-    Specification request;
+    Request request;
     bool edges, sampling;
   };
   const Row rows[] = {

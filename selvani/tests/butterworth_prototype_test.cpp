@@ -10,7 +10,7 @@
 namespace selvani {
 namespace {
 
-using iir::Specification;
+using iir::Request;
 using iir::testing::lowpass_spec;
 
 struct Row {
@@ -20,7 +20,7 @@ struct Row {
 struct WorkedExample {
   const char* name;
   int32_t type;
-  Specification request;
+  Request request;
   int32_t n;
   float omegac;
   std::vector<Row> rows;
@@ -88,7 +88,7 @@ TEST(ButterworthPrototype, RowsForEveryOrder) {
 }
 
 TEST(ButterworthPrototype, SteepSpecificationFitsTheTables) {
-  const Specification s = lowpass_spec(1000, 1100, 10000, 70, 0.1f);
+  const Request s = lowpass_spec(1000, 1100, 10000, 70, 0.1f);
   const iir::DesignTargets t = iir::compute_design_targets(iir::kLowpass, s, iir::pi_constant());
   EXPECT_EQ(iir::order_from_ratio(butterworth_order_ratio(t)).n, 97);
 }

@@ -1,4 +1,4 @@
-#include "iir/specification.hpp"
+#include "iir/request.hpp"
 
 #include <algorithm>
 
@@ -12,7 +12,7 @@ bool at_half_sampling(float w, float fs) { return 2.0 * static_cast<double>(w) =
 
 }  // namespace
 
-bool edges_valid(int32_t type, const Specification& s) {
+bool edges_valid(int32_t type, const Request& s) {
   switch (type) {
     case kLowpass:
       return s.wp > 0.0f && s.ws > 0.0f && s.wp < s.ws;
@@ -30,7 +30,7 @@ bool edges_valid(int32_t type, const Specification& s) {
   }
 }
 
-bool sampling_valid(int32_t type, const Specification& s) {
+bool sampling_valid(int32_t type, const Request& s) {
   // 2*max(edges) <= FS, compared in double so that a huge edge cannot
   // overflow into a false verdict.
   float top = is_band_type(type) ? std::max({s.ws1, s.ws2, s.wp1, s.wp2}) : std::max(s.ws, s.wp);
