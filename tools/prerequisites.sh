@@ -20,14 +20,16 @@ fds_install_prerequisites() {
   $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq $missing
 }
 
-# fds_build DIR [cmake options...]: configures (once) and builds everything.
+# fds_build DIR TARGETS [cmake options...]: configures (once) and builds
+# the targets ("all" for everything).
 fds_build() {
-  local dir=$1
-  shift
+  local dir=$1 targets=$2
+  shift 2
   local generator=()
   command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
   if [ ! -f "$dir/CMakeCache.txt" ]; then
     cmake -S "$FDS_ROOT" -B "$dir" "${generator[@]}" "$@" >/dev/null
   fi
-  cmake --build "$dir" -j "$(nproc)"
+  # shellcheck disable=SC2086
+  cmake --build "$dir" -j "$(nproc)" --target $targets
 }
