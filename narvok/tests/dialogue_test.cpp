@@ -80,6 +80,54 @@ TEST_F(NarvokDialogue, TwoDesignsWithTheLog) {
   for (int p = 0; p < 21; ++p) EXPECT_EQ(coefficients[p], coefficients[20 - p]);
 }
 
+// The window parameter lines sit between the cutoff lines and the length
+// in the log; the Chebyshev entry comes before the odd-length notice, the
+// other windows ask their parameter after it.
+TEST_F(NarvokDialogue, WindowParameterLinesFollowTheCutoffs) {
+  struct Case {
+    std::vector<std::string> answers;  // filter type to the window parameters
+    std::vector<std::string> log;      // from the window name to the length
+    std::vector<std::string> prompts;  // in the order shown
+  };
+  const Case cases[] = {
+      {{"2", "7", "20", ".25", "40.", ".1"},
+       {"   Chebyshev Window", " Cutoff Frequency:", "            2.500000E-001", " Chebyshev Ripple:",
+        "                  40.0000000 dB", " Transition Width:", "            1.000000E-001",
+        " Number of Filter Coefficients:", "            21"},
+       {"SPECIFY IDEAL CUTOFF FREQUENCY", "SPECIFY CHEBYSHEV RIPPLE IN DB -->",
+        "Number of Filters must be an odd integer", "CHEBYSHEV WINDOW-NF=  21",
+        "DP=       .0046452DF=       .1000000"}},
+      {{"4", "6", "20", ".1", ".3", "60."},
+       {"   kaiser Window", " Lower Cutoff Frequency:", "            1.000000E-001",
+        " Upper Cutoff Frequency:", "            3.000000E-001", " Attenuation in dB for Kaiser Window:",
+        "                  60.0000000 dB", " Number of Filter Coefficients:", "            21"},
+       {"SPECIFY UPPER CUTOFF FREQUENCY -->", "Number of Filters must be an odd integer",
+        "SPECIFY ATTENUATION IN DB FOR KAISER WINDOW", "KAISER WINDOW-NF=  21",
+        "ATT=     60.0000000BETA=      5.6532600"}},
+      {{"1", "4", "21", ".25", ".5"},
+       {"   Generalized Hamming Window", " Cutoff Frequency:", "            2.500000E-001",
+        " Alpha for Generalized Hamming Window:", "            5.000000E-001",
+        " Number of Filter Coefficients:", "            21"},
+       {"SPECIFY IDEAL CUTOFF FREQUENCY", "SPECIFY ALPHA FOR GENERALIZED HAMMING WINDOW",
+        "GENERALIZED HAMMING WINDOW-NF=  21", "ALPHA =       .5000000"}},
+  };
+  for (const Case& c : cases) {
+    std::string answers = script({"", "4", "1"});
+    for (const std::string& a : c.answers) answers += script({a});
+    const auto r = run(answers + script({""}));
+    EXPECT_EQ(r.status, console::kStatusCompleted) << c.log[0];
+    const auto log = file_lines("narvok.LOG");
+    ASSERT_GE(log.size(), 6 + c.log.size());
+    EXPECT_EQ(std::vector<std::string>(log.begin() + 6, log.begin() + 6 + c.log.size()), c.log);
+    std::size_t at = 0;
+    for (const std::string& p : c.prompts) {
+      const std::size_t found = r.screen.find(p, at);
+      ASSERT_NE(found, std::string::npos) << p << " after position " << at << "\n" << r.screen;
+      at = found + p.size();
+    }
+  }
+}
+
 TEST_F(NarvokDialogue, EvenLowpassIsMirroredAroundTwoMiddleValues) {
   run(script({"", "4", "0", "1", "1", "4", ".25", ""}));
   const auto lines = file_lines("filter.dat");
