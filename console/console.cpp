@@ -8,6 +8,14 @@ void Console::clrscr() {
   screen_.clear();
   line_open_ = false;
   prompt_pending_ = false;
+  std::vector<std::string> notices;
+  notices.swap(notices_);
+  for (const std::string& record : notices) show(record);
+}
+
+void Console::notice(std::string_view record) {
+  show(record);
+  notices_.emplace_back(record);
 }
 
 void Console::waitky() {

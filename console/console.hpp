@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/format.hpp"
 
@@ -90,6 +91,10 @@ class Console {
   void show_list(std::initializer_list<ListItem> items);
   // A prompt that stays on the line.
   void prompt(std::string_view record);
+  // A record the user must get to read (a file that cannot be written, a
+  // design that was refused): shown now, and once more at the top of the
+  // screen after the next CLRSCR, which would otherwise wipe it unread.
+  void notice(std::string_view record);
 
   // Reads of one answer line. They throw FatalInputError or InputEnded.
   int32_t read_menu();                // integer field of width 1
@@ -120,6 +125,7 @@ class Console {
   Keyboard& keyboard_;
   bool line_open_ = false;     // a record has been written and its line not ended
   bool prompt_pending_ = false;  // the open line is a prompt that stays on the line
+  std::vector<std::string> notices_;  // to be shown again after the next clear
 };
 
 // Runs a dialogue and turns its way of ending into an exit status:

@@ -62,7 +62,7 @@ void ask_log(Console& console, RecordFile& log) {
   console.prompt(" Enter 1 for yes and 0 for no-->");
   if (console.read_menu() != 1) return;
   console::logbak("narvok");
-  if (!log.create("narvok.LOG")) console.show(console::file_error_record(log.name(), log.error()));
+  if (!log.create("narvok.LOG")) console.notice(console::file_error_record(log.name(), log.error()));
 }
 
 // Returns 0 to end the run.

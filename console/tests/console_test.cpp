@@ -42,6 +42,19 @@ TEST(ConsoleLines, BlankAdvancesTwoLinesPerRepetitionAndClearIsAFormFeed) {
   EXPECT_EQ(run.screen, "\f\n\n\n\nX\fY\n");
 }
 
+TEST(ConsoleLines, NoticesOutliveOneScreenClear) {
+  const auto run = run_script(
+      [](Console& c) {
+        c.notice(" Cannot write \"x\": reason");
+        c.clrscr();
+        c.show(" Menu");
+        c.clrscr();
+        c.show(" Next");
+      },
+      "");
+  EXPECT_EQ(run.screen, "Cannot write \"x\": reason\fCannot write \"x\": reason\nMenu\fNext\n");
+}
+
 TEST(ConsoleLines, WaitKeyAndPauseEachTakeOneLine) {
   const auto run = run_script(
       [](Console& c) {

@@ -231,6 +231,8 @@ TEST_F(NarvokDialogue, UnwritableFilesAreReportedAndTheDesignGoesOn) {
   const auto r = run(script({"", "4", "1", "1", "1", "3", ".25", ""}));
   EXPECT_EQ(r.status, console::kStatusCompleted);
   EXPECT_NE(r.screen.find("Cannot write \"narvok.LOG\": "), std::string::npos) << r.screen;
+  // The filter-type menu's clear does not wipe the log's notice unread.
+  EXPECT_NE(r.screen.find("\fCannot write \"narvok.LOG\": "), std::string::npos) << r.screen;
   EXPECT_NE(r.screen.find("Cannot write \"filter.dat\": "), std::string::npos) << r.screen;
 }
 
