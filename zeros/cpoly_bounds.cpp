@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 #include "zeros/cpoly.hpp"
 
@@ -12,8 +13,10 @@ namespace zeros::detail {
 double scale_factor(std::span<const double> moduli, const ArithConstants& c) {
   const double hi = std::sqrt(c.infin);
   const double lo = c.smalno / c.eta;
+  // min is the smallest non-zero modulus itself, which may exceed infin
+  // (coefficients of about 1e200 are finite in double precision).
   double max = 0.0;
-  double min = c.infin;
+  double min = std::numeric_limits<double>::max();
   for (const double x : moduli) {
     if (x > max) max = x;
     if (x != 0.0 && x < min) min = x;

@@ -75,6 +75,9 @@ TEST(CpolyBounds, ScaleFactorIsAPowerOfTwoOnlyWhenNeeded) {
       {{1e-30, 1.0}, 1.0},
       // Small and large moduli: 2^-72/1e-30 ~ 2^27.66, rounded to 2^28.
       {{1e-30, 1e30}, std::ldexp(1.0, 28)},
+      // Every modulus above the largest number 2^127: the geometric mean of
+      // the true extremes, 1/1e200 ~ 2^-664.4, goes to 2^-663 (truncated).
+      {{1e200, 0.0, 1e200}, std::ldexp(1.0, -663)},
   };
   const auto c = arith_constants();
   for (const auto& k : cases) {
