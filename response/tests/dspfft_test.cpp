@@ -2,6 +2,7 @@
 // and the exact cases of the pass structure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -94,6 +95,24 @@ TEST(Fft, ForwardThenInverseRestoresTheInput) {
       ASSERT_NEAR(y.re[i], x.re[i], 2e-6f) << "n=" << n << " i=" << i;
       ASSERT_NEAR(y.im[i], x.im[i], 2e-6f) << "n=" << n << " i=" << i;
     }
+  }
+}
+
+// Real input, as the plotting stage gives it: bins k and N-k are complex
+// conjugates, and bins 0 and N/2 are real up to rounding.
+TEST(Fft, RealInputGivesConjugateSymmetricBins) {
+  for (int32_t n : {8, 64, 1024}) {
+    Signal x = random_signal(n, 31);
+    std::fill(x.im.begin(), x.im.end(), 0.0f);
+    ASSERT_TRUE(fft(0, n, x.re, x.im));
+    // Bins grow like sqrt(n); allow a few ulps of that size per pass.
+    const float tol = 4e-6f * std::sqrt(static_cast<float>(n));
+    for (int32_t k = 1; k < n; ++k) {
+      ASSERT_NEAR(x.re[k], x.re[n - k], tol) << "n=" << n << " k=" << k;
+      ASSERT_NEAR(x.im[k], -x.im[n - k], tol) << "n=" << n << " k=" << k;
+    }
+    EXPECT_NEAR(x.im[0], 0.0f, tol);
+    EXPECT_NEAR(x.im[n / 2], 0.0f, tol);
   }
 }
 

@@ -27,6 +27,8 @@ class ViewerFixture : public console::testing::TempDirTest {
 
   void SetUp() override {
     TempDirTest::SetUp();
+    if (const char* path = std::getenv("PATH")) saved_path_ = path;
+    had_path_ = std::getenv("PATH") != nullptr;
     namespace fs = std::filesystem;
     root_ = fs::canonical(dir());
     fs::create_directory(root_ / "p1");
@@ -34,6 +36,20 @@ class ViewerFixture : public console::testing::TempDirTest {
     log_ = (root_ / "graph.log").string();
     setenv("FAKE_GRAPH_LOG", log_.c_str(), 1);
     setenv("PATH", ((root_ / "p1").string() + ":" + (root_ / "p2").string()).c_str(), 1);
+  }
+
+  // The environment goes back as it was, so no later test of the same
+  // executable searches the removed directories or sees the stand-in's
+  // variables.
+  void TearDown() override {
+    if (had_path_) {
+      setenv("PATH", saved_path_.c_str(), 1);
+    } else {
+      unsetenv("PATH");
+    }
+    unsetenv("FAKE_GRAPH_LOG");
+    unsetenv("FAKE_GRAPH_TAG");
+    TempDirTest::TearDown();
   }
 
   // "place/file" with place ".", "p1" or "p2", as an absolute path.
@@ -80,6 +96,8 @@ class ViewerFixture : public console::testing::TempDirTest {
  private:
   std::filesystem::path root_;
   std::string log_;
+  std::string saved_path_;
+  bool had_path_ = false;
 };
 
 }  // namespace response::testing
