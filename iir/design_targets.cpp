@@ -29,6 +29,7 @@ float db_excess(float a_db) {
 DesignTargets compute_design_targets(int32_t type, const Request& s, float pi) {
   DesignTargets d;
   d.pi = pi;
+  d.twopi = static_cast<float>(2.0 * pi);
   d.t = static_cast<float>((2.0 * pi) / s.fs);
 
   if (!is_band_type(type)) {

@@ -15,6 +15,7 @@ float pi_constant();
 
 struct DesignTargets {
   float pi = 0.0f;
+  float twopi = 0.0f;  // 2*PI, the period by which pole angles are reduced
   float t = 0.0f;     // sampling period 2*PI/FS in seconds
   float tp1 = 0.0f;   // prewarped passband edges (tangents), band types
   float tp2 = 0.0f;

@@ -39,7 +39,7 @@ iir::Prototype butterworth_prototype(int32_t n, float ap, const iir::DesignTarge
   // psi is below 2 pi), kept when PI/2 <= psi <= 3 PI/2. Exactly N qualify:
   // entry k (poles[k-1]) lies at pi/2 + (2k - 1) pi / (2N).
   const double pi = t.pi;
-  const float twopi = f(2.0 * pi);
+  const double twopi = t.twopi;
   std::array<Pole, iir::kTableCapacity> poles{};
   int32_t count = 0;
   for (int32_t i = 1; i <= 2 * n && count < iir::kTableCapacity; ++i) {

@@ -14,7 +14,13 @@ namespace {
 using testing::band_spec;
 using testing::lowpass_spec;
 
-TEST(DesignTargets, PiIsTheSinglePrecisionValue) { EXPECT_EQ(pi_constant(), 3.14159274f); }
+TEST(DesignTargets, PiAndTwoPiAreTheSinglePrecisionValues) {
+  EXPECT_EQ(pi_constant(), 3.14159274f);
+  const DesignTargets t =
+      compute_design_targets(kLowpass, lowpass_spec(1000, 2000, 10000, 40, 1), pi_constant());
+  EXPECT_EQ(t.pi, 3.14159274f);
+  EXPECT_EQ(t.twopi, 6.28318548f);
+}
 
 TEST(DesignTargets, LowpassWorkedExample) {
   const DesignTargets t =

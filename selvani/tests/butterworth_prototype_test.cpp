@@ -66,6 +66,7 @@ TEST(ButterworthPrototype, WorkedExamples) {
 TEST(ButterworthPrototype, RowsForEveryOrder) {
   iir::DesignTargets t;
   t.pi = iir::pi_constant();
+  t.twopi = 2.0f * t.pi;
   for (int32_t n = 1; n <= iir::kMaxOrder; ++n) {
     SCOPED_TRACE(n);
     const iir::Prototype p = butterworth_prototype(n, 1.0f, t);
