@@ -7,11 +7,11 @@ namespace response {
 void write_coefficient_file(console::Console& console, std::span<const float> h) {
   console::RecordFile file;
   if (!file.create(kCoefficientFileName, console::RecordFile::Flush::OnClose)) {
-    console.show(console::file_error_record(file.name(), file.error()));
+    console.notice(console::file_error_record(file.name(), file.error()));
     return;
   }
   for (float value : h) file.write_list({console::real(value)});
-  if (!file.close()) console.show(console::file_error_record(file.name(), file.error()));
+  if (!file.close()) console.notice(console::file_error_record(file.name(), file.error()));
 }
 
 }  // namespace response

@@ -49,7 +49,10 @@ void linear_curve(std::span<float> p, float pmax) {
 void level_curve(std::span<float> lin) {
   for (float& v : lin) {
     if (v < kLevelFloor) v = kLevelFloor;
-    v = static_cast<float>(10.0 * std::log10(double{v}));
+    // The logarithm is a single-precision function: its result is rounded
+    // before the product.
+    const float log = static_cast<float>(std::log10(double{v}));
+    v = static_cast<float>(10.0 * log);
   }
 }
 
@@ -61,12 +64,16 @@ float phase_degrees(float re, float im) {
   if (r > kRatioLimit) r = kRatioLimit;
   if (r < -kRatioLimit) r = -kRatioLimit;
   const float ratio = static_cast<float>(r);
-  if (ratio > 0.0f) {
-    return static_cast<float>(std::atan(double{ratio}) * kDegreesPerRadian);
-  }
+  // The arc tangent is a single-precision function: its result is rounded
+  // before it is turned into degrees.
+  const auto degrees = [](float x) {
+    const float angle = static_cast<float>(std::atan(double{x}));
+    return static_cast<float>(double{angle} * kDegreesPerRadian);
+  };
+  if (ratio > 0.0f) return degrees(ratio);
   // R <= 0, a zero ratio included: the negated angle of |R|, so zero
   // comes out as -0.
-  return -static_cast<float>(std::atan(std::fabs(double{ratio})) * kDegreesPerRadian);
+  return -degrees(std::fabs(ratio));
 }
 
 void phase_curve(std::span<const float> re, std::span<const float> im, std::span<float> phase) {

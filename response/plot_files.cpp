@@ -10,12 +10,12 @@ bool write_plot_file(console::Console& console, const std::string& file_name,
                      std::span<const float> values) {
   console::RecordFile file;
   if (!file.create(file_name, console::RecordFile::Flush::OnClose)) {
-    console.show(console::file_error_record(file.name(), file.error()));
+    console.notice(console::file_error_record(file.name(), file.error()));
     return false;
   }
   for (float value : values) file.write_list({console::real(value)});
   if (!file.close()) {
-    console.show(console::file_error_record(file.name(), file.error()));
+    console.notice(console::file_error_record(file.name(), file.error()));
     return false;
   }
   return true;
