@@ -120,11 +120,8 @@ std::string design_header(int32_t ndes) {
   return " ****** FILTER DESIGN NUMBER " + console::int_field(ndes, 2) + " ******";
 }
 
-// `notice` (when not empty) is shown at the top of the cleared screen, so
-// that a line about the previous design is not wiped out unread.
-void show_menu(Console& c, const std::string& notice) {
+void show_menu(Console& c) {
   c.clrscr();
-  if (!notice.empty()) show(c, notice);
   c.blank(3);
   show(c, "Select the type of IIR Filter....");
   c.blank(2);
@@ -161,10 +158,8 @@ void run_iir_dialogue(Console& c, const ProgramTexts& texts, const PrototypeKind
   int32_t ndes = 1;
   int32_t type = kQuit;
   Request request;
-  std::string notice;
   for (;;) {
-    show_menu(c, notice);
-    notice.clear();
+    show_menu(c);
     type = c.read_free_int(type);
     if (type == kQuit) {
       if (!log.close()) stop_on_file_error(c, log);
@@ -182,10 +177,11 @@ void run_iir_dialogue(Console& c, const ProgramTexts& texts, const PrototypeKind
     if (outcome.status == DesignStatus::NoPairing)
       c.stop(outcome.n % 2 == 0 ? "Program Error" : "PROGRAM ERROR");
     if (outcome.status != DesignStatus::Ok) {
-      // Nothing to report: say why in the log and above the menu, keep the
-      // design number and offer the menu again.
+      // Nothing to report: say why on the console (where the menu's clear
+      // keeps it in view) and in the log, keep the design number and offer
+      // the menu again.
       const std::string why = refusal_text(outcome);
-      notice = why;
+      c.notice(console::list_record({console::text(why)}));
       log.write_list({console::text(why)});
       log.write_list({});
       continue;
