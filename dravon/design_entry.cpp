@@ -27,7 +27,7 @@ int32_t ask_band_count(Console& console) {
 const char* layout_error(DesignStatus status) {
   switch (status) {
     case DesignStatus::kGridTooShort:
-      return "   Error in Band Frequencies: bands too narrow for the Number of Coefficients...";
+      return "   Error in Band Frequencies: too narrow for the Number of Coefficients...";
     case DesignStatus::kCoincidentAbscissae:
       return "   Error in Band Frequencies: band edges too close together...";
     default:
@@ -108,11 +108,13 @@ AcceptedDesign ask_bands_and_design(Console& console, int32_t length) {
     accepted.result = design(input);
     if (has_coefficients(accepted.result.status)) return accepted;
     // What the checks above let through: a design whose values leave single
-    // precision (huge amplitudes or weights, or bands the length cannot
-    // hold in range). Edges, amplitudes and weights are asked again.
+    // precision (huge amplitudes or weights, or a band region so narrow for
+    // the length that the stretched polynomial overflows). Either may be the
+    // cause, so the line blames neither, and edges, amplitudes and weights
+    // are asked again. Console lines stay within the 80 columns.
     const DesignStatus status = accepted.result.status;
     if (status == DesignStatus::kOverflow) {
-      show_error(console, "   Error in Amplitude or Weighting Factors: the design overflows single precision...");
+      show_error(console, "   Error in Band Specification: the design overflows single precision...");
     } else {
       show_error(console, layout_error(status));
     }

@@ -54,10 +54,12 @@ std::vector<float> designed(int32_t n, std::initializer_list<float> edges, std::
 }
 
 // Key, no plot, log on; a lowpass of 31 and one of 4 (filter type answer
-// 2 designs like 1); quit.
+// 2 designs like 1); quit. Reals are read from 15 columns with 9 implied
+// decimals: ".25" after 12 blanks ends in column 15, and "1000000000"
+// without a point is 1.0.
 const std::string kTwoLowpassDesigns =
-    script({"", "4", "1",                                              //
-            "1", "31", "2", "0", ".2", ".25", ".5", "1.", "0", "1.", "1.",  //
+    script({"", "4", "1",                                                                   //
+            "1", "31", "2", "0", ".2", "            .25", ".5", "1.", "0", "1000000000", "1.",  //
             "2", "4", "2", "0", ".1", ".4", ".5", "1.", "0", "1.", "1.",    //
             ""});
 
@@ -187,11 +189,15 @@ TEST_F(DravonDialogue, BandsTheDesignCannotHoldAreAskedAgain) {
   };
   const Case cases[] = {
       {script({"128", "2", "0", ".001", ".4", ".401"}),
-       "   Error in Band Frequencies: bands too narrow for the Number of Coefficients..."},
+       "   Error in Band Frequencies: too narrow for the Number of Coefficients..."},
       {script({"21", "2", "0", "0", ".000000000001", ".5"}),
        "   Error in Band Frequencies: band edges too close together..."},
       {script({"31", "2", "0", ".2", ".25", ".5", "3.E38", "0", "1.", "1."}),
-       "   Error in Amplitude or Weighting Factors: the design overflows single precision..."},
+       "   Error in Band Specification: the design overflows single precision..."},
+      // Plain amplitudes and weights: a band region this narrow for 128
+      // coefficients overflows in the back-conversion of the stretched variable.
+      {script({"128", "2", ".4", ".45", ".46", ".5", "1.", "0", "1.", "1."}),
+       "   Error in Band Specification: the design overflows single precision..."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
@@ -199,6 +205,9 @@ TEST_F(DravonDialogue, BandsTheDesignCannotHoldAreAskedAgain) {
                        script({"0", ".2", ".3", ".5", "1.", "0", "1.", "1.", ""}));
     EXPECT_EQ(r.status, console::kStatusCompleted);
     EXPECT_EQ(count(r.screen, "\n" + c.message + "\n"), 1u) << r.screen;
+    // A record holds at most 80 characters, its control blank among them:
+    // the refusal fits the 80-column console without wrapping.
+    EXPECT_LE(c.message.size(), 79u);
     EXPECT_EQ(count(r.screen, "values for normalized band frequencies"), 2u);
     EXPECT_NE(file_lines("filter.dat")[0].find("E-"), std::string::npos);  // a finite, small coefficient
   }
