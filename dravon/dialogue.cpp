@@ -60,7 +60,7 @@ void ask_log(Console& console, RecordFile& log) {
   console.prompt(" Enter 1 for yes and 0 for no-->");
   if (console.read_menu() != 1) return;
   console::logbak("dravon");
-  if (!log.create("dravon.LOG")) console.show(console::file_error_record(log.name(), log.error()));
+  if (!log.create("dravon.LOG")) console.notice(console::file_error_record(log.name(), log.error()));
 }
 
 // False when the user quits. Every other answer is the one filter type.
