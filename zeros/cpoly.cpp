@@ -32,10 +32,12 @@ bool inputs_usable(std::span<const double> opr, std::span<const double> opi, int
   const auto nzero = static_cast<std::size_t>(degree);
   if (opr.size() < ncoef || opi.size() < ncoef) return false;
   if (zeror.size() < nzero || zeroi.size() < nzero) return false;
-  // A non-finite coefficient would make the bound and shift iterations
-  // meaningless (the Cauchy chopping loop would not end).
+  // A non-finite coefficient, or one whose modulus overflows, would make the
+  // bound and shift iterations meaningless (the Cauchy chopping loop would
+  // not end).
   for (std::size_t i = 0; i < ncoef; ++i) {
     if (!std::isfinite(opr[i]) || !std::isfinite(opi[i])) return false;
+    if (!std::isfinite(detail::cmod(opr[i], opi[i]))) return false;
   }
   return true;
 }
@@ -80,6 +82,11 @@ bool cpoly(std::span<const double> opr, std::span<const double> opi, int32_t deg
     for (int32_t i = 0; i < nn; ++i) {
       w.pr[i] = scale * w.pr[i];
       w.pi[i] = scale * w.pi[i];
+      // The scaling rule keeps the factor 2^-72/min exactly when the largest
+      // modulus times it reaches the largest number; with moduli beyond the
+      // model machine's range that can leave double precision. Such a
+      // polynomial cannot be iterated: no further zero is found.
+      if (!std::isfinite(detail::cmod(w.pr[i], w.pi[i]))) return true;
     }
   }
 
@@ -120,6 +127,8 @@ bool cpoly(std::span<const double> opr, std::span<const double> opi, int32_t deg
 
   // Final linear factor P(1) z + P(2).
   const Cx last = detail::cdivid(-w.pr[1], -w.pi[1], w.pr[0], w.pi[0], c.infin);
+  // A zero beyond the double range (|P(2)/P(1)| overflows) is not found.
+  if (!std::isfinite(last.re) || !std::isfinite(last.im)) return true;
   zeror[degree - 1] = last.re;
   zeroi[degree - 1] = last.im;
   return false;

@@ -47,6 +47,8 @@ TEST(CpolyRefused, BadDegreeShortSpansZeroLeadNonFinite) {
       {"zero leading coefficient", {0.0, 1.0, 2.0}, {0.0, 0.0, 0.0}, 2, 4},
       {"NaN coefficient", {1.0, nan, 2.0}, {0.0, 0.0, 0.0}, 2, 4},
       {"infinite coefficient", {1.0, 0.0, 2.0}, {0.0, 0.0, -inf}, 2, 4},
+      {"modulus overflows", {1.5e308, 1.0, 1.0}, {1.5e308, 0.0, 0.0}, 2, 4},
+      {"linear zero beyond the double range", {1e-299, 1e18}, {0.0, 0.0}, 1, 2},
   };
   for (const auto& k : cases) {
     std::vector<double> zr(k.zero_slots, kSentinel), zi(k.zero_slots, kSentinel);
@@ -80,6 +82,19 @@ TEST(CpolyOrigin, TrailingZeroCoefficientsComeFirst) {
     const std::vector<cd> rest(r.zeros.begin() + k.origin, r.zeros.end());
     EXPECT_LT(cpoly_test::match_error(rest, k.nonzero, true), 1e-14);
   }
+}
+
+// Moduli 1e300 and 1e-300: the scaling rule keeps the factor 2^-72/1e-300
+// because the largest modulus times it exceeds the largest number, and in
+// double precision that overflows. The call ends (no endless bound search)
+// with FAIL, the zero at the origin already in place.
+TEST(CpolyOrigin, ScalingBeyondDoubleRangeFailsAfterTheOriginZeros) {
+  std::vector<double> re{1e300, 1.0, 1e-300, 0.0}, im(4, 0.0);
+  std::vector<double> zr(3, kSentinel), zi(3, kSentinel);
+  EXPECT_TRUE(zeros::cpoly(re, im, 3, zr, zi));
+  EXPECT_EQ(zr[0], 0.0);
+  EXPECT_EQ(zi[0], 0.0);
+  EXPECT_TRUE(untouched({zr[1], zr[2], zi[1], zi[2]}));
 }
 
 TEST(CpolyOrigin, OnlyTheLeadingCoefficientNonZero) {
