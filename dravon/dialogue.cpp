@@ -9,7 +9,7 @@
 #include "dravon/fir2.hpp"
 #include "dravon/design_entry.hpp"
 #include "response/coefficient_file.hpp"
-#include "response/plot_menus.hpp"
+#include "response/fir_screens.hpp"
 
 namespace dravon {
 namespace {
@@ -24,17 +24,6 @@ using console::show_lines;
 
 std::string design_header(int32_t counter) {
   return " ****** FILTER DESIGN NUMBER " + int_field(counter, 2) + " ******";
-}
-
-void title_screen(Console& console) {
-  console.clrscr();
-  console.blank(6);
-  console.show(indented(25, "F I R  F I L T E R  D E S I G N"));
-  console.blank(1);
-  console.show(indented(15, "U S I N G  R E M E Z   E X C H A N G E  M E T H O D"));
-  console.blank(5);
-  console.prompt(" Press any key to continue");
-  console.waitky();
 }
 
 // Neither plot answer is checked: the plotting stage reads unexpected
@@ -110,7 +99,9 @@ std::string failure_report_record(int32_t passes) {
 }
 
 void run(Console& console, const response::ViewerStart& viewer) {
-  title_screen(console);
+  response::show_title_screen(console,
+                              indented(15, "U S I N G  R E M E Z   E X C H A N G E  M E T H O D"),
+                              " Press any key to continue");
 
   int32_t design_counter = 1;
   response::PlotChoices plots;  // plot type 4, magnitude plot type 2

@@ -7,7 +7,7 @@
 #include "narvok/wdesig.hpp"
 #include "narvok/window_steps.hpp"
 #include "response/coefficient_file.hpp"
-#include "response/plot_menus.hpp"
+#include "response/fir_screens.hpp"
 
 namespace narvok {
 namespace {
@@ -22,17 +22,6 @@ using console::show_lines;
 
 std::string design_header(int32_t counter) {
   return " ****** FILTER DESIGN NUMBER " + int_field(counter, 2) + " *******";
-}
-
-void opening_screen(Console& console) {
-  console.clrscr();
-  console.blank(6);
-  console.show(indented(25, "F I R  F I L T E R  D E S I G N"));
-  console.blank(1);
-  console.show(indented(22, "U S I N G   W I N D O W  M E T H O D"));
-  console.blank(5);
-  console.prompt(" Press any Key to Continue");
-  console.waitky();
 }
 
 int32_t ask_plot_type(Console& console) {
@@ -132,7 +121,8 @@ const char* window_name(int32_t window_type) {
 }  // namespace
 
 void run(Console& console, const response::ViewerStart& viewer) {
-  opening_screen(console);
+  response::show_title_screen(console, indented(22, "U S I N G   W I N D O W  M E T H O D"),
+                              " Press any Key to Continue");
 
   int32_t design_counter = 1;
   response::PlotChoices plots;

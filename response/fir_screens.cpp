@@ -1,6 +1,18 @@
-#include "response/plot_menus.hpp"
+#include "response/fir_screens.hpp"
 
 namespace response {
+
+void show_title_screen(console::Console& console, std::string_view method_record,
+                       std::string_view key_prompt) {
+  console.clrscr();
+  console.blank(6);
+  console.show(console::indented(25, "F I R  F I L T E R  D E S I G N"));
+  console.blank(1);
+  console.show(method_record);
+  console.blank(5);
+  console.prompt(key_prompt);
+  console.waitky();
+}
 
 void show_plot_menu(console::Console& console) {
   console.blank(6);
