@@ -8,6 +8,7 @@
 
 #include "console/format.hpp"
 #include "console/tests/test_support.hpp"
+#include "response/tests/dialogue_fixture.hpp"
 #include "dravon/fir2.hpp"
 
 namespace dravon {
@@ -20,14 +21,7 @@ using console::testing::run_script;
 using console::testing::script;
 using console::testing::write_text_file;
 
-class DravonDialogue : public console::testing::TempDirTest {
- protected:
-  console::testing::ScriptRun run(const std::string& answers) {
-    return run_script([this](console::Console& c) { dravon::run(c, viewer_); }, answers);
-  }
-  std::vector<std::string> viewer_calls_;
-  response::ViewerStart viewer_ = [this](const std::string& plot) { viewer_calls_.push_back(plot); };
-};
+using DravonDialogue = response::testing::FirDialogueTest<dravon::run>;
 
 // A value line: n blanks, then the text.
 std::string pad(std::size_t n, const char* text) { return std::string(n, ' ') + text; }

@@ -8,6 +8,7 @@
 
 #include "console/format.hpp"
 #include "console/tests/test_support.hpp"
+#include "response/tests/dialogue_fixture.hpp"
 
 namespace narvok {
 namespace {
@@ -19,14 +20,7 @@ using console::testing::run_script;
 using console::testing::script;
 using console::testing::write_text_file;
 
-class NarvokDialogue : public console::testing::TempDirTest {
- protected:
-  console::testing::ScriptRun run(const std::string& answers) {
-    return run_script([this](console::Console& c) { narvok::run(c, viewer_); }, answers);
-  }
-  std::vector<std::string> viewer_calls_;
-  response::ViewerStart viewer_ = [this](const std::string& plot) { viewer_calls_.push_back(plot); };
-};
+using NarvokDialogue = response::testing::FirDialogueTest<narvok::run>;
 
 std::vector<std::string> coefficient_lines(const std::string& file) {
   std::vector<std::string> lines = file_lines(file);
