@@ -10,6 +10,7 @@
 #include "console/tests/test_support.hpp"
 #include "response/tests/dialogue_fixture.hpp"
 #include "dravon/fir2.hpp"
+#include "dravon/tests/design_input.hpp"
 
 namespace dravon {
 namespace {
@@ -35,13 +36,7 @@ std::size_t count(const std::string& text, const std::string& what) {
 // The coefficients FIR2 gives for these bands.
 std::vector<float> designed(int32_t n, std::initializer_list<float> edges, std::initializer_list<float> amps,
                             std::initializer_list<float> weights) {
-  DesignInput input;
-  input.length = n;
-  input.bands = static_cast<int32_t>(amps.size());
-  std::copy(edges.begin(), edges.end(), input.edges.begin());
-  std::copy(amps.begin(), amps.end(), input.amplitudes.begin());
-  std::copy(weights.begin(), weights.end(), input.weights.begin());
-  const DesignResult r = design(input);
+  const DesignResult r = design(testing::make_input(n, edges, amps, weights));
   EXPECT_TRUE(has_coefficients(r.status));
   const auto h = full_response(r.half_response, n);
   return std::vector<float>(h.begin(), h.begin() + n);

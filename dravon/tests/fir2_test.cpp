@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dravon/fir2.hpp"
+#include "dravon/tests/design_input.hpp"
 
 namespace {
 
@@ -18,16 +19,7 @@ using dravon::DesignResult;
 using dravon::DesignInput;
 using dravon::DesignStatus;
 
-DesignInput make_input(int32_t n, std::initializer_list<float> edges, std::initializer_list<float> amps,
-                     std::initializer_list<float> weights) {
-  DesignInput input;
-  input.length = n;
-  input.bands = static_cast<int32_t>(amps.size());
-  std::copy(edges.begin(), edges.end(), input.edges.begin());
-  std::copy(amps.begin(), amps.end(), input.amplitudes.begin());
-  std::copy(weights.begin(), weights.end(), input.weights.begin());
-  return input;
-}
+using dravon::testing::make_input;
 
 // Amplitude response of the symmetric h(0..N-1), in double precision.
 double amplitude(const std::array<float, dravon::kMaxCoefficients>& h, int32_t n, double f) {
