@@ -1,5 +1,7 @@
 #include "graph/plot_axes.hpp"
 
+#include "graph/tests/curves.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,11 +12,7 @@
 namespace graph {
 namespace {
 
-Curve flat(float v) {
-  Curve c;
-  c.fill(v);
-  return c;
-}
+using testing::flat;
 
 std::vector<std::string> labels(const Axis& axis) {
   std::vector<std::string> out;

@@ -1,5 +1,7 @@
 #include "graph/svg_plot.hpp"
 
+#include "graph/tests/curves.hpp"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -15,11 +17,7 @@
 namespace graph {
 namespace {
 
-Curve flat(float v) {
-  Curve c;
-  c.fill(v);
-  return c;
-}
+using testing::flat;
 
 // A small XML well-formedness check: one root element, every tag closed in
 // order, attribute values quoted, only the predefined entities, no '<' or

@@ -1,5 +1,7 @@
 #include "graph/text_plot.hpp"
 
+#include "graph/tests/curves.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,11 +10,7 @@
 namespace graph {
 namespace {
 
-Curve flat(float v) {
-  Curve c;
-  c.fill(v);
-  return c;
-}
+using testing::flat;
 
 ScreenGrid draw(const std::string& name, const Curve& c, Glyphs g = Glyphs::Ascii) {
   return render_screen(describe_plot(name, c), c, g);
