@@ -7,8 +7,11 @@
 // exactly: every comparison is between single-precision values, without
 // tolerance, so the extremals found are those of the single-precision
 // error curve.
+#include <array>
 #include <cmath>
+#include <initializer_list>
 
+#include "dravon/fir2_evaluate.hpp"
 #include "dravon/fir2_work.hpp"
 
 namespace dravon::detail {
@@ -16,6 +19,72 @@ namespace {
 
 // 1.00001 as a single-precision constant (1.00001001 stored).
 constexpr float kEdgeMargin = 1.00001f;
+
+// The weighted errors of one pass, computed on demand in batches of the
+// evaluator's width and kept per grid point. Within a pass the nodes do not
+// change, so err(i) is one number however often the search asks for it, and
+// computing it early, for a point the search may not visit, changes
+// nothing but the time.
+class PassErrors {
+ public:
+  PassErrors(const Work& wk, const BatchEvaluator& evaluator)
+      : wk_(wk), evaluator_(evaluator), nodes_(wk.nodes()) {
+    known_.fill(false);
+  }
+
+  // err(i), evaluating with it the next unknown points in `direction`
+  // (+1 or -1), where a climb or a scan goes on.
+  float at(int32_t i, int32_t direction) {
+    if (!known(i)) {
+      int32_t count = 0;
+      for (int32_t p = i; count < evaluator_.lanes && p >= 1 && p <= wk_.n(); p += direction) {
+        if (!known(p)) points_[static_cast<size_t>(count++)] = p;
+      }
+      evaluate(count);
+    }
+    return errors_[static_cast<size_t>(i - 1)];
+  }
+
+  // The neighbours of every extremal, where each step of the search looks
+  // first, in one run of batches.
+  void around_extremals() {
+    int32_t count = 0;
+    for (int32_t j = 1; j <= wk_.r + 1; ++j) {
+      const int32_t e = wk_.ext[static_cast<size_t>(j - 1)];
+      for (int32_t p : {e - 1, e + 1}) {
+        if (p < 1 || p > wk_.n() || known(p)) continue;
+        known_[static_cast<size_t>(p - 1)] = true;  // listed once
+        points_[static_cast<size_t>(count++)] = p;
+      }
+    }
+    evaluate(count);
+  }
+
+ private:
+  bool known(int32_t i) const { return known_[static_cast<size_t>(i - 1)]; }
+
+  void evaluate(int32_t count) {
+    for (int32_t k = 0; k < count; ++k) xi_[static_cast<size_t>(k)] = wk_.xi(points_[static_cast<size_t>(k)]);
+    evaluator_.run(nodes_, xi_.data(), count, values_.data());
+    for (int32_t k = 0; k < count; ++k) {
+      const int32_t p = points_[static_cast<size_t>(k)];
+      errors_[static_cast<size_t>(p - 1)] = weighted_error(wk_, p, values_[static_cast<size_t>(k)]);
+      known_[static_cast<size_t>(p - 1)] = true;
+    }
+  }
+
+  // Two neighbours of each of the r+1 extremals.
+  static constexpr size_t kBatchCapacity = 2 * kExtremalCapacity;
+
+  const Work& wk_;
+  const BatchEvaluator& evaluator_;
+  const Nodes nodes_;
+  std::array<bool, kGridCapacity> known_;
+  std::array<float, kGridCapacity> errors_;
+  std::array<int32_t, kBatchCapacity> points_;
+  std::array<double, kBatchCapacity> xi_;
+  std::array<double, kBatchCapacity> values_;
+};
 
 enum class Step {
   kNextExtremal,  // S1
@@ -36,7 +105,7 @@ enum class Step {
 
 class ExtremalSearch {
  public:
-  ExtremalSearch(Work& wk, int32_t nu) : wk_(wk), nu_(nu) {
+  ExtremalSearch(Work& wk, PassErrors& errors, int32_t nu) : wk_(wk), errors_(errors), nu_(nu) {
     k1_ = wk.e(1);
     knz_ = wk.e(wk.r + 1);
     sigma_ = -nu;
@@ -69,9 +138,10 @@ class ExtremalSearch {
   int32_t r() const { return wk_.r; }
 
   // "i exceeds": sigma err(i) > comp, in single precision. The error is kept
-  // so that taking the point needs no second evaluation.
-  bool exceeds(int32_t i) {
-    last_err_ = weighted_error(wk_, i);
+  // so that taking the point needs no second look-up. `direction` tells
+  // where the walk goes next (+1 up, -1 down).
+  bool exceeds(int32_t i, int32_t direction) {
+    last_err_ = errors_.at(i, direction);
     return static_cast<float>(sigma_) * last_err_ > comp_;
   }
   void take() { comp_ = static_cast<float>(sigma_) * last_err_; }
@@ -85,7 +155,7 @@ class ExtremalSearch {
     sigma_ = -sigma_;
     if (j_ == 2) y1_ = comp_;
     comp_ = static_cast<float>(wk_.dev);
-    if (i_ < kup_ && exceeds(i_)) {
+    if (i_ < kup_ && exceeds(i_, 1)) {
       take();
       return Step::kClimb;
     }
@@ -96,7 +166,7 @@ class ExtremalSearch {
   Step climb() {
     for (;;) {
       ++i_;
-      if (i_ >= kup_ || !exceeds(i_)) break;
+      if (i_ >= kup_ || !exceeds(i_, 1)) break;
       take();
     }
     wk_.e(j_) = i_ - 1;
@@ -111,7 +181,7 @@ class ExtremalSearch {
     i_ = wk_.e(j_) - 1;
     for (;;) {
       if (i_ <= klow_) return Step::kLookAbove;
-      if (exceeds(i_)) {
+      if (exceeds(i_, -1)) {
         take();
         return Step::kDescend;
       }
@@ -124,7 +194,7 @@ class ExtremalSearch {
   Step descend() {
     for (;;) {
       --i_;
-      if (i_ <= klow_ || !exceeds(i_)) break;
+      if (i_ <= klow_ || !exceeds(i_, -1)) break;
       take();
     }
     klow_ = wk_.e(j_);
@@ -147,7 +217,7 @@ class ExtremalSearch {
     for (;;) {
       ++i_;
       if (i_ >= kup_) return Step::kNoMove;
-      if (exceeds(i_)) {
+      if (exceeds(i_, 1)) {
         take();
         return Step::kClimb;
       }
@@ -172,7 +242,7 @@ class ExtremalSearch {
     luck_ = 1;
     kup_ = k1_;
     for (i_ = 1; i_ < k1_; ++i_) {
-      if (exceeds(i_)) {
+      if (exceeds(i_, 1)) {
         take();
         j_ = r() + 2;  // the new point lands in the working slot e(r+2)
         return Step::kClimb;
@@ -196,7 +266,7 @@ class ExtremalSearch {
     sigma_ = -sigma1_;
     comp_ = y1_ * kEdgeMargin;
     for (i_ = wk_.n(); i_ > klow_; --i_) {
-      if (exceeds(i_)) {
+      if (exceeds(i_, -1)) {
         j_ = r() + 2;
         take();
         luck_ += 10;
@@ -225,6 +295,7 @@ class ExtremalSearch {
   }
 
   Work& wk_;
+  PassErrors& errors_;
   const int32_t nu_;
   int32_t changes_ = 0;
   int32_t k1_ = 0;
@@ -249,15 +320,14 @@ DesignStatus run_exchange(Work& wk, int32_t& passes) {
   const int32_t stride = (r - 1) / 15 + 1;
   float dev_prev = -1.0f;
   passes = 0;
+  const BatchEvaluator evaluator = best_batch_evaluator();
   for (;;) {
     wk.e(r + 2) = wk.n() + 1;  // an index beyond the grid ends the last upward scan
     ++passes;
     if (passes > kMaxPasses) return DesignStatus::kPassLimit;
 
-    for (int32_t j = 1; j <= r + 1; ++j) wk.x(j) = std::cos(wk.pi2 * static_cast<double>(wk.f(wk.e(j))));
-    for (int32_t j = 1; j <= r + 1; ++j) {
-      if (!barycentric_weight(wk, j, stride, wk.beta(j))) return DesignStatus::kCoincidentAbscissae;
-    }
+    for (int32_t j = 1; j <= r + 1; ++j) wk.x(j) = wk.xi(wk.e(j));
+    if (!evaluator.weights(wk.xs.data(), r + 1, stride, wk.bary.data())) return DesignStatus::kCoincidentAbscissae;
 
     // delta = sum beta d / sum (+-1) beta / w: the level of the alternating
     // error that the interpolant through r+1 points can reach.
@@ -288,7 +358,9 @@ DesignStatus run_exchange(Work& wk, int32_t& passes) {
     if (wk.dev <= static_cast<double>(dev_prev)) return DesignStatus::kDeviationNotGrown;
     dev_prev = static_cast<float>(wk.dev);
 
-    ExtremalSearch search(wk, nu);
+    PassErrors errors(wk, evaluator);
+    errors.around_extremals();
+    ExtremalSearch search(wk, errors, nu);
     const bool converged = search.run();
     if (converged) return DesignStatus::kConverged;
   }

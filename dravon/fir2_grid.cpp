@@ -84,11 +84,10 @@ std::optional<DesignStatus> set_up_grid(const DesignInput& input, Work& wk) {
   // The grid rises strictly, so its abscissae must fall strictly; two equal
   // ones (frequencies within rounding of each other near 0) would divide by
   // zero in the interpolation.
-  double previous = std::cos(wk.pi2 * static_cast<double>(g.freq[0]));
-  for (int32_t i = 1; i < n; ++i) {
-    const double x = std::cos(wk.pi2 * static_cast<double>(g.freq[static_cast<size_t>(i)]));
-    if (!(x < previous)) return DesignStatus::kCoincidentAbscissae;
-    previous = x;
+  for (int32_t i = 0; i < n; ++i) {
+    const auto at = static_cast<size_t>(i);
+    wk.abscissa[at] = std::cos(wk.pi2 * static_cast<double>(g.freq[at]));
+    if (i > 0 && !(wk.abscissa[at] < wk.abscissa[at - 1])) return DesignStatus::kCoincidentAbscissae;
   }
   return std::nullopt;
 }

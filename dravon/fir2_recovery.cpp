@@ -96,7 +96,6 @@ void sample_approximation(Work& wk, std::array<double, kMaxHalf>& samples, bool 
   const auto cn = static_cast<float>(2 * r - 1);
   const float dt = 1.0f / cn;
   auto A = [&samples](int32_t j) -> double& { return samples[static_cast<size_t>(j - 1)]; };
-  const float f1 = wk.f(1);
   int32_t l = 1;
   for (int32_t jj = 1; jj <= r; ++jj) {
     float phi = static_cast<float>(jj - 1) * dt;
@@ -115,9 +114,7 @@ void sample_approximation(Work& wk, std::array<double, kMaxHalf>& samples, bool 
         if (v - xe < kSampleTolerance) {
           A(jj) = wk.y(l);
         } else {
-          // The evaluation works on grid points: the sample borrows the first.
-          wk.f(1) = phi;
-          A(jj) = approximation_at_grid(wk, 1);
+          A(jj) = approximation_at(wk, std::cos(wk.pi2 * static_cast<double>(phi)));
         }
         break;
       }
@@ -129,7 +126,6 @@ void sample_approximation(Work& wk, std::array<double, kMaxHalf>& samples, bool 
     }
     if (l > 1) --l;
   }
-  wk.f(1) = f1;
 }
 
 bool recover_half_response(Work& wk, std::array<float, kMaxHalf>& half, bool& transformed) {
@@ -142,8 +138,8 @@ bool recover_half_response(Work& wk, std::array<float, kMaxHalf>& half, bool& tr
   float a = 0.0f;
   float b = 0.0f;
   if (transformed) {
-    const double c1 = std::cos(wk.pi2 * static_cast<double>(wk.f(1)));
-    const double c2 = std::cos(wk.pi2 * static_cast<double>(wk.f(n)));
+    const double c1 = wk.xi(1);
+    const double c2 = wk.xi(n);
     a = static_cast<float>(2.0 / (c1 - c2));
     b = static_cast<float>(-(c1 + c2) / (c1 - c2));
   }

@@ -49,7 +49,7 @@ Work steep_three_point_state(double middle_abscissa) {
   wk.y(1) = 0.0;
   wk.y(2) = 1.0e6;
   wk.y(3) = 0.0;
-  for (int32_t j = 1; j <= 3; ++j) EXPECT_TRUE(dravon::detail::barycentric_weight(wk, j, 1, wk.beta(j)));
+  EXPECT_TRUE(dravon::detail::barycentric_weights(wk.xs.data(), 3, 1, wk.bary.data()));
   return wk;
 }
 
@@ -72,7 +72,7 @@ TEST(Fir2Sampling, SampleNearAnExtremalTakesItsOrdinate) {
       EXPECT_NE(samples[1], 1.0e6);
       EXPECT_NEAR(samples[1], 1.0e6, 10.0);
     }
-    // The evaluation borrows the first grid frequency and gives it back.
+    // The sampling leaves the grid's first frequency as it was.
     EXPECT_EQ(wk.f(1), 0.1f);
   }
 }
