@@ -27,18 +27,20 @@ constexpr float kEdgeMargin = 1.00001f;
 // nothing but the time.
 class PassErrors {
  public:
-  PassErrors(const Work& wk, const BatchEvaluator& evaluator)
-      : wk_(wk), evaluator_(evaluator), nodes_(wk.nodes()) {
+  explicit PassErrors(const Work& wk) : wk_(wk), evaluator_(wk.evaluator), nodes_(wk.nodes()) {
     known_.fill(false);
+    node_.fill(false);
+    for (int32_t j = 1; j <= wk.r + 1; ++j) node_[static_cast<size_t>(wk.ext[static_cast<size_t>(j - 1)] - 1)] = true;
   }
 
   // err(i), evaluating with it the next unknown points in `direction`
-  // (+1 or -1), where a climb or a scan goes on.
+  // (+1 or -1), where a climb or a scan goes on. The nodes are left out of
+  // the guess: a lane on a node leaves the vector path.
   float at(int32_t i, int32_t direction) {
     if (!known(i)) {
       int32_t count = 0;
       for (int32_t p = i; count < evaluator_.lanes && p >= 1 && p <= wk_.n(); p += direction) {
-        if (!known(p)) points_[static_cast<size_t>(count++)] = p;
+        if (!known(p) && (p == i || !node(p))) points_[static_cast<size_t>(count++)] = p;
       }
       evaluate(count);
     }
@@ -52,7 +54,7 @@ class PassErrors {
     for (int32_t j = 1; j <= wk_.r + 1; ++j) {
       const int32_t e = wk_.ext[static_cast<size_t>(j - 1)];
       for (int32_t p : {e - 1, e + 1}) {
-        if (p < 1 || p > wk_.n() || known(p)) continue;
+        if (p < 1 || p > wk_.n() || known(p) || node(p)) continue;
         known_[static_cast<size_t>(p - 1)] = true;  // listed once
         points_[static_cast<size_t>(count++)] = p;
       }
@@ -62,6 +64,7 @@ class PassErrors {
 
  private:
   bool known(int32_t i) const { return known_[static_cast<size_t>(i - 1)]; }
+  bool node(int32_t i) const { return node_[static_cast<size_t>(i - 1)]; }
 
   void evaluate(int32_t count) {
     for (int32_t k = 0; k < count; ++k) xi_[static_cast<size_t>(k)] = wk_.xi(points_[static_cast<size_t>(k)]);
@@ -77,9 +80,10 @@ class PassErrors {
   static constexpr size_t kBatchCapacity = 2 * kExtremalCapacity;
 
   const Work& wk_;
-  const BatchEvaluator& evaluator_;
+  const BatchEvaluator evaluator_;
   const Nodes nodes_;
   std::array<bool, kGridCapacity> known_;
+  std::array<bool, kGridCapacity> node_;  // e(j) at the start of the pass
   std::array<float, kGridCapacity> errors_;
   std::array<int32_t, kBatchCapacity> points_;
   std::array<double, kBatchCapacity> xi_;
@@ -320,14 +324,13 @@ DesignStatus run_exchange(Work& wk, int32_t& passes) {
   const int32_t stride = (r - 1) / 15 + 1;
   float dev_prev = -1.0f;
   passes = 0;
-  const BatchEvaluator evaluator = best_batch_evaluator();
   for (;;) {
     wk.e(r + 2) = wk.n() + 1;  // an index beyond the grid ends the last upward scan
     ++passes;
     if (passes > kMaxPasses) return DesignStatus::kPassLimit;
 
     for (int32_t j = 1; j <= r + 1; ++j) wk.x(j) = wk.xi(wk.e(j));
-    if (!evaluator.weights(wk.xs.data(), r + 1, stride, wk.bary.data())) return DesignStatus::kCoincidentAbscissae;
+    if (!wk.evaluator.weights(wk.xs.data(), r + 1, stride, wk.bary.data())) return DesignStatus::kCoincidentAbscissae;
 
     // delta = sum beta d / sum (+-1) beta / w: the level of the alternating
     // error that the interpolant through r+1 points can reach.
@@ -358,7 +361,7 @@ DesignStatus run_exchange(Work& wk, int32_t& passes) {
     if (wk.dev <= static_cast<double>(dev_prev)) return DesignStatus::kDeviationNotGrown;
     dev_prev = static_cast<float>(wk.dev);
 
-    PassErrors errors(wk, evaluator);
+    PassErrors errors(wk);
     errors.around_extremals();
     ExtremalSearch search(wk, errors, nu);
     const bool converged = search.run();

@@ -96,10 +96,16 @@ void sample_approximation(Work& wk, std::array<double, kMaxHalf>& samples, bool 
   const auto cn = static_cast<float>(2 * r - 1);
   const float dt = 1.0f / cn;
   auto A = [&samples](int32_t j) -> double& { return samples[static_cast<size_t>(j - 1)]; };
+  // The scan decides which samples are interpolated; their values are then
+  // computed in one batch.
+  std::array<double, kMaxHalf> pending_xi{};
+  std::array<int32_t, kMaxHalf> pending{};
+  int32_t count = 0;
   int32_t l = 1;
   for (int32_t jj = 1; jj <= r; ++jj) {
     float phi = static_cast<float>(jj - 1) * dt;
-    float v = static_cast<float>(std::cos(wk.pi2 * static_cast<double>(phi)));
+    const double c = std::cos(wk.pi2 * static_cast<double>(phi));
+    auto v = static_cast<float>(c);
     if (transformed) {
       v = static_cast<float>((static_cast<double>(v) - b) / a);
       // Rounding can carry v just past +-1 when the band region touches 0 or 0.5.
@@ -114,7 +120,9 @@ void sample_approximation(Work& wk, std::array<double, kMaxHalf>& samples, bool 
         if (v - xe < kSampleTolerance) {
           A(jj) = wk.y(l);
         } else {
-          A(jj) = approximation_at(wk, std::cos(wk.pi2 * static_cast<double>(phi)));
+          // The abscissa of phi; in direct mode phi is unchanged and so is c.
+          pending_xi[static_cast<size_t>(count)] = transformed ? std::cos(wk.pi2 * static_cast<double>(phi)) : c;
+          pending[static_cast<size_t>(count++)] = jj;
         }
         break;
       }
@@ -126,6 +134,9 @@ void sample_approximation(Work& wk, std::array<double, kMaxHalf>& samples, bool 
     }
     if (l > 1) --l;
   }
+  std::array<double, kMaxHalf> values{};
+  wk.evaluator.run(wk.nodes(), pending_xi.data(), count, values.data());
+  for (int32_t k = 0; k < count; ++k) A(pending[static_cast<size_t>(k)]) = values[static_cast<size_t>(k)];
 }
 
 bool recover_half_response(Work& wk, std::array<float, kMaxHalf>& half, bool& transformed) {

@@ -37,6 +37,7 @@ struct Work {
   std::array<double, kExtremalCapacity> ys{};    // y(1..r+1)
   std::array<double, kExtremalCapacity> bary{};  // beta(1..r+1)
   double dev = 0.0;
+  BatchEvaluator evaluator = best_batch_evaluator();
 
   int32_t n() const { return grid.size; }
   float& f(int32_t i) { return grid.freq[static_cast<size_t>(i - 1)]; }
