@@ -191,9 +191,11 @@ BatchEvaluator batch_evaluator(Isa isa) {
   return {Isa::kScalar, 1, values_scalar, barycentric_weights};
 }
 
-BatchEvaluator best_batch_evaluator() {
+BatchEvaluator best_batch_evaluator(int32_t max_lanes) {
   for (Isa isa : {Isa::kAvx512, Isa::kAvx2, Isa::kSse2}) {
-    if (isa_available(isa)) return batch_evaluator(isa);
+    if (!isa_available(isa)) continue;
+    const BatchEvaluator evaluator = batch_evaluator(isa);
+    if (evaluator.lanes <= max_lanes) return evaluator;
   }
   return batch_evaluator(Isa::kScalar);
 }

@@ -57,7 +57,7 @@ struct BatchEvaluator {
 bool isa_available(Isa isa);
 // The evaluator of `isa`, which must be available.
 BatchEvaluator batch_evaluator(Isa isa);
-// The widest evaluator the processor has.
-BatchEvaluator best_batch_evaluator();
+// The widest evaluator the processor has, of at most `max_lanes` lanes.
+BatchEvaluator best_batch_evaluator(int32_t max_lanes = 8);
 
 }  // namespace dravon::detail

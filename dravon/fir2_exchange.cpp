@@ -27,22 +27,24 @@ constexpr float kEdgeMargin = 1.00001f;
 // nothing but the time.
 class PassErrors {
  public:
-  explicit PassErrors(const Work& wk) : wk_(wk), evaluator_(wk.evaluator), nodes_(wk.nodes()) {
+  explicit PassErrors(const Work& wk)
+      : wk_(wk), evaluator_(wk.evaluator), narrow_(wk.narrow_evaluator), nodes_(wk.nodes()) {
     known_.fill(false);
     node_.fill(false);
     for (int32_t j = 1; j <= wk.r + 1; ++j) node_[static_cast<size_t>(wk.ext[static_cast<size_t>(j - 1)] - 1)] = true;
   }
 
   // err(i), evaluating with it the next unknown points in `direction`
-  // (+1 or -1), where a climb or a scan goes on. The nodes are left out of
-  // the guess: a lane on a node leaves the vector path.
+  // (+1 or -1), where a climb or a scan goes on. Most climbs end after a
+  // few points, so this guess takes a narrower batch. The nodes are left
+  // out of it: a lane on a node leaves the vector path.
   float at(int32_t i, int32_t direction) {
     if (!known(i)) {
       int32_t count = 0;
-      for (int32_t p = i; count < evaluator_.lanes && p >= 1 && p <= wk_.n(); p += direction) {
+      for (int32_t p = i; count < narrow_.lanes && p >= 1 && p <= wk_.n(); p += direction) {
         if (!known(p) && (p == i || !node(p))) points_[static_cast<size_t>(count++)] = p;
       }
-      evaluate(count);
+      evaluate(count, narrow_);
     }
     return errors_[static_cast<size_t>(i - 1)];
   }
@@ -59,16 +61,16 @@ class PassErrors {
         points_[static_cast<size_t>(count++)] = p;
       }
     }
-    evaluate(count);
+    evaluate(count, evaluator_);
   }
 
  private:
   bool known(int32_t i) const { return known_[static_cast<size_t>(i - 1)]; }
   bool node(int32_t i) const { return node_[static_cast<size_t>(i - 1)]; }
 
-  void evaluate(int32_t count) {
+  void evaluate(int32_t count, const BatchEvaluator& evaluator) {
     for (int32_t k = 0; k < count; ++k) xi_[static_cast<size_t>(k)] = wk_.xi(points_[static_cast<size_t>(k)]);
-    evaluator_.run(nodes_, xi_.data(), count, values_.data());
+    evaluator.run(nodes_, xi_.data(), count, values_.data());
     for (int32_t k = 0; k < count; ++k) {
       const int32_t p = points_[static_cast<size_t>(k)];
       errors_[static_cast<size_t>(p - 1)] = weighted_error(wk_, p, values_[static_cast<size_t>(k)]);
@@ -81,6 +83,7 @@ class PassErrors {
 
   const Work& wk_;
   const BatchEvaluator evaluator_;
+  const BatchEvaluator narrow_;
   const Nodes nodes_;
   std::array<bool, kGridCapacity> known_;
   std::array<bool, kGridCapacity> node_;  // e(j) at the start of the pass

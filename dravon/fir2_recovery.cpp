@@ -30,13 +30,34 @@ struct Coefficients {
 
 // alpha(J) = (A(1) + 2 sum_K A(K+1) cos((J-1) K 2pi/CN)) scaled by 1/CN (J = 1)
 // or 2/CN (J > 1).
+//
+// The argument of each cosine is ((J-1) step) K, rounded twice. Often the
+// product for (J-1, K) rounds to the very double of the product for
+// (K, J-1); a cosine of an argument met before is taken from there instead
+// of being computed again, the same double either way.
 void inverse_cosine_transform(Work& wk, Coefficients& c, float cn) {
   const int32_t r = wk.r;
   const double step = wk.pi2 / static_cast<double>(cn);
+  // cosines[a][k-1] = cos((a step) k) for a = J-1 in 0..r-1, k in 1..r-1.
+  std::array<std::array<double, kMaxHalf>, kMaxHalf> cosines;
+  auto argument = [step](int32_t a, int32_t k) { return static_cast<double>(a) * step * static_cast<double>(k); };
+  for (int32_t a = 0; a < r; ++a) {
+    auto& row = cosines[static_cast<size_t>(a)];
+    for (int32_t k = 1; k <= r - 1; ++k) {
+      const double arg = argument(a, k);
+      if (a == 0 && k > 1) {
+        row[static_cast<size_t>(k - 1)] = row[0];  // every argument is 0
+      } else if (k < a && argument(k, a) == arg) {
+        row[static_cast<size_t>(k - 1)] = cosines[static_cast<size_t>(k)][static_cast<size_t>(a - 1)];
+      } else {
+        row[static_cast<size_t>(k - 1)] = std::cos(arg);
+      }
+    }
+  }
   for (int32_t jj = 1; jj <= r; ++jj) {
-    const double base = static_cast<double>(jj - 1) * step;
+    const auto& row = cosines[static_cast<size_t>(jj - 1)];
     double sum = 0.0;
-    for (int32_t k = 1; k <= r - 1; ++k) sum += c.A(k + 1) * std::cos(base * static_cast<double>(k));
+    for (int32_t k = 1; k <= r - 1; ++k) sum += c.A(k + 1) * row[static_cast<size_t>(k - 1)];
     c.al(jj) = static_cast<float>(2.0 * sum + c.A(1));
   }
   for (int32_t jj = 2; jj <= r; ++jj) c.al(jj) = static_cast<float>(2.0 * c.al(jj) / cn);

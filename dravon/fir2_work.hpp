@@ -37,7 +37,10 @@ struct Work {
   std::array<double, kExtremalCapacity> ys{};    // y(1..r+1)
   std::array<double, kExtremalCapacity> bary{};  // beta(1..r+1)
   double dev = 0.0;
+  // The widest batch for the neighbours of all extremals at once, and one
+  // of at most four lanes for the short runs of the search.
   BatchEvaluator evaluator = best_batch_evaluator();
+  BatchEvaluator narrow_evaluator = best_batch_evaluator(4);
 
   int32_t n() const { return grid.size; }
   float& f(int32_t i) { return grid.freq[static_cast<size_t>(i - 1)]; }
