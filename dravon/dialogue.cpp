@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/record_file.hpp"
+#include "dravon/design_check.hpp"
 #include "dravon/fir2.hpp"
 #include "dravon/design_entry.hpp"
 #include "response/coefficient_file.hpp"
@@ -120,8 +121,10 @@ void run(Console& console, const response::ViewerStart& viewer) {
     console.clrscr();
     console.show(design_header(design_counter), 2);
     console.show_list({text("...........Program running...........")});
+    // Console notices, so that the next screen clear does not wipe them
+    // unread; none of them goes to the log.
     if (accepted.result.status == DesignStatus::kDeviationNotGrown) {
-      console.show(failure_report_record(accepted.result.passes));
+      console.notice(failure_report_record(accepted.result.passes));
     }
 
     // The transform arrays of the plotting stage: h(1..N) in the real
@@ -132,6 +135,8 @@ void run(Console& console, const response::ViewerStart& viewer) {
     std::copy(h.begin(), h.begin() + n, re.begin());
     const std::span<const float> coefficients(re.data(), static_cast<size_t>(n));
     response::write_coefficient_file(console, coefficients);
+    const DesignCheck check = check_design(accepted.input, accepted.result, written_coefficients(coefficients));
+    for (const std::string& record : check_records(accepted.input, check)) console.notice(record);
     if (log) log_coefficients(*log, coefficients);
     if (plots.plot_type != 4) {
       response::run_plot_stage(console, plots, response::StageFlavour::Dravon, n, re, im, viewer);

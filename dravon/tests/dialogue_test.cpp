@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -217,6 +219,68 @@ TEST_F(DravonDialogue, FailureToConvergeIsReportedAndTheDesignStands) {
   EXPECT_EQ(viewer_calls_, (std::vector<std::string>{"LOGPLOT"}));
   // Nothing of the report goes to the log.
   EXPECT_EQ(file_text("dravon.LOG").find("FAILURE"), std::string::npos);
+}
+
+// A screen that says it is a terminal: a clear wipes what it showed, and
+// only what follows the last clear is still to be read.
+class RecordingTerminal final : public console::Screen {
+ public:
+  void write(std::string_view chars) override { text_.append(chars); }
+  void clear() override { text_ += '\f'; }
+  void flush() override {}
+  bool is_terminal() const override { return true; }
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+// After each design, the deviation of every band and the warnings that
+// apply; the failure report too. On a terminal they stand above the next
+// menu, after the screen clear; none of them goes to the log.
+TEST_F(DravonDialogue, DesignCheckNoticesOutliveTheNextClear) {
+  struct Case {
+    std::string name;
+    std::string design;  // N, NB, edges, amplitudes, weights
+    std::vector<std::string> shown;
+    std::vector<std::string> absent;
+  };
+  const std::string deviation = R"(   Band \d: deviation \d\.\d{4}E[-+]\d\d, )";
+  const Case cases[] = {
+      {"sound lowpass", script({"31", "2", "0", ".2", ".25", ".5", "1.", "0", "1.", "1."}),
+       {"   Band 1: deviation ", ", ripple ", "   Band 2: deviation ", ", attenuation "},
+       {"Warning", "FAILURE", "Band 3"}},
+      {"pass limit", script({"127", "5", "0", ".055", ".08", ".105", ".125", ".14", ".22", ".38", ".44", ".5",  //
+                             "1.", ".5", "0", ".25", "1.", "1.", "2.", "3.", "2.", "1."}),
+       {"   Band 5: deviation ", "   Warning: no convergence after 25 iterations; verify the design",
+        "   Warning: the design misses its equiripple level; verify it"},
+       {"FAILURE"}},
+      {"ill-conditioned", script({"101", "2", ".1", ".2", ".25", ".4", "1.", "0", "1.", "1."}),
+       {"   Band 2: deviation ", "   Warning: the design misses its equiripple level; verify it"},
+       {"no convergence", "FAILURE"}},
+      {"failure to converge", script({"29", "3", ".11", ".18", ".23", ".26", ".41", ".5", "0", "0", "1.", "4.", "7.", "8."}),
+       {failure_report_record(8).substr(1), "   Band 3: deviation "},
+       {"no convergence"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::istringstream in(script({"", "4", "1", "1"}) + c.design + script({""}));
+    RecordingTerminal screen;
+    auto keyboard = console::stream_keyboard(in);
+    console::Console console(screen, *keyboard);
+    EXPECT_EQ(console::run_dialogue(console, [this](console::Console& con) { dravon::run(con, viewer_); }),
+              console::kStatusCompleted);
+    // The screen of the menu after the design, the last one before the end.
+    const std::string& text = screen.text();
+    const std::string after = text.substr(text.rfind('\f'));
+    ASSERT_NE(after.find("Select the Filter Type"), std::string::npos);
+    for (const auto& s : c.shown) EXPECT_NE(after.find(s), std::string::npos) << s;
+    for (const auto& s : c.absent) EXPECT_EQ(text.find(s), std::string::npos) << s;
+    std::smatch match;
+    EXPECT_TRUE(std::regex_search(after, match, std::regex(deviation))) << after;
+    const std::string log = file_text("dravon.LOG");
+    for (const char* word : {"Band 1", "deviation", "Warning", "FAILURE"}) EXPECT_EQ(log.find(word), std::string::npos);
+  }
 }
 
 TEST_F(DravonDialogue, LogRotation) {

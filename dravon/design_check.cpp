@@ -1,0 +1,88 @@
+#include "dravon/design_check.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "console/format.hpp"
+#include "dravon/fine_response.hpp"
+
+namespace dravon {
+namespace {
+
+// The check's fine grid index of a band edge, rounded inward.
+int32_t first_index(float start) { return static_cast<int32_t>(std::ceil(static_cast<double>(start) * kFineGridSize)); }
+int32_t last_index(float stop) { return static_cast<int32_t>(std::floor(static_cast<double>(stop) * kFineGridSize)); }
+
+// D with five significant digits: 1.2345E-03.
+std::string deviation_text(double d) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4E", d);
+  return text;
+}
+
+// A fixed field of two decimals without its leading blanks.
+std::string decibel_text(double r) {
+  const std::string field = console::fixed_field(static_cast<float>(r), 7, 2);
+  return field.substr(std::min(field.find_first_not_of(' '), field.size()));
+}
+
+}  // namespace
+
+std::vector<double> written_coefficients(std::span<const float> h) {
+  std::vector<double> out;
+  out.reserve(h.size());
+  for (float v : h) out.push_back(std::strtod(console::list_real_form(v).c_str(), nullptr));
+  return out;
+}
+
+DesignCheck check_design(const DesignInput& input, const DesignResult& result, std::span<const double> written) {
+  DesignCheck check;
+  FineMagnitude magnitude;
+  fine_magnitude(written, magnitude);
+  // Below a millionth of the largest amplitude no single-precision design
+  // can go: a deviation within that of the exchange's level is reached.
+  double largest = 0.0;
+  for (int32_t b = 0; b < input.bands; ++b) {
+    largest = std::max(largest, std::fabs(static_cast<double>(input.amplitudes[static_cast<size_t>(b)])));
+  }
+  const double resolution = 1.0e-6 * largest;
+
+  for (int32_t b = 0; b < input.bands; ++b) {
+    const float start = input.edges[static_cast<size_t>(2 * b)];
+    const float stop = input.edges[static_cast<size_t>(2 * b + 1)];
+    const double amplitude = std::fabs(static_cast<double>(input.amplitudes[static_cast<size_t>(b)]));
+    auto distance = [amplitude](double m) { return std::fabs(m - amplitude); };
+    double d = std::max(distance(magnitude_at(written, start)), distance(magnitude_at(written, stop)));
+    for (int32_t m = first_index(start); m <= last_index(stop); ++m) d = std::max(d, distance(magnitude[static_cast<size_t>(m)]));
+    check.deviation[static_cast<size_t>(b)] = d;
+
+    const double weight = input.weights[static_cast<size_t>(b)];
+    if (d * weight > 1.1 * result.deviation + weight * resolution) check.misses_equiripple = true;
+  }
+  check.pass_limit = result.status == DesignStatus::kPassLimit;
+  return check;
+}
+
+std::vector<std::string> check_records(const DesignInput& input, const DesignCheck& check) {
+  std::vector<std::string> records;
+  for (int32_t b = 0; b < input.bands; ++b) {
+    const double d = check.deviation[static_cast<size_t>(b)];
+    const double amplitude = std::fabs(static_cast<double>(input.amplitudes[static_cast<size_t>(b)]));
+    std::string line = "    Band " + console::int_field(b + 1, 1) + ": deviation " + deviation_text(d);
+    if (amplitude != 0.0) {
+      line += ", ripple " + decibel_text(20.0 * std::log10((amplitude + d) / amplitude)) + " dB";
+    } else {
+      line += ", attenuation " + decibel_text(-20.0 * std::log10(d)) + " dB";
+    }
+    records.push_back(line);
+  }
+  if (check.pass_limit) {
+    records.push_back("    Warning: no convergence after " + std::to_string(kMaxPasses) + " iterations; verify the design");
+  }
+  if (check.misses_equiripple) records.emplace_back("    Warning: the design misses its equiripple level; verify it");
+  return records;
+}
+
+}  // namespace dravon

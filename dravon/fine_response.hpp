@@ -1,0 +1,24 @@
+// The magnitude of a short FIR filter's frequency response on a fine grid:
+// 16384 points per sampling frequency, by a pruned real FFT in double
+// precision. Used to measure how far a design's coefficients are from the
+// asked band amplitudes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace dravon {
+
+inline constexpr int32_t kFineGridSize = 16384;     // points per sampling frequency
+inline constexpr int32_t kFineResponseTaps = 128;  // longest impulse response
+
+// magnitude[m] = |H(m / 16384)| for m = 0..8192 (0 to half the sampling
+// frequency), H(f) = sum_n h(n) e^(-2 pi i f n). At most 128 taps.
+using FineMagnitude = std::array<double, kFineGridSize / 2 + 1>;
+void fine_magnitude(std::span<const double> h, FineMagnitude& magnitude);
+
+// |H(f)| at one frequency, summed directly.
+double magnitude_at(std::span<const double> h, double f);
+
+}  // namespace dravon
