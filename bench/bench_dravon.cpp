@@ -1,9 +1,10 @@
 // FIR2 design times: the longest filter with five bands (grid of about
 // 900 points, 65 extremals, stride 5 in the barycentric products), a
-// short design, and the grid/layout check the dialogue runs on every
-// band entry.
+// short design, the grid/layout check the dialogue runs on every band
+// entry, and the check of a finished design on the fine grid.
 #include <benchmark/benchmark.h>
 
+#include "dravon/design_check.hpp"
 #include "dravon/fir2.hpp"
 
 namespace {
@@ -34,5 +35,17 @@ void BM_LayoutCheck(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LayoutCheck)->Unit(benchmark::kMicrosecond);
+
+void BM_DesignCheck(benchmark::State& state) {
+  const dravon::DesignInput input = five_bands(128);
+  const dravon::DesignResult r = dravon::design(input);
+  const auto h = dravon::full_response(r.half_response, input.length);
+  const std::span<const float> coefficients(h.data(), static_cast<size_t>(input.length));
+  for (auto _ : state) {
+    const dravon::DesignCheck check = dravon::check_design(input, r, dravon::written_coefficients(coefficients));
+    benchmark::DoNotOptimize(check.deviation.data());
+  }
+}
+BENCHMARK(BM_DesignCheck)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

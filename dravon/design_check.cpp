@@ -39,8 +39,8 @@ std::vector<double> written_coefficients(std::span<const float> h) {
 
 DesignCheck check_design(const DesignInput& input, const DesignResult& result, std::span<const double> written) {
   DesignCheck check;
-  FineMagnitude magnitude;
-  fine_magnitude(written, magnitude);
+  FinePower power;
+  fine_power(written, power);
   // Below a millionth of the largest amplitude no single-precision design
   // can go: a deviation within that of the exchange's level is reached.
   double largest = 0.0;
@@ -55,7 +55,15 @@ DesignCheck check_design(const DesignInput& input, const DesignResult& result, s
     const double amplitude = std::fabs(static_cast<double>(input.amplitudes[static_cast<size_t>(b)]));
     auto distance = [amplitude](double m) { return std::fabs(m - amplitude); };
     double d = std::max(distance(magnitude_at(written, start)), distance(magnitude_at(written, stop)));
-    for (int32_t m = first_index(start); m <= last_index(stop); ++m) d = std::max(d, distance(magnitude[static_cast<size_t>(m)]));
+    // | |H| - A | is largest where |H|^2 is largest or smallest.
+    const int32_t first = first_index(start);
+    const int32_t last = last_index(stop);
+    if (first <= last) {
+      const auto begin = power.begin() + first;
+      const auto end = power.begin() + last + 1;
+      const auto [low, high] = std::minmax_element(begin, end);
+      d = std::max({d, distance(std::sqrt(*low)), distance(std::sqrt(*high))});
+    }
     check.deviation[static_cast<size_t>(b)] = d;
 
     const double weight = input.weights[static_cast<size_t>(b)];

@@ -1,4 +1,4 @@
-// The fine-grid magnitude by a real FFT of 16384 points that knows its
+// The fine-grid squared magnitude by a real FFT of 16384 points that knows its
 // input is at most 128 taps long.
 //
 // The 16384 real points are packed into 8192 complex ones, z(n) = h(2n) +
@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 
 namespace dravon {
@@ -50,16 +51,21 @@ struct Twiddles {
   }
 };
 
-constexpr int32_t reverse6(int32_t v) {
-  int32_t r = 0;
-  for (int32_t bit = 0; bit < 6; ++bit) r |= ((v >> bit) & 1) << (5 - bit);
+// The bit-reversed order of 0..63.
+constexpr std::array<uint8_t, kPacked> kReversed = [] {
+  std::array<uint8_t, kPacked> r{};
+  for (int32_t v = 0; v < kPacked; ++v) {
+    int32_t x = 0;
+    for (int32_t bit = 0; bit < 6; ++bit) x |= ((v >> bit) & 1) << (5 - bit);
+    r[static_cast<size_t>(v)] = static_cast<uint8_t>(x);
+  }
   return r;
-}
+}();
 
 // In-place forward 64-point FFT (radix 2, decimation in time).
 void fft64(std::array<Complex, kPacked>& a, const Twiddles& tw) {
   for (int32_t i = 0; i < kPacked; ++i) {
-    const int32_t j = reverse6(i);
+    const int32_t j = kReversed[static_cast<size_t>(i)];
     if (j > i) std::swap(a[static_cast<size_t>(i)], a[static_cast<size_t>(j)]);
   }
   for (int32_t len = 2; len <= kPacked; len *= 2) {
@@ -79,7 +85,7 @@ void fft64(std::array<Complex, kPacked>& a, const Twiddles& tw) {
 
 }  // namespace
 
-void fine_magnitude(std::span<const double> h, FineMagnitude& magnitude) {
+void fine_power(std::span<const double> h, FinePower& power) {
   const Twiddles tw;
   auto tap = [&h](size_t n) { return n < h.size() ? h[n] : 0.0; };
   std::array<Complex, kPacked> z;
@@ -105,7 +111,7 @@ void fine_magnitude(std::span<const double> h, FineMagnitude& magnitude) {
     Complex turn = tw.power((m / 2) % kHalf);
     if (m % 2 == 1) turn = turn * half_step;
     const Complex value = even + turn * odd;
-    magnitude[static_cast<size_t>(m)] = std::sqrt(value.re * value.re + value.im * value.im);
+    power[static_cast<size_t>(m)] = value.re * value.re + value.im * value.im;
   }
 }
 

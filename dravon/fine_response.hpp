@@ -13,10 +13,12 @@ namespace dravon {
 inline constexpr int32_t kFineGridSize = 16384;     // points per sampling frequency
 inline constexpr int32_t kFineResponseTaps = 128;  // longest impulse response
 
-// magnitude[m] = |H(m / 16384)| for m = 0..8192 (0 to half the sampling
-// frequency), H(f) = sum_n h(n) e^(-2 pi i f n). At most 128 taps.
-using FineMagnitude = std::array<double, kFineGridSize / 2 + 1>;
-void fine_magnitude(std::span<const double> h, FineMagnitude& magnitude);
+// power[m] = |H(m / 16384)|^2 for m = 0..8192 (0 to half the sampling
+// frequency), H(f) = sum_n h(n) e^(-2 pi i f n). At most 128 taps. The
+// square is what a search for the extremes of |H| needs: its square root
+// is taken only where the extremes are.
+using FinePower = std::array<double, kFineGridSize / 2 + 1>;
+void fine_power(std::span<const double> h, FinePower& power);
 
 // |H(f)| at one frequency, summed directly.
 double magnitude_at(std::span<const double> h, double f);

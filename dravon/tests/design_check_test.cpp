@@ -39,13 +39,13 @@ TEST(FineResponse, MatchesTheDirectSum) {
     SCOPED_TRACE(::testing::Message() << taps << " taps");
     std::vector<double> h(taps);
     for (double& v : h) v = unit(rng);
-    dravon::FineMagnitude magnitude;
-    dravon::fine_magnitude(h, magnitude);
+    dravon::FinePower power;
+    dravon::fine_power(h, power);
     // Every point near both ends and the middle, every 37th elsewhere.
     for (int32_t m = 0; m <= dravon::kFineGridSize / 2; ++m) {
       if (m > 70 && m < 8120 && std::abs(m - 4096) > 70 && m % 37 != 0) continue;
       const double f = static_cast<double>(m) / dravon::kFineGridSize;
-      EXPECT_NEAR(magnitude[static_cast<size_t>(m)], direct_magnitude(h, f), 1e-12) << "m = " << m;
+      EXPECT_NEAR(std::sqrt(power[static_cast<size_t>(m)]), direct_magnitude(h, f), 1e-12) << "m = " << m;
     }
     EXPECT_NEAR(dravon::magnitude_at(h, 0.123456), direct_magnitude(h, 0.123456), 1e-12);
   }
