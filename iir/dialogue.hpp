@@ -18,6 +18,7 @@ struct ProgramTexts {
   std::string_view log_rule;         // second log record
   std::string_view passband_prompt;  // "Enter Passband Attenuation in dB..."
   std::string_view passband_error;   // "You have entered invalid passband attn."
+  std::string_view program;          // "tormesk", named in filter.sos
 };
 
 // Runs the whole program: returns when the user quits at the menu (the log
