@@ -16,10 +16,10 @@ std::string value(double v) {
   return form.substr(form.find_first_not_of(' '));
 }
 
-// .ddddddd E+ee of 10^x: the mantissa and exponent come from x itself, so
-// that a gain beyond the range of double is still shown. Beyond two
-// exponent digits the letter gives way to the third digit, as in the
-// report.
+// .dddddddE+ee of 10^x, the report's exponent form: the mantissa and
+// exponent come from x itself, so that a gain beyond the range of double
+// is still shown. A third exponent digit keeps its "E" (.1234567E+123), so
+// that the number reads back in any tool.
 std::string exponent_form_of_power(double x) {
   int exponent = static_cast<int>(std::floor(x)) + 1;
   long digits = std::lround(std::pow(10.0, x - exponent) * 1e7);
@@ -28,10 +28,7 @@ std::string exponent_form_of_power(double x) {
     ++exponent;
   }
   char buffer[32];
-  if (std::abs(exponent) > 99)
-    std::snprintf(buffer, sizeof buffer, ".%07ld%+04d", digits, exponent);
-  else
-    std::snprintf(buffer, sizeof buffer, ".%07ldE%+03d", digits, exponent);
+  std::snprintf(buffer, sizeof buffer, ".%07ldE%+03d", digits, exponent);
   return buffer;
 }
 
