@@ -1,6 +1,6 @@
 // `cmake --install` of the build into a fresh prefix: the five programs in
 // bin/ run from there, and their manual pages in share/man/man1 are found
-// by man and format without a warning.
+// by man once bin/ is on PATH, and format without a warning.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -41,8 +41,9 @@ TEST_F(SuiteInstall, PutsTheProgramsAndTheirManualPagesUnderThePrefix) {
     EXPECT_NE(console::testing::file_text(page).find(FDS_PROJECT_VERSION), std::string::npos)
         << page << " does not carry the version";
     if (have("man")) {
-      const auto found =
-          run_shell("MANPATH=" + quoted(prefix + "/share/man") + " man -w " + program);
+      // man derives share/man from bin/ on PATH: nothing more to set.
+      const auto found = run_shell("unset MANPATH; PATH=" + quoted(prefix + "/bin") +
+                                   ":/usr/bin:/bin man -w " + program);
       EXPECT_EQ(found.status, 0) << program << found.err;
       EXPECT_EQ(found.out, page + "\n");
     }
