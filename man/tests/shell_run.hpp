@@ -1,6 +1,6 @@
 // Runs a shell command line in the folder "work" below the test's
-// temporary folder, with `input` on its standard input, and keeps its
-// standard output and standard error apart.
+// temporary folder, emptied first, with `input` on its standard input, and
+// keeps its standard output and standard error apart.
 #pragma once
 
 #include <sys/wait.h>
@@ -29,6 +29,7 @@ inline std::string quoted(const std::string& word) {
 }
 
 inline ShellRun run_shell(const std::string& command, const std::string& input = "") {
+  std::filesystem::remove_all("work");
   std::filesystem::create_directories("work");
   console::testing::write_text_file("input", input);
   const std::string line =
