@@ -2,13 +2,13 @@
 
 #include <iostream>
 #include <ostream>
-#include <string>
 
-namespace console {
-
+// The build passes the project version; a build without it is a mistake.
 #ifndef FDS_VERSION
 #error "FDS_VERSION must be set by the build from the project version"
 #endif
+
+namespace console {
 
 std::string_view suite_version() { return FDS_VERSION; }
 
