@@ -25,7 +25,7 @@ std::optional<int32_t> answer_standard_option(Program program,
     return std::nullopt;
   }
   out.flush();
-  // A usage that did not reach its reader (a full disk, a closed pipe) is
+  // A usage that did not reach its reader (a full disk, a closed output) is
   // a failure, as for any command-line tool.
   return out ? 0 : 1;
 }
