@@ -72,21 +72,17 @@ double log10_peak(const std::vector<Biquad>& sections, const std::vector<Interva
 }
 
 struct Edges {
-  std::vector<float> pass, stop;       // rad/s, ascending
+  std::vector<float> pass, stop;         // rad/s, ascending
   std::vector<Interval> pass_intervals;  // rad/s
 };
 
 Edges edges_of(int32_t type, const Request& r) {
   const double half = r.fs / 2.0;
   switch (type) {
-    case kLowpass:
-      return {{r.wp}, {r.ws}, {{0.0, r.wp}}};
-    case kHighpass:
-      return {{r.wp}, {r.ws}, {{r.wp, half}}};
-    case kBandpass:
-      return {{r.wp1, r.wp2}, {r.ws1, r.ws2}, {{r.wp1, r.wp2}}};
-    default:
-      return {{r.wp1, r.wp2}, {r.ws1, r.ws2}, {{0.0, r.wp1}, {r.wp2, half}}};
+    case kLowpass: return {{r.wp}, {r.ws}, {{0.0, r.wp}}};
+    case kHighpass: return {{r.wp}, {r.ws}, {{r.wp, half}}};
+    case kBandpass: return {{r.wp1, r.wp2}, {r.ws1, r.ws2}, {{r.wp1, r.wp2}}};
+    default: return {{r.wp1, r.wp2}, {r.ws1, r.ws2}, {{0.0, r.wp1}, {r.wp2, half}}};
   }
 }
 

@@ -16,7 +16,7 @@ namespace iir {
 inline constexpr double kEdgeToleranceDb = 0.01;
 
 struct UnstableSection {
-  int32_t number = 0;   // 1-based, as in the report
+  int32_t number = 0;    // 1-based, as in the report
   double modulus = 0.0;  // the largest pole modulus of the section, >= 1
 };
 
@@ -30,7 +30,7 @@ struct EdgeAttenuation {
 struct CascadeCheck {
   std::vector<UnstableSection> unstable;
   std::vector<EdgeAttenuation> edges;  // passband edges first, then stopband edges, each ascending
-  double log10_peak = 0.0;              // log10 of the largest passband gain
+  double log10_peak = 0.0;             // log10 of the largest passband gain
   bool meets() const;
 };
 

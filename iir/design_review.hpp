@@ -17,7 +17,6 @@ std::string overall_gain_record(double log10_peak);
 // One record per unstable section, then one per missed edge, then the
 // advice to use filter.sos when it meets the specification; nothing for a
 // sound design. Each record starts with its control blank.
-std::vector<std::string> warning_records(const CascadeCheck& printed, const Request& request,
-                                         bool sos_meets);
+std::vector<std::string> warning_records(const CascadeCheck& printed, const Request& request, bool sos_meets);
 
 }  // namespace iir

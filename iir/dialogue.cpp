@@ -69,8 +69,8 @@ void enter_request(Console& c, const ProgramTexts& texts, int32_t type, Request&
       c, 1, [&] { s.as = ask_real(c, "Enter Stopband Attenuation in dB...", s.as); },
       [&] { return stopband_valid(s.as); }, "You have entered invalid stopband attn.");
   entry_group(
-      c, 1, [&] { s.ap = ask_real(c, texts.passband_prompt, s.ap); },
-      [&] { return passband_valid(s.ap); }, texts.passband_error);
+      c, 1, [&] { s.ap = ask_real(c, texts.passband_prompt, s.ap); }, [&] { return passband_valid(s.ap); },
+      texts.passband_error);
 }
 
 void summary_line(RecordFile& log, std::string_view label, float value, std::string_view unit) {
@@ -110,8 +110,7 @@ std::string refusal_text(const DesignOutcome& outcome) {
                     "No design: this specification needs an unbounded order, the limit is order %d",
                     static_cast<int>(kMaxOrder));
       return buffer;
-    default:
-      return "No design: the values of this design leave the range of single precision";
+    default: return "No design: the values of this design leave the range of single precision";
   }
 }
 
@@ -152,9 +151,9 @@ void export_and_check(Console& c, RecordFile& log, const ProgramTexts& texts, in
   std::string reason = "its sections are not finite numbers";
   const bool finite = std::isfinite(exact_check.log10_peak);
   const bool written =
-      finite && write_whole_file(std::string(kSosFileName),
-                                 sos_text({texts.program, ndes, type, request, outcome.n}, exact.sections),
-                                 reason);
+      finite &&
+      write_whole_file(std::string(kSosFileName),
+                       sos_text({texts.program, ndes, type, request, outcome.n}, exact.sections), reason);
   if (!written) c.notice(console::file_error_record(kSosFileName, reason));
 
   const CascadeCheck printed = check_cascade(printed_sections(outcome.filter), type, request);

@@ -23,7 +23,6 @@ struct ProgramTexts {
 
 // Runs the whole program: returns when the user quits at the menu (the log
 // closed); a stop or a fatal input error unwinds through the console.
-void run_iir_dialogue(console::Console& console, const ProgramTexts& texts,
-                      const PrototypeKind& prototype);
+void run_iir_dialogue(console::Console& console, const ProgramTexts& texts, const PrototypeKind& prototype);
 
 }  // namespace iir

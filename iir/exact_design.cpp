@@ -60,10 +60,8 @@ std::array<double, 3> numerator(int32_t type, bool first_order, double w0sq) {
       return first_order ? std::array<double, 3>{1.0, 1.0, 0.0} : std::array<double, 3>{1.0, 2.0, 1.0};
     case kHighpass:
       return first_order ? std::array<double, 3>{1.0, -1.0, 0.0} : std::array<double, 3>{1.0, -2.0, 1.0};
-    case kBandpass:
-      return {1.0, 0.0, -1.0};
-    default:
-      return {1.0, -2.0 * (1.0 - w0sq) / (1.0 + w0sq), 1.0};
+    case kBandpass: return {1.0, 0.0, -1.0};
+    default: return {1.0, -2.0 * (1.0 - w0sq) / (1.0 + w0sq), 1.0};
   }
 }
 
@@ -79,16 +77,13 @@ cplx reference_response(int32_t type, const AnalogueSection& s, double w0sq) {
   const double sum = pole_sum(s), product = pole_product(s);
   const double lead = 1.0 - sum + product;
   switch (type) {
-    case kLowpass:
-      return lead / product;
-    case kHighpass:
-      return lead;
+    case kLowpass: return lead / product;
+    case kHighpass: return lead;
     case kBandpass: {
       const double omega0 = std::sqrt(w0sq);
       return cplx(0.0, omega0) * lead / cplx(product - w0sq, -omega0 * sum);
     }
-    default:
-      return w0sq * lead / ((1.0 + w0sq) * product);
+    default: return w0sq * lead / ((1.0 + w0sq) * product);
   }
 }
 
@@ -190,18 +185,10 @@ ExactDesign exact_design(int32_t type, const Request& request, int32_t n, const 
   const cplx notch = digital(cplx(0.0, std::sqrt(w0sq)));
   for (int32_t i = 0; i < n; ++i) {
     switch (type) {
-      case kLowpass:
-        out.zeros.push_back(-1.0);
-        break;
-      case kHighpass:
-        out.zeros.push_back(1.0);
-        break;
-      case kBandpass:
-        out.zeros.insert(out.zeros.end(), {1.0, -1.0});
-        break;
-      default:
-        out.zeros.insert(out.zeros.end(), {notch, std::conj(notch)});
-        break;
+      case kLowpass: out.zeros.push_back(-1.0); break;
+      case kHighpass: out.zeros.push_back(1.0); break;
+      case kBandpass: out.zeros.insert(out.zeros.end(), {1.0, -1.0}); break;
+      default: out.zeros.insert(out.zeros.end(), {notch, std::conj(notch)}); break;
     }
   }
 

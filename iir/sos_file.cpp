@@ -11,14 +11,10 @@ namespace {
 
 const char* type_name(int32_t type) {
   switch (type) {
-    case kLowpass:
-      return "lowpass";
-    case kHighpass:
-      return "highpass";
-    case kBandpass:
-      return "bandpass";
-    default:
-      return "bandstop";
+    case kLowpass: return "lowpass";
+    case kHighpass: return "highpass";
+    case kBandpass: return "bandpass";
+    default: return "bandstop";
   }
 }
 

@@ -1,10 +1,10 @@
 // The check of a cascade: pole moduli, the coefficients taken as printed,
 // and the edge attenuations with their 0.01 dB tolerance.
+#include "iir/cascade_check.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "iir/cascade_check.hpp"
 
 namespace iir {
 namespace {
@@ -21,7 +21,8 @@ TEST(CascadeCheck, LargestPoleModulus) {
       {"real pair far apart", {{1, 0, 0}, {1, 1e8, 1}}, 1e8},
       {"first order", {{1, 1, 0}, {1, -0.5, 0}}, 0.5},
   };
-  for (const Row& row : rows) EXPECT_NEAR(largest_pole_modulus(row.section), row.modulus, 1e-12 * row.modulus) << row.name;
+  for (const Row& row : rows)
+    EXPECT_NEAR(largest_pole_modulus(row.section), row.modulus, 1e-12 * row.modulus) << row.name;
 }
 
 // z^2 + B1 z + B0 with poles 0.9999999 and 0.5 in single precision, which

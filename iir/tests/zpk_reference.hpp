@@ -38,9 +38,9 @@ inline void expect_same_roots(std::vector<cplx> actual, std::vector<cplx> expect
                               const char* what) {
   ASSERT_EQ(actual.size(), expected.size()) << what;
   for (const cplx& x : actual) {
-    const auto nearest = std::min_element(expected.begin(), expected.end(), [&](const cplx& a, const cplx& b) {
-      return std::abs(a - x) < std::abs(b - x);
-    });
+    const auto nearest =
+        std::min_element(expected.begin(), expected.end(),
+                         [&](const cplx& a, const cplx& b) { return std::abs(a - x) < std::abs(b - x); });
     EXPECT_LT(std::abs(*nearest - x), tolerance) << what << " " << x;
     expected.erase(nearest);
   }
@@ -72,7 +72,8 @@ inline void expect_matches_reference(const ZpkReference& r) {
   const DesignOutcome out = run_design(r.c, r.kind);
   ASSERT_EQ(out.status, DesignStatus::Ok);
   ASSERT_EQ(out.n, r.order);
-  const ExactDesign d = exact_design(r.c.type, r.c.request, out.n, r.kind.exact(out.n, r.c.request.ap), out.filter);
+  const ExactDesign d =
+      exact_design(r.c.type, r.c.request, out.n, r.kind.exact(out.n, r.c.request.ap), out.filter);
 
   EXPECT_NEAR(d.gain / r.gain, 1.0, 1e-9);
   const std::vector<cplx> poles = with_conjugates(r.upper_poles), zeros = with_conjugates(r.upper_zeros);
@@ -82,7 +83,8 @@ inline void expect_matches_reference(const ZpkReference& r) {
   ASSERT_EQ(static_cast<int32_t>(d.sections.size()), out.filter.nsec);
   for (int k = 0; k <= 256; ++k) {
     const double theta = M_PI * k / 256.0;
-    EXPECT_LT(std::abs(sections_response(d.sections, theta) - zpk_response(zeros, poles, r.gain, theta)), 5e-9)
+    EXPECT_LT(std::abs(sections_response(d.sections, theta) - zpk_response(zeros, poles, r.gain, theta)),
+              5e-9)
         << "at angle " << theta;
   }
 }

@@ -66,7 +66,8 @@ std::vector<Biquad> sos_sections() {
 
 // The log's lines after the last coefficient line of the report.
 std::vector<std::string> after_the_report(const std::vector<std::string>& log) {
-  const auto last = std::find_if(log.rbegin(), log.rend(), [](const std::string& l) { return l.starts_with(" B2("); });
+  const auto last =
+      std::find_if(log.rbegin(), log.rend(), [](const std::string& l) { return l.starts_with(" B2("); });
   return {last.base(), log.end()};
 }
 
@@ -88,27 +89,43 @@ TEST_F(DesignCheckDialogue, FaultyReportsAreFlaggedAndFilterSosMeetsTheSpecifica
   iir::Request bandpass = lowpass(0, 0);
   bandpass.ws1 = 5, bandpass.ws2 = 40, bandpass.wp1 = 10, bandpass.wp2 = 20;
   const Row rows[] = {
-      {"tormesk lowpass, passband edge near 0", kTormesk, iir::kLowpass, lowpass(1.5f, 1),
+      {"tormesk lowpass, passband edge near 0",
+       kTormesk,
+       iir::kLowpass,
+       lowpass(1.5f, 1),
        {"1", "1.5", "1", "10000", "40", "1"},
        {" Warning: Filter Section Number  2 has a pole on or outside the unit circle (modulus 1.0006006)",
-        " Warning: the reported sections give 15.9186300 dB at the passband edge 1.0000000 (at most 1.0000000 dB asked)",
+        " Warning: the reported sections give 15.9186300 dB at the passband edge 1.0000000 (at most "
+        "1.0000000 dB asked)",
         use_them}},
-      {"tormesk highpass, passband edge near FS/2", kTormesk, iir::kHighpass, lowpass(4999.25f, 4999.5f),
+      {"tormesk highpass, passband edge near FS/2",
+       kTormesk,
+       iir::kHighpass,
+       lowpass(4999.25f, 4999.5f),
        {"2", "4999.25", "4999.5", "10000", "40", "1"},
        {" Warning: Filter Section Number  2 has a pole on or outside the unit circle (modulus 1.0004928)",
-        " Warning: the reported sections give 11.0753000 dB at the passband edge 4999.5000000 (at most 1.0000000 dB asked)",
-        " Warning: the reported sections give 5.6014000 dB at the stopband edge 4999.2500000 (at least 40.0000000 dB asked)",
+        " Warning: the reported sections give 11.0753000 dB at the passband edge 4999.5000000 (at most "
+        "1.0000000 dB asked)",
+        " Warning: the reported sections give 5.6014000 dB at the stopband edge 4999.2500000 (at least "
+        "40.0000000 dB asked)",
         use_them}},
-      {"selvani lowpass, passband edge near 0", kSelvani, iir::kLowpass, lowpass(0.3f, 0.2f),
+      {"selvani lowpass, passband edge near 0",
+       kSelvani,
+       iir::kLowpass,
+       lowpass(0.3f, 0.2f),
        {"1", "0.3", "0.2", "10000", "40", "1"},
        {" Warning: Filter Section Number  1 has a pole on or outside the unit circle (modulus 1.0002113)",
         " Warning: Filter Section Number  3 has a pole on or outside the unit circle (modulus 1.0003494)",
         " Warning: Filter Section Number  5 has a pole on or outside the unit circle (modulus 1.0004822)",
         " Warning: Filter Section Number  6 has a pole on or outside the unit circle (modulus 1.0000000)",
         use_them}},
-      {"tormesk bandpass missing AP", kTormesk, iir::kBandpass, bandpass,
+      {"tormesk bandpass missing AP",
+       kTormesk,
+       iir::kBandpass,
+       bandpass,
        {"3", "5", "40", "10", "20", "10000", "40", "1"},
-       {" Warning: the reported sections give 1.1466130 dB at the passband edge 20.0000000 (at most 1.0000000 dB asked)",
+       {" Warning: the reported sections give 1.1466130 dB at the passband edge 20.0000000 (at most "
+        "1.0000000 dB asked)",
         use_them}},
   };
   for (const Row& row : rows) {
@@ -165,14 +182,15 @@ TEST_F(DesignCheckDialogue, SoundDesignsOfEveryTypeGetNoWarning) {
 // The layout of filter.sos, rewritten by every design, and the overall gain
 // on the console measured against the printed report.
 TEST_F(DesignCheckDialogue, FilterSosHoldsTheLatestDesignAndTheGainNoticeItsScale) {
-  const auto r = run_script(iir::run_tormesk, script({"", "4", "1500", "2000", "1000", "3000", "10000", "25", "1",
-                                                      "1", "2000", "1000", "10000", "40", "1", "0"}));
+  const auto r = run_script(iir::run_tormesk, script({"", "4", "1500", "2000", "1000", "3000", "10000", "25",
+                                                      "1", "1", "2000", "1000", "10000", "40", "1", "0"}));
   ASSERT_EQ(r.status, 0);
   const std::vector<std::string> lines = file_lines("filter.sos");
   ASSERT_GE(lines.size(), 11u);
-  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 9),
-            (std::vector<std::string>{"# program = tormesk", "# design = 2", "# type = lowpass", "# WS = 2000",
-                                      "# WP = 1000", "# FS = 10000", "# AS = 40", "# AP = 1", "# order = 5"}));
+  EXPECT_EQ(
+      std::vector<std::string>(lines.begin(), lines.begin() + 9),
+      (std::vector<std::string>{"# program = tormesk", "# design = 2", "# type = lowpass", "# WS = 2000",
+                                "# WP = 1000", "# FS = 10000", "# AS = 40", "# AP = 1", "# order = 5"}));
 
   // Order 5: the first-order section, then two second-order ones, a0 = 1.
   const std::vector<Biquad> sos = sos_sections();
@@ -190,11 +208,14 @@ TEST_F(DesignCheckDialogue, FilterSosHoldsTheLatestDesignAndTheGainNoticeItsScal
   // the notice's gain brings it to 1.
   const std::vector<std::string> log = file_lines("tormesk.log");
   std::vector<double> c;
-  for (auto it = std::find(log.rbegin(), log.rend(), " LOW_PASS FILTER COEFFICIENTS").base(); it != log.end(); ++it)
-    if (it->find(") = ") != std::string::npos) c.push_back(std::strtod(it->substr(it->find('=') + 1).c_str(), nullptr));
+  for (auto it = std::find(log.rbegin(), log.rend(), " LOW_PASS FILTER COEFFICIENTS").base(); it != log.end();
+       ++it)
+    if (it->find(") = ") != std::string::npos)
+      c.push_back(std::strtod(it->substr(it->find('=') + 1).c_str(), nullptr));
   ASSERT_EQ(c.size(), 18u);
   double printed_dc = 1.0;
-  for (std::size_t k = 0; k < c.size(); k += 6) printed_dc *= (c[k] + c[k + 1] + c[k + 2]) / (c[k + 3] + c[k + 4] + c[k + 5]);
+  for (std::size_t k = 0; k < c.size(); k += 6)
+    printed_dc *= (c[k] + c[k + 1] + c[k + 2]) / (c[k + 3] + c[k + 4] + c[k + 5]);
   const std::string notice = "Overall gain: ";
   const std::size_t at = r.screen.rfind(notice);
   ASSERT_NE(at, std::string::npos);
@@ -204,14 +225,16 @@ TEST_F(DesignCheckDialogue, FilterSosHoldsTheLatestDesignAndTheGainNoticeItsScal
 
 TEST_F(DesignCheckDialogue, FilterSosThatCannotBeWrittenIsANoticeAndTheDesignsGoOn) {
   std::filesystem::create_directory("filter.sos");
-  const auto r = run_script(iir::run_tormesk, script({"", "3", "5", "40", "10", "20", "10000", "40", "1",
-                                                      "1", "2000", "1000", "10000", "40", "1", "0"}));
+  const auto r = run_script(iir::run_tormesk, script({"", "3", "5", "40", "10", "20", "10000", "40", "1", "1",
+                                                      "2000", "1000", "10000", "40", "1", "0"}));
   ASSERT_EQ(r.status, 0);
   EXPECT_NE(r.screen.find("\fCannot write \"filter.sos\": "), std::string::npos);
   const std::vector<std::string> log = file_lines("tormesk.log");
   EXPECT_EQ(std::count(log.begin(), log.end(), " LOW_PASS FILTER COEFFICIENTS"), 1);
   // The faulty bandpass is flagged, but there is no filter.sos to recommend.
-  EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.starts_with(" Warning:"); }), 1);
+  EXPECT_EQ(
+      std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.starts_with(" Warning:"); }),
+      1);
   EXPECT_EQ(r.screen.find("use them"), std::string::npos);
   EXPECT_FALSE(file_exists("filter.sos.tmp"));
 }
