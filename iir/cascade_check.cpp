@@ -16,17 +16,22 @@ namespace {
 
 using Interval = std::pair<double, double>;
 
-// log10 |H(e^(j theta))| of the cascade, summed section by section so that
-// a cascade of very small or very large gain stays in range.
+// log10 |H(e^(j theta))| of the cascade. The magnitude is multiplied up
+// section by section with its power of two split off after each one, so
+// that a cascade of very small or very large gain stays in range without a
+// logarithm per section.
 double log10_gain(const std::vector<Biquad>& sections, double theta) {
   const std::complex<double> zi = std::polar(1.0, -theta);  // z^-1
-  double sum = 0.0;
+  double mantissa = 1.0;
+  long exponent = 0;
   for (const Biquad& s : sections) {
     const std::complex<double> num = s.b[0] + zi * (s.b[1] + zi * s.b[2]);
     const std::complex<double> den = s.a[0] + zi * (s.a[1] + zi * s.a[2]);
-    sum += std::log10(std::abs(num)) - std::log10(std::abs(den));
+    int e = 0;
+    mantissa = std::frexp(mantissa * (std::abs(num) / std::abs(den)), &e);
+    exponent += e;
   }
-  return sum;
+  return std::log10(mantissa) + static_cast<double>(exponent) * std::log10(2.0);
 }
 
 // Grid points per passband interval before the peak is refined.

@@ -1,5 +1,6 @@
 #include "iir/dialogue.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -149,7 +150,11 @@ void export_and_check(Console& c, RecordFile& log, const ProgramTexts& texts, in
   const CascadeCheck exact_check = check_cascade(exact.sections, type, request);
 
   std::string reason = "its sections are not finite numbers";
-  const bool finite = std::isfinite(exact_check.log10_peak);
+  // No number that is not finite goes into the file.
+  const bool finite = std::all_of(exact.sections.begin(), exact.sections.end(), [](const Biquad& q) {
+    return std::all_of(q.b.begin(), q.b.end(), [](double v) { return std::isfinite(v); }) &&
+           std::all_of(q.a.begin(), q.a.end(), [](double v) { return std::isfinite(v); });
+  });
   const bool written =
       finite &&
       write_whole_file(std::string(kSosFileName),
