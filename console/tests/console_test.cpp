@@ -42,17 +42,19 @@ TEST(ConsoleLines, BlankAdvancesTwoLinesPerRepetitionAndClearIsAFormFeed) {
   EXPECT_EQ(run.screen, "\f\n\n\n\nX\fY\n");
 }
 
-TEST(ConsoleLines, NoticesOutliveOneScreenClear) {
-  const auto run = run_script(
-      [](Console& c) {
-        c.notice(" Cannot write \"x\": reason");
-        c.clrscr();
-        c.show(" Menu");
-        c.clrscr();
-        c.show(" Next");
-      },
-      "");
-  EXPECT_EQ(run.screen, "Cannot write \"x\": reason\fCannot write \"x\": reason\nMenu\fNext\n");
+// A terminal shows a notice again after the next clear, which would wipe
+// it unread; a transcript, where nothing is wiped, holds it once.
+TEST(ConsoleLines, NoticesOutliveOneScreenClearOnATerminalOnly) {
+  const auto dialogue = [](Console& c) {
+    c.notice(" Cannot write \"x\": reason");
+    c.clrscr();
+    c.show(" Menu");
+    c.clrscr();
+    c.show(" Next");
+  };
+  EXPECT_EQ(run_script(dialogue, "", true).screen,
+            "Cannot write \"x\": reason\fCannot write \"x\": reason\nMenu\fNext\n");
+  EXPECT_EQ(run_script(dialogue, "", false).screen, "Cannot write \"x\": reason\fMenu\fNext\n");
 }
 
 TEST(ConsoleLines, WaitKeyAndPauseEachTakeOneLine) {

@@ -26,10 +26,29 @@ void TempDirTest::TearDown() {
   std::filesystem::remove_all(dir_, ignored);
 }
 
-ScriptRun run_script(const std::function<void(Console&)>& dialogue, const std::string& answers) {
+namespace {
+
+// A transcript of what a terminal would show.
+class TerminalTranscript final : public Screen {
+ public:
+  explicit TerminalTranscript(std::ostream& out) : out_(out) {}
+  void write(std::string_view chars) override { out_ << chars; }
+  void clear() override { out_ << '\f'; }
+  void flush() override {}
+  bool is_terminal() const override { return true; }
+
+ private:
+  std::ostream& out_;
+};
+
+}  // namespace
+
+ScriptRun run_script(const std::function<void(Console&)>& dialogue, const std::string& answers,
+                     bool as_terminal) {
   std::istringstream in(answers);
   std::ostringstream out;
-  auto screen = stream_screen(out);
+  std::unique_ptr<Screen> screen =
+      as_terminal ? std::make_unique<TerminalTranscript>(out) : stream_screen(out);
   auto keyboard = stream_keyboard(in);
   Console console(*screen, *keyboard);
   ScriptRun run;

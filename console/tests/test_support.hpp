@@ -31,8 +31,10 @@ struct ScriptRun {
 };
 
 // Runs a dialogue on plain streams, answering its reads with `answers`
-// (one answer per line).
-ScriptRun run_script(const std::function<void(Console&)>& dialogue, const std::string& answers);
+// (one answer per line). With `as_terminal` the screen behaves as the
+// terminal binding does (a clear still shows as a form feed).
+ScriptRun run_script(const std::function<void(Console&)>& dialogue, const std::string& answers,
+                     bool as_terminal = false);
 
 // Joins answers into a script, one per line.
 std::string script(std::initializer_list<std::string> answers);

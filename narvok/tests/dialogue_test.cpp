@@ -225,8 +225,12 @@ TEST_F(NarvokDialogue, UnwritableFilesAreReportedAndTheDesignGoesOn) {
   const auto r = run(script({"", "4", "1", "1", "1", "3", ".25", ""}));
   EXPECT_EQ(r.status, console::kStatusCompleted);
   EXPECT_NE(r.screen.find("Cannot write \"narvok.LOG\": "), std::string::npos) << r.screen;
-  // The filter-type menu's clear does not wipe the log's notice unread.
-  EXPECT_NE(r.screen.find("\fCannot write \"narvok.LOG\": "), std::string::npos) << r.screen;
+  // Reported once on a pipe, where no clear wipes it; on a terminal the
+  // filter-type menu's clear does not wipe it unread.
+  EXPECT_EQ(r.screen.find("Cannot write \"narvok.LOG\": "),
+            r.screen.rfind("Cannot write \"narvok.LOG\": "));
+  const auto t = run(script({"", "4", "1", "1", "1", "3", ".25", ""}), true);
+  EXPECT_NE(t.screen.find("\fCannot write \"narvok.LOG\": "), std::string::npos) << t.screen;
   EXPECT_NE(r.screen.find("Cannot write \"filter.dat\": "), std::string::npos) << r.screen;
 }
 
