@@ -100,6 +100,29 @@ TEST(ConsoleEnds, FatalInputErrorNamesWhatWasTyped) {
   }
 }
 
+// A line no user types (binary data, /dev/zero) is the fatal input error,
+// given up after the bound; a line of exactly the bound is still read.
+TEST(ConsoleEnds, AnswerLinesBeyondTheBoundAreTheInputError) {
+  const std::string longest(kMaxAnswerLength, ' ');
+  const std::string too_long = longest + "1";
+  const char* message = "Input error: an answer line longer than 4096 characters";
+  const std::pair<std::function<void(Console&)>, std::string> reads[] = {
+      {[](Console& c) { c.read_menu(); }, too_long + "\n"},
+      {[](Console& c) { c.read_real(14, 7); }, too_long},  // no line end at all
+      {[](Console& c) { c.waitky(); }, too_long + "\n"},
+      {[](Console& c) { c.pause(); }, std::string(100000, '\0')},
+  };
+  for (const auto& [read, input] : reads) {
+    const auto run = run_script(read, input);
+    EXPECT_EQ(run.status, kStatusInputError) << input.size();
+    EXPECT_NE(run.screen.find(message), std::string::npos) << run.screen.substr(0, 200);
+  }
+  int32_t menu = -1;
+  const auto run = run_script([&](Console& c) { menu = c.read_menu(); }, "7" + longest.substr(1) + "\r\n");
+  EXPECT_EQ(run.status, kStatusCompleted);
+  EXPECT_EQ(menu, 7);
+}
+
 TEST(ConsoleEnds, EndOfInputAtEveryKindOfRead) {
   const std::pair<std::function<void(Console&)>, const char*> reads[] = {
       {[](Console& c) { c.waitky(); }, ""},
