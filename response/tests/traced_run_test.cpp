@@ -1,10 +1,11 @@
-// A design killed at any moment leaves every file it writes whole: the
-// coefficient and plot files hold their old complete contents or their new
-// complete ones, and the log ends with a complete record.
-//
-// The designer runs under ptrace and is killed (SIGKILL, which it cannot
-// handle) right after its n-th system call that changes a file, for every
-// n until it ends on its own.
+// narvok under ptrace, its system calls counted:
+//  - a design killed at any moment leaves every file it writes whole: the
+//    coefficient and plot files hold their old complete contents or their
+//    new complete ones, and the log ends with a complete record. The
+//    designer is killed (SIGKILL, which it cannot handle) right after its
+//    n-th system call that changes a file, for every n until it ends on
+//    its own;
+//  - a design with no viewer to be found creates no process at all.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/ptrace.h>
@@ -46,10 +47,29 @@ bool changes_files(long nr) {
   return calls.count(nr) != 0;
 }
 
-// Runs `program` with standard input from `input_file` and kills it right
-// after its `kill_after`-th file-changing system call. Returns false when
-// it ended on its own before that.
-bool run_killed_after(const std::string& program, const std::string& input_file, int kill_after) {
+bool creates_process(long nr) {
+  static const std::set<long> calls = {
+      SYS_clone,
+#ifdef SYS_clone3
+      SYS_clone3,
+#endif
+#ifdef SYS_fork
+      SYS_fork, SYS_vfork,
+#endif
+  };
+  return calls.count(nr) != 0;
+}
+
+struct TracedRun {
+  bool killed = false;
+  int counted = 0;  // the system calls that `counted_call` picked
+};
+
+// Runs `program` with standard input from `input_file`, counting the
+// system calls `counted_call` picks, and kills it right after the
+// `kill_after`-th of them (never with kill_after = 0).
+TracedRun run_traced(const std::string& program, const std::string& input_file,
+                     bool (*counted_call)(long), int kill_after) {
   const pid_t pid = fork();
   if (pid == 0) {
     const int in = open(input_file.c_str(), O_RDONLY);
@@ -68,24 +88,25 @@ bool run_killed_after(const std::string& program, const std::string& input_file,
   waitpid(pid, &status, 0);  // the SIGSTOP before exec
   ptrace(PTRACE_SETOPTIONS, pid, nullptr,
          PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL | PTRACE_O_TRACEEXEC);
-  int seen = 0;
+  TracedRun run;
   long entered = -1;
   int pass_signal = 0;
   for (;;) {
     ptrace(PTRACE_SYSCALL, pid, nullptr, reinterpret_cast<void*>(static_cast<long>(pass_signal)));
     pass_signal = 0;
-    if (waitpid(pid, &status, 0) != pid || WIFEXITED(status) || WIFSIGNALED(status)) return false;
+    if (waitpid(pid, &status, 0) != pid || WIFEXITED(status) || WIFSIGNALED(status)) return run;
     if (!WIFSTOPPED(status)) continue;
     if (WSTOPSIG(status) == (SIGTRAP | 0x80)) {
       __ptrace_syscall_info info{};
       ptrace(PTRACE_GET_SYSCALL_INFO, pid, reinterpret_cast<void*>(sizeof info), &info);
       if (info.op == PTRACE_SYSCALL_INFO_ENTRY) {
         entered = static_cast<long>(info.entry.nr);
-      } else if (info.op == PTRACE_SYSCALL_INFO_EXIT && changes_files(entered) &&
-                 ++seen == kill_after) {
+      } else if (info.op == PTRACE_SYSCALL_INFO_EXIT && counted_call(entered) &&
+                 ++run.counted == kill_after) {
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
-        return true;
+        run.killed = true;
+        return run;
       }
     } else if (WSTOPSIG(status) != SIGTRAP) {
       pass_signal = WSTOPSIG(status);  // an ordinary signal goes on to the program
@@ -104,9 +125,13 @@ std::map<std::string, std::string> snapshot() {
   return files;
 }
 
-class WholeFiles : public console::testing::TempDirTest {};
+bool run_killed_after(const std::string& program, const std::string& input_file, int n) {
+  return run_traced(program, input_file, changes_files, n).killed;
+}
 
-TEST_F(WholeFiles, AKillAtAnyMomentLeavesEveryFileWhole) {
+class TracedRuns : public console::testing::TempDirTest {};
+
+TEST_F(TracedRuns, AKillAtAnyMomentLeavesEveryFileWhole) {
   const std::string narvok = copy_program("narvok", "bin");  // no GRAPH beside it
   fs::create_directory("work");
   fs::current_path("work");
@@ -161,6 +186,20 @@ TEST_F(WholeFiles, AKillAtAnyMomentLeavesEveryFileWhole) {
   }
   RecordProperty("kills", kills);
   EXPECT_GT(kills, 20);  // the design makes many changes: each one was a kill point
+}
+
+}  // namespace
+
+namespace {
+
+// The viewer is looked up by checking files: no process is created for a
+// candidate that is not there (three plots here, six places each).
+TEST_F(TracedRuns, NoViewerFoundMeansNoProcessCreated) {
+  const std::string narvok = copy_program("narvok", "bin");  // no GRAPH beside it
+  write_text_file("in", script({"", "3", "3", "0", "1", "1", "21", ".25", ""}));
+  const TracedRun run = run_traced(narvok, "in", creates_process, 0);
+  EXPECT_EQ(run.counted, 0);
+  EXPECT_EQ(console::testing::file_lines("PHAPLOT.DAT").size(), 513u);  // the design completed
 }
 
 }  // namespace
