@@ -1,25 +1,13 @@
 #include "console/record_file.hpp"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "console/whole_file.hpp"
+
 namespace console {
-namespace {
-
-// A name for the temporary file beside `name`: hidden, and tagged with the
-// process and an attempt number so that programs writing in the same
-// folder at once, or a file left by a killed run, never collide.
-std::string temporary_name(const std::string& name, int attempt) {
-  const std::size_t slash = name.rfind('/');
-  const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
-  return name.substr(0, base) + "." + name.substr(base) + "." + std::to_string(getpid()) + "." +
-         std::to_string(attempt);
-}
-
-}  // namespace
 
 RecordFile::~RecordFile() {
   if (!temporary_.empty()) {
@@ -35,25 +23,13 @@ bool RecordFile::create_whole(std::string name) {
   flush_ = Flush::OnClose;
   failed_ = false;
   error_.clear();
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string candidate = temporary_name(name_, attempt);
-    // The same permissions as a file made by fopen: 0666 less the umask.
-    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      break;
-    }
-    file_ = ::fdopen(fd, "wb");
-    if (file_ == nullptr) {
-      ::close(fd);
-      ::unlink(candidate.c_str());
-      break;
-    }
-    temporary_ = candidate;
-    return true;
+  errno = 0;
+  file_ = open_beside(name_, temporary_);
+  if (file_ == nullptr) {
+    note_failure();
+    return false;
   }
-  note_failure();
-  return false;
+  return true;
 }
 
 void RecordFile::discard_temporary() {
@@ -104,10 +80,13 @@ bool RecordFile::close() {
   if (std::fclose(file_) != 0) note_failure();
   file_ = nullptr;
   if (!temporary_.empty()) {
-    // The one step that replaces the old file: rename is atomic.
+    // The one step that replaces the old file.
     errno = 0;
-    if (!failed_ && std::rename(temporary_.c_str(), name_.c_str()) != 0) note_failure();
-    if (failed_) ::unlink(temporary_.c_str());
+    if (failed_) {
+      ::unlink(temporary_.c_str());
+    } else if (!put_in_place(temporary_, name_)) {
+      note_failure();
+    }
     temporary_.clear();
   }
   return !failed_;

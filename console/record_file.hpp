@@ -9,10 +9,8 @@
 // never a line cut in two.
 //
 // A file that is written in one go (the coefficient and plot files) is
-// created whole instead: its records go to a temporary file beside it,
-// which close() renames onto the name. Whenever the program is stopped,
-// killed or crashes, the name holds the old complete file or the new
-// complete one, never a part.
+// created whole instead (see whole_file.hpp): its records go to a
+// temporary file beside it, which close() renames onto the name.
 #pragma once
 
 #include <cstdio>

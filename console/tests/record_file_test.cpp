@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/record_file.hpp"
+#include "console/whole_file.hpp"
 #include "console/tests/test_support.hpp"
 
 namespace console {
@@ -117,6 +118,31 @@ TEST_F(RecordFileTest, AWholeFileAppearsOnlyAtItsClose) {
   EXPECT_EQ(file_error_record(blocked.name(), blocked.error()),
             " Cannot write \"PHAPLOT.DAT\": Is a directory");
   EXPECT_EQ(directory_names(), (std::vector<std::string>{"PHAPLOT.DAT", "filter.dat"}));
+}
+
+// The same for contents written in one piece (an SVG document, say).
+TEST_F(RecordFileTest, WholeContentsReplaceTheOldFileOrLeaveIt) {
+  std::filesystem::create_directory("blocked.svg");
+  write_text_file("plot.svg", "old");
+  struct Case {
+    const char* name;
+    bool written;
+    const char* after;  // the file's text afterwards, when written
+  };
+  const Case cases[] = {{"fresh.svg", true, "<svg/>\n"},
+                        {"plot.svg", true, "<svg/>\n"},
+                        {"blocked.svg", false, ""},
+                        {"no-such-folder/plot.svg", false, ""}};
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_EQ(write_whole_file(c.name, "<svg/>\n", error), c.written) << c.name;
+    EXPECT_EQ(error.empty(), c.written) << c.name << ": " << error;
+    if (c.written) {
+      EXPECT_EQ(file_text(c.name), c.after) << c.name;
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_directory("blocked.svg"));
+  EXPECT_EQ(directory_names(), (std::vector<std::string>{"blocked.svg", "fresh.svg", "plot.svg"}));
 }
 
 TEST_F(RecordFileTest, AWholeFileHasThePermissionsOfAnyOther) {
