@@ -118,7 +118,8 @@ TEST(ConsoleEnds, AnswerLinesBeyondTheBoundAreTheInputError) {
     EXPECT_NE(run.screen.find(message), std::string::npos) << run.screen.substr(0, 200);
   }
   int32_t menu = -1;
-  const auto run = run_script([&](Console& c) { menu = c.read_menu(); }, "7" + longest.substr(1) + "\r\n");
+  const auto run =
+      run_script([&](Console& c) { menu = c.read_menu(); }, "7" + longest.substr(1) + "\r\n");
   EXPECT_EQ(run.status, kStatusCompleted);
   EXPECT_EQ(menu, 7);
 }

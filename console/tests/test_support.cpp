@@ -302,9 +302,8 @@ std::string last_attribute_sequence(const std::string& screen) {
   for (std::size_t at = screen.find("\x1b["); at != std::string::npos;
        at = screen.find("\x1b[", at + 1)) {
     std::size_t end = at + 2;
-    while (end < screen.size() && ((screen[end] >= '0' && screen[end] <= '9') || screen[end] == ';')) {
-      ++end;
-    }
+    auto parameter = [&](char c) { return (c >= '0' && c <= '9') || c == ';'; };
+    while (end < screen.size() && parameter(screen[end])) ++end;
     if (end < screen.size() && screen[end] == 'm') last = screen.substr(at, end + 1 - at);
   }
   return last;
