@@ -84,10 +84,12 @@ TEST_F(ProgramRun, CtrlCInTheViewerEndsTheDesignerBySigint) {
     fs::remove("narvok.LOG");
     fs::remove("filter.dat");
     // Log on, linear plot only, a lowpass of 21 with a rectangular window.
-    const ProcessRun run = run_on_pty(
-        narvok, {{"x", true}, {"1\n1\n1\n1\n1\n21\n.25\n"}, {c.in_viewer, false, "VIEWER-WAITING"},
-                 {"\n", false, "Press RETURN to quit"}},
-        {"PATH=/usr/bin:/bin"});
+    const ProcessRun run = run_on_pty(narvok,
+                                      {{"x", true},
+                                       {"1\n1\n1\n1\n1\n21\n.25\n"},
+                                       {c.in_viewer, false, "VIEWER-WAITING"},
+                                       {"\n", false, "Press RETURN to quit"}},
+                                      {"PATH=/usr/bin:/bin"});
     EXPECT_EQ(run.exit_status, c.exit_status) << c.name << "\n" << run.output;
     EXPECT_EQ(run.signal, c.signal) << c.name;
     EXPECT_EQ(last_attribute_sequence(run.output), "\x1b[0m") << c.name;
@@ -97,8 +99,7 @@ TEST_F(ProgramRun, CtrlCInTheViewerEndsTheDesignerBySigint) {
     const std::size_t viewer = run.output.find("VIEWER-WAITING");
     ASSERT_NE(viewer, std::string::npos) << c.name;
     // Only a viewer that was not interrupted is followed by the next design.
-    EXPECT_EQ(run.output.find("Select the Filter Type", viewer) != std::string::npos,
-              c.signal == 0)
+    EXPECT_EQ(run.output.find("Select the Filter Type", viewer) != std::string::npos, c.signal == 0)
         << c.name;
   }
 }
@@ -138,12 +139,10 @@ TEST_F(ProgramRun, EndlessInputIsTheInputError) {
     setup.time_limit = 10.0;
     const auto start = std::chrono::steady_clock::now();
     const ProcessRun run = run_process(program(name), setup);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(run.exit_status, 2) << name;
     EXPECT_LT(seconds, 5.0) << name;
-    EXPECT_NE(run.output.find("Input error: an answer line longer than 4096 characters"),
-              std::string::npos)
+    EXPECT_NE(run.output.find("Input error: an answer line longer than 4096 characters"), std::string::npos)
         << name;
   }
 }

@@ -35,13 +35,13 @@ using console::testing::write_text_file;
 // writes, creates, truncates, renames, removes or closes a file.
 bool changes_files(long nr) {
   static const std::set<long> calls = {
-      SYS_write, SYS_writev, SYS_pwrite64, SYS_pwritev, SYS_openat, SYS_close, SYS_ftruncate,
-      SYS_renameat, SYS_unlinkat,
+      SYS_write,     SYS_writev,    SYS_pwrite64, SYS_pwritev,  SYS_openat,
+      SYS_close,     SYS_ftruncate, SYS_renameat, SYS_unlinkat,
 #ifdef SYS_renameat2
       SYS_renameat2,
 #endif
 #ifdef SYS_open
-      SYS_open, SYS_creat, SYS_rename, SYS_unlink,
+      SYS_open,      SYS_creat,     SYS_rename,   SYS_unlink,
 #endif
   };
   return calls.count(nr) != 0;
@@ -54,7 +54,8 @@ bool creates_process(long nr) {
       SYS_clone3,
 #endif
 #ifdef SYS_fork
-      SYS_fork, SYS_vfork,
+      SYS_fork,
+      SYS_vfork,
 #endif
   };
   return calls.count(nr) != 0;
@@ -68,8 +69,8 @@ struct TracedRun {
 // Runs `program` with standard input from `input_file`, counting the
 // system calls `counted_call` picks, and kills it right after the
 // `kill_after`-th of them (never with kill_after = 0).
-TracedRun run_traced(const std::string& program, const std::string& input_file,
-                     bool (*counted_call)(long), int kill_after) {
+TracedRun run_traced(const std::string& program, const std::string& input_file, bool (*counted_call)(long),
+                     int kill_after) {
   const pid_t pid = fork();
   if (pid == 0) {
     const int in = open(input_file.c_str(), O_RDONLY);
@@ -86,8 +87,7 @@ TracedRun run_traced(const std::string& program, const std::string& input_file,
   }
   int status = 0;
   waitpid(pid, &status, 0);  // the SIGSTOP before exec
-  ptrace(PTRACE_SETOPTIONS, pid, nullptr,
-         PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL | PTRACE_O_TRACEEXEC);
+  ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL | PTRACE_O_TRACEEXEC);
   TracedRun run;
   long entered = -1;
   int pass_signal = 0;
@@ -114,8 +114,7 @@ TracedRun run_traced(const std::string& program, const std::string& input_file,
   }
 }
 
-const std::vector<std::string> kWholeFiles = {"filter.dat", "LINPLOT.DAT", "LOGPLOT.DAT",
-                                              "PHAPLOT.DAT"};
+const std::vector<std::string> kWholeFiles = {"filter.dat", "LINPLOT.DAT", "LOGPLOT.DAT", "PHAPLOT.DAT"};
 
 std::map<std::string, std::string> snapshot() {
   std::map<std::string, std::string> files;
@@ -176,8 +175,8 @@ TEST_F(TracedRuns, AKillAtAnyMomentLeavesEveryFileWhole) {
     // that ends with a whole record; the backup is the old log.
     if (file_exists("narvok.LOG")) {
       const std::string log = file_text("narvok.LOG");
-      const bool new_start = new_log.compare(0, log.size(), log) == 0 &&
-                             (log.empty() || log.ends_with("\r\n"));
+      const bool new_start =
+          new_log.compare(0, log.size(), log) == 0 && (log.empty() || log.ends_with("\r\n"));
       EXPECT_TRUE(log == old_log || new_start) << "narvok.LOG after kill " << n;
     }
     if (file_exists("narvok.BAK")) {
