@@ -14,6 +14,7 @@
 #include <string>
 
 #include "console/command_line.hpp"
+#include "console/standard_descriptors.hpp"
 #include "graph/plot_axes.hpp"
 #include "graph/plot_data.hpp"
 #include "graph/svg_plot.hpp"
@@ -34,6 +35,7 @@ void wait_if_terminal(bool key_wait) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  console::open_missing_standard_descriptors();
   if (const auto status = console::standard_options(console::Program::graph, argc, argv)) return *status;
   if (argc != 2 || argv[1][0] == '\0') {
     std::cerr << "usage: GRAPH NAME  (shows NAME.DAT, writes NAME.svg)\n";
