@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/record_file.hpp"
+#include "console/whole_file.hpp"
 #include "iir/cascade_check.hpp"
 #include "iir/design.hpp"
 #include "iir/design_review.hpp"
@@ -156,9 +157,9 @@ void export_and_check(Console& c, RecordFile& log, const ProgramTexts& texts, in
            std::all_of(q.a.begin(), q.a.end(), [](double v) { return std::isfinite(v); });
   });
   const bool written =
-      finite &&
-      write_whole_file(std::string(kSosFileName),
-                       sos_text({texts.program, ndes, type, request, outcome.n}, exact.sections), reason);
+      finite && console::write_whole_file(
+                    std::string(kSosFileName),
+                    sos_text({texts.program, ndes, type, request, outcome.n}, exact.sections), reason);
   if (!written) c.notice(console::file_error_record(kSosFileName, reason));
 
   const CascadeCheck printed = check_cascade(printed_sections(outcome.filter), type, request);

@@ -1,9 +1,7 @@
 #include "iir/sos_file.hpp"
 
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
 
 namespace iir {
 
@@ -61,24 +59,6 @@ std::string sos_text(const SosHeader& h, const std::vector<Biquad>& sections) {
     line(text, buffer);
   }
   return text;
-}
-
-bool write_whole_file(const std::string& name, const std::string& text, std::string& reason) {
-  const std::string temporary = name + ".tmp";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (file == nullptr) {
-    reason = std::strerror(errno);
-    return false;
-  }
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  int error = errno;
-  const bool closed = std::fclose(file) == 0;
-  if (written && !closed) error = errno;
-  if (written && closed && std::rename(temporary.c_str(), name.c_str()) == 0) return true;
-  if (written && closed) error = errno;
-  std::remove(temporary.c_str());
-  reason = std::strerror(error);
-  return false;
 }
 
 }  // namespace iir

@@ -31,9 +31,4 @@ struct SosHeader {
 // their shortest exact form.
 std::string sos_text(const SosHeader& header, const std::vector<Biquad>& sections);
 
-// Writes the text to a temporary file beside `name` and renames it into
-// place, so that `name` is either the old file or the new one, whole. On
-// failure returns false with the reason; no temporary file is left.
-bool write_whole_file(const std::string& name, const std::string& text, std::string& reason);
-
 }  // namespace iir

@@ -21,7 +21,6 @@
 namespace selvani {
 namespace {
 
-using console::testing::file_exists;
 using console::testing::file_lines;
 using console::testing::run_script;
 using console::testing::script;
@@ -142,8 +141,8 @@ TEST_F(DesignCheckDialogue, FaultyReportsAreFlaggedAndFilterSosMeetsTheSpecifica
     expected.insert(expected.end(), row.warnings.begin(), row.warnings.end());
     expected.push_back(" ");
     EXPECT_EQ(after_the_report(file_lines(row.program.log)), expected);
-    // Each shown as a notice, and again on the next menu screen.
-    for (const std::string& w : row.warnings) EXPECT_EQ(count(r.screen, w.substr(1)), 2) << w;
+    // Each shown once as a notice.
+    for (const std::string& w : row.warnings) EXPECT_EQ(count(r.screen, w.substr(1)), 1) << w;
 
     const std::vector<Biquad> sos = sos_sections();
     for (const Biquad& q : sos) EXPECT_LT(iir::largest_pole_modulus(q), 1.0);
@@ -171,7 +170,7 @@ TEST_F(DesignCheckDialogue, SoundDesignsOfEveryTypeGetNoWarning) {
       ASSERT_EQ(r.status, 0);
       EXPECT_EQ(r.screen.find("Warning"), std::string::npos);
       EXPECT_EQ(r.screen.find("use them"), std::string::npos);
-      EXPECT_NE(r.screen.find("\fOverall gain: "), std::string::npos);
+      EXPECT_NE(r.screen.find("\nOverall gain: "), std::string::npos);
       // The log ends with the report's last empty record, as it always has.
       EXPECT_EQ(after_the_report(file_lines(program.log)), std::vector<std::string>{" "});
       EXPECT_FALSE(sos_sections().empty());
@@ -228,7 +227,7 @@ TEST_F(DesignCheckDialogue, FilterSosThatCannotBeWrittenIsANoticeAndTheDesignsGo
   const auto r = run_script(iir::run_tormesk, script({"", "3", "5", "40", "10", "20", "10000", "40", "1", "1",
                                                       "2000", "1000", "10000", "40", "1", "0"}));
   ASSERT_EQ(r.status, 0);
-  EXPECT_NE(r.screen.find("\fCannot write \"filter.sos\": "), std::string::npos);
+  EXPECT_NE(r.screen.find("\nCannot write \"filter.sos\": "), std::string::npos);
   const std::vector<std::string> log = file_lines("tormesk.log");
   EXPECT_EQ(std::count(log.begin(), log.end(), " LOW_PASS FILTER COEFFICIENTS"), 1);
   // The faulty bandpass is flagged, but there is no filter.sos to recommend.
@@ -236,7 +235,8 @@ TEST_F(DesignCheckDialogue, FilterSosThatCannotBeWrittenIsANoticeAndTheDesignsGo
       std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.starts_with(" Warning:"); }),
       1);
   EXPECT_EQ(r.screen.find("use them"), std::string::npos);
-  EXPECT_FALSE(file_exists("filter.sos.tmp"));
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    EXPECT_EQ(entry.path().filename().string().find(".filter.sos"), std::string::npos) << entry.path();
 }
 
 }  // namespace
