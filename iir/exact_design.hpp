@@ -24,10 +24,12 @@ struct Biquad {
 
 struct ExactDesign {
   // As many sections as the report, in its order; a0 = 1 in each, the
-  // overall gain folded into the first numerator.
+  // overall gain folded into the first numerator (spread evenly over all
+  // of them when it lies beyond the double range).
   std::vector<Biquad> sections;
   // The digital zeros and poles, and the gain k of
-  // H(z) = k prod(1 - z_i/z) / prod(1 - p_i/z).
+  // H(z) = k prod(1 - z_i/z) / prod(1 - p_i/z); 0 or infinity for a k
+  // beyond the double range.
   std::vector<std::complex<double>> zeros, poles;
   double gain = 0.0;
 };

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "design_cases.hpp"
+#include "iir/cascade_check.hpp"
 #include "iir/chebyshev_prototype.hpp"
 #include "zpk_reference.hpp"
 
@@ -88,6 +89,19 @@ TEST(ExactChebyshevDesign, SectionsFollowTheReportOrder) {
       }
     }
   }
+}
+
+// Order 99 with its passband edge at 1e-4 of the sampling frequency: the
+// gain, about 1e-370, has no double; it is spread over the sections, and
+// the cascade still peaks at 1.
+TEST(ExactChebyshevDesign, AGainBeyondTheDoubleRangeIsSpreadOverTheSections) {
+  const Request r = lowpass_spec(1, 1.5f, 10000, 40, 1);
+  const ExactDesign d = exact_design(kLowpass, r, 99, chebyshev_exact(99, r.ap), AnalogueFilter{});
+  EXPECT_EQ(d.gain, 0.0);
+  ASSERT_EQ(d.sections.size(), 50u);
+  for (const Biquad& q : d.sections)
+    for (double b : q.b) EXPECT_TRUE(b == 0.0 || std::isnormal(b)) << b;
+  EXPECT_NEAR(check_cascade(d.sections, kLowpass, r).log10_peak, 0.0, 1e-5);
 }
 
 }  // namespace
