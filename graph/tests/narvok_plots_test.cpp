@@ -14,14 +14,18 @@ namespace {
 using testing::TempFolder;
 using testing::run_in;
 
+// Points of all the curve's polylines: a phase curve that wraps is drawn
+// as several, broken at the wraps.
 int polyline_point_count(const std::string& svg) {
-  const std::size_t at = svg.find("<polyline");
-  if (at == std::string::npos) return -1;
-  const std::size_t from = svg.find("points=\"", at) + 8;
-  const std::string points = svg.substr(from, svg.find('"', from) - from);
   int pairs = 0;
-  for (char c : points) pairs += c == ',' ? 1 : 0;
-  return pairs;
+  bool any = false;
+  for (std::size_t at = svg.find("<polyline"); at != std::string::npos; at = svg.find("<polyline", at + 1)) {
+    any = true;
+    const std::size_t from = svg.find("points=\"", at) + 8;
+    const std::string points = svg.substr(from, svg.find('"', from) - from);
+    for (char c : points) pairs += c == ',' ? 1 : 0;
+  }
+  return any ? pairs : -1;
 }
 
 TEST(NarvokPlots, LowpassWithAllPlotsLeavesThreeSvgFiles) {
