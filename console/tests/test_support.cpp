@@ -78,7 +78,15 @@ std::vector<std::string> file_lines(const std::string& path) {
 
 ProcessRun run_process(const std::string& program, const std::string& input,
                        const std::string& path_variable) {
+  return run_process(program, {}, input, path_variable);
+}
+
+ProcessRun run_process(const std::string& program, const std::vector<std::string>& arguments,
+                       const std::string& input, const std::string& path_variable) {
   ProcessRun run;
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
   int to_child[2];
   int from_child[2];
   if (pipe(to_child) != 0 || pipe(from_child) != 0) return run;
@@ -92,7 +100,7 @@ ProcessRun run_process(const std::string& program, const std::string& input,
     close(from_child[0]);
     close(from_child[1]);
     if (!path_variable.empty()) setenv("PATH", path_variable.c_str(), 1);
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    execv(program.c_str(), argv.data());
     _exit(127);
   }
   close(to_child[0]);

@@ -52,5 +52,8 @@ struct ProcessRun {
 };
 ProcessRun run_process(const std::string& program, const std::string& input,
                        const std::string& path_variable = "");
+// The same with command-line arguments after the program's name.
+ProcessRun run_process(const std::string& program, const std::vector<std::string>& arguments,
+                       const std::string& input, const std::string& path_variable = "");
 
 }  // namespace console::testing
