@@ -103,6 +103,7 @@ int main(int argc, char** argv) {
   if (argc != 2 || argv[1][0] == '\0') {
     std::cerr << "usage: GRAPH NAME  (shows NAME.DAT, writes NAME.svg)\n"
                  "       GRAPH FILE.sos | FILE.dat  (draws the filter, writes FILE.sos.svg or FILE.dat.svg)\n";
+    graph::terminal::reset_attributes();
     return 2;
   }
   const std::string argument = argv[1];
