@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "console/command_line.hpp"
 #include "graph/filter_file.hpp"
 #include "graph/filter_plot.hpp"
 #include "graph/filter_response.hpp"
@@ -100,6 +101,7 @@ graph::ScreenSize screen_size(const Streams& streams) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const auto status = console::standard_options(console::Program::graph, argc, argv)) return *status;
   if (argc != 2 || argv[1][0] == '\0') {
     std::cerr << "usage: GRAPH NAME  (shows NAME.DAT, writes NAME.svg)\n"
                  "       GRAPH FILE.sos | FILE.dat  (draws the filter, writes FILE.sos.svg or FILE.dat.svg)\n";
