@@ -71,8 +71,7 @@ std::string line_fault(int32_t line, const std::string& what) {
   return "line " + std::to_string(line) + " " + what;
 }
 
-FilterRead parse_sections(LineReader& reader, std::istream& in, FilterRead result,
-                          const std::string& name) {
+FilterRead parse_sections(LineReader& reader, std::istream& in, FilterRead result, const std::string& name) {
   auto fail = [&](const std::string& fault) {
     result.ok = false;
     result.error = name + ": " + fault;
@@ -91,18 +90,19 @@ FilterRead parse_sections(LineReader& reader, std::istream& in, FilterRead resul
       continue;
     }
     if (static_cast<int32_t>(result.filter.sections.size()) == kMaxSections) {
-      return fail("more than " + std::to_string(kMaxSections) + " sections (line " +
-                  std::to_string(n) + " holds one more)");
+      return fail("more than " + std::to_string(kMaxSections) + " sections (line " + std::to_string(n) +
+                  " holds one more)");
     }
     const std::vector<std::string_view> row = fields(text);
     if (row.size() != 6) {
-      return fail(line_fault(n, "holds " + std::to_string(row.size()) +
-                                    " fields, 6 numbers b0 b1 b2 a0 a1 a2 expected"));
+      return fail(line_fault(
+          n, "holds " + std::to_string(row.size()) + " fields, 6 numbers b0 b1 b2 a0 a1 a2 expected"));
     }
     Section s{};
     for (std::size_t i = 0; i < 6; ++i) {
       const std::optional<double> v = parse_number(row[i]);
-      if (!v) return fail(line_fault(n, "field " + std::to_string(i + 1) + " is not a number: " + quoted(row[i])));
+      if (!v)
+        return fail(line_fault(n, "field " + std::to_string(i + 1) + " is not a number: " + quoted(row[i])));
       if (!std::isfinite(*v)) {
         return fail(line_fault(n, "field " + std::to_string(i + 1) + " is not finite: " + quoted(row[i])));
       }

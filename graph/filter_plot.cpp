@@ -89,7 +89,8 @@ void append_pole_zero(std::string& out, const Filter& filter, double& height) {
          num(kSquare) + "\" height=\"" + num(kSquare) + "\"/>\n";
   line(out, kSquareLeft, cy, kSquareLeft + kSquare, cy, "grid");
   line(out, cx, kSquareTop, cx, kSquareTop + kSquare, "grid");
-  out += "<circle class=\"circle\" cx=\"" + num(cx) + "\" cy=\"" + num(cy) + "\" r=\"" + num(scale) + "\"/>\n";
+  out +=
+      "<circle class=\"circle\" cx=\"" + num(cx) + "\" cy=\"" + num(cy) + "\" r=\"" + num(scale) + "\"/>\n";
   for (double v : {-1.0, 1.0}) {
     text(out, cx + v * scale, cy + 16.0, "xlabel", v < 0 ? "-1" : "1");
     text(out, cx - 6.0, cy - v * scale + 4.0, "ylabel", v < 0 ? "-j" : "j");
@@ -112,13 +113,14 @@ void append_pole_zero(std::string& out, const Filter& filter, double& height) {
     const bool unstable = !(m < kUnstableModulus);
     if (unstable) outside[pole.section] = std::max(outside[pole.section], std::isfinite(m) ? m : 1e308);
     const double d = 5.0;
-    out += std::string("<path class=\"pole") + (unstable ? " outside\" stroke=\"#c00000\"" : "\" stroke=\"#1f5fa8\"") +
-           " d=\"M" + num(p.x - d) + " " + num(p.y - d) + " L" + num(p.x + d) + " " + num(p.y + d) + " M" +
-           num(p.x - d) + " " + num(p.y + d) + " L" + num(p.x + d) + " " + num(p.y - d) + "\"/>\n";
+    out += std::string("<path class=\"pole") +
+           (unstable ? " outside\" stroke=\"#c00000\"" : "\" stroke=\"#1f5fa8\"") + " d=\"M" + num(p.x - d) +
+           " " + num(p.y - d) + " L" + num(p.x + d) + " " + num(p.y + d) + " M" + num(p.x - d) + " " +
+           num(p.y + d) + " L" + num(p.x + d) + " " + num(p.y - d) + "\"/>\n";
   }
 
   double y = kCaptionTop;
-  text(out, kSvgWidth / 2, y,  "caption",
+  text(out, kSvgWidth / 2, y, "caption",
        std::to_string(pz.poles.size()) + " poles, " + std::to_string(pz.zeros.size()) + " zeros");
   y += kCaptionStep;
   if (clipped > 0) {
@@ -188,7 +190,8 @@ void append_impulse_response(std::string& out, const Filter& filter, double& hei
   for (std::size_t n = 0; n < h.size(); ++n) {
     const double x = x_of(static_cast<double>(n));
     line(out, x, y_of(0.0), x, y_of(h[n]), "stem");
-    out += "<circle class=\"tip\" cx=\"" + num(x) + "\" cy=\"" + num(y_of(h[n])) + "\" r=\"" + num(tip) + "\"/>\n";
+    out += "<circle class=\"tip\" cx=\"" + num(x) + "\" cy=\"" + num(y_of(h[n])) + "\" r=\"" + num(tip) +
+           "\"/>\n";
   }
   height = kBottom + 60.0;
 }
@@ -202,8 +205,8 @@ PlotDescription describe_filter_plot(std::string_view file_name, const Filter& f
   std::string what;
   if (filter.kind == FilterFileKind::Sections) {
     const std::size_t n = filter.sections.size();
-    what = (filter.type.empty() ? std::string("IIR filter") : filter.type) + ", order " + std::to_string(order) +
-           " (" + std::to_string(n) + (n == 1 ? " section)" : " sections)");
+    what = (filter.type.empty() ? std::string("IIR filter") : filter.type) + ", order " +
+           std::to_string(order) + " (" + std::to_string(n) + (n == 1 ? " section)" : " sections)");
   } else {
     const std::size_t n = filter.taps.size();
     what = "FIR filter, order " + std::to_string(order) + " (" + std::to_string(n) +

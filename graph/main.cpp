@@ -39,7 +39,7 @@ namespace {
 constexpr const char* kPrompt = "Press any key to return";
 
 struct Streams {
-  bool key_wait = false;           // standard input is a terminal
+  bool key_wait = false;            // standard input is a terminal
   bool screen_is_terminal = false;  // standard output is one
 };
 
@@ -103,8 +103,9 @@ graph::ScreenSize screen_size(const Streams& streams) {
 int main(int argc, char** argv) {
   if (const auto status = console::standard_options(console::Program::graph, argc, argv)) return *status;
   if (argc != 2 || argv[1][0] == '\0') {
-    std::cerr << "usage: GRAPH NAME  (shows NAME.DAT, writes NAME.svg)\n"
-                 "       GRAPH FILE.sos | FILE.dat  (draws the filter, writes FILE.sos.svg or FILE.dat.svg)\n";
+    std::cerr
+        << "usage: GRAPH NAME  (shows NAME.DAT, writes NAME.svg)\n"
+           "       GRAPH FILE.sos | FILE.dat  (draws the filter, writes FILE.sos.svg or FILE.dat.svg)\n";
     graph::terminal::reset_attributes();
     return 2;
   }
@@ -119,8 +120,7 @@ int main(int argc, char** argv) {
   const std::string svg_name = graph::svg_file_name(argument);
   if (!drawing.error.empty()) {
     std::cout << std::flush;
-    std::cerr << "GRAPH: " << drawing.error << "\nGRAPH: no plot shown, " << svg_name
-              << " not written\n"
+    std::cerr << "GRAPH: " << drawing.error << "\nGRAPH: no plot shown, " << svg_name << " not written\n"
               << std::flush;
     return finish(streams, 1);
   }

@@ -11,9 +11,7 @@
 
 namespace graph {
 
-std::string data_file_name(std::string_view plot_name) {
-  return std::string(plot_name) + ".DAT";
-}
+std::string data_file_name(std::string_view plot_name) { return std::string(plot_name) + ".DAT"; }
 
 ReadResult parse_plot_data(std::istream& in, std::string_view file_name) {
   ReadResult result;
@@ -51,8 +49,8 @@ ReadResult parse_plot_data(std::istream& in, std::string_view file_name) {
     // value beyond the float range is as unusable as an infinity.
     const auto stored = static_cast<float>(*value);
     if (!std::isfinite(stored)) {
-      return fail("line " + std::to_string(line_number) + " holds a value that is not finite: " +
-                  quoted(field));
+      return fail("line " + std::to_string(line_number) +
+                  " holds a value that is not finite: " + quoted(field));
     }
     result.curve[static_cast<std::size_t>(count)] = stored;
     ++count;
@@ -60,8 +58,7 @@ ReadResult parse_plot_data(std::istream& in, std::string_view file_name) {
   if (!reader.fault().empty()) return fail(reader.fault() + ", far more than a plot file holds");
   if (in.bad()) return fail("read error after line " + std::to_string(line_number));
   if (count < kPointCount) {
-    return fail("only " + std::to_string(count) + " values, " + std::to_string(kPointCount) +
-                " expected");
+    return fail("only " + std::to_string(count) + " values, " + std::to_string(kPointCount) + " expected");
   }
   result.ok = true;
   return result;

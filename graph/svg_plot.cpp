@@ -2,8 +2,8 @@
 
 #include <array>
 #include <cerrno>
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -14,22 +14,19 @@ namespace {
 // Drawing geometry in SVG user units (pixels at 100 %).
 constexpr double kWidth = kSvgWidth;
 constexpr double kHeight = kSvgPlotHeight;
-constexpr double kLeft = 90.0;    // plot area
+constexpr double kLeft = 90.0;  // plot area
 constexpr double kRight = 770.0;
 constexpr double kTop = 50.0;
 constexpr double kBottom = 400.0;
 
-double y_of_value(double v, const Axis& y) {
-  return kTop + (y.hi - v) / (y.hi - y.lo) * (kBottom - kTop);
-}
+double y_of_value(double v, const Axis& y) { return kTop + (y.hi - v) / (y.hi - y.lo) * (kBottom - kTop); }
 
 }  // namespace
 
 // Coordinates with two decimals, whatever the C locale says.
 std::string num(double v) {
   std::array<char, 48> buf{};
-  const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), v + 0.0,
-                               std::chars_format::fixed, 2);
+  const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), v + 0.0, std::chars_format::fixed, 2);
   return std::string(buf.data(), r.ptr);
 }
 
@@ -53,21 +50,23 @@ std::string escaped(std::string_view text) {
 }
 
 void line(std::string& out, double x1, double y1, double x2, double y2, const char* cls) {
-  out += "<line class=\"" + std::string(cls) + "\" x1=\"" + num(x1) + "\" y1=\"" + num(y1) +
-         "\" x2=\"" + num(x2) + "\" y2=\"" + num(y2) + "\"/>\n";
+  out += "<line class=\"" + std::string(cls) + "\" x1=\"" + num(x1) + "\" y1=\"" + num(y1) + "\" x2=\"" +
+         num(x2) + "\" y2=\"" + num(y2) + "\"/>\n";
 }
 
 void text(std::string& out, double x, double y, const char* cls, std::string_view content,
           const std::string& extra) {
-  out += "<text class=\"" + std::string(cls) + "\" x=\"" + num(x) + "\" y=\"" + num(y) + "\"" +
-         extra + ">" + escaped(content) + "</text>\n";
+  out += "<text class=\"" + std::string(cls) + "\" x=\"" + num(x) + "\" y=\"" + num(y) + "\"" + extra + ">" +
+         escaped(content) + "</text>\n";
 }
 
 namespace {
 
 // The frame, grid, labels and curve of one plot, in the geometry above.
 void append_curve_panel(std::string& out, const PlotDescription& plot, std::span<const float> values) {
-  const auto x_of = [&](double x) { return kLeft + (x - plot.x.lo) / (plot.x.hi - plot.x.lo) * (kRight - kLeft); };
+  const auto x_of = [&](double x) {
+    return kLeft + (x - plot.x.lo) / (plot.x.hi - plot.x.lo) * (kRight - kLeft);
+  };
   // Grid: minor lines halfway between the frequency ticks, major lines at them.
   const Ticks xt = axis_ticks(plot.x);
   for (int32_t i = 0; i < xt.count; ++i) {
@@ -91,8 +90,7 @@ void append_curve_panel(std::string& out, const PlotDescription& plot, std::span
          num(kRight - kLeft) + "\" height=\"" + num(kBottom - kTop) + "\"/>\n";
   text(out, (kLeft + kRight) / 2, kBottom + 44.0, "axis-title", plot.x_title);
   const double yc = (kTop + kBottom) / 2;
-  text(out, 18.0, yc, "axis-title", plot.y_title,
-       " transform=\"rotate(-90 18.00 " + num(yc) + ")\"");
+  text(out, 18.0, yc, "axis-title", plot.y_title, " transform=\"rotate(-90 18.00 " + num(yc) + ")\"");
 
   // The curve at full resolution, point k at k/(n-1) of the way across; a
   // curve that wraps is broken where it jumps across the range.
@@ -118,8 +116,8 @@ void append_curve_panel(std::string& out, const PlotDescription& plot, std::span
 std::string svg_header(double height, const std::string& title) {
   std::string out;
   out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + num(kWidth) + "\" height=\"" +
-         num(height) + "\" viewBox=\"0 0 " + num(kWidth) + " " + num(height) + "\">\n";
+  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + num(kWidth) + "\" height=\"" + num(height) +
+         "\" viewBox=\"0 0 " + num(kWidth) + " " + num(height) + "\">\n";
   out += "<title>" + escaped(title) + "</title>\n";
   out +=
       "<style>\n"
@@ -141,8 +139,8 @@ std::string svg_header(double height, const std::string& title) {
       ".stem { stroke: #1f5fa8; stroke-width: 1.2; }\n"
       ".tip { fill: #1f5fa8; }\n"
       "</style>\n";
-  out += "<rect x=\"0\" y=\"0\" width=\"" + num(kWidth) + "\" height=\"" + num(height) +
-         "\" fill=\"white\"/>\n";
+  out +=
+      "<rect x=\"0\" y=\"0\" width=\"" + num(kWidth) + "\" height=\"" + num(height) + "\" fill=\"white\"/>\n";
   return out;
 }
 

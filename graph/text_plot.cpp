@@ -118,7 +118,8 @@ void draw_ticks(ScreenGrid& grid, const Layout& l, const PlotDescription& plot, 
   for (int32_t i = 0; i < xt.count; ++i) {
     const double f = xt.value[static_cast<std::size_t>(i)];
     if (!takes_tick(f, x, x_stride)) continue;
-    const auto col = kPlotLeftCol + static_cast<int32_t>(std::lround((f - x.lo) / (x.hi - x.lo) * (l.plot_cols - 1)));
+    const auto col =
+        kPlotLeftCol + static_cast<int32_t>(std::lround((f - x.lo) / (x.hi - x.lo) * (l.plot_cols - 1)));
     set(grid, l.frame_bottom_row, col, pens.x_tick);
     const std::string label = tick_label(f, x);
     put_text(grid, l.x_label_row, col - static_cast<int32_t>(label.size()) / 2, label);
@@ -265,13 +266,9 @@ Layout screen_layout(ScreenSize size) {
   return l;
 }
 
-int32_t plot_column_of_point(int32_t k) {
-  return nearest(column_position(k, kPointCount, kPlotCols));
-}
+int32_t plot_column_of_point(int32_t k) { return nearest(column_position(k, kPointCount, kPlotCols)); }
 
-int32_t plot_row_of_value(double v, const Axis& y) {
-  return nearest(row_position(v, y, kPlotRows));
-}
+int32_t plot_row_of_value(double v, const Axis& y) { return nearest(row_position(v, y, kPlotRows)); }
 
 ScreenGrid render_screen(const PlotDescription& plot, std::span<const float> values, Glyphs glyphs,
                          ScreenSize size) {

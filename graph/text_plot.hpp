@@ -73,9 +73,9 @@ inline constexpr int32_t kScreenRows = kStandardScreen.rows;
 inline constexpr int32_t kScreenCols = kStandardScreen.cols;
 inline constexpr int32_t kPlotRows = 19;
 inline constexpr int32_t kFrameBottomRow = kPlotTopRow + kPlotRows;  // 21
-inline constexpr int32_t kXLabelRow = kFrameBottomRow + 1;            // 22
-inline constexpr int32_t kXTitleRow = kXLabelRow + 1;                 // 23
-inline constexpr int32_t kPromptRow = kScreenRows - 1;                // 24
+inline constexpr int32_t kXLabelRow = kFrameBottomRow + 1;           // 22
+inline constexpr int32_t kXTitleRow = kXLabelRow + 1;                // 23
+inline constexpr int32_t kPromptRow = kScreenRows - 1;               // 24
 inline constexpr int32_t kPlotCols = 61;
 inline constexpr int32_t kFrameRightCol = kPlotLeftCol + kPlotCols;  // 71
 

@@ -29,17 +29,13 @@ TEST(FilterFile, TheHeaderGivesTheSamplingFrequencyAndTheType) {
     double fs;
   };
   const std::vector<Case> cases = {
-      {"# FS = 10000", 10000.0},
-      {"# FS 10000", 10000.0},
-      {"# FS: 44100.5", 44100.5},
-      {"# WS = 1.5, WP = 1, FS = 8000, AS = 40, AP = 1", 8000.0},
-      {"#FS=1.0E4", 10000.0},
-      {"# FSX = 5", 0.0},        // another word
-      {"# MAXFS = 5", 0.0},      // another word
-      {"# FS = -10", 0.0},       // no sampling frequency
-      {"# FS = 0", 0.0},
-      {"# FS = abc", 0.0},
-      {"# fs = 10000", 0.0},     // the name is upper case
+      {"# FS = 10000", 10000.0},  {"# FS 10000", 10000.0},
+      {"# FS: 44100.5", 44100.5}, {"# WS = 1.5, WP = 1, FS = 8000, AS = 40, AP = 1", 8000.0},
+      {"#FS=1.0E4", 10000.0},     {"# FSX = 5", 0.0},  // another word
+      {"# MAXFS = 5", 0.0},                            // another word
+      {"# FS = -10", 0.0},                             // no sampling frequency
+      {"# FS = 0", 0.0},          {"# FS = abc", 0.0},
+      {"# fs = 10000", 0.0},  // the name is upper case
   };
   for (const Case& c : cases) EXPECT_EQ(header_sampling_frequency(c.line), c.fs) << c.line;
 
@@ -54,7 +50,8 @@ TEST(FilterFile, TheHeaderGivesTheSamplingFrequencyAndTheType) {
 }
 
 TEST(FilterFile, ReadsRowsCommentsAndRecordsAnywhereTheyMayStand) {
-  const FilterRead sos = parse("\n# a\n 1  2\t1 1 -0.5 0.25 \r\n\n# b\n1.0D0 -1 0 1 0.5 0\n", FilterFileKind::Sections);
+  const FilterRead sos =
+      parse("\n# a\n 1  2\t1 1 -0.5 0.25 \r\n\n# b\n1.0D0 -1 0 1 0.5 0\n", FilterFileKind::Sections);
   ASSERT_TRUE(sos.ok) << sos.error;
   ASSERT_EQ(sos.filter.sections.size(), 2u);
   EXPECT_EQ(sos.filter.sections[0], (Section{1, 2, 1, 1, -0.5, 0.25}));
@@ -78,7 +75,7 @@ TEST(FilterFile, LinesAndFilesBeyondTheLimitsStopTheReading) {
     std::string fault;
   };
   const std::vector<Case> cases = {
-      {"abcd\r\nef\n", {"abcd\r", "ef"}, ""},               // the CR of CR LF is not counted
+      {"abcd\r\nef\n", {"abcd\r", "ef"}, ""},  // the CR of CR LF is not counted
       {"abcd\nabcde\n", {"abcd"}, "line 2 is longer than 4 characters"},
       {"ab\nab\nab\nab\nab\n", {"ab", "ab", "ab", "ab"}, "longer than 12 bytes (at line 5)"},
       {"ab", {"ab"}, ""},

@@ -30,8 +30,8 @@ TEST(FilterResponse, QuadraticRootsKeepTheirDigits) {
       {1, 0, 1, {C(0, 1), C(0, -1)}},
       {1, 2, 1, {C(-1), C(-1)}},
       {2, 0, -8, {C(-2), C(2)}},
-      {0, 4, -2, {C(0.5)}},           // degree 1
-      {0, 0, 3, {}},                  // no finite root
+      {0, 4, -2, {C(0.5)}},  // degree 1
+      {0, 0, 3, {}},         // no finite root
       {1, 0, 0, {C(0), C(0)}},
       {1e300, -1.8e300, 0.81e300, {C(0.9), C(0.9)}},  // scaled before squaring
   };
@@ -49,7 +49,8 @@ TEST(FilterResponse, PolesAndZerosOfEverySection) {
   // Zeros +-j and poles 0.9 e^(+-j pi/3); then a first-order section with
   // its zero at -1 and its pole at 0.5, the common root at 0 cancelled.
   const double r = 0.9;
-  const PoleZero pz = pole_zero(cascade({{1, 0, 1, 1, -2 * r * std::cos(std::numbers::pi / 3), r * r}, {1, 1, 0, 1, -0.5, 0}}));
+  const PoleZero pz = pole_zero(
+      cascade({{1, 0, 1, 1, -2 * r * std::cos(std::numbers::pi / 3), r * r}, {1, 1, 0, 1, -0.5, 0}}));
   ASSERT_EQ(pz.zeros.size(), 3u);
   ASSERT_EQ(pz.poles.size(), 3u);
   EXPECT_NEAR(std::abs(pz.zeros[0].z - std::complex<double>(0, 1)), 0.0, 1e-15);
@@ -75,7 +76,8 @@ TEST(FilterResponse, LevelsStayFiniteForExtremeCoefficients) {
   huge_fir.taps = {1e308, -1e308, 1e308, 1e-320};
   const std::vector<Case> cases = {
       {"zeros at z = -1", cascade({{1, 2, 1, 1, 0, 0}}), kResponsePoints - 1},
-      {"huge and tiny coefficients", cascade({{1e300, 1e300, 1e300, 1e-300, 1e-300, 1e-300}, {1e-300, 0, 0, 1e300, 0, 0}}), -1},
+      {"huge and tiny coefficients",
+       cascade({{1e300, 1e300, 1e300, 1e-300, 1e-300, 1e-300}, {1e-300, 0, 0, 1e300, 0, 0}}), -1},
       {"numerator zero everywhere", cascade({{0, 0, 0, 1, 0.5, 0}}), 0},
       {"poles on the unit circle", cascade({{1, 0, 0, 1, 0, 1}, {1, 0, 0, 1, 1, 0}}), -1},
       {"unstable section", cascade({{1, 0, 0, 1, 0, 4}}), -1},

@@ -81,10 +81,12 @@ TEST_F(GraphProgram, BadDataGivesAMessageNoSvgAndStatusOne) {
       {"too many values", data_lines(514), "LOGPLOT.DAT: more than 513 values"},
       {"not a number", data_lines(10) + "  -7.0000000x\r\n" + data_lines(502),
        "LOGPLOT.DAT: line 11 is not a number"},
-      {"not finite", data_lines(512) + "  Infinity\r\n", "LOGPLOT.DAT: line 513 holds a value that is not finite"},
+      {"not finite", data_lines(512) + "  Infinity\r\n",
+       "LOGPLOT.DAT: line 513 holds a value that is not finite"},
       {"a line far too long", data_lines(3) + std::string(100000, '1') + "\r\n",
        "LOGPLOT.DAT: line 4 is longer than 256 characters"},
-      {"endless blank lines", data_lines(513) + std::string(100000, '\n'), "LOGPLOT.DAT: longer than 65536 bytes"},
+      {"endless blank lines", data_lines(513) + std::string(100000, '\n'),
+       "LOGPLOT.DAT: longer than 65536 bytes"},
   };
   for (const Case& c : cases) {
     std::filesystem::remove("LOGPLOT.DAT");

@@ -1,12 +1,6 @@
 #include "graph/svg_plot.hpp"
 
-#include "graph/filter_plot.hpp"
-#include "graph/filter_response.hpp"
-
-#include "graph/tests/curves.hpp"
-
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cctype>
@@ -16,6 +10,10 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "graph/filter_plot.hpp"
+#include "graph/filter_response.hpp"
+#include "graph/tests/curves.hpp"
 
 namespace graph {
 namespace {
@@ -28,13 +26,16 @@ using testing::flat;
 std::string xml_fault(const std::string& doc) {
   std::size_t i = 0;
   auto starts = [&](const char* s) { return doc.compare(i, std::char_traits<char>::length(s), s) == 0; };
-  auto name_char = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == ':' || c == '.'; };
+  auto name_char = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == ':' || c == '.';
+  };
   auto check_text = [&](std::size_t from, std::size_t to) -> std::string {
     for (std::size_t k = from; k < to; ++k) {
       if (doc[k] == '&') {
         const std::size_t semi = doc.find(';', k);
         const std::string entity = doc.substr(k, semi == std::string::npos ? 1 : semi - k + 1);
-        if (entity != "&amp;" && entity != "&lt;" && entity != "&gt;" && entity != "&quot;" && entity != "&apos;")
+        if (entity != "&amp;" && entity != "&lt;" && entity != "&gt;" && entity != "&quot;" &&
+            entity != "&apos;")
           return "bad entity at " + std::to_string(k);
       }
       if (doc[k] == '<' || doc[k] == '>') return "stray angle bracket at " + std::to_string(k);
@@ -163,8 +164,8 @@ TEST(SvgPlot, ValuesLandOnTheirTicks) {
 }
 
 TEST(SvgPlot, FileIsWrittenWholeOrReported) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                    ("graph_svg_test_" + std::to_string(::getpid()));
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("graph_svg_test_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::string file = (dir / "LINPLOT.svg").string();
   EXPECT_EQ(write_svg_file(file, "<svg/>\n"), "");
@@ -223,7 +224,8 @@ TEST(SvgPlot, PoleZeroDiagramHasAMarkerForEveryRoot) {
     }
     const int red = count_of(doc, "<path class=\"pole outside\" stroke=\"#c00000\"");
     EXPECT_EQ(red > 0, !c.unstable_sections.empty()) << c.what;
-    EXPECT_EQ(count_of(doc, "has a pole on or outside"), static_cast<int>(c.unstable_sections.size())) << c.what;
+    EXPECT_EQ(count_of(doc, "has a pole on or outside"), static_cast<int>(c.unstable_sections.size()))
+        << c.what;
     EXPECT_EQ(doc.find("nan"), std::string::npos) << c.what;
     EXPECT_EQ(doc.find("inf"), std::string::npos) << c.what;
   }
@@ -254,7 +256,8 @@ TEST(SvgPlot, WrappingPhaseIsBrokenAtTheWrap) {
   const std::string doc = svg_document(describe_plot("PHAPLOT", phase), phase);
   EXPECT_EQ(xml_fault(doc), "");
   int wraps = 0;
-  for (int32_t k = 1; k < kPointCount; ++k) wraps += phase[static_cast<std::size_t>(k)] > phase[static_cast<std::size_t>(k - 1)];
+  for (int32_t k = 1; k < kPointCount; ++k)
+    wraps += phase[static_cast<std::size_t>(k)] > phase[static_cast<std::size_t>(k - 1)];
   EXPECT_EQ(count_of(doc, "<polyline"), wraps + 1);
   EXPECT_EQ(count_of(svg_document(describe_plot("LOGPLOT", phase), phase), "<polyline"), 1);
 }

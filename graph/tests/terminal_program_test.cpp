@@ -1,7 +1,6 @@
 // GRAPH on a terminal: pseudo-terminals of several sizes, the key wait,
 // Ctrl-C, and the attributes left for the shell.
 #include <gtest/gtest.h>
-
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -132,14 +131,17 @@ TEST_F(GraphOnTerminal, TheFrameFitsTheTerminal) {
     // The rows above the prompt, then the prompt, ended by the key.
     ASSERT_EQ(static_cast<int>(lines.size()), c.rows) << where;
     EXPECT_EQ(lines.back().rfind("Press any key to return", 0), 0u) << where;
-    EXPECT_EQ(lines[1], std::string(9, ' ') + "+" + std::string(static_cast<std::size_t>(c.plot_cols), '-') + "+")
+    EXPECT_EQ(lines[1],
+              std::string(9, ' ') + "+" + std::string(static_cast<std::size_t>(c.plot_cols), '-') + "+")
         << where;
-    for (const std::string& line : lines) EXPECT_LE(static_cast<int>(line.size()), c.cols) << where << ": " << line;
+    for (const std::string& line : lines)
+      EXPECT_LE(static_cast<int>(line.size()), c.cols) << where << ": " << line;
     // The flat -20 dB line crosses the whole plot area.
     int longest = 0;
     for (const std::string& line : lines) {
       const std::size_t at = line.find('*');
-      if (at != std::string::npos) longest = std::max(longest, static_cast<int>(line.find_last_of('*') - at + 1));
+      if (at != std::string::npos)
+        longest = std::max(longest, static_cast<int>(line.find_last_of('*') - at + 1));
     }
     EXPECT_EQ(longest, c.plot_cols) << where;
   }
@@ -156,16 +158,15 @@ TEST_F(GraphOnTerminal, CtrlCEndsGraphBySigintOtherKeysCloseThePlot) {
     int signal;  // 0: a normal end with status 0
   };
   const std::vector<Case> cases = {
-      {"Ctrl-C", "\x03", false, SIGINT},
-      {"Ctrl-C with SIGINT ignored", "\x03", true, SIGINT},
-      {"a letter", "x", true, 0},
-      {"an arrow key", "\x1b[A", false, 0},
+      {"Ctrl-C", "\x03", false, SIGINT}, {"Ctrl-C with SIGINT ignored", "\x03", true, SIGINT},
+      {"a letter", "x", true, 0},        {"an arrow key", "\x1b[A", false, 0},
       {"Ctrl-D", "\x04", false, 0},
   };
   for (const Case& c : cases) {
     const PtyRun run = run_on_terminal("LOGPLOT", 80, 25, c.key, c.ignore_interrupt);
     if (c.signal != 0) {
-      EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == c.signal) << c.what << ": " << run.status;
+      EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == c.signal)
+          << c.what << ": " << run.status;
     } else {
       EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << c.what << ": " << run.status;
     }

@@ -1,12 +1,12 @@
 #include "graph/text_plot.hpp"
 
-#include "graph/tests/curves.hpp"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
+
+#include "graph/tests/curves.hpp"
 
 namespace graph {
 namespace {
@@ -37,8 +37,8 @@ std::vector<int32_t> curve_rows(const ScreenGrid& g, int32_t c, char32_t mark = 
 TEST(TextPlot, PointsMapToTheNearestColumnWithTicksOnWholeColumns) {
   EXPECT_EQ(plot_column_of_point(0), 0);
   EXPECT_EQ(plot_column_of_point(512), kPlotCols - 1);
-  EXPECT_EQ(plot_column_of_point(256), 30);            // f = 0.25
-  EXPECT_EQ(plot_column_of_point(102), 12);            // f just below 0.1
+  EXPECT_EQ(plot_column_of_point(256), 30);  // f = 0.25
+  EXPECT_EQ(plot_column_of_point(102), 12);  // f just below 0.1
   // Every column covers at least 8 of the 513 points, none is left empty.
   std::vector<int> covered(kPlotCols, 0);
   for (int32_t k = 0; k < kPointCount; ++k) ++covered[static_cast<std::size_t>(plot_column_of_point(k))];
@@ -47,8 +47,7 @@ TEST(TextPlot, PointsMapToTheNearestColumnWithTicksOnWholeColumns) {
 
 TEST(TextPlot, FrameTitleAndFrequencyAxis) {
   const ScreenGrid g = draw("LINPLOT", flat(0.5f));
-  EXPECT_EQ(cells(g, kFrameTopRow, kFrameLeftCol, kFrameRightCol),
-            "+" + std::string(kPlotCols, '-') + "+");
+  EXPECT_EQ(cells(g, kFrameTopRow, kFrameLeftCol, kFrameRightCol), "+" + std::string(kPlotCols, '-') + "+");
   for (int32_t r = kPlotTopRow; r < kFrameBottomRow; ++r) {
     EXPECT_TRUE(g[r][kFrameLeftCol] == U'|' || g[r][kFrameLeftCol] == U'+') << r;
     EXPECT_EQ(g[r][kFrameRightCol], U'|') << r;
@@ -106,8 +105,7 @@ TEST(TextPlot, SinglePointNotchKeepsItsFullDepth) {
   // A small passband ripple (one point 0.1 low) still shows as a two-row stroke.
   Curve ripple = flat(1.0f);
   ripple[400] = 0.9f;
-  EXPECT_EQ(curve_rows(draw("LINPLOT", ripple), plot_column_of_point(400)),
-            (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_EQ(curve_rows(draw("LINPLOT", ripple), plot_column_of_point(400)), (std::vector<int32_t>{0, 1, 2}));
 }
 
 // A ramp from -70 dB to 0 dB: the columns climb without gaps from the
@@ -190,7 +188,8 @@ TEST(TextPlot, TheFrameFitsTheScreenWithReadableTicks) {
     int32_t plot_cols, plot_rows;
   };
   const std::vector<Case> cases = {
-      {{80, 25}, 61, 19}, {{40, 12}, 21, 6}, {{50, 15}, 31, 9}, {{160, 50}, 141, 44}, {{1000, 1000}, 241, 194},
+      {{80, 25}, 61, 19},   {{40, 12}, 21, 6},        {{50, 15}, 31, 9},
+      {{160, 50}, 141, 44}, {{1000, 1000}, 241, 194},
   };
   Curve ramp;
   for (int32_t k = 0; k < kPointCount; ++k) ramp[static_cast<std::size_t>(k)] = -70.0f + 70.0f * k / 512.0f;
@@ -211,7 +210,8 @@ TEST(TextPlot, TheFrameFitsTheScreenWithReadableTicks) {
     for (int32_t col = 0; col < l.plot_cols; ++col) {
       bool any = false;
       for (int32_t r = 0; r < l.plot_rows; ++r) {
-        if (g[static_cast<std::size_t>(kPlotTopRow + r)][static_cast<std::size_t>(kPlotLeftCol + col)] == U'*') {
+        if (g[static_cast<std::size_t>(kPlotTopRow + r)][static_cast<std::size_t>(kPlotLeftCol + col)] ==
+            U'*') {
           any = true;
           rows_seen[static_cast<std::size_t>(r)] = true;
         }
@@ -223,7 +223,8 @@ TEST(TextPlot, TheFrameFitsTheScreenWithReadableTicks) {
     // them; frequency labels do not run into each other.
     std::vector<int32_t> labelled;
     for (int32_t r = kPlotTopRow; r < l.frame_bottom_row + 1; ++r) {
-      if (g[static_cast<std::size_t>(r)][kFrameLeftCol] == U'+' && r != kFrameTopRow && r != l.frame_bottom_row) {
+      if (g[static_cast<std::size_t>(r)][kFrameLeftCol] == U'+' && r != kFrameTopRow &&
+          r != l.frame_bottom_row) {
         labelled.push_back(r);
       }
     }
@@ -244,7 +245,8 @@ TEST(TextPlot, PhaseCurveBreaksAtItsWraps) {
   // From -89 rising to about +64 by point 255, then from -89 again: one wrap.
   Curve phase;
   for (int32_t k = 0; k < kPointCount; ++k) {
-    phase[static_cast<std::size_t>(k)] = static_cast<float>(k < 256 ? -89.0 + 0.6 * k : -89.0 + 0.3 * (k - 256));
+    phase[static_cast<std::size_t>(k)] =
+        static_cast<float>(k < 256 ? -89.0 + 0.6 * k : -89.0 + 0.3 * (k - 256));
   }
   for (const Glyphs glyphs : {Glyphs::Ascii, Glyphs::Braille}) {
     const char32_t mark = glyphs == Glyphs::Ascii ? U'*' : U'\u2800';

@@ -90,7 +90,8 @@ inline std::vector<double> hamming_lowpass(int m, double fc) {
 inline double symmetric_magnitude(const std::vector<double>& h, double f) {
   const std::size_t m = h.size() / 2;
   double a = h[m];
-  for (std::size_t k = 1; k <= m; ++k) a += 2 * h[m - k] * std::cos(2 * std::numbers::pi * f * static_cast<double>(k));
+  for (std::size_t k = 1; k <= m; ++k)
+    a += 2 * h[m - k] * std::cos(2 * std::numbers::pi * f * static_cast<double>(k));
   return std::fabs(a);
 }
 
@@ -117,8 +118,8 @@ inline std::string dat_text(const std::vector<double>& h) {
     const std::size_t e = s.find('E');
     const int exponent = std::atoi(s.c_str() + e + 1);
     char record[48];
-    std::snprintf(record, sizeof record, "  %s%c%03d\r\n", s.substr(0, e + 1).c_str(), exponent < 0 ? '-' : '+',
-                  std::abs(exponent));
+    std::snprintf(record, sizeof record, "  %s%c%03d\r\n", s.substr(0, e + 1).c_str(),
+                  exponent < 0 ? '-' : '+', std::abs(exponent));
     text += std::string(v < 0 ? "" : " ") + record;
   }
   return text;
