@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "console/command_line.hpp"
+#include "console/standard_descriptors.hpp"
 #include "graph/filter_file.hpp"
 #include "graph/filter_plot.hpp"
 #include "graph/filter_response.hpp"
@@ -101,6 +102,7 @@ graph::ScreenSize screen_size(const Streams& streams) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  console::open_missing_standard_descriptors();
   if (const auto status = console::standard_options(console::Program::graph, argc, argv)) return *status;
   if (argc != 2 || argv[1][0] == '\0') {
     std::cerr
