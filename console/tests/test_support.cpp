@@ -263,16 +263,25 @@ void write_script(const std::string& path, const std::string& body) {
 
 ProcessRun run_on_pty(const std::string& program, const std::vector<PtyInput>& inputs,
                       const std::vector<std::string>& env) {
+  return run_on_pty(program, {}, inputs, env, 80, 25);
+}
+
+ProcessRun run_on_pty(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::vector<PtyInput>& inputs, const std::vector<std::string>& env, int cols,
+                      int rows) {
   ProcessRun run;
   winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(cols);
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
   int master = -1;
   const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
   if (pid < 0) return run;
   if (pid == 0) {
     apply_env(env);
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    execv(program.c_str(), argv.data());
     _exit(127);
   }
   const Clock::time_point deadline = after_seconds(20.0);

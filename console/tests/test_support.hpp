@@ -87,6 +87,11 @@ struct PtyInput {
 };
 ProcessRun run_on_pty(const std::string& program, const std::vector<PtyInput>& inputs,
                       const std::vector<std::string>& env = {});
+// The same with arguments after the program's name, on a terminal of
+// `cols` x `rows`.
+ProcessRun run_on_pty(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::vector<PtyInput>& inputs, const std::vector<std::string>& env, int cols,
+                      int rows);
 
 // The last SGR (attribute) escape sequence in `screen`, "" when none.
 std::string last_attribute_sequence(const std::string& screen);

@@ -1,15 +1,11 @@
 // GRAPH on a terminal: pseudo-terminals of several sizes, the key wait,
 // Ctrl-C, and the attributes left for the shell.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdlib>
+#include <algorithm>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,62 +16,26 @@ namespace {
 
 using console::testing::write_text_file;
 
+using console::testing::last_attribute_sequence;
+using console::testing::ProcessRun;
+using console::testing::PtyInput;
+using console::testing::run_on_pty;
+
 const std::string kGraph = std::string(FDS_BIN_DIR) + "/GRAPH";
+constexpr const char* kPrompt = "Press any key to return";
 
-struct PtyRun {
-  std::string output;     // everything GRAPH wrote, with the terminal's CR LF
-  int status = -1;        // as waitpid gives it
-  bool restored = false;  // line editing and echo back on at the end
-};
-
-// Runs GRAPH ARGUMENT in the current folder on a new pseudo-terminal of
-// the given size, with ASCII drawing, and types `key` once GRAPH waits
-// for one (its terminal is out of line mode). `ignore_interrupt` starts it
-// as a designer does, with SIGINT ignored.
-PtyRun run_on_terminal(const std::string& argument, int cols, int rows, const std::string& key,
-                       bool ignore_interrupt = false) {
-  PtyRun run;
-  winsize size{};
-  size.ws_col = static_cast<unsigned short>(cols);
-  size.ws_row = static_cast<unsigned short>(rows);
-  int master = -1;
-  const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-  if (pid < 0) return run;
-  if (pid == 0) {
-    setenv("LC_ALL", "C", 1);
-    if (ignore_interrupt) signal(SIGINT, SIG_IGN);
-    execl(kGraph.c_str(), kGraph.c_str(), argument.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  bool typed = false;
-  char buffer[4096];
-  while (std::chrono::steady_clock::now() < deadline) {
-    termios mode{};
-    if (!typed && tcgetattr(master, &mode) == 0 && (mode.c_lflag & ICANON) == 0) {
-      typed = write(master, key.data(), key.size()) == static_cast<ssize_t>(key.size());
-    }
-    pollfd in{master, POLLIN, 0};
-    if (poll(&in, 1, 20) <= 0) continue;
-    const ssize_t n = read(master, buffer, sizeof buffer);
-    if (n <= 0) break;  // EIO: GRAPH has ended and closed the terminal
-    run.output.append(buffer, static_cast<std::size_t>(n));
-  }
-  termios mode{};
-  run.restored = tcgetattr(master, &mode) == 0 && (mode.c_lflag & (ICANON | ECHO)) == (ICANON | ECHO);
-  if (std::chrono::steady_clock::now() >= deadline) kill(pid, SIGKILL);
-  waitpid(pid, &run.status, 0);
-  close(master);
-  return run;
+// GRAPH LOGPLOT on a terminal of the given size with ASCII drawing, the
+// key typed once it waits for one.
+ProcessRun graph_on_terminal(int cols, int rows, const std::string& key) {
+  return run_on_pty(kGraph, {"LOGPLOT"}, {PtyInput{key, true, kPrompt}}, {"LC_ALL=C"}, cols, rows);
 }
 
-// The last control sequence GRAPH wrote (ESC [ ... final letter).
-std::string last_sequence(const std::string& out) {
-  const std::size_t at = out.rfind("\x1b[");
-  if (at == std::string::npos) return {};
-  std::size_t end = at + 2;
-  while (end < out.size() && !std::isalpha(static_cast<unsigned char>(out[end]))) ++end;
-  return out.substr(at, end - at + 1);
+// The same started from a shell: `before` stands before GRAPH's command,
+// `after` after it.
+ProcessRun graph_from_shell(const std::string& before, const std::string& key,
+                            const std::string& after = "") {
+  return run_on_pty("/bin/sh", {"-c", before + "'" + kGraph + "' LOGPLOT" + after},
+                    {PtyInput{key, true, kPrompt}}, {"LC_ALL=C"}, 80, 25);
 }
 
 // The screen lines after the last screen clear, without their CR LF.
@@ -117,10 +77,9 @@ TEST_F(GraphOnTerminal, TheFrameFitsTheTerminal) {
   };
   for (const Case& c : cases) {
     const std::string where = std::to_string(c.cols) + "x" + std::to_string(c.rows);
-    const PtyRun run = run_on_terminal("LOGPLOT", c.cols, c.rows, "q");
-    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << where << ": " << run.output;
-    EXPECT_EQ(last_sequence(run.output), "\x1b[0m") << where;
-    EXPECT_TRUE(run.restored) << where;
+    const ProcessRun run = graph_on_terminal(c.cols, c.rows, "q");
+    ASSERT_EQ(run.exit_status, 0) << where << ": " << run.output;
+    EXPECT_EQ(last_attribute_sequence(run.output), "\x1b[0m") << where;
     const std::vector<std::string> lines = screen_lines(run.output);
     if (c.plot_cols == 0) {
       ASSERT_GE(lines.size(), 1u) << where;
@@ -148,39 +107,46 @@ TEST_F(GraphOnTerminal, TheFrameFitsTheTerminal) {
 }
 
 // Ctrl-C at the key wait ends GRAPH by SIGINT, also when it was started
-// with SIGINT ignored, with the terminal restored; every other key just
-// closes the plot.
+// with SIGINT ignored (as a designer that waits for it does); every other
+// key just closes the plot. The terminal is back in line mode with echo
+// either way, and the attributes are reset.
 TEST_F(GraphOnTerminal, CtrlCEndsGraphBySigintOtherKeysCloseThePlot) {
   struct Case {
     const char* what;
     std::string key;
-    bool ignore_interrupt;
     int signal;  // 0: a normal end with status 0
   };
   const std::vector<Case> cases = {
-      {"Ctrl-C", "\x03", false, SIGINT}, {"Ctrl-C with SIGINT ignored", "\x03", true, SIGINT},
-      {"a letter", "x", true, 0},        {"an arrow key", "\x1b[A", false, 0},
-      {"Ctrl-D", "\x04", false, 0},
+      {"Ctrl-C", "\x03", SIGINT},
+      {"a letter", "x", 0},
+      {"an arrow key", "\x1b[A", 0},
+      {"Ctrl-D", "\x04", 0},
   };
   for (const Case& c : cases) {
-    const PtyRun run = run_on_terminal("LOGPLOT", 80, 25, c.key, c.ignore_interrupt);
-    if (c.signal != 0) {
-      EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == c.signal)
-          << c.what << ": " << run.status;
-    } else {
-      EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << c.what << ": " << run.status;
+    for (const char* start : {"exec ", "trap '' INT; exec "}) {
+      const ProcessRun run = graph_from_shell(start, c.key);
+      EXPECT_EQ(run.signal, c.signal) << c.what << " after " << start << run.output;
+      if (c.signal == 0) {
+        EXPECT_EQ(run.exit_status, 0) << c.what << " after " << start;
+      }
+      EXPECT_EQ(last_attribute_sequence(run.output), "\x1b[0m") << c.what << " after " << start;
     }
-    EXPECT_TRUE(run.restored) << c.what;
-    EXPECT_EQ(last_sequence(run.output), "\x1b[0m") << c.what;
+    // The shell that started GRAPH goes on, at a terminal in line mode.
+    const ProcessRun settings = graph_from_shell("", c.key, "; stty -a");
+    std::istringstream modes(settings.output.substr(settings.output.rfind(kPrompt)));
+    std::set<std::string> words;
+    for (std::string w; modes >> w;) words.insert(w);
+    for (const char* mode : {"icanon", "echo", "isig"})
+      EXPECT_EQ(words.count(mode), 1u) << c.what << ": " << mode;
   }
 }
 
 // Bad data on a terminal: the message, the key wait, and the reset.
 TEST_F(GraphOnTerminal, BadDataEndsWithTheAttributesReset) {
-  const PtyRun run = run_on_terminal("NOPLOT", 80, 25, "x");
-  EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << run.status;
+  const ProcessRun run = run_on_pty(kGraph, {"NOPLOT"}, {PtyInput{"x", true, kPrompt}}, {"LC_ALL=C"}, 80, 25);
+  EXPECT_EQ(run.exit_status, 1) << run.output;
   EXPECT_NE(run.output.find("NOPLOT.DAT: cannot be opened"), std::string::npos) << run.output;
-  EXPECT_EQ(last_sequence(run.output), "\x1b[0m");
+  EXPECT_EQ(last_attribute_sequence(run.output), "\x1b[0m");
 }
 
 }  // namespace
