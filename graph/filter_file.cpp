@@ -37,10 +37,16 @@ bool has_word(const std::string& text, std::string_view word) {
 std::string type_from_header(const std::string& header) {
   const std::string text = lower(header);
   std::string type;
-  for (const char* prototype : {"chebyshev", "butterworth"}) {
-    if (has_word(text, prototype)) {
-      type = prototype;
-      type[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(type[0])));
+  // The prototype by its name, or by the program of the suite that
+  // designs with it.
+  struct Prototype {
+    const char* name;
+    const char* word;
+  };
+  for (const Prototype p : {Prototype{"Chebyshev", "chebyshev"}, Prototype{"Butterworth", "butterworth"},
+                            Prototype{"Chebyshev", "tormesk"}, Prototype{"Butterworth", "selvani"}}) {
+    if (has_word(text, p.word)) {
+      type = p.name;
       break;
     }
   }

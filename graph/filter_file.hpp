@@ -45,8 +45,9 @@ struct Filter {
   std::vector<Section> sections;  // Sections
   std::vector<double> taps;       // Coefficients
   // From the header of a ".sos" file: the sampling frequency (0 when none
-  // is given) and the filter's description (for example "Chebyshev
-  // lowpass"), empty when the header names none.
+  // is given) and the filter's description, empty when the header names
+  // none: the prototype (named, or known from the program tormesk or
+  // selvani) and the band type, for example "Chebyshev lowpass".
   double fs = 0.0;
   std::string type;
 };

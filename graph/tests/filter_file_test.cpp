@@ -46,6 +46,13 @@ TEST(FilterFile, TheHeaderGivesTheSamplingFrequencyAndTheType) {
   EXPECT_EQ(r.filter.fs, 2000.0);  // the first one counts
   EXPECT_EQ(r.filter.type, "Chebyshev bandstop");
   EXPECT_EQ(parse("1 0 1 1 0 0.5\n", FilterFileKind::Sections).filter.type, "");
+  // The header the IIR programs write names the program and the type.
+  const FilterRead designed = parse(
+      "# program = selvani\r\n# design = 2\r\n# type = highpass\r\n# WS = 1000\r\n# FS = 10000\r\n"
+      "1 -2 1 1 -0.5 0.25\r\n",
+      FilterFileKind::Sections);
+  EXPECT_EQ(designed.filter.type, "Butterworth highpass");
+  EXPECT_EQ(designed.filter.fs, 10000.0);
   EXPECT_EQ(parse("# lowpass-like\n1 0 1 1 0 0.5\n", FilterFileKind::Sections).filter.type, "lowpass");
 }
 
