@@ -17,6 +17,11 @@
 // Other sizes keep the rows above and below the plot area and the columns
 // left of it; the plot area takes the rest, its width rounded down to
 // 1 + a multiple of 10 columns so the ticks of 0.1 fall on whole columns.
+// Where the rows or columns get too few for every tick label, only every
+// 2nd, 5th, 10th, ... tick is drawn, so labels never touch.
+//
+// A plot whose values wrap around their range (the phase) is broken at
+// each wrap instead of joined by a stroke over the whole height.
 //
 // The points are reduced to the plot's columns by giving every column the
 // span from the minimum to the maximum of the points it covers, so a
