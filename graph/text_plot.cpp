@@ -280,7 +280,12 @@ ScreenGrid render_screen(const PlotDescription& plot, std::span<const float> val
   put_centred(grid, kTitleRow, 0, l.size.cols, plot.title);
   draw_frame(grid, l, pens);
   draw_ticks(grid, l, plot, pens);
-  put_centred(grid, l.x_title_row, kPlotLeftCol, l.plot_cols, plot.x_title);
+  // Under the plot area; across the whole screen where that is too narrow.
+  if (static_cast<int32_t>(plot.x_title.size()) <= l.plot_cols) {
+    put_centred(grid, l.x_title_row, kPlotLeftCol, l.plot_cols, plot.x_title);
+  } else {
+    put_centred(grid, l.x_title_row, 0, l.size.cols, plot.x_title);
+  }
   if (values.size() < 2) return grid;
   if (glyphs == Glyphs::Ascii) {
     draw_curve_ascii(grid, l, values, plot);
