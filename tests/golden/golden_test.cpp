@@ -5,9 +5,8 @@
 // Each run gets a fresh folder: the program is linked (or copied) into its
 // own bin/ and started with PATH naming an empty folder, so no plot viewer
 // can be found, neither beside the executable nor on the search path.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
