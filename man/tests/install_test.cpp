@@ -55,4 +55,19 @@ TEST_F(SuiteInstall, PutsTheProgramsAndTheirManualPagesUnderThePrefix) {
   }
 }
 
+// An installed designer started by its full path, with no PATH at all,
+// finds the GRAPH installed beside it: the three plots get their SVG files.
+TEST_F(SuiteInstall, InstalledDesignerFindsTheViewerBesideIt) {
+  const std::string prefix = dir() + "/prefix";
+  const auto install = run_shell(quoted(FDS_CMAKE_COMMAND) + " --install " + quoted(FDS_BUILD_DIR) +
+                                 " --prefix " + quoted(prefix));
+  ASSERT_EQ(install.status, 0) << install.out << install.err;
+
+  // Plot type 3, magnitude type 3, no log; a 21-coefficient Hamming lowpass.
+  const auto run = run_shell("env -i " + quoted(prefix + "/bin/narvok"), "\n3\n3\n0\n1\n3\n21\n.25\n\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (const std::string plot : {"LINPLOT", "LOGPLOT", "PHAPLOT"})
+    EXPECT_TRUE(std::filesystem::exists("work/" + plot + ".svg")) << plot << " was not drawn";
+}
+
 }  // namespace
