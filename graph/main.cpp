@@ -132,7 +132,8 @@ int main(int argc, char** argv) {
   const graph::ScreenSize size = screen_size(streams);
   if (streams.screen_is_terminal) graph::terminal::clear_screen(std::cout);
   if (!graph::fits_a_plot(size)) {
-    std::cout << "The terminal is too small for the plot; it is in " << svg_name << '\n';
+    std::cout << "The terminal is too small for the plot"
+              << (svg_error.empty() ? "; it is in " + svg_name : std::string()) << '\n';
   } else {
     const graph::Glyphs glyphs = streams.screen_is_terminal && graph::terminal::takes_utf8()
                                      ? graph::Glyphs::Braille
