@@ -6,7 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+
+#include "console/whole_file.hpp"
 
 namespace graph {
 namespace {
@@ -161,24 +162,9 @@ std::string svg_document(const PlotDescription& plot, std::span<const float> val
 std::string svg_file_name(const std::string& plot_name) { return plot_name + ".svg"; }
 
 std::string write_svg_file(const std::string& file_name, const std::string& document) {
-  const std::string temporary = file_name + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) return file_name + ": cannot be written (" + std::strerror(errno) + ")";
-    out << document;
-    out.flush();
-    if (!out) {
-      const std::string reason = std::strerror(errno);
-      out.close();
-      std::remove(temporary.c_str());
-      return file_name + ": cannot be written (" + reason + ")";
-    }
-  }
-  if (std::rename(temporary.c_str(), file_name.c_str()) != 0) {
-    const std::string reason = std::strerror(errno);
-    std::remove(temporary.c_str());
+  std::string reason;
+  if (!console::write_whole_file(file_name, document, reason))
     return file_name + ": cannot be written (" + reason + ")";
-  }
   return {};
 }
 
