@@ -26,6 +26,15 @@ Lines iir_run(std::initializer_list<Lines> designs) {
   return answers;
 }
 
+// One dravon design: filter type 1, N, the number of bands, then the band
+// edges, the amplitudes and the weights.
+Lines dravon_design(const std::string& n, const Lines& edges, const Lines& amplitudes, const Lines& weights) {
+  Lines answers{"1", n, std::to_string(amplitudes.size())};
+  for (const Lines* part : {&edges, &amplitudes, &weights})
+    answers.insert(answers.end(), part->begin(), part->end());
+  return answers;
+}
+
 // Reals typed without a decimal point carry implied decimals in narvok
 // (7) and dravon (9): every whole number below is typed with its point.
 //
@@ -34,9 +43,6 @@ Lines iir_run(std::initializer_list<Lines> designs) {
 // two band edges, then the window's own parameters: alpha (4), attenuation
 // in dB (6), ripple in dB and transition width (7). An even N of a
 // highpass or bandstop filter is raised by one.
-//
-// dravon design: filter type 1, N, the number of bands, the band edges,
-// the amplitudes and the weights.
 //
 // IIR design: filter type, the stopband and passband edges (WS, WP or
 // WS1, WS2, WP1, WP2), the sampling frequency, the stopband attenuation
@@ -92,8 +98,7 @@ std::vector<GoldenCase> make_cases() {
                                 {"1", "7", "1024", ".2", "50.", ".01"},
                                 {"4", "7", "20", ".2", ".35", "5.", ".3"}}));
   // The heaviest design of the suite.
-  add("narvok_chebyshev_1023", "narvok",
-      fir_run({"3", "3", "1"}, {{"2", "7", "1023", ".25", "60.", ".02"}}));
+  add("narvok_chebyshev_1023", "narvok", fir_run({"3", "3", "1"}, {{"2", "7", "1023", ".25", "60.", ".02"}}));
   // No log and no plots: filter.dat alone.
   add("narvok_coefficients_only", "narvok", fir_run({"4", "0"}, {{"1", "3", "21", ".25"}}));
 
@@ -101,36 +106,38 @@ std::vector<GoldenCase> make_cases() {
   // in the direct variable) and inside it (stretched variable; N = 5 has
   // r = 3 and stays direct).
   add("dravon_direct", "dravon",
-      fir_run({"3", "3", "1"},
-              {{"1", "3", "2", "0", ".1", ".4", ".5", "1.", "0", "1.", "1."},
-               {"1", "32", "2", "0", ".2", ".3", ".5", "1.", "0", "1.", "10."},
-               {"1", "65", "3", "0", ".1", ".15", ".35", ".4", ".5", "0", "1.", "0", "10.", "1.", "10."},
-               {"1", "128", "5", "0", ".05", ".07", ".15", ".17", ".25", ".27", ".35", ".37", ".5",
-                "0", "1.", "0", "1.", "0", "1.", "1.", "1.", "1.", "1."}}));
+      fir_run(
+          {"3", "3", "1"},
+          {dravon_design("3", {"0", ".1", ".4", ".5"}, {"1.", "0"}, {"1.", "1."}),
+           dravon_design("32", {"0", ".2", ".3", ".5"}, {"1.", "0"}, {"1.", "10."}),
+           dravon_design("65", {"0", ".1", ".15", ".35", ".4", ".5"}, {"0", "1.", "0"}, {"10.", "1.", "10."}),
+           dravon_design("128", {"0", ".05", ".07", ".15", ".17", ".25", ".27", ".35", ".37", ".5"},
+                         {"0", "1.", "0", "1.", "0"}, {"1.", "1.", "1.", "1.", "1."})}));
   add("dravon_transformed", "dravon",
       fir_run({"2", "1"},
-              {{"1", "31", "2", ".05", ".2", ".3", ".45", "1.", "0", "1.", "1."},
-               {"1", "5", "2", ".05", ".2", ".3", ".45", "1.", "0", "1.", "1."},
-               {"1", "64", "3", ".02", ".1", ".15", ".3", ".35", ".48", "0", "1.", "0", "1.", "1.", "1."},
-               {"1", "40", "5", ".03", ".08", ".12", ".18", ".22", ".28", ".32", ".38", ".42", ".47",
-                "1.", "0", "1.", "0", "1.", "1.", "1.", "1.", "1.", "1."}}));
+              {dravon_design("31", {".05", ".2", ".3", ".45"}, {"1.", "0"}, {"1.", "1."}),
+               dravon_design("5", {".05", ".2", ".3", ".45"}, {"1.", "0"}, {"1.", "1."}),
+               dravon_design("64", {".02", ".1", ".15", ".3", ".35", ".48"}, {"0", "1.", "0"},
+                             {"1.", "1.", "1."}),
+               dravon_design("40", {".03", ".08", ".12", ".18", ".22", ".28", ".32", ".38", ".42", ".47"},
+                             {"1.", "0", "1.", "0", "1."}, {"1.", "1.", "1.", "1.", "1."})}));
   // The exchange stopped by the failure report (deviation not grown), in
   // both variables, and by the pass limit.
   add("dravon_failure_report", "dravon",
       fir_run({"1", "2", "1"},
-              {{"1", "127", "5", "0", ".1", ".15", ".2", ".25", ".3", ".35", ".4", ".45", ".5",
-                "1.", ".5", "0", ".25", "1.", "1.", "2.", "3.", "2.", "1."},
-               {"1", "127", "4", ".02", ".1", ".15", ".2", ".25", ".35", ".4", ".45",
-                "1.", "0", "1.", "0", "1.", "1.", "2.", "1."}}));
+              {dravon_design("127", {"0", ".1", ".15", ".2", ".25", ".3", ".35", ".4", ".45", ".5"},
+                             {"1.", ".5", "0", ".25", "1."}, {"1.", "2.", "3.", "2.", "1."}),
+               dravon_design("127", {".02", ".1", ".15", ".2", ".25", ".35", ".4", ".45"},
+                             {"1.", "0", "1.", "0"}, {"1.", "1.", "2.", "1."})}));
   add("dravon_pass_limit", "dravon",
       fir_run({"3", "1", "1"},
-              {{"1", "101", "4", "0", ".1", ".15", ".2", ".25", ".3", ".35", ".5",
-                "1.", "0", "1.", "0", "1.", "2.", "1.", "2."},
-               {"1", "127", "5", "0", ".05", ".06", ".15", ".16", ".25", ".26", ".35", ".36", ".5",
-                "1.", ".5", "0", ".25", "1.", "1.", "2.", "3.", "2.", "1."}}));
+              {dravon_design("101", {"0", ".1", ".15", ".2", ".25", ".3", ".35", ".5"},
+                             {"1.", "0", "1.", "0"}, {"1.", "2.", "1.", "2."}),
+               dravon_design("127", {"0", ".05", ".06", ".15", ".16", ".25", ".26", ".35", ".36", ".5"},
+                             {"1.", ".5", "0", ".25", "1."}, {"1.", "2.", "3.", "2.", "1."})}));
   // A plot type outside the menu is taken as 1; no log.
   add("dravon_no_log", "dravon",
-      fir_run({"5", "2", "0"}, {{"1", "24", "2", "0", ".25", ".3", ".5", "1.", "0", "1.", "1."}}));
+      fir_run({"5", "2", "0"}, {dravon_design("24", {"0", ".25", ".3", ".5"}, {"1.", "0"}, {"1.", "1."})}));
 
   // tormesk and selvani: every filter type at moderate orders, then
   // orders above 40 together with specifications whose order exceeds the
@@ -144,7 +151,8 @@ std::vector<GoldenCase> make_cases() {
   // attenuation out of range is asked again.
   const Lines odd_answers{"7", "1", "2000", "1000", "10000", "80", "40", "1"};
   for (const std::string program : {"tormesk", "selvani"}) {
-    add(program + "_types", program, iir_run({lowpass, highpass, bandpass, bandstop, bandstop_10, odd_answers}));
+    add(program + "_types", program,
+        iir_run({lowpass, highpass, bandpass, bandstop, bandstop_10, odd_answers}));
   }
   add("tormesk_high_orders", "tormesk",
       iir_run({{"1", "1010", "1000", "10000", "70", ".1"},
@@ -169,8 +177,8 @@ const std::vector<GoldenCase>& golden_cases() {
 }
 
 const std::vector<std::string>& compared_files() {
-  static const std::vector<std::string> files{"filter.dat",  "LINPLOT.DAT", "LOGPLOT.DAT", "PHAPLOT.DAT",
-                                              "narvok.LOG",  "dravon.LOG",  "tormesk.log", "selvani.log"};
+  static const std::vector<std::string> files{"filter.dat", "LINPLOT.DAT", "LOGPLOT.DAT", "PHAPLOT.DAT",
+                                              "narvok.LOG", "dravon.LOG",  "tormesk.log", "selvani.log"};
   return files;
 }
 

@@ -2,12 +2,11 @@
 // writes with the stored ones. With FDS_GOLDEN_REGENERATE=1 in the
 // environment the stored files are rewritten from this build instead.
 //
-// Each run gets a fresh folder: the program is linked (or copied) into its
-// own bin/ and started with PATH naming an empty folder, so no plot viewer
-// can be found, neither beside the executable nor on the search path.
-#include <gtest/gtest.h>
-
+// Each run gets a fresh folder: the program is hard-linked (or copied) into
+// its own bin/ and started with PATH naming an empty folder, so no plot
+// viewer can be found, neither beside the executable nor on the search path.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
