@@ -42,7 +42,8 @@ void BM_DesignCheck(benchmark::State& state) {
   const auto h = dravon::full_response(r.half_response, input.length);
   const std::span<const float> coefficients(h.data(), static_cast<size_t>(input.length));
   for (auto _ : state) {
-    const dravon::DesignCheck check = dravon::check_design(input, r, dravon::written_coefficients(coefficients));
+    const dravon::DesignCheck check =
+        dravon::check_design(input, r, dravon::written_coefficients(coefficients));
     benchmark::DoNotOptimize(check.deviation.data());
   }
 }

@@ -12,8 +12,12 @@ namespace dravon {
 namespace {
 
 // The check's fine grid index of a band edge, rounded inward.
-int32_t first_index(float start) { return static_cast<int32_t>(std::ceil(static_cast<double>(start) * kFineGridSize)); }
-int32_t last_index(float stop) { return static_cast<int32_t>(std::floor(static_cast<double>(stop) * kFineGridSize)); }
+int32_t first_index(float start) {
+  return static_cast<int32_t>(std::ceil(static_cast<double>(start) * kFineGridSize));
+}
+int32_t last_index(float stop) {
+  return static_cast<int32_t>(std::floor(static_cast<double>(stop) * kFineGridSize));
+}
 
 // D with five significant digits: 1.2345E-03.
 std::string deviation_text(double d) {
@@ -37,7 +41,8 @@ std::vector<double> written_coefficients(std::span<const float> h) {
   return out;
 }
 
-DesignCheck check_design(const DesignInput& input, const DesignResult& result, std::span<const double> written) {
+DesignCheck check_design(const DesignInput& input, const DesignResult& result,
+                         std::span<const double> written) {
   DesignCheck check;
   FinePower power;
   fine_power(written, power);
@@ -87,9 +92,11 @@ std::vector<std::string> check_records(const DesignInput& input, const DesignChe
     records.push_back(line);
   }
   if (check.pass_limit) {
-    records.push_back("    Warning: no convergence after " + std::to_string(kMaxPasses) + " iterations; verify the design");
+    records.push_back("    Warning: no convergence after " + std::to_string(kMaxPasses) +
+                      " iterations; verify the design");
   }
-  if (check.misses_equiripple) records.emplace_back("    Warning: the design misses its equiripple level; verify it");
+  if (check.misses_equiripple)
+    records.emplace_back("    Warning: the design misses its equiripple level; verify it");
   return records;
 }
 

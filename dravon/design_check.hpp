@@ -17,12 +17,13 @@ struct DesignCheck {
   // D(b): the largest | |H(f)| - |A(b)| | over band b, on the fine grid of
   // 1/16384 of the sampling frequency and at the band's two edges.
   std::array<double, kMaxBands> deviation{};
-  bool pass_limit = false;        // the exchange ended after 25 passes
+  bool pass_limit = false;         // the exchange ended after 25 passes
   bool misses_equiripple = false;  // some D(b) w(b) above 1.1 delta
 };
 
 // `written` are the coefficients as read back from their filter.dat text.
-DesignCheck check_design(const DesignInput& input, const DesignResult& result, std::span<const double> written);
+DesignCheck check_design(const DesignInput& input, const DesignResult& result,
+                         std::span<const double> written);
 
 // The values filter.dat holds for h: each coefficient's record text read
 // back as a number.

@@ -30,8 +30,7 @@ const char* layout_error(DesignStatus status) {
       return "   Error in Band Frequencies: too narrow for the Number of Coefficients...";
     case DesignStatus::kCoincidentAbscissae:
       return "   Error in Band Frequencies: band edges too close together...";
-    default:
-      return "   Error in Band Frequencies...";
+    default: return "   Error in Band Frequencies...";
   }
 }
 

@@ -7,8 +7,8 @@
 
 #include "console/record_file.hpp"
 #include "dravon/design_check.hpp"
-#include "dravon/fir2.hpp"
 #include "dravon/design_entry.hpp"
+#include "dravon/fir2.hpp"
 #include "response/coefficient_file.hpp"
 #include "response/fir_screens.hpp"
 
@@ -100,8 +100,7 @@ std::string failure_report_record(int32_t passes) {
 }
 
 void run(Console& console, const response::ViewerStart& viewer) {
-  response::show_title_screen(console,
-                              indented(15, "U S I N G  R E M E Z   E X C H A N G E  M E T H O D"),
+  response::show_title_screen(console, indented(15, "U S I N G  R E M E Z   E X C H A N G E  M E T H O D"),
                               " Press any key to continue");
 
   int32_t design_counter = 1;
@@ -135,7 +134,8 @@ void run(Console& console, const response::ViewerStart& viewer) {
     std::copy(h.begin(), h.begin() + n, re.begin());
     const std::span<const float> coefficients(re.data(), static_cast<size_t>(n));
     response::write_coefficient_file(console, coefficients);
-    const DesignCheck check = check_design(accepted.input, accepted.result, written_coefficients(coefficients));
+    const DesignCheck check =
+        check_design(accepted.input, accepted.result, written_coefficients(coefficients));
     for (const std::string& record : check_records(accepted.input, check)) console.notice(record);
     if (log) log_coefficients(*log, coefficients);
     if (plots.plot_type != 4) {

@@ -43,7 +43,8 @@ struct Twiddles {
   std::array<Complex, kPacked> coarse;  // e^(-2 pi i a/64)
   std::array<Complex, kGroups> fine;    // e^(-2 pi i b/8192)
   Twiddles() {
-    for (int32_t a = 0; a < kPacked; ++a) coarse[static_cast<size_t>(a)] = unit(static_cast<double>(a) / kPacked);
+    for (int32_t a = 0; a < kPacked; ++a)
+      coarse[static_cast<size_t>(a)] = unit(static_cast<double>(a) / kPacked);
     for (int32_t b = 0; b < kGroups; ++b) fine[static_cast<size_t>(b)] = unit(static_cast<double>(b) / kHalf);
   }
   Complex power(int32_t p) const {
@@ -94,9 +95,11 @@ void fine_power(std::span<const double> h, FinePower& power) {
   std::array<Complex, kHalf> packed;  // Z(k), k = 0..8191
   std::array<Complex, kPacked> y;
   for (int32_t k2 = 0; k2 < kGroups; ++k2) {
-    for (int32_t n = 0; n < kPacked; ++n) y[static_cast<size_t>(n)] = z[static_cast<size_t>(n)] * tw.power(n * k2);
+    for (int32_t n = 0; n < kPacked; ++n)
+      y[static_cast<size_t>(n)] = z[static_cast<size_t>(n)] * tw.power(n * k2);
     fft64(y, tw);
-    for (int32_t k1 = 0; k1 < kPacked; ++k1) packed[static_cast<size_t>(kGroups * k1 + k2)] = y[static_cast<size_t>(k1)];
+    for (int32_t k1 = 0; k1 < kPacked; ++k1)
+      packed[static_cast<size_t>(kGroups * k1 + k2)] = y[static_cast<size_t>(k1)];
   }
 
   // H(m) = E(m) + e^(-2 pi i m/16384) O(m), where E and O, the transforms of

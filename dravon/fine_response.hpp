@@ -10,7 +10,7 @@
 
 namespace dravon {
 
-inline constexpr int32_t kFineGridSize = 16384;     // points per sampling frequency
+inline constexpr int32_t kFineGridSize = 16384;    // points per sampling frequency
 inline constexpr int32_t kFineResponseTaps = 128;  // longest impulse response
 
 // power[m] = |H(m / 16384)|^2 for m = 0..8192 (0 to half the sampling

@@ -6,7 +6,7 @@
 namespace dravon {
 
 std::optional<DesignStatus> layout_refusal(int32_t length, int32_t bands, int32_t density,
-                          const std::array<float, 2 * kMaxBands>& edges) {
+                                           const std::array<float, 2 * kMaxBands>& edges) {
   // Unit amplitudes and weights: the layout checks do not depend on them.
   DesignInput input;
   input.length = length;
@@ -44,8 +44,7 @@ DesignResult design(const DesignInput& input) {
   return result;
 }
 
-std::array<float, kMaxCoefficients> full_response(const std::array<float, kMaxHalf>& half,
-                                                  int32_t length) {
+std::array<float, kMaxCoefficients> full_response(const std::array<float, kMaxHalf>& half, int32_t length) {
   std::array<float, kMaxCoefficients> h{};
   if (length < kMinCoefficients || length > kMaxCoefficients) return h;
   const int32_t r = length % 2 == 0 ? length / 2 : (length + 1) / 2;
@@ -58,4 +57,3 @@ std::array<float, kMaxCoefficients> full_response(const std::array<float, kMaxHa
 }
 
 }  // namespace dravon
-

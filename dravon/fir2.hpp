@@ -29,8 +29,8 @@ inline constexpr int32_t kMaxPasses = 25;
 
 // Band b (counted from 0 here) runs from edges[2b] to edges[2b+1].
 struct DesignInput {
-  int32_t length = 0;   // N
-  int32_t bands = 0;    // NB
+  int32_t length = 0;  // N
+  int32_t bands = 0;   // NB
   int32_t density = kDefaultDensity;
   std::array<float, 2 * kMaxBands> edges{};
   std::array<float, kMaxBands> amplitudes{};
@@ -73,9 +73,9 @@ struct Grid {
 
 struct DesignResult {
   DesignStatus status = DesignStatus::kBadLength;
-  int32_t half = 0;      // r
-  int32_t passes = 0;    // value of the pass counter when the exchange ended
-  double deviation = 0;  // delta of the last pass, not negative
+  int32_t half = 0;          // r
+  int32_t passes = 0;        // value of the pass counter when the exchange ended
+  double deviation = 0;      // delta of the last pass, not negative
   bool transformed = false;  // recovery sampled in the stretched variable
   // e(1..r+1) at index 0..r: the grid indices (counted from 1) of the extremals
   // after the last pass.
@@ -89,13 +89,12 @@ struct DesignResult {
 // the design that depends on the layout alone. Returns the refusal the
 // design would give, or nothing when the layout can be designed.
 std::optional<DesignStatus> layout_refusal(int32_t length, int32_t bands, int32_t density,
-                          const std::array<float, 2 * kMaxBands>& edges);
+                                           const std::array<float, 2 * kMaxBands>& edges);
 
 // The whole design: grid, initial extremals, exchange, recovery.
 DesignResult design(const DesignInput& input);
 
 // Full symmetric response h(1..N) at index 0..N-1 from H(1..r).
-std::array<float, kMaxCoefficients> full_response(const std::array<float, kMaxHalf>& half,
-                                                  int32_t length);
+std::array<float, kMaxCoefficients> full_response(const std::array<float, kMaxHalf>& half, int32_t length);
 
 }  // namespace dravon

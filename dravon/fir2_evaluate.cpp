@@ -152,7 +152,8 @@ bool weights_sse2(const double* x, int32_t count, int32_t stride, double* beta) 
   values<4>(nodes, xi, count, out);
 }
 
-[[gnu::target("avx512f")]] void values_avx512(const Nodes& nodes, const double* xi, int32_t count, double* out) {
+[[gnu::target("avx512f")]] void values_avx512(const Nodes& nodes, const double* xi, int32_t count,
+                                              double* out) {
   values<8>(nodes, xi, count, out);
 }
 

@@ -31,7 +31,8 @@ class PassErrors {
       : wk_(wk), evaluator_(wk.evaluator), narrow_(wk.narrow_evaluator), nodes_(wk.nodes()) {
     known_.fill(false);
     node_.fill(false);
-    for (int32_t j = 1; j <= wk.r + 1; ++j) node_[static_cast<size_t>(wk.ext[static_cast<size_t>(j - 1)] - 1)] = true;
+    for (int32_t j = 1; j <= wk.r + 1; ++j)
+      node_[static_cast<size_t>(wk.ext[static_cast<size_t>(j - 1)] - 1)] = true;
   }
 
   // err(i), evaluating with it the next unknown points in `direction`
@@ -333,7 +334,8 @@ DesignStatus run_exchange(Work& wk, int32_t& passes) {
     if (passes > kMaxPasses) return DesignStatus::kPassLimit;
 
     for (int32_t j = 1; j <= r + 1; ++j) wk.x(j) = wk.xi(wk.e(j));
-    if (!wk.evaluator.weights(wk.xs.data(), r + 1, stride, wk.bary.data())) return DesignStatus::kCoincidentAbscissae;
+    if (!wk.evaluator.weights(wk.xs.data(), r + 1, stride, wk.bary.data()))
+      return DesignStatus::kCoincidentAbscissae;
 
     // delta = sum beta d / sum (+-1) beta / w: the level of the alternating
     // error that the interpolant through r+1 points can reach.

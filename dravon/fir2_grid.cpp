@@ -74,7 +74,8 @@ std::optional<DesignStatus> set_up_grid(const DesignInput& input, Work& wk) {
       const float c = static_cast<float>(std::cos(pi * static_cast<double>(g.freq[static_cast<size_t>(i)])));
       g.desired[static_cast<size_t>(i)] = g.desired[static_cast<size_t>(i)] / c;
       g.weight[static_cast<size_t>(i)] = g.weight[static_cast<size_t>(i)] * c;
-      if (!std::isfinite(g.desired[static_cast<size_t>(i)]) || !std::isfinite(g.weight[static_cast<size_t>(i)]))
+      if (!std::isfinite(g.desired[static_cast<size_t>(i)]) ||
+          !std::isfinite(g.weight[static_cast<size_t>(i)]))
         return DesignStatus::kOverflow;
     }
   }

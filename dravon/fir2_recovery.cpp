@@ -40,7 +40,9 @@ void inverse_cosine_transform(Work& wk, Coefficients& c, float cn) {
   const double step = wk.pi2 / static_cast<double>(cn);
   // cosines[a][k-1] = cos((a step) k) for a = J-1 in 0..r-1, k in 1..r-1.
   std::array<std::array<double, kMaxHalf>, kMaxHalf> cosines;
-  auto argument = [step](int32_t a, int32_t k) { return static_cast<double>(a) * step * static_cast<double>(k); };
+  auto argument = [step](int32_t a, int32_t k) {
+    return static_cast<double>(a) * step * static_cast<double>(k);
+  };
   for (int32_t a = 0; a < r; ++a) {
     auto& row = cosines[static_cast<size_t>(a)];
     for (int32_t k = 1; k <= r - 1; ++k) {
@@ -142,7 +144,8 @@ void sample_approximation(Work& wk, std::array<double, kMaxHalf>& samples, bool 
           A(jj) = wk.y(l);
         } else {
           // The abscissa of phi; in direct mode phi is unchanged and so is c.
-          pending_xi[static_cast<size_t>(count)] = transformed ? std::cos(wk.pi2 * static_cast<double>(phi)) : c;
+          pending_xi[static_cast<size_t>(count)] =
+              transformed ? std::cos(wk.pi2 * static_cast<double>(phi)) : c;
           pending[static_cast<size_t>(count++)] = jj;
         }
         break;

@@ -24,8 +24,8 @@ static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<doubl
 inline double two_pi() { return 2.0 * (4.0 * std::atan(1.0)); }
 
 struct Work {
-  int32_t r = 0;      // number of cosine terms
-  int32_t length = 0; // N
+  int32_t r = 0;       // number of cosine terms
+  int32_t length = 0;  // N
   double pi2 = two_pi();
   Grid grid;
   // cos(2 pi f(i)) of every grid point, computed once per design: the

@@ -1,6 +1,8 @@
 // The check of finished designs: the fine-grid response against a direct
 // sum, the band deviations against an independent evaluation of the
 // written coefficients, and the two warnings on faulty and sound designs.
+#include "dravon/design_check.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "dravon/design_check.hpp"
 #include "dravon/fine_response.hpp"
 #include "dravon/fir2.hpp"
 #include "dravon/tests/design_input.hpp"
@@ -63,7 +64,8 @@ double independent_deviation(const std::vector<double>& h, float start, float st
   double d = 0.0;
   for (double f : fs) {
     double a = 0.0;
-    for (size_t n = 0; n < h.size(); ++n) a += h[n] * std::cos(2.0 * kPi * f * (static_cast<double>(n) - centre));
+    for (size_t n = 0; n < h.size(); ++n)
+      a += h[n] * std::cos(2.0 * kPi * f * (static_cast<double>(n) - centre));
     d = std::max(d, std::fabs(std::fabs(a) - std::fabs(amplitude)));
   }
   return d;
@@ -81,17 +83,21 @@ std::vector<CheckCase> check_cases() {
       // Sound designs: no warning.
       {"lowpass odd", make_input(31, {0, .2f, .25f, .5f}, {1, 0}, {1, 1}), false, false},
       {"lowpass even", make_input(32, {0, .2f, .25f, .5f}, {1, 0}, {1, 1}), false, false},
-      {"bandpass, weighted stopbands", make_input(41, {0, .1f, .15f, .3f, .35f, .5f}, {0, 1, 0}, {10, 1, 10}), false,
-       false},
+      {"bandpass, weighted stopbands", make_input(41, {0, .1f, .15f, .3f, .35f, .5f}, {0, 1, 0}, {10, 1, 10}),
+       false, false},
       {"multi-level", make_input(45, {0, .1f, .15f, .25f, .3f, .5f}, {1, .5f, .1f}, {1, 1, 1}), false, false},
       {"N = 3", make_input(3, {0, .1f, .4f, .5f}, {1, 0}, {1, 1}), false, false},
-      {"N = 128, five bands", make_input(128, {0, .05f, .07f, .15f, .17f, .25f, .27f, .35f, .37f, .5f},
-                                        {0, 1, 0, 1, 0}, {1, 1, 1, 1, 1}), false, false},
+      {"N = 128, five bands",
+       make_input(128, {0, .05f, .07f, .15f, .17f, .25f, .27f, .35f, .37f, .5f}, {0, 1, 0, 1, 0},
+                  {1, 1, 1, 1, 1}),
+       false, false},
       {"transformed", make_input(64, {.02f, .1f, .15f, .3f, .35f, .48f}, {0, 1, 0}, {1, 1, 1}), false, false},
       {"one level everywhere", make_input(21, {0, .2f, .3f, .5f}, {1, 1}, {1, 1}), false, false},
       // The pass limit: 127 taps, amplitudes 1, .5, 0, .25, 1, weights 1, 2, 3, 2, 1.
-      {"pass limit, five bands", make_input(127, {0, .055f, .08f, .105f, .125f, .14f, .22f, .38f, .44f, .5f},
-                                           {1, .5f, 0, .25f, 1}, {1, 2, 3, 2, 1}), true, true},
+      {"pass limit, five bands",
+       make_input(127, {0, .055f, .08f, .105f, .125f, .14f, .22f, .38f, .44f, .5f}, {1, .5f, 0, .25f, 1},
+                  {1, 2, 3, 2, 1}),
+       true, true},
       {"pass limit, two bands", make_input(54, {.03f, .27f, .32f, .47f}, {0, 1}, {4, 10}), true, true},
       // Ill-conditioned: an error far beyond the exchange's delta.
       {"ill-conditioned", make_input(101, {.1f, .2f, .25f, .4f}, {1, 0}, {1, 1}), false, true},
@@ -105,21 +111,26 @@ TEST(DesignCheck, DeviationsOfTheWrittenCoefficientsAndWarnings) {
     ASSERT_TRUE(dravon::has_coefficients(r.status));
     const int32_t n = c.input.length;
     const auto h = dravon::full_response(r.half_response, n);
-    const std::vector<double> written = dravon::written_coefficients(std::span<const float>(h.data(), static_cast<size_t>(n)));
+    const std::vector<double> written =
+        dravon::written_coefficients(std::span<const float>(h.data(), static_cast<size_t>(n)));
     // filter.dat keeps 7 significant digits of each coefficient.
-    for (int32_t k = 0; k < n; ++k) EXPECT_NEAR(written[static_cast<size_t>(k)], h[static_cast<size_t>(k)], 5e-7 * std::fabs(h[static_cast<size_t>(k)]));
+    for (int32_t k = 0; k < n; ++k)
+      EXPECT_NEAR(written[static_cast<size_t>(k)], h[static_cast<size_t>(k)],
+                  5e-7 * std::fabs(h[static_cast<size_t>(k)]));
 
     const dravon::DesignCheck check = dravon::check_design(c.input, r, written);
     for (int32_t b = 0; b < c.input.bands; ++b) {
       const double expected = independent_deviation(written, c.input.edges[static_cast<size_t>(2 * b)],
-                                                     c.input.edges[static_cast<size_t>(2 * b + 1)],
-                                                     c.input.amplitudes[static_cast<size_t>(b)]);
-      EXPECT_NEAR(check.deviation[static_cast<size_t>(b)], expected, 1e-6 * expected + 1e-12) << "band " << b + 1;
+                                                    c.input.edges[static_cast<size_t>(2 * b + 1)],
+                                                    c.input.amplitudes[static_cast<size_t>(b)]);
+      EXPECT_NEAR(check.deviation[static_cast<size_t>(b)], expected, 1e-6 * expected + 1e-12)
+          << "band " << b + 1;
     }
     EXPECT_EQ(check.pass_limit, c.pass_limit);
     EXPECT_EQ(check.misses_equiripple, c.misses);
     const auto records = dravon::check_records(c.input, check);
-    EXPECT_EQ(records.size(), static_cast<size_t>(c.input.bands) + (c.pass_limit ? 1 : 0) + (c.misses ? 1 : 0));
+    EXPECT_EQ(records.size(),
+              static_cast<size_t>(c.input.bands) + (c.pass_limit ? 1 : 0) + (c.misses ? 1 : 0));
   }
 }
 
@@ -132,9 +143,9 @@ TEST(DesignCheck, RecordTexts) {
   check.pass_limit = true;
   check.misses_equiripple = true;
   const std::vector<std::string> expected = {
-      "    Band 1: deviation 1.2346E-03, ripple .01 dB",       // 20 log10(1.00123456)
+      "    Band 1: deviation 1.2346E-03, ripple .01 dB",  // 20 log10(1.00123456)
       "    Band 2: deviation 1.0000E-03, attenuation 60.00 dB",
-      "    Band 3: deviation 5.0000E-01, ripple 6.02 dB",      // 20 log10(2)
+      "    Band 3: deviation 5.0000E-01, ripple 6.02 dB",  // 20 log10(2)
       "    Warning: no convergence after 25 iterations; verify the design",
       "    Warning: the design misses its equiripple level; verify it",
   };

@@ -10,8 +10,7 @@
 namespace dravon::testing {
 
 inline DesignInput make_input(int32_t n, std::initializer_list<float> edges,
-                              std::initializer_list<float> amps,
-                              std::initializer_list<float> weights) {
+                              std::initializer_list<float> amps, std::initializer_list<float> weights) {
   DesignInput input;
   input.length = n;
   input.bands = static_cast<int32_t>(amps.size());

@@ -10,9 +10,9 @@
 
 #include "console/format.hpp"
 #include "console/tests/test_support.hpp"
-#include "response/tests/dialogue_fixture.hpp"
 #include "dravon/fir2.hpp"
 #include "dravon/tests/design_input.hpp"
+#include "response/tests/dialogue_fixture.hpp"
 
 namespace dravon {
 namespace {
@@ -48,11 +48,12 @@ std::vector<float> designed(int32_t n, std::initializer_list<float> edges, std::
 // 2 designs like 1); quit. Reals are read from 15 columns with 9 implied
 // decimals: ".25" after 12 blanks ends in column 15, and "1000000000"
 // without a point is 1.0.
-const std::string kTwoLowpassDesigns =
-    script({"", "4", "1",                                                                   //
-            "1", "31", "2", "0", ".2", "            .25", ".5", "1.", "0", "1000000000", "1.",  //
-            "2", "4", "2", "0", ".1", ".4", ".5", "1.", "0", "1.", "1.",    //
-            ""});
+const std::string kTwoLowpassDesigns = script({"",   "4",  "1",  //
+                                               "1",  "31", "2", "0",          ".2", "            .25",
+                                               ".5", "1.", "0", "1000000000", "1.",  //
+                                               "2",  "4",  "2", "0",          ".1", ".4",
+                                               ".5", "1.", "0", "1.",         "1.",  //
+                                               ""});
 
 TEST_F(DravonDialogue, TwoDesignsWithTheLog) {
   const auto r = run(kTwoLowpassDesigns);
@@ -63,12 +64,17 @@ TEST_F(DravonDialogue, TwoDesignsWithTheLog) {
   const std::vector<float> first = designed(31, {0, .2f, .25f, .5f}, {1, 0}, {1, 1});
   const std::vector<float> second = designed(4, {0, .1f, .4f, .5f}, {1, 0}, {1, 1});
   auto design_block = [](const char* number, const std::string& n, std::vector<std::string> edges) {
-    std::vector<std::string> block = {std::string(" ****** FILTER DESIGN NUMBER ") + number + " ******", "", "",
-                                      " Type of Filter:", "        Multiple Bandpass/bandstop Filter",
-                                      " Number of Filter coefficients:", n, " Normalized Band frequencies:"};
+    std::vector<std::string> block = {std::string(" ****** FILTER DESIGN NUMBER ") + number + " ******",
+                                      "",
+                                      "",
+                                      " Type of Filter:",
+                                      "        Multiple Bandpass/bandstop Filter",
+                                      " Number of Filter coefficients:",
+                                      n,
+                                      " Normalized Band frequencies:"};
     block.insert(block.end(), edges.begin(), edges.end());
-    const std::vector<std::string> rest = {" Amplitude Factors:", pad(12, "1.0000"), pad(13, ".0000"),
-                                           " Weighting Factors:", pad(12, "1.0000"), pad(12, "1.0000"),
+    const std::vector<std::string> rest = {" Amplitude Factors:",  pad(12, "1.0000"), pad(13, ".0000"),
+                                           " Weighting Factors:",  pad(12, "1.0000"), pad(12, "1.0000"),
                                            " Filter Coefficients:"};
     block.insert(block.end(), rest.begin(), rest.end());
     return block;
@@ -144,14 +150,13 @@ TEST_F(DravonDialogue, PlotChoicesReachTheStage) {
 }
 
 TEST_F(DravonDialogue, RefusedAnswersAreAskedAgain) {
-  const auto r = run(script({"", "4", "1", "1",
-                             "2", "129", "", "3",                     // N: three refusals
-                             "1", "6", "12", "2",                     // NB: three refusals
-                             "0", ".3", ".2", ".5",                   // overlapping bands
-                             "0", ".2", ".2", ".5",                   // band starting at the previous stop
-                             "0", ".2", ".3", ".6",                   // edge above 0.5
-                             "0", ".1", ".4", ".5", "1.", "0",         //
-                             "1.", "0", "1.", "-1.",                   // weights must be positive
+  const auto r = run(script({"",   "4",  "1",  "1",   "2",  "129", "", "3",  // N: three refusals
+                             "1",  "6",  "12", "2",                          // NB: three refusals
+                             "0",  ".3", ".2", ".5",                         // overlapping bands
+                             "0",  ".2", ".2", ".5",              // band starting at the previous stop
+                             "0",  ".2", ".3", ".6",              // edge above 0.5
+                             "0",  ".1", ".4", ".5",  "1.", "0",  //
+                             "1.", "0",  "1.", "-1.",             // weights must be positive
                              "1.", "1.", ""}));
   EXPECT_EQ(r.status, console::kStatusCompleted);
   EXPECT_EQ(count(r.screen, "Enter Number of Filter coefficients"), 4u);
@@ -211,8 +216,8 @@ TEST_F(DravonDialogue, FailureToConvergeIsReportedAndTheDesignStands) {
   EXPECT_EQ(report.size(), 206u);
   EXPECT_NE(report.find("NUMBER OF ITERATIONS =   8IF THE NUMBER OF"), std::string::npos);
 
-  const auto r = run(script({"", "1", "2", "1", "1", "29", "3", ".11", ".18", ".23", ".26", ".41", ".5", "0", "0",
-                             "1.", "4.", "7.", "8.", ""}));
+  const auto r = run(script({"",    "1",   "2",  "1", "1", "29", "3",  ".11", ".18", ".23",
+                             ".26", ".41", ".5", "0", "0", "1.", "4.", "7.",  "8.",  ""}));
   EXPECT_EQ(r.status, console::kStatusCompleted);
   EXPECT_NE(r.screen.find("...........Program running...........\n" + report.substr(1)), std::string::npos);
   EXPECT_EQ(file_lines("filter.dat").size(), 29u);
@@ -247,18 +252,22 @@ TEST_F(DravonDialogue, DesignCheckNoticesOutliveTheNextClear) {
   };
   const std::string deviation = R"(   Band \d: deviation \d\.\d{4}E[-+]\d\d, )";
   const Case cases[] = {
-      {"sound lowpass", script({"31", "2", "0", ".2", ".25", ".5", "1.", "0", "1.", "1."}),
+      {"sound lowpass",
+       script({"31", "2", "0", ".2", ".25", ".5", "1.", "0", "1.", "1."}),
        {"   Band 1: deviation ", ", ripple ", "   Band 2: deviation ", ", attenuation "},
        {"Warning", "FAILURE", "Band 3"}},
-      {"pass limit", script({"127", "5", "0", ".055", ".08", ".105", ".125", ".14", ".22", ".38", ".44", ".5",  //
-                             "1.", ".5", "0", ".25", "1.", "1.", "2.", "3.", "2.", "1."}),
+      {"pass limit",
+       script({"127", "5",  "0", ".055", ".08", ".105", ".125", ".14", ".22", ".38", ".44", ".5",  //
+               "1.",  ".5", "0", ".25",  "1.",  "1.",   "2.",   "3.",  "2.",  "1."}),
        {"   Band 5: deviation ", "   Warning: no convergence after 25 iterations; verify the design",
         "   Warning: the design misses its equiripple level; verify it"},
        {"FAILURE"}},
-      {"ill-conditioned", script({"101", "2", ".1", ".2", ".25", ".4", "1.", "0", "1.", "1."}),
+      {"ill-conditioned",
+       script({"101", "2", ".1", ".2", ".25", ".4", "1.", "0", "1.", "1."}),
        {"   Band 2: deviation ", "   Warning: the design misses its equiripple level; verify it"},
        {"no convergence", "FAILURE"}},
-      {"failure to converge", script({"29", "3", ".11", ".18", ".23", ".26", ".41", ".5", "0", "0", "1.", "4.", "7.", "8."}),
+      {"failure to converge",
+       script({"29", "3", ".11", ".18", ".23", ".26", ".41", ".5", "0", "0", "1.", "4.", "7.", "8."}),
        {failure_report_record(8).substr(1), "   Band 3: deviation "},
        {"no convergence"}},
   };
@@ -279,7 +288,8 @@ TEST_F(DravonDialogue, DesignCheckNoticesOutliveTheNextClear) {
     std::smatch match;
     EXPECT_TRUE(std::regex_search(after, match, std::regex(deviation))) << after;
     const std::string log = file_text("dravon.LOG");
-    for (const char* word : {"Band 1", "deviation", "Warning", "FAILURE"}) EXPECT_EQ(log.find(word), std::string::npos);
+    for (const char* word : {"Band 1", "deviation", "Warning", "FAILURE"})
+      EXPECT_EQ(log.find(word), std::string::npos);
   }
 }
 
@@ -304,7 +314,8 @@ TEST_F(DravonDialogue, InputEndingMidDesignLeavesTheLogComplete) {
 
 TEST_F(DravonDialogue, TheHundredthDesignShowsAsterisks) {
   std::string answers = script({"", "4", "0"});
-  for (int i = 0; i < 100; ++i) answers += script({"1", "3", "2", "0", ".1", ".4", ".5", "1.", "0", "1.", "1."});
+  for (int i = 0; i < 100; ++i)
+    answers += script({"1", "3", "2", "0", ".1", ".4", ".5", "1.", "0", "1.", "1."});
   const auto r = run(answers + script({""}));
   EXPECT_NE(r.screen.find("****** FILTER DESIGN NUMBER 99 ******"), std::string::npos);
   EXPECT_NE(r.screen.find("****** FILTER DESIGN NUMBER ** ******"), std::string::npos);

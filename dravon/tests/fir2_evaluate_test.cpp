@@ -1,6 +1,8 @@
 // The vector paths of the interpolant against the scalar code: every lane
 // must give the scalar double bit for bit, or the exchange would compare
 // other single-precision errors and pick other extremals.
+#include "dravon/fir2_evaluate.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,8 +12,6 @@
 #include <limits>
 #include <random>
 #include <vector>
-
-#include "dravon/fir2_evaluate.hpp"
 
 namespace {
 
@@ -123,10 +123,12 @@ TEST(Fir2Evaluate, EveryPathGivesTheScalarWeights) {
       std::vector<double> expected(p.x.size());
       ASSERT_TRUE(dravon::detail::barycentric_weights(p.x.data(), count, stride, expected.data()));
       for (const auto& ev : available_evaluators()) {
-        SCOPED_TRACE(::testing::Message() << "lanes " << ev.lanes << ", " << count << " nodes, stride " << stride);
+        SCOPED_TRACE(::testing::Message()
+                     << "lanes " << ev.lanes << ", " << count << " nodes, stride " << stride);
         std::vector<double> beta(p.x.size());
         ASSERT_TRUE(ev.weights(p.x.data(), count, stride, beta.data()));
-        for (size_t j = 0; j < beta.size(); ++j) EXPECT_TRUE(same_bits(beta[j], expected[j])) << "weight " << j;
+        for (size_t j = 0; j < beta.size(); ++j)
+          EXPECT_TRUE(same_bits(beta[j], expected[j])) << "weight " << j;
       }
     }
   }

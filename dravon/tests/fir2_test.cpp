@@ -1,6 +1,8 @@
 // FIR2 designs judged by what an equiripple design must be: the weighted
 // error of the coefficients' own frequency response alternates at the final
 // extremals with one magnitude, and nowhere on the grid exceeds it.
+#include "dravon/fir2.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,13 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "dravon/fir2.hpp"
 #include "dravon/tests/design_input.hpp"
 
 namespace {
 
-using dravon::DesignResult;
 using dravon::DesignInput;
+using dravon::DesignResult;
 using dravon::DesignStatus;
 
 using dravon::testing::make_input;
@@ -25,7 +26,8 @@ using dravon::testing::make_input;
 double amplitude(const std::array<float, dravon::kMaxCoefficients>& h, int32_t n, double f) {
   const double pi = 4.0 * std::atan(1.0);
   double sum = 0.0;
-  for (int32_t k = 0; k < n; ++k) sum += h[static_cast<size_t>(k)] * std::cos(2.0 * pi * f * (k - (n - 1) / 2.0));
+  for (int32_t k = 0; k < n; ++k)
+    sum += h[static_cast<size_t>(k)] * std::cos(2.0 * pi * f * (k - (n - 1) / 2.0));
   return sum;
 }
 
@@ -37,7 +39,8 @@ double grid_error(const DesignResult& r, int32_t n, const std::array<float, drav
   const double pi = 4.0 * std::atan(1.0);
   const double f = r.grid.freq[static_cast<size_t>(i)];
   const double c = n % 2 == 0 ? std::cos(pi * f) : 1.0;
-  return r.grid.weight[static_cast<size_t>(i)] * (amplitude(h, n, f) / c - r.grid.desired[static_cast<size_t>(i)]);
+  return r.grid.weight[static_cast<size_t>(i)] *
+         (amplitude(h, n, f) / c - r.grid.desired[static_cast<size_t>(i)]);
 }
 
 struct EquirippleCase {
@@ -51,18 +54,22 @@ std::vector<EquirippleCase> equiripple_cases() {
       {"lowpass odd", make_input(31, {0, .2f, .25f, .5f}, {1, 0}, {1, 1}), false},
       {"lowpass even, last band ends at 0.5", make_input(32, {0, .2f, .25f, .5f}, {1, 0}, {1, 1}), false},
       {"highpass", make_input(33, {0, .2f, .25f, .5f}, {0, 1}, {1, 1}), false},
-      {"bandpass, weighted stopbands", make_input(41, {0, .1f, .15f, .3f, .35f, .5f}, {0, 1, 0}, {10, 1, 10}), false},
+      {"bandpass, weighted stopbands", make_input(41, {0, .1f, .15f, .3f, .35f, .5f}, {0, 1, 0}, {10, 1, 10}),
+       false},
       {"bandpass even", make_input(24, {0, .1f, .15f, .3f, .35f, .5f}, {0, 1, 0}, {10, 1, 10}), false},
       {"bandstop", make_input(51, {0, .1f, .15f, .3f, .35f, .5f}, {1, 0, 1}, {1, 1, 1}), false},
-      {"five bands", make_input(61, {0, .05f, .1f, .15f, .2f, .25f, .3f, .35f, .4f, .5f}, {0, 1, 0, 1, 0},
-                               {1, 1, 1, 1, 1}), false},
+      {"five bands",
+       make_input(61, {0, .05f, .1f, .15f, .2f, .25f, .3f, .35f, .4f, .5f}, {0, 1, 0, 1, 0}, {1, 1, 1, 1, 1}),
+       false},
       {"multi-level", make_input(45, {0, .1f, .15f, .25f, .3f, .5f}, {1, .5f, .1f}, {1, 1, 1}), false},
       {"N = 3", make_input(3, {0, .1f, .4f, .5f}, {1, 0}, {1, 1}), false},
       {"N = 4", make_input(4, {0, .1f, .4f, .5f}, {1, 0}, {1, 1}), false},
       {"N = 127", make_input(127, {0, .1f, .12f, .5f}, {1, 0}, {1, 1}), false},
       {"N = 128", make_input(128, {0, .1f, .12f, .5f}, {1, 0}, {1, 1}), false},
-      {"N = 128, five bands", make_input(128, {0, .05f, .07f, .15f, .17f, .25f, .27f, .35f, .37f, .5f},
-                                        {0, 1, 0, 1, 0}, {1, 1, 1, 1, 1}), false},
+      {"N = 128, five bands",
+       make_input(128, {0, .05f, .07f, .15f, .17f, .25f, .27f, .35f, .37f, .5f}, {0, 1, 0, 1, 0},
+                  {1, 1, 1, 1, 1}),
+       false},
       {"transformed odd", make_input(25, {.05f, .15f, .2f, .3f, .35f, .45f}, {0, 1, 0}, {1, 1, 1}), true},
       {"transformed even", make_input(24, {0, .15f, .2f, .45f}, {1, 0}, {1, 1}), true},
       {"transformed N = 64", make_input(64, {.02f, .1f, .15f, .3f, .35f, .48f}, {0, 1, 0}, {1, 1, 1}), true},
@@ -80,7 +87,8 @@ TEST(Fir2Design, ConvergedDesignsAreEquiripple) {
     const double delta = r.deviation;
     ASSERT_GT(delta, 0.0);
     float wmax = 0.0f;
-    for (int32_t b = 0; b < c.input.bands; ++b) wmax = std::max(wmax, std::fabs(c.input.weights[static_cast<size_t>(b)]));
+    for (int32_t b = 0; b < c.input.bands; ++b)
+      wmax = std::max(wmax, std::fabs(c.input.weights[static_cast<size_t>(b)]));
     // Single-precision rounding of the exchange and of the coefficients.
     const double tol = 2e-4 * delta + 1e-6 * wmax;
 
@@ -147,8 +155,8 @@ TEST(Fir2Design, RecoveryModeFollowsTheGridEnds) {
       {make_input(7, {.1f, .2f, .3f, .4f}, {1, 0}, {1, 1}), true},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "N=" << c.input.length << " edges " << c.input.edges[0] << ".."
-                                      << c.input.edges[3]);
+    SCOPED_TRACE(::testing::Message()
+                 << "N=" << c.input.length << " edges " << c.input.edges[0] << ".." << c.input.edges[3]);
     const DesignResult r = dravon::design(c.input);
     ASSERT_TRUE(dravon::has_coefficients(r.status));
     EXPECT_EQ(r.transformed, c.transformed);
@@ -175,7 +183,8 @@ TEST(Fir2Grid, SpacingAndStopEdges) {
 
 TEST(Fir2Grid, BandNarrowerThanTheSpacingGetsOnePointAtItsStop) {
   // N = 21: r = 11, spacing 0.5/176 = 0.00284.
-  const DesignResult r = dravon::design(make_input(21, {0, .2f, .3f, .301f, .35f, .5f}, {1, 0, 1}, {1, 1, 1}));
+  const DesignResult r =
+      dravon::design(make_input(21, {0, .2f, .3f, .301f, .35f, .5f}, {1, 0, 1}, {1, 1, 1}));
   ASSERT_TRUE(dravon::has_coefficients(r.status));
   const auto begin = r.grid.freq.begin();
   const auto end = begin + r.grid.size;
@@ -229,13 +238,16 @@ TEST(Fir2Design, RefusesWhatItCannotDesign) {
        DesignStatus::kBadBandEdges},
       {"edge not a number", make_input(21, {0, nan, .3f, .5f}, {1, 0}, {1, 1}), DesignStatus::kBadBandEdges},
       {"zero weight", make_input(21, {0, .2f, .3f, .5f}, {1, 0}, {1, 0}), DesignStatus::kBadBandValues},
-      {"amplitude not a number", make_input(21, {0, .2f, .3f, .5f}, {nan, 0}, {1, 1}), DesignStatus::kBadBandValues},
+      {"amplitude not a number", make_input(21, {0, .2f, .3f, .5f}, {nan, 0}, {1, 1}),
+       DesignStatus::kBadBandValues},
       {"grid shorter than the extremals", make_input(128, {0, .001f, .4f, .401f}, {1, 0}, {1, 1}),
        DesignStatus::kGridTooShort},
       {"frequencies with one abscissa", make_input(21, {0, 0, 1e-12f, .5f}, {1, 0}, {1, 1}),
        DesignStatus::kCoincidentAbscissae},
-      {"huge amplitude, odd N", make_input(31, {0, .2f, .25f, .5f}, {3e38f, 0}, {1, 1}), DesignStatus::kOverflow},
-      {"huge amplitude, even N", make_input(32, {0, .2f, .25f, .5f}, {3e38f, 0}, {1, 1}), DesignStatus::kOverflow},
+      {"huge amplitude, odd N", make_input(31, {0, .2f, .25f, .5f}, {3e38f, 0}, {1, 1}),
+       DesignStatus::kOverflow},
+      {"huge amplitude, even N", make_input(32, {0, .2f, .25f, .5f}, {3e38f, 0}, {1, 1}),
+       DesignStatus::kOverflow},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -246,10 +258,12 @@ TEST(Fir2Design, RefusesWhatItCannotDesign) {
     // The layout check alone agrees wherever the layout is the reason.
     if (c.status == DesignStatus::kBadBandEdges || c.status == DesignStatus::kGridTooShort ||
         c.status == DesignStatus::kCoincidentAbscissae || c.status == DesignStatus::kBadLength) {
-      EXPECT_EQ(dravon::layout_refusal(c.input.length, c.input.bands, c.input.density, c.input.edges), c.status);
+      EXPECT_EQ(dravon::layout_refusal(c.input.length, c.input.bands, c.input.density, c.input.edges),
+                c.status);
     }
   }
-  EXPECT_EQ(dravon::layout_refusal(21, 2, 16, make_input(21, {0, .2f, .3f, .5f}, {}, {}).edges), std::nullopt);
+  EXPECT_EQ(dravon::layout_refusal(21, 2, 16, make_input(21, {0, .2f, .3f, .5f}, {}, {}).edges),
+            std::nullopt);
 }
 
 // Designs that do not converge still deliver finite coefficients: the

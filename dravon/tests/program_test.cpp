@@ -14,8 +14,8 @@ const std::string kDravon = std::string(FDS_BIN_DIR) + "/dravon";
 class DravonProgram : public console::testing::TempDirTest {};
 
 TEST_F(DravonProgram, PipedAnswersDesignABandpass) {
-  const auto run = run_process(kDravon, script({"", "4", "1", "1", "41", "3", "0", ".1", ".15", ".3", ".35", ".5",
-                                                "0", "1.", "0", "10.", "1.", "10.", ""}));
+  const auto run = run_process(kDravon, script({"", "4", "1", "1", "41", "3", "0", ".1", ".15", ".3", ".35",
+                                                ".5", "0", "1.", "0", "10.", "1.", "10.", ""}));
   EXPECT_EQ(run.exit_status, 0) << run.output;
   EXPECT_EQ(run.output.find('\x1b'), std::string::npos);  // no escapes on a pipe
   EXPECT_NE(run.output.find("The Design is Completed"), std::string::npos);
