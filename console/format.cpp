@@ -1,11 +1,17 @@
 #include "console/format.hpp"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace console {
 namespace {
+
+// A single-precision value never shows more significant digits than this.
+constexpr int kMaxDigits = 7;
 
 // A finite value as sign, significant digits and decimal exponent:
 // value = ±0.d1d2d3... × 10^exp10, with d1 != 0 unless the value is zero
@@ -15,6 +21,16 @@ struct Decimal {
   std::string digits;
   int exp10 = 0;
   bool is_zero() const { return digits.empty(); }
+};
+
+// How many significant digits a field keeps of a value whose first digit
+// stands at 10^(exp10-1): the positions it shows from there on, at most 7.
+// A fixed field shows down to its last decimal, an exponent field its d
+// mantissa digits.
+struct Precision {
+  bool fixed;
+  int d;
+  int significant(int exp10) const { return std::min(kMaxDigits, fixed ? exp10 + d : d); }
 };
 
 // The exact decimal expansion of a single-precision value. A float is a
@@ -38,7 +54,8 @@ Decimal exact_decimal(float value) {
 // Rounds half-up (ties away from zero) to `nsig` significant digits.
 // nsig = 0 rounds at the position just above the first digit: the result
 // is either zero or one unit of that position. A carry out of the first
-// digit raises the exponent.
+// digit raises the exponent. Only the digit after the last kept one is
+// looked at.
 Decimal round_half_up(Decimal dec, int nsig) {
   if (dec.is_zero() || static_cast<int>(dec.digits.size()) <= nsig) return dec;
   if (nsig < 0) {
@@ -65,6 +82,106 @@ Decimal round_half_up(Decimal dec, int nsig) {
   while (!dec.digits.empty() && dec.digits.back() == '0') dec.digits.pop_back();
   return dec;
 }
+
+// The value rounded half-up by way of its whole expansion.
+Decimal exact_rounded(float value, Precision p) {
+  const Decimal dec = exact_decimal(value);
+  return round_half_up(dec, p.significant(dec.exp10));
+}
+
+// The first 17 significant digits of a positive double, correctly rounded
+// from its exact value, and the exponent of that rounded form.
+// The sweep tool builds with fewer of them to put the fallback to work.
+#ifdef CONSOLE_FORMAT_LEADING_DIGITS
+constexpr int kLeadingDigits = CONSOLE_FORMAT_LEADING_DIGITS;
+#else
+constexpr int kLeadingDigits = 17;
+#endif
+static_assert(kLeadingDigits > kMaxDigits, "the digit after the kept ones must be among them");
+struct Leading {
+  char digits[kLeadingDigits];
+  int exp10;
+};
+
+Leading leading_digits(double magnitude) {
+  char buffer[32];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific,
+                                 kLeadingDigits - 1).ptr;
+  // buffer: "d.dddddddddddddddde±XX"
+  Leading lead;
+  lead.digits[0] = buffer[0];
+  std::memcpy(lead.digits + 1, buffer + 2, kLeadingDigits - 1);
+  const char* exponent = buffer + kLeadingDigits + 2;
+  int e = 0;
+  std::from_chars(exponent + 1, end, e);
+  lead.exp10 = (*exponent == '-' ? -e : e) + 1;
+  return lead;
+}
+
+// True when the exact expansion of a positive float has no more
+// significant digits than the leading digits hold, so that they are the
+// whole of it. With the value m·2^q, m odd: for q >= 0 it is the integer
+// m·2^q, for q < 0 the digits are those of m·5^-q (odd, so no trailing
+// zero).
+bool expansion_fits_leading(float magnitude) {
+  constexpr uint64_t kLimit = [] {
+    uint64_t p = 1;
+    for (int i = 0; i < kLeadingDigits; ++i) p *= 10;
+    return p;
+  }();
+  int q = 0;
+  const float fraction = std::frexp(magnitude, &q);
+  uint64_t m = static_cast<uint64_t>(std::ldexp(fraction, 24));
+  q -= 24;
+  while ((m & 1) == 0) {
+    m >>= 1;
+    ++q;
+  }
+  if (q >= 0) return q <= 39 && (m << q) < kLimit;
+  for (int s = -q; s > 0; --s) {
+    if (m > kLimit / 5) return false;
+    m *= 5;
+  }
+  return m < kLimit;
+}
+
+bool zeros_from(const Leading& lead, int i) {
+  return std::all_of(lead.digits + i, lead.digits + kLeadingDigits, [](char c) { return c == '0'; });
+}
+
+// The leading digits are a correct rounding of the exact ones, so they
+// differ from them only by a carry out of the digits dropped after the
+// last. Rounding half-up looks at the digit after the kept ones (`next`);
+// a carry changes that decision only where it turned a 4 there into a 5
+// or ran further up, and then the leading digits from `next` on read
+// "5000…" or "0000…". A carry out of the first digit leaves "1000…" and
+// has raised the exponent too, which matters even with no digit kept.
+// Only in these cases are the leading digits not proof of the result.
+bool may_hide_carry(const Leading& lead, int next) {
+  if (zeros_from(lead, 1)) return true;
+  return zeros_from(lead, lead.digits[next] == '5' ? next + 1 : next);
+}
+
+// The value rounded half-up, the digits taken from a 17-digit correctly
+// rounded conversion. Where those digits might not decide the rounding
+// (on a tie or a carry into the kept digits) and are not the whole
+// expansion, the exact expansion decides.
+Decimal fast_rounded(float value, Precision p) {
+  Decimal dec;
+  dec.negative = std::signbit(value);
+  if (value == 0.0f) return dec;
+  const float magnitude = std::fabs(value);
+  const Leading lead = leading_digits(static_cast<double>(magnitude));
+  const int nsig = p.significant(lead.exp10);
+  if (nsig < 0) return dec;  // the value lies below half the last position shown
+  if (may_hide_carry(lead, nsig) && !expansion_fits_leading(magnitude)) return exact_rounded(value, p);
+  dec.digits.assign(lead.digits, nsig + 1);
+  while (dec.digits.back() == '0' && dec.digits.size() > 1) dec.digits.pop_back();
+  dec.exp10 = lead.exp10;
+  return round_half_up(std::move(dec), nsig);
+}
+
+using Rounder = Decimal (*)(float, Precision);
 
 // Digit i (0-based) of the significand, "0" past the stored digits.
 char digit_at(const Decimal& dec, int i) {
@@ -96,25 +213,14 @@ std::string exponent_digits(int e, int width) {
   return (e < 0 ? "-" : "+") + digits;
 }
 
-}  // namespace
-
-std::string int_field(int32_t value, int w) {
-  return right_align(std::to_string(value), w);
+std::string fixed_field_with(Rounder rounded, float value, int w, int d) {
+  if (!std::isfinite(value)) return std::string(w, '*');
+  return right_align(fixed_body(rounded(value, {true, d}), d), w);
 }
 
-std::string fixed_field(float value, int w, int d) {
+std::string exp_field_with(Rounder rounded, float value, int w, int d) {
   if (!std::isfinite(value)) return std::string(w, '*');
-  Decimal dec = exact_decimal(value);
-  // The field shows digit positions from the first significant digit
-  // (10^(exp10-1)) down to the last decimal (10^-d): exp10 + d of them.
-  const int shown = dec.exp10 + d;
-  dec = round_half_up(dec, std::min(7, shown));
-  return right_align(fixed_body(dec, d), w);
-}
-
-std::string exp_field(float value, int w, int d) {
-  if (!std::isfinite(value)) return std::string(w, '*');
-  Decimal dec = round_half_up(exact_decimal(value), std::min(7, d));
+  const Decimal dec = rounded(value, {false, d});
   std::string body = ".";
   for (int i = 0; i < d; ++i) body += digit_at(dec, i);
   const int e = dec.is_zero() ? 0 : dec.exp10;
@@ -123,9 +229,9 @@ std::string exp_field(float value, int w, int d) {
   return right_align(with_sign(dec, body), w);
 }
 
-std::string list_real_form(float value) {
+std::string list_real_form_with(Rounder rounded, float value) {
   if (!std::isfinite(value)) return std::string(14, '*');
-  const Decimal dec = round_half_up(exact_decimal(value), 7);
+  const Decimal dec = rounded(value, {false, kMaxDigits});
   // 1 <= |v| < 1e8 after rounding means 1..8 integer digits.
   if (dec.is_zero() || (dec.exp10 >= 1 && dec.exp10 <= 8)) {
     return right_align(fixed_body(dec, 7), 17);
@@ -136,6 +242,22 @@ std::string list_real_form(float value) {
   body += "E" + exponent_digits(dec.exp10 - 1, 3);
   return right_align(with_sign(dec, body), 14);
 }
+
+}  // namespace
+
+std::string int_field(int32_t value, int w) {
+  return right_align(std::to_string(value), w);
+}
+
+std::string fixed_field(float value, int w, int d) { return fixed_field_with(fast_rounded, value, w, d); }
+std::string exp_field(float value, int w, int d) { return exp_field_with(fast_rounded, value, w, d); }
+std::string list_real_form(float value) { return list_real_form_with(fast_rounded, value); }
+
+namespace exact {
+std::string fixed_field(float value, int w, int d) { return fixed_field_with(exact_rounded, value, w, d); }
+std::string exp_field(float value, int w, int d) { return exp_field_with(exact_rounded, value, w, d); }
+std::string list_real_form(float value) { return list_real_form_with(exact_rounded, value); }
+}  // namespace exact
 
 ListItem text(std::string_view s) { return {ListItem::Kind::Text, std::string(s), 0, 0.0f}; }
 ListItem integer(int32_t v) { return {ListItem::Kind::Integer, {}, v, 0.0f}; }
