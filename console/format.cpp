@@ -15,12 +15,16 @@ constexpr int kMaxDigits = 7;
 
 // A finite value as sign, significant digits and decimal exponent:
 // value = ±0.d1d2d3... × 10^exp10, with d1 != 0 unless the value is zero
-// (then `digits` is empty).
+// (then `count` is 0). No trailing zero is stored.
 struct Decimal {
   bool negative = false;
-  std::string digits;
+  int count = 0;
   int exp10 = 0;
-  bool is_zero() const { return digits.empty(); }
+  char digits[120];  // room for the whole expansion of any float
+  bool is_zero() const { return count == 0; }
+  void drop_trailing_zeros() {
+    while (count > 0 && digits[count - 1] == '0') --count;
+  }
 };
 
 // How many significant digits a field keeps of a value whose first digit
@@ -43,11 +47,12 @@ Decimal exact_decimal(float value) {
   char buffer[200];
   std::snprintf(buffer, sizeof buffer, "%.150e", std::fabs(static_cast<double>(value)));
   // buffer: "d.ddd...e±XX"
-  std::string s(buffer);
-  const auto e_pos = s.find('e');
-  dec.digits = s.substr(0, 1) + s.substr(2, e_pos - 2);
-  dec.exp10 = std::atoi(s.c_str() + e_pos + 1) + 1;
-  while (!dec.digits.empty() && dec.digits.back() == '0') dec.digits.pop_back();
+  const char* e_pos = std::strchr(buffer, 'e');
+  dec.digits[0] = buffer[0];
+  dec.count = 1 + std::min(static_cast<int>(e_pos - buffer) - 2, static_cast<int>(sizeof dec.digits) - 1);
+  std::memcpy(dec.digits + 1, buffer + 2, dec.count - 1);
+  dec.exp10 = std::atoi(e_pos + 1) + 1;
+  dec.drop_trailing_zeros();
   return dec;
 }
 
@@ -56,14 +61,14 @@ Decimal exact_decimal(float value) {
 // is either zero or one unit of that position. A carry out of the first
 // digit raises the exponent. Only the digit after the last kept one is
 // looked at.
-Decimal round_half_up(Decimal dec, int nsig) {
-  if (dec.is_zero() || static_cast<int>(dec.digits.size()) <= nsig) return dec;
+void round_half_up(Decimal& dec, int nsig) {
+  if (dec.count <= nsig) return;
   if (nsig < 0) {
-    dec.digits.clear();
-    return dec;
+    dec.count = 0;
+    return;
   }
   const bool up = dec.digits[nsig] >= '5';
-  dec.digits.resize(nsig);
+  dec.count = nsig;
   if (up) {
     int i = nsig - 1;
     while (i >= 0 && dec.digits[i] == '9') {
@@ -73,20 +78,19 @@ Decimal round_half_up(Decimal dec, int nsig) {
     if (i >= 0) {
       ++dec.digits[i];
     } else {
-      dec.digits.insert(dec.digits.begin(), '1');
-      dec.digits.pop_back();
-      if (nsig == 0) dec.digits = "1";
+      dec.digits[0] = '1';
+      dec.count = 1;
       ++dec.exp10;
     }
   }
-  while (!dec.digits.empty() && dec.digits.back() == '0') dec.digits.pop_back();
-  return dec;
+  dec.drop_trailing_zeros();
 }
 
 // The value rounded half-up by way of its whole expansion.
 Decimal exact_rounded(float value, Precision p) {
-  const Decimal dec = exact_decimal(value);
-  return round_half_up(dec, p.significant(dec.exp10));
+  Decimal dec = exact_decimal(value);
+  round_half_up(dec, p.significant(dec.exp10));
+  return dec;
 }
 
 // The first 17 significant digits of a positive double, correctly rounded
@@ -175,79 +179,118 @@ Decimal fast_rounded(float value, Precision p) {
   const int nsig = p.significant(lead.exp10);
   if (nsig < 0) return dec;  // the value lies below half the last position shown
   if (may_hide_carry(lead, nsig) && !expansion_fits_leading(magnitude)) return exact_rounded(value, p);
-  dec.digits.assign(lead.digits, nsig + 1);
-  while (dec.digits.back() == '0' && dec.digits.size() > 1) dec.digits.pop_back();
+  std::memcpy(dec.digits, lead.digits, nsig + 1);
+  dec.count = nsig + 1;
   dec.exp10 = lead.exp10;
-  return round_half_up(std::move(dec), nsig);
+  round_half_up(dec, nsig);
+  return dec;
 }
 
 using Rounder = Decimal (*)(float, Precision);
 
 // Digit i (0-based) of the significand, "0" past the stored digits.
 char digit_at(const Decimal& dec, int i) {
-  return i >= 0 && i < static_cast<int>(dec.digits.size()) ? dec.digits[i] : '0';
+  return i >= 0 && i < dec.count ? dec.digits[i] : '0';
 }
 
-std::string right_align(const std::string& s, int w) {
-  if (static_cast<int>(s.size()) > w) return std::string(w, '*');
-  return std::string(w - s.size(), ' ') + s;
+// The text of one field, filled from the left once its length is known:
+// right-aligned in w columns, or w asterisks when it needs more.
+class FieldText {
+ public:
+  FieldText(int length, int w) : text_(w, length <= w ? ' ' : '*'), next_(length <= w ? w - length : w) {}
+  void put(char c) {
+    if (next_ < text_.size()) text_[next_++] = c;
+  }
+  void put_digits(int value, int min_digits) {
+    char buffer[12];
+    const int n = static_cast<int>(std::to_chars(buffer, buffer + sizeof buffer, value).ptr - buffer);
+    for (int i = n; i < min_digits; ++i) put('0');
+    for (int i = 0; i < n; ++i) put(buffer[i]);
+  }
+  std::string take() { return std::move(text_); }
+
+ private:
+  std::string text_;
+  std::size_t next_;
+};
+
+int digit_count(int value) {
+  int n = 1;
+  for (; value >= 10; value /= 10) ++n;
+  return n;
 }
 
-std::string with_sign(const Decimal& dec, std::string body) {
-  return dec.negative && !dec.is_zero() ? "-" + body : body;
+bool shows_minus(const Decimal& dec) { return dec.negative && !dec.is_zero(); }
+
+// [-]iii.ddd with `d` decimals, right-aligned in w columns; "." and the
+// decimals alone when the integer part is zero.
+std::string fixed_text(const Decimal& dec, int d, int w) {
+  const bool minus = shows_minus(dec);
+  FieldText out(minus + std::max(dec.exp10, 0) + 1 + d, w);
+  if (minus) out.put('-');
+  for (int i = 0; i < dec.exp10; ++i) out.put(digit_at(dec, i));
+  out.put('.');
+  for (int i = 0; i < d; ++i) out.put(digit_at(dec, dec.exp10 + i));
+  return out.take();
 }
 
-// [-]iii.ddd with `d` decimals; "." and the decimals alone when the integer
-// part is zero.
-std::string fixed_body(const Decimal& dec, int d) {
-  std::string body;
-  for (int i = 0; i < dec.exp10; ++i) body += digit_at(dec, i);
-  body += '.';
-  for (int i = 0; i < d; ++i) body += digit_at(dec, dec.exp10 + i);
-  return with_sign(dec, body);
+// The exponent's sign and at least `min_digits` digits.
+void put_exponent(FieldText& out, int e, int min_digits) {
+  out.put(e < 0 ? '-' : '+');
+  out.put_digits(std::abs(e), min_digits);
 }
 
-std::string exponent_digits(int e, int width) {
-  std::string digits = std::to_string(std::abs(e));
-  if (static_cast<int>(digits.size()) < width) digits.insert(0, width - digits.size(), '0');
-  return (e < 0 ? "-" : "+") + digits;
-}
+int exponent_length(int e, int min_digits) { return 1 + std::max(digit_count(std::abs(e)), min_digits); }
 
 std::string fixed_field_with(Rounder rounded, float value, int w, int d) {
   if (!std::isfinite(value)) return std::string(w, '*');
-  return right_align(fixed_body(rounded(value, {true, d}), d), w);
+  return fixed_text(rounded(value, {true, d}), d, w);
 }
 
 std::string exp_field_with(Rounder rounded, float value, int w, int d) {
   if (!std::isfinite(value)) return std::string(w, '*');
   const Decimal dec = rounded(value, {false, d});
-  std::string body = ".";
-  for (int i = 0; i < d; ++i) body += digit_at(dec, i);
   const int e = dec.is_zero() ? 0 : dec.exp10;
   // Beyond two exponent digits the letter gives way to the third digit.
-  body += std::abs(e) > 99 ? exponent_digits(e, 3) : "E" + exponent_digits(e, 2);
-  return right_align(with_sign(dec, body), w);
+  const bool wide_exponent = std::abs(e) > 99;
+  const bool minus = shows_minus(dec);
+  FieldText out(minus + 1 + d + (wide_exponent ? exponent_length(e, 3) : 1 + exponent_length(e, 2)), w);
+  if (minus) out.put('-');
+  out.put('.');
+  for (int i = 0; i < d; ++i) out.put(digit_at(dec, i));
+  if (!wide_exponent) out.put('E');
+  put_exponent(out, e, wide_exponent ? 3 : 2);
+  return out.take();
 }
 
 std::string list_real_form_with(Rounder rounded, float value) {
   if (!std::isfinite(value)) return std::string(14, '*');
   const Decimal dec = rounded(value, {false, kMaxDigits});
   // 1 <= |v| < 1e8 after rounding means 1..8 integer digits.
-  if (dec.is_zero() || (dec.exp10 >= 1 && dec.exp10 <= 8)) {
-    return right_align(fixed_body(dec, 7), 17);
-  }
-  std::string body(1, digit_at(dec, 0));
-  body += '.';
-  for (int i = 1; i <= 6; ++i) body += digit_at(dec, i);
-  body += "E" + exponent_digits(dec.exp10 - 1, 3);
-  return right_align(with_sign(dec, body), 14);
+  if (dec.is_zero() || (dec.exp10 >= 1 && dec.exp10 <= 8)) return fixed_text(dec, 7, 17);
+  const bool minus = shows_minus(dec);
+  const int e = dec.exp10 - 1;
+  FieldText out(minus + 8 + 1 + exponent_length(e, 3), 14);
+  if (minus) out.put('-');
+  out.put(digit_at(dec, 0));
+  out.put('.');
+  for (int i = 1; i <= 6; ++i) out.put(digit_at(dec, i));
+  out.put('E');
+  put_exponent(out, e, 3);
+  return out.take();
+}
+
+std::string int_text(int32_t value, int w) {
+  char buffer[12];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  FieldText out(static_cast<int>(end - buffer), w);
+  for (const char* c = buffer; c != end; ++c) out.put(*c);
+  return out.take();
 }
 
 }  // namespace
 
-std::string int_field(int32_t value, int w) {
-  return right_align(std::to_string(value), w);
-}
+std::string int_field(int32_t value, int w) { return int_text(value, w); }
 
 std::string fixed_field(float value, int w, int d) { return fixed_field_with(fast_rounded, value, w, d); }
 std::string exp_field(float value, int w, int d) { return exp_field_with(fast_rounded, value, w, d); }
@@ -270,7 +313,7 @@ std::vector<std::string> list_records(std::initializer_list<ListItem> items) {
     std::string piece;
     switch (item.kind) {
       case ListItem::Kind::Text: piece = item.text; break;
-      case ListItem::Kind::Integer: piece = " " + right_align(std::to_string(item.integer), 12); break;
+      case ListItem::Kind::Integer: piece = " " + int_text(item.integer, 12); break;
       case ListItem::Kind::Real: piece = " " + list_real_form(item.real); break;
     }
     if (records.back().size() > 1 && records.back().size() + piece.size() > kRecordWidth) {
