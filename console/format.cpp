@@ -193,13 +193,17 @@ char digit_at(const Decimal& dec, int i) {
   return i >= 0 && i < dec.count ? dec.digits[i] : '0';
 }
 
-// The text of one field, filled from the left once its length is known:
-// right-aligned in w columns, or w asterisks when it needs more.
+// One field appended to a text: w columns, filled from the left once the
+// length of its characters is known, right-aligned, or w asterisks when
+// they need more.
 class FieldText {
  public:
-  FieldText(int length, int w) : text_(w, length <= w ? ' ' : '*'), next_(length <= w ? w - length : w) {}
+  FieldText(std::string& text, int length, int w) : text_(text), next_(text.size()), end_(text.size() + w) {
+    text.append(w, length <= w ? ' ' : '*');
+    next_ += length <= w ? w - length : w;
+  }
   void put(char c) {
-    if (next_ < text_.size()) text_[next_++] = c;
+    if (next_ < end_) text_[next_++] = c;
   }
   void put_digits(int value, int min_digits) {
     char buffer[12];
@@ -207,11 +211,11 @@ class FieldText {
     for (int i = n; i < min_digits; ++i) put('0');
     for (int i = 0; i < n; ++i) put(buffer[i]);
   }
-  std::string take() { return std::move(text_); }
 
  private:
-  std::string text_;
+  std::string& text_;
   std::size_t next_;
+  std::size_t end_;
 };
 
 int digit_count(int value) {
@@ -222,16 +226,15 @@ int digit_count(int value) {
 
 bool shows_minus(const Decimal& dec) { return dec.negative && !dec.is_zero(); }
 
-// [-]iii.ddd with `d` decimals, right-aligned in w columns; "." and the
-// decimals alone when the integer part is zero.
-std::string fixed_text(const Decimal& dec, int d, int w) {
+// [-]iii.ddd with `d` decimals in w columns; "." and the decimals alone
+// when the integer part is zero.
+void append_fixed(std::string& text, const Decimal& dec, int d, int w) {
   const bool minus = shows_minus(dec);
-  FieldText out(minus + std::max(dec.exp10, 0) + 1 + d, w);
+  FieldText out(text, minus + std::max(dec.exp10, 0) + 1 + d, w);
   if (minus) out.put('-');
   for (int i = 0; i < dec.exp10; ++i) out.put(digit_at(dec, i));
   out.put('.');
   for (int i = 0; i < d; ++i) out.put(digit_at(dec, dec.exp10 + i));
-  return out.take();
 }
 
 // The exponent's sign and at least `min_digits` digits.
@@ -242,64 +245,120 @@ void put_exponent(FieldText& out, int e, int min_digits) {
 
 int exponent_length(int e, int min_digits) { return 1 + std::max(digit_count(std::abs(e)), min_digits); }
 
-std::string fixed_field_with(Rounder rounded, float value, int w, int d) {
-  if (!std::isfinite(value)) return std::string(w, '*');
-  return fixed_text(rounded(value, {true, d}), d, w);
+void append_fixed_field(std::string& text, Rounder rounded, float value, int w, int d) {
+  if (!std::isfinite(value)) {
+    text.append(w, '*');
+    return;
+  }
+  append_fixed(text, rounded(value, {true, d}), d, w);
 }
 
-std::string exp_field_with(Rounder rounded, float value, int w, int d) {
-  if (!std::isfinite(value)) return std::string(w, '*');
+void append_exp_field(std::string& text, Rounder rounded, float value, int w, int d) {
+  if (!std::isfinite(value)) {
+    text.append(w, '*');
+    return;
+  }
   const Decimal dec = rounded(value, {false, d});
   const int e = dec.is_zero() ? 0 : dec.exp10;
   // Beyond two exponent digits the letter gives way to the third digit.
   const bool wide_exponent = std::abs(e) > 99;
   const bool minus = shows_minus(dec);
-  FieldText out(minus + 1 + d + (wide_exponent ? exponent_length(e, 3) : 1 + exponent_length(e, 2)), w);
+  FieldText out(text, minus + 1 + d + (wide_exponent ? exponent_length(e, 3) : 1 + exponent_length(e, 2)), w);
   if (minus) out.put('-');
   out.put('.');
   for (int i = 0; i < d; ++i) out.put(digit_at(dec, i));
   if (!wide_exponent) out.put('E');
   put_exponent(out, e, wide_exponent ? 3 : 2);
-  return out.take();
 }
 
-std::string list_real_form_with(Rounder rounded, float value) {
-  if (!std::isfinite(value)) return std::string(14, '*');
+void append_list_real(std::string& text, Rounder rounded, float value) {
+  if (!std::isfinite(value)) {
+    text.append(14, '*');
+    return;
+  }
   const Decimal dec = rounded(value, {false, kMaxDigits});
   // 1 <= |v| < 1e8 after rounding means 1..8 integer digits.
-  if (dec.is_zero() || (dec.exp10 >= 1 && dec.exp10 <= 8)) return fixed_text(dec, 7, 17);
+  if (dec.is_zero() || (dec.exp10 >= 1 && dec.exp10 <= 8)) {
+    append_fixed(text, dec, 7, 17);
+    return;
+  }
   const bool minus = shows_minus(dec);
   const int e = dec.exp10 - 1;
-  FieldText out(minus + 8 + 1 + exponent_length(e, 3), 14);
+  FieldText out(text, minus + 8 + 1 + exponent_length(e, 3), 14);
   if (minus) out.put('-');
   out.put(digit_at(dec, 0));
   out.put('.');
   for (int i = 1; i <= 6; ++i) out.put(digit_at(dec, i));
   out.put('E');
   put_exponent(out, e, 3);
-  return out.take();
 }
 
-std::string int_text(int32_t value, int w) {
+void append_int(std::string& text, int32_t value, int w) {
   char buffer[12];
   const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-  FieldText out(static_cast<int>(end - buffer), w);
+  FieldText out(text, static_cast<int>(end - buffer), w);
   for (const char* c = buffer; c != end; ++c) out.put(*c);
-  return out.take();
+}
+
+// The piece of a list-directed record that one item adds.
+void append_item(std::string& text, const ListItem& item) {
+  switch (item.kind) {
+    case ListItem::Kind::Text: text += item.text; break;
+    case ListItem::Kind::Integer:
+      text += ' ';
+      append_int(text, item.integer, 12);
+      break;
+    case ListItem::Kind::Real:
+      text += ' ';
+      append_list_real(text, fast_rounded, item.real);
+      break;
+  }
 }
 
 }  // namespace
 
-std::string int_field(int32_t value, int w) { return int_text(value, w); }
+std::string int_field(int32_t value, int w) {
+  std::string text;
+  append_int(text, value, w);
+  return text;
+}
 
-std::string fixed_field(float value, int w, int d) { return fixed_field_with(fast_rounded, value, w, d); }
-std::string exp_field(float value, int w, int d) { return exp_field_with(fast_rounded, value, w, d); }
-std::string list_real_form(float value) { return list_real_form_with(fast_rounded, value); }
+std::string fixed_field(float value, int w, int d) {
+  std::string text;
+  append_fixed_field(text, fast_rounded, value, w, d);
+  return text;
+}
+
+std::string exp_field(float value, int w, int d) {
+  std::string text;
+  append_exp_field(text, fast_rounded, value, w, d);
+  return text;
+}
+
+std::string list_real_form(float value) {
+  std::string text;
+  append_list_real(text, fast_rounded, value);
+  return text;
+}
 
 namespace exact {
-std::string fixed_field(float value, int w, int d) { return fixed_field_with(exact_rounded, value, w, d); }
-std::string exp_field(float value, int w, int d) { return exp_field_with(exact_rounded, value, w, d); }
-std::string list_real_form(float value) { return list_real_form_with(exact_rounded, value); }
+std::string fixed_field(float value, int w, int d) {
+  std::string text;
+  append_fixed_field(text, exact_rounded, value, w, d);
+  return text;
+}
+
+std::string exp_field(float value, int w, int d) {
+  std::string text;
+  append_exp_field(text, exact_rounded, value, w, d);
+  return text;
+}
+
+std::string list_real_form(float value) {
+  std::string text;
+  append_list_real(text, exact_rounded, value);
+  return text;
+}
 }  // namespace exact
 
 ListItem text(std::string_view s) { return {ListItem::Kind::Text, std::string(s), 0, 0.0f}; }
@@ -308,24 +367,25 @@ ListItem real(float v) { return {ListItem::Kind::Real, {}, 0, v}; }
 
 std::vector<std::string> list_records(std::initializer_list<ListItem> items) {
   constexpr std::size_t kRecordWidth = 80;
-  std::vector<std::string> records{" "};
+  std::vector<std::string> records(1);
+  records.back().reserve(kRecordWidth);
+  records.back() = " ";
   for (const ListItem& item : items) {
-    std::string piece;
-    switch (item.kind) {
-      case ListItem::Kind::Text: piece = item.text; break;
-      case ListItem::Kind::Integer: piece = " " + int_text(item.integer, 12); break;
-      case ListItem::Kind::Real: piece = " " + list_real_form(item.real); break;
+    std::string& record = records.back();
+    const std::size_t before = record.size();
+    append_item(record, item);
+    // An item that passes column 80 moves to a record of its own.
+    if (before > 1 && record.size() > kRecordWidth) {
+      std::string moved = " " + record.substr(before);
+      record.resize(before);
+      records.push_back(std::move(moved));
     }
-    if (records.back().size() > 1 && records.back().size() + piece.size() > kRecordWidth) {
-      records.emplace_back(" ");
-    }
-    records.back() += piece;
   }
   return records;
 }
 
 std::string list_record(std::initializer_list<ListItem> items) {
-  return list_records(items).front();
+  return std::move(list_records(items).front());
 }
 
 }  // namespace console
