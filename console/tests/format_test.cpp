@@ -1,8 +1,13 @@
 // The output field forms as one table of cases.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "console/format.hpp"
 
@@ -26,6 +31,18 @@ std::string format(const FormCase& c) {
     case Form::Fixed: return fixed_field(v, c.w, c.d);
     case Form::Exp: return exp_field(v, c.w, c.d);
     case Form::List: return list_record({real(v)});
+  }
+  return {};
+}
+
+// The same through the full decimal expansion of the value.
+std::string format_exact(const FormCase& c) {
+  const float v = static_cast<float>(c.value);
+  switch (c.form) {
+    case Form::Int: return int_field(static_cast<int32_t>(c.value), c.w);
+    case Form::Fixed: return exact::fixed_field(v, c.w, c.d);
+    case Form::Exp: return exact::exp_field(v, c.w, c.d);
+    case Form::List: return "  " + exact::list_real_form(v);
   }
   return {};
 }
@@ -95,6 +112,75 @@ const FormCase kCases[] = {
 TEST(FieldForms, TableOfCases) {
   for (const FormCase& c : kCases) {
     EXPECT_EQ(format(c), c.expected) << "value " << c.value << " w=" << c.w << " d=" << c.d;
+  }
+}
+
+// Values that lie exactly half way between two results of their field go
+// away from zero (round-half-even would go the other way in each case), and
+// carries that ripple through the digits may widen the field past its
+// width. Every value here is exact in single precision.
+const FormCase kTiesAndCarries[] = {
+    {Form::Fixed, 0.5, 4, 0, "  1."},
+    {Form::Fixed, 2.5, 4, 0, "  3."},
+    {Form::Fixed, -2.5, 4, 0, " -3."},
+    {Form::Fixed, 0.125, 4, 2, " .13"},
+    {Form::Fixed, -0.625, 4, 2, "-.63"},
+    {Form::Fixed, 0.00048828125, 14, 10, "   .0004882813"},  // 2^-11: the tie at the 7th digit
+    {Form::Fixed, 1048574.5, 14, 4, "  1048575.0000"},
+    {Form::Fixed, 4194302.5, 12, 2, "  4194303.00"},
+    {Form::Fixed, 9.999500274658203125, 6, 3, "10.000"},  // 9.9995f carries into a second integer digit
+    {Form::Fixed, 9.999500274658203125, 5, 3, "*****"},  // which no longer fits
+    {Form::Fixed, 9.99940013885498046875, 5, 3, "9.999"},
+    {Form::Fixed, 99999.9921875, 7, 1, "*******"},  // 100000.0
+    {Form::Fixed, 99999.9921875, 8, 1, "100000.0"},
+    {Form::Exp, 0.25, 10, 1, "    .3E+00"},
+    {Form::Exp, 0.0625, 10, 2, "   .63E-01"},
+    {Form::Exp, -1048574.5, 14, 7, " -.1048575E+07"},
+    {Form::Exp, 9.5, 10, 1, "    .1E+02"},  // the carry raises the exponent
+    {Form::Exp, 99.5, 10, 2, "   .10E+03"},
+    {Form::List, 1048574.5, 0, 0, "    1048575.0000000"},
+    {Form::List, -4194302.5, 0, 0, "   -4194303.0000000"},
+    {Form::List, 0.00048828125, 0, 0, "   4.882813E-004"},
+    {Form::List, 0.00999999977648258209228515625, 0, 0, "   1.000000E-002"},  // 0.01f carries
+};
+
+TEST(FieldForms, TiesGoAwayFromZeroAndCarriesWiden) {
+  for (const FormCase& c : kTiesAndCarries) {
+    ASSERT_EQ(static_cast<double>(static_cast<float>(c.value)), c.value) << "not a float: " << c.value;
+    EXPECT_EQ(format(c), c.expected) << "value " << c.value << " w=" << c.w << " d=" << c.d;
+    EXPECT_EQ(format_exact(c), c.expected) << "exact, value " << c.value << " w=" << c.w << " d=" << c.d;
+  }
+}
+
+// The digits of every field come from a short conversion, checked against
+// the full expansion where rounding is most fragile: floats next to each
+// power of ten (carries that change the exponent), short dyadic values
+// (exact ties), and bit patterns of every exponent.
+TEST(FieldForms, ShortDigitsAgreeWithTheExactExpansion) {
+  std::vector<float> values;
+  for (int e = -45; e <= 38; ++e) {
+    const float p = static_cast<float>(std::pow(10.0, e));
+    float below = p, above = p;
+    for (int i = 0; i < 3; ++i) {
+      values.push_back(below = std::nextafter(below, 0.0f));
+      values.push_back(above = std::nextafter(above, std::numeric_limits<float>::infinity()));
+    }
+    values.push_back(p);
+  }
+  std::mt19937 rng(20240611);
+  for (int i = 0; i < 1500; ++i) {
+    values.push_back(std::ldexp(static_cast<float>(rng() % 4096), static_cast<int>(rng() % 24) - 20));
+    const float bits = std::bit_cast<float>(static_cast<uint32_t>(rng()));
+    if (std::isfinite(bits)) values.push_back(bits);
+  }
+  for (float v : values) {
+    for (const float s : {v, -v}) {
+      for (int d : {0, 2, 4, 7, 10}) {
+        ASSERT_EQ(fixed_field(s, 20, d), exact::fixed_field(s, 20, d)) << std::hexfloat << s << " d=" << d;
+        ASSERT_EQ(exp_field(s, 20, d), exact::exp_field(s, 20, d)) << std::hexfloat << s << " d=" << d;
+      }
+      ASSERT_EQ(list_real_form(s), exact::list_real_form(s)) << std::hexfloat << s;
+    }
   }
 }
 
