@@ -93,46 +93,52 @@ Decimal exact_rounded(float value, Precision p) {
   return dec;
 }
 
-// The first 17 significant digits of a positive double, correctly rounded
-// from its exact value, and the exponent of that rounded form.
-// The sweep tool builds with fewer of them to put the fallback to work.
-#ifdef CONSOLE_FORMAT_LEADING_DIGITS
-constexpr int kLeadingDigits = CONSOLE_FORMAT_LEADING_DIGITS;
-#else
-constexpr int kLeadingDigits = 17;
-#endif
-static_assert(kLeadingDigits > kMaxDigits, "the digit after the kept ones must be among them");
+// The shortest decimal that reads back as the double, in scientific form,
+// its digits padded with zeros. For a double x it lies within half a unit
+// in the last place of x, so within 2^-53·x < 1.2 units of its 16th
+// significant digit: the digits before that may still differ from the
+// exact ones, but only by a carry or a borrow running through them.
+constexpr int kShortDigits = 17;
 struct Leading {
-  char digits[kLeadingDigits];
+  char digits[kShortDigits];
   int exp10;
 };
 
 Leading leading_digits(double magnitude) {
   char buffer[32];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific,
-                                 kLeadingDigits - 1).ptr;
-  // buffer: "d.dddddddddddddddde±XX"
+  const char* end = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific).ptr;
+  // buffer: "d.ddde±XX", or "de±XX" for a single digit
+  const char* e_pos = static_cast<const char*>(std::memchr(buffer, 'e', end - buffer));
   Leading lead;
   lead.digits[0] = buffer[0];
-  std::memcpy(lead.digits + 1, buffer + 2, kLeadingDigits - 1);
-  const char* exponent = buffer + kLeadingDigits + 2;
+  const int count = e_pos - buffer > 1 ? static_cast<int>(e_pos - buffer) - 1 : 1;
+  std::memcpy(lead.digits + 1, buffer + 2, count - 1);
+  std::memset(lead.digits + count, '0', kShortDigits - count);
   int e = 0;
-  std::from_chars(exponent + 1, end, e);
-  lead.exp10 = (*exponent == '-' ? -e : e) + 1;
+  std::from_chars(e_pos + 2, end, e);
+  lead.exp10 = (e_pos[1] == '-' ? -e : e) + 1;
   return lead;
 }
 
-// True when the exact expansion of a positive float has no more
-// significant digits than the leading digits hold, so that they are the
-// whole of it. With the value m·2^q, m odd: for q >= 0 it is the integer
-// m·2^q, for q < 0 the digits are those of m·5^-q (odd, so no trailing
-// zero).
-bool expansion_fits_leading(float magnitude) {
-  constexpr uint64_t kLimit = [] {
-    uint64_t p = 1;
-    for (int i = 0; i < kLeadingDigits; ++i) p *= 10;
-    return p;
-  }();
+// The digits up to this count are trusted to decide a rounding unless
+// they run into a possible carry or borrow (see `near_boundary`). The
+// sweep tool builds with fewer of them to put the fallback to work.
+#ifdef CONSOLE_FORMAT_TRUSTED_DIGITS
+constexpr int kTrustedDigits = CONSOLE_FORMAT_TRUSTED_DIGITS;
+#else
+constexpr int kTrustedDigits = 14;
+#endif
+static_assert(kTrustedDigits >= kMaxDigits + 2 && kTrustedDigits <= 14,
+              "a trusted digit must follow the rounding digit, and the error must stay below the last");
+
+// True when the exact expansion of a positive float has at most 15
+// significant digits. The shortest digits are then the exact ones: any
+// other decimal of at most 15 digits lies at least 10^-15·x away, far
+// beyond their error. With the value m·2^q, m odd: for q >= 0 it is the
+// integer m·2^q, for q < 0 the digits are those of m·5^-q (odd, so no
+// trailing zero).
+bool expansion_is_short(float magnitude) {
+  constexpr uint64_t kLimit = 1'000'000'000'000'000u;  // 10^15
   int q = 0;
   const float fraction = std::frexp(magnitude, &q);
   uint64_t m = static_cast<uint64_t>(std::ldexp(fraction, 24));
@@ -149,27 +155,24 @@ bool expansion_fits_leading(float magnitude) {
   return m < kLimit;
 }
 
-bool zeros_from(const Leading& lead, int i) {
-  return std::all_of(lead.digits + i, lead.digits + kLeadingDigits, [](char c) { return c == '0'; });
+// Rounding half-up looks at the digit after the kept ones (`next`). The
+// result, and the exponent that chose how many digits to keep, can differ
+// between the short and the exact digits only if a rounding boundary lies
+// between them: half a unit of the kept digits ("4999…"/"5000…" from
+// `next` on) or a power of ten ("9999…"/"1000…"). Near such a boundary the
+// trusted digits after `next` are all nines or all zeros; anywhere else
+// the two lie further apart from it than the error, on the same side.
+bool near_boundary(const Leading& lead, int next) {
+  const char* first = lead.digits + next + 1;
+  const char* last = lead.digits + kTrustedDigits;
+  return std::all_of(first, last, [](char c) { return c == '0'; }) ||
+         std::all_of(first, last, [](char c) { return c == '9'; });
 }
 
-// The leading digits are a correct rounding of the exact ones, so they
-// differ from them only by a carry out of the digits dropped after the
-// last. Rounding half-up looks at the digit after the kept ones (`next`);
-// a carry changes that decision only where it turned a 4 there into a 5
-// or ran further up, and then the leading digits from `next` on read
-// "5000…" or "0000…". A carry out of the first digit leaves "1000…" and
-// has raised the exponent too, which matters even with no digit kept.
-// Only in these cases are the leading digits not proof of the result.
-bool may_hide_carry(const Leading& lead, int next) {
-  if (zeros_from(lead, 1)) return true;
-  return zeros_from(lead, lead.digits[next] == '5' ? next + 1 : next);
-}
-
-// The value rounded half-up, the digits taken from a 17-digit correctly
-// rounded conversion. Where those digits might not decide the rounding
-// (on a tie or a carry into the kept digits) and are not the whole
-// expansion, the exact expansion decides.
+// The value rounded half-up, the digits taken from the shortest
+// conversion. Near a rounding boundary (a tie among them) those digits
+// settle the result only when they are the whole expansion; otherwise
+// the exact expansion decides.
 Decimal fast_rounded(float value, Precision p) {
   Decimal dec;
   dec.negative = std::signbit(value);
@@ -177,8 +180,11 @@ Decimal fast_rounded(float value, Precision p) {
   const float magnitude = std::fabs(value);
   const Leading lead = leading_digits(static_cast<double>(magnitude));
   const int nsig = p.significant(lead.exp10);
-  if (nsig < 0) return dec;  // the value lies below half the last position shown
-  if (may_hide_carry(lead, nsig) && !expansion_fits_leading(magnitude)) return exact_rounded(value, p);
+  // Below half the last position shown. Even if the exact value lay just
+  // above a power of ten that the short digits fell below, it would start
+  // with a 1 and round to zero as well.
+  if (nsig < 0) return dec;
+  if (near_boundary(lead, nsig) && !expansion_is_short(magnitude)) return exact_rounded(value, p);
   std::memcpy(dec.digits, lead.digits, nsig + 1);
   dec.count = nsig + 1;
   dec.exp10 = lead.exp10;

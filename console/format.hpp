@@ -6,9 +6,9 @@
 // round-half-to-even does not give. Every field that is too narrow for its
 // value, and every value that is not finite, is filled with asterisks.
 //
-// The digits come from a short correctly rounded conversion; the full
-// expansion is computed only for the rare value whose short digits do not
-// settle the half-up rounding.
+// The digits come from the shortest decimal that reads back as the value;
+// the full expansion is computed only for the rare value whose shortest
+// digits do not settle the half-up rounding.
 #pragma once
 
 #include <cstdint>

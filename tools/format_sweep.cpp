@@ -3,9 +3,9 @@
 // build and run it by hand from the top of the tree:
 //   g++ -std=c++20 -O2 -I. tools/format_sweep.cpp console/format.cpp -pthread -o /tmp/format_sweep
 //   /tmp/format_sweep [millions of values per family]
-// Adding -DCONSOLE_FORMAT_LEADING_DIGITS=8 (or 9, 10) makes the fast path
-// take fewer digits, so that it falls back to the exact expansion often
-// and the fallback's conditions are put to the test as well.
+// Adding -DCONSOLE_FORMAT_TRUSTED_DIGITS=9 makes the fast path trust fewer
+// of its digits, so that it falls back to the exact expansion often and
+// the fallback is put to the test as well.
 #include <atomic>
 #include <bit>
 #include <cmath>
