@@ -99,25 +99,25 @@ Decimal exact_rounded(float value, Precision p) {
 // significant digit: the digits before that may still differ from the
 // exact ones, but only by a carry or a borrow running through them.
 constexpr int kShortDigits = 17;
-struct Leading {
+struct ShortDigits {
   char digits[kShortDigits];
   int exp10;
 };
 
-Leading leading_digits(double magnitude) {
+ShortDigits shortest_digits(double magnitude) {
   char buffer[32];
   const char* end = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific).ptr;
   // buffer: "d.ddde±XX", or "de±XX" for a single digit
   const char* e_pos = static_cast<const char*>(std::memchr(buffer, 'e', end - buffer));
-  Leading lead;
-  lead.digits[0] = buffer[0];
+  ShortDigits shortest;
+  shortest.digits[0] = buffer[0];
   const int count = e_pos - buffer > 1 ? static_cast<int>(e_pos - buffer) - 1 : 1;
-  std::memcpy(lead.digits + 1, buffer + 2, count - 1);
-  std::memset(lead.digits + count, '0', kShortDigits - count);
+  std::memcpy(shortest.digits + 1, buffer + 2, count - 1);
+  std::memset(shortest.digits + count, '0', kShortDigits - count);
   int e = 0;
   std::from_chars(e_pos + 2, end, e);
-  lead.exp10 = (e_pos[1] == '-' ? -e : e) + 1;
-  return lead;
+  shortest.exp10 = (e_pos[1] == '-' ? -e : e) + 1;
+  return shortest;
 }
 
 // The digits up to this count are trusted to decide a rounding unless
@@ -162,9 +162,9 @@ bool expansion_is_short(float magnitude) {
 // `next` on) or a power of ten ("9999…"/"1000…"). Near such a boundary the
 // trusted digits after `next` are all nines or all zeros; anywhere else
 // the two lie further apart from it than the error, on the same side.
-bool near_boundary(const Leading& lead, int next) {
-  const char* first = lead.digits + next + 1;
-  const char* last = lead.digits + kTrustedDigits;
+bool near_boundary(const ShortDigits& shortest, int next) {
+  const char* first = shortest.digits + next + 1;
+  const char* last = shortest.digits + kTrustedDigits;
   return std::all_of(first, last, [](char c) { return c == '0'; }) ||
          std::all_of(first, last, [](char c) { return c == '9'; });
 }
@@ -178,16 +178,16 @@ Decimal fast_rounded(float value, Precision p) {
   dec.negative = std::signbit(value);
   if (value == 0.0f) return dec;
   const float magnitude = std::fabs(value);
-  const Leading lead = leading_digits(static_cast<double>(magnitude));
-  const int nsig = p.significant(lead.exp10);
+  const ShortDigits shortest = shortest_digits(static_cast<double>(magnitude));
+  const int nsig = p.significant(shortest.exp10);
   // Below half the last position shown. Even if the exact value lay just
   // above a power of ten that the short digits fell below, it would start
   // with a 1 and round to zero as well.
   if (nsig < 0) return dec;
-  if (near_boundary(lead, nsig) && !expansion_is_short(magnitude)) return exact_rounded(value, p);
-  std::memcpy(dec.digits, lead.digits, nsig + 1);
+  if (near_boundary(shortest, nsig) && !expansion_is_short(magnitude)) return exact_rounded(value, p);
+  std::memcpy(dec.digits, shortest.digits, nsig + 1);
   dec.count = nsig + 1;
-  dec.exp10 = lead.exp10;
+  dec.exp10 = shortest.exp10;
   round_half_up(dec, nsig);
   return dec;
 }
