@@ -106,7 +106,8 @@ struct ShortDigits {
 
 ShortDigits shortest_digits(double magnitude) {
   char buffer[32];
-  const char* end = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific).ptr;
+  const char* end =
+      std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific).ptr;
   // buffer: "d.ddde±XX", or "de±XX" for a single digit
   const char* e_pos = static_cast<const char*>(std::memchr(buffer, 'e', end - buffer));
   ShortDigits shortest;
@@ -195,9 +196,7 @@ Decimal fast_rounded(float value, Precision p) {
 using Rounder = Decimal (*)(float, Precision);
 
 // Digit i (0-based) of the significand, "0" past the stored digits.
-char digit_at(const Decimal& dec, int i) {
-  return i >= 0 && i < dec.count ? dec.digits[i] : '0';
-}
+char digit_at(const Decimal& dec, int i) { return i >= 0 && i < dec.count ? dec.digits[i] : '0'; }
 
 // One field appended to a text: w columns, filled from the left once the
 // length of its characters is known, right-aligned, or w asterisks when

@@ -82,7 +82,8 @@ float short_dyadic(std::mt19937_64& rng) {
 float integer_like(std::mt19937_64& rng) {
   const uint64_t n = rng() >> (33 + rng() % 31);
   float v = static_cast<float>(n);
-  if (rng() & 1) v = static_cast<float>(static_cast<double>(n) / std::pow(10.0, static_cast<double>(rng() % 12)));
+  if (rng() & 1)
+    v = static_cast<float>(static_cast<double>(n) / std::pow(10.0, static_cast<double>(rng() % 12)));
   return (rng() & 1) ? -v : v;
 }
 
@@ -127,7 +128,8 @@ int main(int argc, char** argv) {
             ++local_fields;
             const std::string fast = form.fast(v), exact = form.exact(v);
             if (fast != exact && ++local_bad <= 5)
-              std::printf("MISMATCH %s %.9g (%a): \"%s\" vs \"%s\"\n", form.name, v, v, fast.c_str(), exact.c_str());
+              std::printf("MISMATCH %s %.9g (%a): \"%s\" vs \"%s\"\n", form.name, v, v, fast.c_str(),
+                          exact.c_str());
           }
         }
         fields += local_fields;
@@ -143,9 +145,10 @@ int main(int argc, char** argv) {
     total_mismatches += mismatches;
   }
   // Non-finite values and signed zeros, once each.
-  for (float v : {0.0f, -0.0f, std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
-                  std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::denorm_min(),
-                  std::numeric_limits<float>::max(), -std::numeric_limits<float>::max()}) {
+  for (float v :
+       {0.0f, -0.0f, std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+        std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::denorm_min(),
+        std::numeric_limits<float>::max(), -std::numeric_limits<float>::max()}) {
     for (const Form& form : forms) {
       ++total_fields;
       if (form.fast(v) != form.exact(v)) {

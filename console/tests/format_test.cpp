@@ -1,4 +1,6 @@
 // The output field forms as one table of cases.
+#include "console/format.hpp"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -8,8 +10,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include "console/format.hpp"
 
 namespace console {
 namespace {
@@ -69,13 +69,13 @@ const FormCase kCases[] = {
     {Form::Fixed, 5.65326, 14, 7, "     5.6532600"},
     {Form::Fixed, 0.0033706, 14, 7, "      .0033706"},
     {Form::Fixed, 0.0001234567, 14, 7, "      .0001235"},  // only the shown positions count
-    {Form::Fixed, 0.00000004, 14, 7, "      .0000000"},   // too small to reach the last decimal
-    {Form::Fixed, 0.00000006, 14, 7, "      .0000001"},   // rounds up into it
-    {Form::Fixed, -0.00000004, 14, 7, "      .0000000"},  // no sign on a rounded zero
-    {Form::Fixed, 0.03125, 14, 4, "         .0313"},    // half-up, not half-even
-    {Form::Fixed, 0.99996, 14, 4, "        1.0000"},  // carry into the integer part
+    {Form::Fixed, 0.00000004, 14, 7, "      .0000000"},    // too small to reach the last decimal
+    {Form::Fixed, 0.00000006, 14, 7, "      .0000001"},    // rounds up into it
+    {Form::Fixed, -0.00000004, 14, 7, "      .0000000"},   // no sign on a rounded zero
+    {Form::Fixed, 0.03125, 14, 4, "         .0313"},       // half-up, not half-even
+    {Form::Fixed, 0.99996, 14, 4, "        1.0000"},       // carry into the integer part
     {Form::Fixed, 0.99999994, 14, 7, "      .9999999"},
-    {Form::Fixed, 1048576.5, 14, 4, "  1048577.0000"},   // 7 digits, half-up on the exact value
+    {Form::Fixed, 1048576.5, 14, 4, "  1048577.0000"},  // 7 digits, half-up on the exact value
     {Form::Fixed, 123456789.0, 14, 7, "**************"},
     {Form::Fixed, 0.5, 8, 4, "   .5000"},
     {Form::Fixed, 1.0e30, 8, 4, "********"},
@@ -89,7 +89,7 @@ const FormCase kCases[] = {
     {Form::Exp, 0.0, 14, 7, "  .0000000E+00"},
     {Form::Exp, -0.5, 14, 7, " -.5000000E+00"},
     {Form::Exp, 9.9999999e-5, 14, 7, "  .1000000E-03"},  // carry raises the exponent
-    {Form::Exp, 1.0e-40, 14, 7, "  .9999946E-40"},     // denormal: 9.99994610e-41 exactly
+    {Form::Exp, 1.0e-40, 14, 7, "  .9999946E-40"},       // denormal: 9.99994610e-41 exactly
     {Form::Exp, 3.4028235e38, 14, 7, "  .3402823E+39"},
     {Form::Exp, -kInf, 14, 7, "**************"},
     // whole list-directed records of one real
@@ -129,7 +129,7 @@ const FormCase kTiesAndCarries[] = {
     {Form::Fixed, 1048574.5, 14, 4, "  1048575.0000"},
     {Form::Fixed, 4194302.5, 12, 2, "  4194303.00"},
     {Form::Fixed, 9.999500274658203125, 6, 3, "10.000"},  // 9.9995f carries into a second integer digit
-    {Form::Fixed, 9.999500274658203125, 5, 3, "*****"},  // which no longer fits
+    {Form::Fixed, 9.999500274658203125, 5, 3, "*****"},   // which no longer fits
     {Form::Fixed, 9.99940013885498046875, 5, 3, "9.999"},
     {Form::Fixed, 99999.9921875, 7, 1, "*******"},  // 100000.0
     {Form::Fixed, 99999.9921875, 8, 1, "100000.0"},
@@ -195,8 +195,7 @@ TEST(FieldForms, NotFiniteIsNeverSpelledOut) {
 TEST(ListDirected, ItemsJoinInOneRecord) {
   EXPECT_EQ(list_record({text("Type of Filter:")}), " Type of Filter:");
   EXPECT_EQ(list_record({integer(51)}), "            51");
-  EXPECT_EQ(list_record({text("         "), real(60.0f), text(" dB")}),
-            "                  60.0000000 dB");
+  EXPECT_EQ(list_record({text("         "), real(60.0f), text(" dB")}), "                  60.0000000 dB");
   EXPECT_EQ(list_record({text("Stopband Attenuation     : "), real(40.0f), text(" dB")}),
             " Stopband Attenuation     :         40.0000000 dB");
 }
