@@ -116,9 +116,9 @@ TEST(FieldForms, TableOfCases) {
 }
 
 // Values that lie exactly half way between two results of their field go
-// away from zero (round-half-even would go the other way in each case), and
-// carries that ripple through the digits may widen the field past its
-// width. Every value here is exact in single precision.
+// away from zero, where round-half-even would mostly go the other way;
+// carries that ripple through the digits raise the exponent or widen the
+// field, past its width too. Every value here is exact in single precision.
 const FormCase kTiesAndCarries[] = {
     {Form::Fixed, 0.5, 4, 0, "  1."},
     {Form::Fixed, 2.5, 4, 0, "  3."},
@@ -152,7 +152,7 @@ TEST(FieldForms, TiesGoAwayFromZeroAndCarriesWiden) {
   }
 }
 
-// The digits of every field come from a short conversion, checked against
+// The digits of every field come from the shortest conversion, checked against
 // the full expansion where rounding is most fragile: floats next to each
 // power of ten (carries that change the exponent), short dyadic values
 // (exact ties), and bit patterns of every exponent.
