@@ -44,8 +44,17 @@ std::vector<double> written_coefficients(std::span<const float> h) {
 DesignCheck check_design(const DesignInput& input, const DesignResult& result,
                          std::span<const double> written) {
   DesignCheck check;
-  FinePower power;
-  fine_power(written, power);
+  std::array<FineRange, kMaxBands> ranges{};
+  for (int32_t b = 0; b < input.bands; ++b) {
+    ranges[static_cast<size_t>(b)] = {first_index(input.edges[static_cast<size_t>(2 * b)]),
+                                      last_index(input.edges[static_cast<size_t>(2 * b + 1)])};
+  }
+  const auto nb = static_cast<size_t>(input.bands);
+  std::array<double, kMaxBands> low{};
+  std::array<double, kMaxBands> high{};
+  fine_power_extremes(written, std::span<const FineRange>(ranges.data(), nb),
+                      std::span<double>(low.data(), nb), std::span<double>(high.data(), nb));
+
   // Below a millionth of the largest amplitude no single-precision design
   // can go: a deviation within that of the exchange's level is reached.
   double largest = 0.0;
@@ -55,23 +64,19 @@ DesignCheck check_design(const DesignInput& input, const DesignResult& result,
   const double resolution = 1.0e-6 * largest;
 
   for (int32_t b = 0; b < input.bands; ++b) {
-    const float start = input.edges[static_cast<size_t>(2 * b)];
-    const float stop = input.edges[static_cast<size_t>(2 * b + 1)];
-    const double amplitude = std::fabs(static_cast<double>(input.amplitudes[static_cast<size_t>(b)]));
+    const auto at = static_cast<size_t>(b);
+    const double amplitude = std::fabs(static_cast<double>(input.amplitudes[at]));
     auto distance = [amplitude](double m) { return std::fabs(m - amplitude); };
-    double d = std::max(distance(magnitude_at(written, start)), distance(magnitude_at(written, stop)));
-    // | |H| - A | is largest where |H|^2 is largest or smallest.
-    const int32_t first = first_index(start);
-    const int32_t last = last_index(stop);
-    if (first <= last) {
-      const auto begin = power.begin() + first;
-      const auto end = power.begin() + last + 1;
-      const auto [low, high] = std::minmax_element(begin, end);
-      d = std::max({d, distance(std::sqrt(*low)), distance(std::sqrt(*high))});
+    // The band's edges, and the grid points in between: | |H| - A | is
+    // largest where |H|^2 is largest or smallest.
+    double d = std::max(distance(magnitude_at(written, input.edges[2 * at])),
+                        distance(magnitude_at(written, input.edges[2 * at + 1])));
+    if (ranges[at].first <= ranges[at].last) {
+      d = std::max({d, distance(std::sqrt(low[at])), distance(std::sqrt(high[at]))});
     }
-    check.deviation[static_cast<size_t>(b)] = d;
+    check.deviation[at] = d;
 
-    const double weight = input.weights[static_cast<size_t>(b)];
+    const double weight = input.weights[at];
     if (d * weight > 1.1 * result.deviation + weight * resolution) check.misses_equiripple = true;
   }
   check.pass_limit = result.status == DesignStatus::kPassLimit;

@@ -7,12 +7,14 @@
 // W^(n k2) (W = e^(-2 pi i/8192)) go through one 64-point FFT that gives
 // Z(128 k1 + k2) for all k1. The even and odd halves of Z then give the
 // transform of h at m = 0..8192. About 150,000 floating-point operations
-// instead of the 16384 x 128 of a direct sum.
+// instead of the 16384 x 128 of a direct sum, in a few kilobytes.
 #include "dravon/fine_response.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <utility>
 
 namespace dravon {
@@ -84,38 +86,79 @@ void fft64(std::array<Complex, kPacked>& a, const Twiddles& tw) {
   }
 }
 
-}  // namespace
-
-void fine_power(std::span<const double> h, FinePower& power) {
+// Visits (m, |H(m/16384)|^2) for every m = 0..8192, in no particular order.
+// The groups k2 and 128 - k2 are transformed together: the point m of one
+// pairs with 8192 - m of the other, so no 8192-point array is kept.
+template <class Visit>
+void visit_fine_power(std::span<const double> h, Visit&& visit) {
   const Twiddles tw;
   auto tap = [&h](size_t n) { return n < h.size() ? h[n] : 0.0; };
   std::array<Complex, kPacked> z;
   for (size_t n = 0; n < static_cast<size_t>(kPacked); ++n) z[n] = {tap(2 * n), tap(2 * n + 1)};
 
-  std::array<Complex, kHalf> packed;  // Z(k), k = 0..8191
-  std::array<Complex, kPacked> y;
-  for (int32_t k2 = 0; k2 < kGroups; ++k2) {
+  // Y_k2(k1) = Z(128 k1 + k2).
+  auto transform_group = [&](int32_t k2, std::array<Complex, kPacked>& y) {
     for (int32_t n = 0; n < kPacked; ++n)
       y[static_cast<size_t>(n)] = z[static_cast<size_t>(n)] * tw.power(n * k2);
     fft64(y, tw);
-    for (int32_t k1 = 0; k1 < kPacked; ++k1)
-      packed[static_cast<size_t>(kGroups * k1 + k2)] = y[static_cast<size_t>(k1)];
-  }
+  };
 
   // H(m) = E(m) + e^(-2 pi i m/16384) O(m), where E and O, the transforms of
   // the even and odd taps, are the conjugate-symmetric and -antisymmetric
-  // parts of Z.
+  // parts of Z: from Z(m) and Z(8192 - m).
   const Complex half_step = unit(1.0 / kFineGridSize);
-  for (int32_t m = 0; m <= kHalf; ++m) {
-    const Complex zm = packed[static_cast<size_t>(m % kHalf)];
-    const Complex zc = conj(packed[static_cast<size_t>((kHalf - m) % kHalf)]);
+  auto emit = [&](int32_t m, Complex zm, Complex partner) {
+    const Complex zc = conj(partner);
     const Complex even{0.5 * (zm.re + zc.re), 0.5 * (zm.im + zc.im)};
     const Complex odd{0.5 * (zm.im - zc.im), -0.5 * (zm.re - zc.re)};  // (zm - zc) / 2i
     Complex turn = tw.power((m / 2) % kHalf);
     if (m % 2 == 1) turn = turn * half_step;
     const Complex value = even + turn * odd;
-    power[static_cast<size_t>(m)] = value.re * value.re + value.im * value.im;
+    visit(m, value.re * value.re + value.im * value.im);
+  };
+
+  std::array<Complex, kPacked> ya;
+  std::array<Complex, kPacked> yb;
+  auto at = [](const std::array<Complex, kPacked>& y, int32_t k1) { return y[static_cast<size_t>(k1)]; };
+  for (int32_t k2 = 0; k2 <= kGroups / 2; ++k2) {
+    const int32_t partner = (kGroups - k2) % kGroups;
+    transform_group(k2, ya);
+    if (partner == k2) {
+      // Groups 0 and 64 pair with themselves: 8192 - 128 k1 = 128 (64 - k1),
+      // 8192 - (128 k1 + 64) = 128 (63 - k1) + 64.
+      for (int32_t k1 = 0; k1 < kPacked; ++k1) {
+        const int32_t mirror = k2 == 0 ? (kPacked - k1) % kPacked : kPacked - 1 - k1;
+        emit(kGroups * k1 + k2, at(ya, k1), at(ya, mirror));
+      }
+      if (k2 == 0) emit(kHalf, at(ya, 0), at(ya, 0));  // Z(8192) = Z(0)
+      continue;
+    }
+    // 8192 - (128 k1 + k2) = 128 (63 - k1) + (128 - k2).
+    transform_group(partner, yb);
+    for (int32_t k1 = 0; k1 < kPacked; ++k1) {
+      emit(kGroups * k1 + k2, at(ya, k1), at(yb, kPacked - 1 - k1));
+      emit(kGroups * k1 + partner, at(yb, k1), at(ya, kPacked - 1 - k1));
+    }
   }
+}
+
+}  // namespace
+
+void fine_power(std::span<const double> h, FinePower& power) {
+  visit_fine_power(h, [&power](int32_t m, double p) { power[static_cast<size_t>(m)] = p; });
+}
+
+void fine_power_extremes(std::span<const double> h, std::span<const FineRange> ranges, std::span<double> low,
+                         std::span<double> high) {
+  std::fill(low.begin(), low.end(), std::numeric_limits<double>::infinity());
+  std::fill(high.begin(), high.end(), -std::numeric_limits<double>::infinity());
+  visit_fine_power(h, [&](int32_t m, double p) {
+    for (size_t r = 0; r < ranges.size(); ++r) {
+      if (m < ranges[r].first || m > ranges[r].last) continue;
+      low[r] = std::min(low[r], p);
+      high[r] = std::max(high[r], p);
+    }
+  });
 }
 
 double magnitude_at(std::span<const double> h, double f) {

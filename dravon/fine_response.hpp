@@ -20,6 +20,17 @@ inline constexpr int32_t kFineResponseTaps = 128;  // longest impulse response
 using FinePower = std::array<double, kFineGridSize / 2 + 1>;
 void fine_power(std::span<const double> h, FinePower& power);
 
+// For each range r of grid indices (first..last, within 0..8192; empty
+// when first > last), low[r] and high[r] receive the smallest and largest
+// |H(m / 16384)|^2 over it (+inf and -inf for an empty range). Needs no
+// array of the whole grid.
+struct FineRange {
+  int32_t first = 0;
+  int32_t last = -1;
+};
+void fine_power_extremes(std::span<const double> h, std::span<const FineRange> ranges, std::span<double> low,
+                         std::span<double> high);
+
 // |H(f)| at one frequency, summed directly.
 double magnitude_at(std::span<const double> h, double f);
 

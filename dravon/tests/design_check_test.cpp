@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -49,6 +50,20 @@ TEST(FineResponse, MatchesTheDirectSum) {
       EXPECT_NEAR(std::sqrt(power[static_cast<size_t>(m)]), direct_magnitude(h, f), 1e-12) << "m = " << m;
     }
     EXPECT_NEAR(dravon::magnitude_at(h, 0.123456), direct_magnitude(h, 0.123456), 1e-12);
+
+    // The extremes over ranges of the grid, an empty range among them.
+    const std::vector<dravon::FineRange> ranges = {{0, 0}, {100, 900}, {4000, 8192}, {50, 49}};
+    std::vector<double> low(ranges.size());
+    std::vector<double> high(ranges.size());
+    dravon::fine_power_extremes(h, ranges, low, high);
+    for (size_t r = 0; r < ranges.size(); ++r) {
+      const auto begin = power.begin() + ranges[r].first;
+      const auto end = power.begin() + std::max(ranges[r].first, ranges[r].last + 1);
+      EXPECT_EQ(low[r],
+                begin == end ? std::numeric_limits<double>::infinity() : *std::min_element(begin, end));
+      EXPECT_EQ(high[r],
+                begin == end ? -std::numeric_limits<double>::infinity() : *std::max_element(begin, end));
+    }
   }
 }
 
