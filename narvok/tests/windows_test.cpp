@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <numbers>
@@ -265,6 +266,39 @@ TEST(Chebyshev, SpectrumHasEqualSidelobesAtDpAndMainLobeEdgeAtDf) {
     }
     EXPECT_GE(lobes, static_cast<int32_t>((0.5 - r.df) * r.n) - 2) << "N=" << r.n;
     EXPECT_LE(highest, p.dp * 1.03) << "N=" << r.n;
+  }
+}
+
+// The vector variants of the transform evaluate cos/sin by their own kernel
+// and run 4 to 16 distances side by side; each must give the reference's
+// window bit for bit, also where the kernel hands an angle to the library.
+TEST(Chebyshev, EveryTransformVariantGivesTheReferenceWindow) {
+  struct Row {
+    int32_t n;
+    float df;  // 0: the largest width that fits, the widest samples
+  };
+  const Row rows[] = {{2, 0.1f},     {5, 0.0f},     {3, 0.3f},     {4, 0.2f},     {17, 0.0f},
+                      {20, 0.1f},    {21, 0.1f},    {64, 0.04f},   {101, 0.02f},  {128, 0.0f},
+                      {255, 0.01f},  {256, 0.03f},  {511, 0.005f}, {512, 0.0f},   {777, 0.01f},
+                      {1000, 0.02f}, {1023, 0.02f}, {1024, 0.02f}, {1024, 0.0f},  {1025, 0.0005f}};
+  const TransformIsa variants[] = {TransformIsa::Sse2, TransformIsa::Avx2, TransformIsa::Avx512};
+  for (const Row& r : rows) {
+    const float df = r.df > 0.0f ? r.df : chebyshev_largest_width(r.n, r.n);
+    ASSERT_EQ(chebyshev_fit(r.n, r.n, df), ChebyshevFit::Fits) << "N=" << r.n << " DF=" << df;
+    const ChebyshevParameters p = chparm(r.n, df);
+    const int32_t nh = half_length(r.n);
+    Half reference{};
+    wcheby(r.n, reference, nh, parity_of(r.n), p.dp, p.x0, TransformIsa::Reference);
+    for (const TransformIsa isa : variants) {
+      if (!transform_isa_available(isa)) continue;
+      Half w{};
+      wcheby(r.n, w, nh, parity_of(r.n), p.dp, p.x0, isa);
+      for (int32_t k = 0; k < nh; ++k) {
+        ASSERT_EQ(std::bit_cast<uint32_t>(w[k]), std::bit_cast<uint32_t>(reference[k]))
+            << transform_isa_name(isa) << " N=" << r.n << " DF=" << df << " k=" << k + 1 << ": " << w[k]
+            << " instead of " << reference[k];
+      }
+    }
   }
 }
 
