@@ -55,26 +55,27 @@ struct Vectors {
 constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
 constexpr double kShifter = 0x1.8p52;  // t + kShifter rounds t to an integer
 constexpr double kP1 = 0x1.921fb54443000p+0;
-constexpr double kP2 = -0x1.73dcb3b39a000p-43;
-constexpr double kP3 = 0x1.45c06e0e68948p-86;
+constexpr double kP2 = -0x1.73dcb3b399d74p-43;
 
-constexpr double kS3 = -1.0 / 6.0;
-constexpr double kS5 = 1.0 / 120.0;
-constexpr double kS7 = -1.0 / 5040.0;
-constexpr double kS9 = 1.0 / 362880.0;
-constexpr double kS11 = -1.0 / 39916800.0;
-constexpr double kS13 = 1.0 / 6227020800.0;
-constexpr double kC2 = -1.0 / 2.0;
-constexpr double kC4 = 1.0 / 24.0;
-constexpr double kC6 = -1.0 / 720.0;
-constexpr double kC8 = 1.0 / 40320.0;
-constexpr double kC10 = -1.0 / 3628800.0;
-constexpr double kC12 = 1.0 / 479001600.0;
-constexpr double kC14 = -1.0 / 87178291200.0;
+// Near-minimax coefficients for the relative error on |r| <= 0.786, fitted
+// in extended precision and rounded to double.
+constexpr double kS3 = -0x1.55555555521f8p-3;
+constexpr double kS5 = 0x1.1111110c828bfp-7;
+constexpr double kS7 = -0x1.a019f932f4b52p-13;
+constexpr double kS9 = 0x1.71d7699c16d2dp-19;
+constexpr double kS11 = -0x1.a9605a5682305p-26;
+constexpr double kC2 = -0x1.ffffffffe96dap-2;
+constexpr double kC4 = 0x1.55555545b4dfbp-5;
+constexpr double kC6 = -0x1.6c16b33db9d98p-10;
+constexpr double kC8 = 0x1.a00eb3d8b2282p-16;
+constexpr double kC10 = -0x1.23c86f5db8f7bp-22;
 
-// The ends of the fallback interval around a kernel result.
-constexpr double kBelow = 1.0 - 0x1p-40;
-constexpr double kAbove = 1.0 + 0x1p-40;
+// The bits of a double's mantissa that rounding to float drops, the value
+// of them that is a tie, and the distance from a tie (in ulps of the
+// double) within which the library decides.
+constexpr uint64_t kLowBits = (uint64_t{1} << 29) - 1;
+constexpr uint64_t kHalfway = uint64_t{1} << 28;
+constexpr uint64_t kMargin = uint64_t{1} << 12;
 
 template <int Lanes>
 struct Kernel {
@@ -85,35 +86,63 @@ struct Kernel {
 
   static D widen(F x) { return __builtin_convertvector(x, D); }
   static F narrow(D x) { return __builtin_convertvector(x, F); }
-  // x with its sign bit flipped where `sign` has it set.
-  static D with_sign(D x, U sign) { return reinterpret_cast<D>(reinterpret_cast<U>(x) ^ sign); }
 
-  // The float nearest to c, widened back, and in `unsafe` the lanes where
-  // the library's result could round to another float.
-  static D rounded(D c, Mask& unsafe) {
-    const F lo = narrow(c * kBelow);
-    const F hi = narrow(c * kAbove);
-    unsafe |= lo != hi;
-    return widen(lo);
+  // The float nearest to c, widened back. Where c lies within kMargin of
+  // its ulps from a rounding boundary to float (the low 29 bits of its
+  // mantissa that close to 2^28), the top bit of that lane of `unsafe` is
+  // set: the difference below wraps around. (No vector compare: on vectors
+  // twice the register width GCC would split one into lanes.) Away from the
+  // ties, rounding to nearest is adding half a float ulp to the bits and
+  // clearing the 29 low ones; a carry into the exponent is the round-up to
+  // the next binade, and a zero stays zero.
+  static D rounded(D c, U& unsafe) {
+    const U bits = reinterpret_cast<U>(c);
+    const U low = (bits - (kHalfway - kMargin)) & kLowBits;
+    unsafe |= low - (2 * kMargin + 1);
+    return reinterpret_cast<D>((bits + kHalfway) & ~kLowBits);
   }
 
   // float(cos(u)) and, when WithSine, float(sin(u)) as doubles.
   template <bool WithSine>
-  static void cos_sin(D u, D& cu, D& su, Mask& unsafe) {
+  static void cos_sin(D u, D& cu, D& su, U& unsafe) {
     const D t = u * kTwoOverPi + kShifter;
     const U q = reinterpret_cast<U>(t);
     const D n = t - kShifter;
-    const D r = ((u - n * kP1) - n * kP2) - n * kP3;
+    const D r = (u - n * kP1) - n * kP2;
     const D z = r * r;
-    const D sr = r + (r * z) * (kS3 + z * (kS5 + z * (kS7 + z * (kS9 + z * (kS11 + z * kS13)))));
-    const D cr = 1.0 + z * (kC2 + z * (kC4 + z * (kC6 + z * (kC8 + z * (kC10 + z * (kC12 + z * kC14))))));
+    const D sr = r + (r * z) * (kS3 + z * (kS5 + z * (kS7 + z * (kS9 + z * kS11))));
+    const D cr = 1.0 + z * (kC2 + z * (kC4 + z * (kC6 + z * (kC8 + z * kC10))));
     // Quadrant n mod 4: cos u = cos r, -sin r, -cos r, sin r; sin u = sin r,
-    // cos r, -sin r, -cos r. The signs go into the sign bit.
-    const auto odd = (q & 1) != 0;
-    cu = rounded(with_sign(odd ? sr : cr, ((q + 1) & 2) << 62), unsafe);
-    if constexpr (WithSine) su = rounded(with_sign(odd ? cr : sr, (q & 2) << 62), unsafe);
+    // cos r, -sin r, -cos r. Bit operations swap the two and set the signs
+    // (a vector select of these wide vectors would go lane by lane).
+    const U odd = -(q & 1);  // all ones in odd quadrants
+    const U sin_bits = reinterpret_cast<U>(sr);
+    const U cos_bits = reinterpret_cast<U>(cr);
+    const U swap = (sin_bits ^ cos_bits) & odd;
+    cu = rounded(reinterpret_cast<D>(cos_bits ^ swap ^ (((q + 1) & 2) << 62)), unsafe);
+    if constexpr (WithSine) su = rounded(reinterpret_cast<D>(sin_bits ^ swap ^ ((q & 2) << 62)), unsafe);
   }
 };
+
+template <int Lanes>
+struct CosSin {
+  typename Vectors<Lanes>::D cu;
+  typename Vectors<Lanes>::D su;
+};
+
+// The library's float(cos(u)) and float(sin(u)) in the lanes whose sign bit
+// of `unsafe` is set. Rare, and kept out of line: lanes addressed one by one
+// would keep the loop's vectors in memory.
+template <int Lanes, bool WithSine>
+__attribute__((noinline, cold)) CosSin<Lanes> library_lanes(typename Vectors<Lanes>::D u,
+                                                             typename Vectors<Lanes>::U unsafe, CosSin<Lanes> r) {
+  for (int i = 0; i < Lanes; ++i) {
+    if ((unsafe[i] >> 63) == 0) continue;
+    r.cu[i] = static_cast<float>(std::cos(u[i]));
+    if constexpr (WithSine) r.su[i] = static_cast<float>(std::sin(u[i]));
+  }
+  return r;
+}
 
 // Lanes distances k0 .. k0+Lanes-1 (0-based), lane by lane the reference's
 // sum over j. Lanes beyond k_end are computed and dropped.
@@ -121,25 +150,23 @@ template <int Lanes, typename AnyLane, bool WithSine>
 void transform_block(const TransformArgs& a, int32_t k0, int32_t k_end) {
   using K = Kernel<Lanes>;
   using D = typename K::D;
+  using U = typename K::U;
   using Mask = typename K::Mask;
   D xk;
   for (int i = 0; i < Lanes; ++i) xk[i] = k0 + i;
   D s = {};
-  const double step = a.step;
+  // step*j*k, a 24-bit step times an integer below 2^21, is exact in double:
+  // u's only rounding is the one to float.
   for (int32_t j = 0; j < a.n; ++j) {
-    // The product of a 24-bit step, j < 2^11 and k < 2^10 is exact in double:
-    // u's only rounding is the one to float.
-    const D u = K::widen(K::narrow((step * j) * xk));
+    const D u = K::widen(K::narrow((static_cast<double>(a.step) * j) * xk));
     D cu;
-    D su;
-    Mask unsafe = {};
+    D su = {};
+    U unsafe = {};
     K::template cos_sin<WithSine>(u, cu, su, unsafe);
-    if (AnyLane::test(unsafe)) {
-      for (int i = 0; i < Lanes; ++i) {
-        if (unsafe[i] == 0) continue;
-        cu[i] = static_cast<float>(std::cos(u[i]));
-        if constexpr (WithSine) su[i] = static_cast<float>(std::sin(u[i]));
-      }
+    if (AnyLane::test(__builtin_convertvector(unsafe >> 63, Mask))) {
+      const CosSin<Lanes> fixed = library_lanes<Lanes, WithSine>(u, unsafe, {cu, su});
+      cu = fixed.cu;
+      su = fixed.su;
     }
     const double pr = a.pr[j];
     if constexpr (WithSine) {
