@@ -9,31 +9,33 @@
 // cos/sin of a float angle u, 0 <= u < 4096, in double:
 //
 // Reduction. n = nearest integer to u*2/pi (from the shifter 1.5*2^52, whose
-// low mantissa bits then hold n mod 4), r = ((u - n*P1) - n*P2) - n*P3 with
-// pi/2 = P1 + P2 + P3 + e, P1 and P2 of 41 bits, P3 of 53 bits, |e| < 2^-141.
-// n < 2^12, so n*P1 and n*P2 are exact; for n >= 1, u >= pi/4 is a multiple
-// of 2^-24 and n*P1 of 2^-40, so u - n*P1 (below 1 in size) is exact too.
-// What is left: two roundings of half an ulp of r (a relative 2^-52), the
-// rounding of n*P3 (< 2^-126) and n*e (< 2^-129). The smallest |r| of any
-// float below 4096 that is not zero exceeds 2^-30 (checked over every such
-// float), so r carries a relative error below 2^-51.9 and |r| <= pi/4 + 2^-40.
+// low mantissa bits then hold n mod 4), r = (u - n*P1) - n*P2 with
+// pi/2 = P1 + P2 + e, P1 of 41 bits, P2 of 53 bits, |e| < 2^-96. As n < 2^12,
+// n*P1 is exact; for n >= 1, u >= pi/4 is a multiple of 2^-24 and n*P1 of
+// 2^-40, so u - n*P1 (below 1 in size) is exact too. What is left: the
+// rounding of n*P2 (< 2^-84, as |n*P2| < 2^-30), n*e (< 2^-84) and half an
+// ulp of r. No float below 4096 of pi/4 or more comes closer to a multiple
+// of pi/2 than 2^-27.8 (every one was checked), so r carries a relative
+// error below 2^-52.5, and |r| <= pi/4 + 2^-40 < 0.786.
 //
-// Polynomials. sin r = r + r*z*(S3 + ... + S13*z^5) and cos r = 1 + z*(C2 +
-// ... + C14*z^6), z = r*r, are the Taylor series cut after r^13 and r^14 with
-// correctly rounded coefficients. On |r| <= 0.786 the first omitted terms
-// bound the truncation: |r|^15/15! < 2^-45.1 * |sin r| and
-// r^16/16! < 2^-49.4 * cos r (sin r / r > 0.9, cos r > 0.7). The evaluation
-// adds a few roundings of 2^-53 (the tails are below 1/6 of the lead term),
-// and the error of r moves sin r and cos r by less than 2^-51.7 relative.
-// So each result c lies within a relative 2^-44.9 of the true value.
+// Polynomials. sin r = r + r*z*S(z) and cos r = 1 + z*C(z), z = r*r, S and C
+// of degree 4, fitted for the least largest relative error on |r| <= 0.786:
+// 2^-47.5 for the sine, 2^-43.6 for the cosine (sampled at 2*10^6 points in
+// extended precision). The evaluation adds a few roundings of 2^-53 (the
+// tails stay below 1/6 of the lead term) and the error of r moves sin r and
+// cos r by less than 2^-52 relative. So each result c lies within a relative
+// rho < 2^-43.4 of the true value, and the library's within 2^-52 of it.
 //
-// Fallback. The library's double result lies within an ulp (2^-52 relative)
-// of the true value, so both lie in [c*(1 - 2^-40), c*(1 + 2^-40)]. When the
-// two ends round to the same float, rounding being monotone, the library's
-// result rounds to that float as well, and it is taken. Otherwise (a share of
-// about 2^-15 of the angles: the interval straddles a rounding boundary) the
-// library function is called for that lane. The margin of 2^-40 is more than
-// 16 times the kernel's bound.
+// Rounding to float. The float nearest to a double of |c| in [2^e, 2^(e+1))
+// changes only where the 29 mantissa bits that the rounding drops equal
+// 2^28, a tie. A relative error rho is less than rho*2^53 ulps of c, here
+// fewer than 2^9.7. Where those bits lie farther than kMargin = 2^14 ulps
+// from the tie, c, the true value and the library's result all round to the
+// same float, and the kernel's is taken (a factor above 20 to spare; across
+// a power of two the rounding is continuous). The other lanes, about one
+// value in 2^16, are handed to the library function itself. A sweep over
+// every float angle below 4096 found no lane decided otherwise than the
+// library would.
 #pragma once
 
 #include <cmath>
@@ -48,6 +50,7 @@ template <int Lanes>
 struct Vectors {
   typedef double D __attribute__((vector_size(Lanes * sizeof(double))));
   typedef uint64_t U __attribute__((vector_size(Lanes * sizeof(uint64_t))));
+  typedef int64_t S __attribute__((vector_size(Lanes * sizeof(int64_t))));
   typedef float F __attribute__((vector_size(Lanes * sizeof(float))));
   typedef int32_t Mask __attribute__((vector_size(Lanes * sizeof(int32_t))));
 };
@@ -58,7 +61,8 @@ constexpr double kP1 = 0x1.921fb54443000p+0;
 constexpr double kP2 = -0x1.73dcb3b399d74p-43;
 
 // Near-minimax coefficients for the relative error on |r| <= 0.786, fitted
-// in extended precision and rounded to double.
+// in extended precision and rounded to double (their rounding is part of
+// the errors above).
 constexpr double kS3 = -0x1.55555555521f8p-3;
 constexpr double kS5 = 0x1.1111110c828bfp-7;
 constexpr double kS7 = -0x1.a019f932f4b52p-13;
@@ -75,7 +79,7 @@ constexpr double kC10 = -0x1.23c86f5db8f7bp-22;
 // double) within which the library decides.
 constexpr uint64_t kLowBits = (uint64_t{1} << 29) - 1;
 constexpr uint64_t kHalfway = uint64_t{1} << 28;
-constexpr uint64_t kMargin = uint64_t{1} << 12;
+constexpr uint64_t kMargin = uint64_t{1} << 14;
 
 template <int Lanes>
 struct Kernel {
@@ -102,13 +106,18 @@ struct Kernel {
     return reinterpret_cast<D>((bits + kHalfway) & ~kLowBits);
   }
 
-  // float(cos(u)) and, when WithSine, float(sin(u)) as doubles.
-  template <bool WithSine>
-  static void cos_sin(D u, D& cu, D& su, U& unsafe) {
+  // The reduced argument r of u and the quadrant n mod 4 in the low bits of q.
+  static D reduce(D u, U& q) {
     const D t = u * kTwoOverPi + kShifter;
-    const U q = reinterpret_cast<U>(t);
+    q = reinterpret_cast<U>(t);
     const D n = t - kShifter;
-    const D r = (u - n * kP1) - n * kP2;
+    return (u - n * kP1) - n * kP2;
+  }
+
+  // cos(u) and sin(u) in double, before any rounding to float.
+  static void raw_cos_sin(D u, D& c, D& s) {
+    U q;
+    const D r = reduce(u, q);
     const D z = r * r;
     const D sr = r + (r * z) * (kS3 + z * (kS5 + z * (kS7 + z * (kS9 + z * kS11))));
     const D cr = 1.0 + z * (kC2 + z * (kC4 + z * (kC6 + z * (kC8 + z * kC10))));
@@ -119,8 +128,18 @@ struct Kernel {
     const U sin_bits = reinterpret_cast<U>(sr);
     const U cos_bits = reinterpret_cast<U>(cr);
     const U swap = (sin_bits ^ cos_bits) & odd;
-    cu = rounded(reinterpret_cast<D>(cos_bits ^ swap ^ (((q + 1) & 2) << 62)), unsafe);
-    if constexpr (WithSine) su = rounded(reinterpret_cast<D>(sin_bits ^ swap ^ ((q & 2) << 62)), unsafe);
+    c = reinterpret_cast<D>(cos_bits ^ swap ^ (((q + 1) & 2) << 62));
+    s = reinterpret_cast<D>(sin_bits ^ swap ^ ((q & 2) << 62));
+  }
+
+  // float(cos(u)) and, when WithSine, float(sin(u)) as doubles.
+  template <bool WithSine>
+  static void cos_sin(D u, D& cu, D& su, U& unsafe) {
+    D c;
+    D s;
+    raw_cos_sin(u, c, s);
+    cu = rounded(c, unsafe);
+    if constexpr (WithSine) su = rounded(s, unsafe);
   }
 };
 
@@ -163,7 +182,9 @@ void transform_block(const TransformArgs& a, int32_t k0, int32_t k_end) {
     D su = {};
     U unsafe = {};
     K::template cos_sin<WithSine>(u, cu, su, unsafe);
-    if (AnyLane::test(__builtin_convertvector(unsafe >> 63, Mask))) {
+    // All ones in the 32-bit lanes whose value needs the library.
+    const Mask library = __builtin_convertvector(reinterpret_cast<typename Vectors<Lanes>::S>(unsafe) >> 63, Mask);
+    if (AnyLane::test(library)) {
       const CosSin<Lanes> fixed = library_lanes<Lanes, WithSine>(u, unsafe, {cu, su});
       cu = fixed.cu;
       su = fixed.su;

@@ -280,7 +280,10 @@ TEST(Chebyshev, EveryTransformVariantGivesTheReferenceWindow) {
   const Row rows[] = {{2, 0.1f},     {5, 0.0f},     {3, 0.3f},     {4, 0.2f},     {17, 0.0f},
                       {20, 0.1f},    {21, 0.1f},    {64, 0.04f},   {101, 0.02f},  {128, 0.0f},
                       {255, 0.01f},  {256, 0.03f},  {511, 0.005f}, {512, 0.0f},   {777, 0.01f},
-                      {1000, 0.02f}, {1023, 0.02f}, {1024, 0.02f}, {1024, 0.0f},  {1025, 0.0005f}};
+                      {1000, 0.02f}, {1023, 0.02f}, {1024, 0.02f}, {1024, 0.0f},  {1025, 0.0005f},
+                      // A sum here takes an angle whose cosine or sine lies close to a
+                      // rounding boundary of single precision: it must come from the library.
+                      {324, 0.001f}, {767, 0.001f}};
   const TransformIsa variants[] = {TransformIsa::Sse2, TransformIsa::Avx2, TransformIsa::Avx512};
   for (const Row& r : rows) {
     const float df = r.df > 0.0f ? r.df : chebyshev_largest_width(r.n, r.n);
