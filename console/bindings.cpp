@@ -13,9 +13,24 @@
 namespace console {
 namespace {
 
-bool strip_line_end(std::string& line) {
+// Collects one line from `next_char` (a byte, or -1 at the end of input),
+// keeping at most kMaxAnswerLength characters and a carriage return: a
+// longer line is given up at once, without reading the rest of it.
+template <typename NextChar>
+KeyRead collect_line(std::string& line, NextChar next_char) {
+  line.clear();
+  for (;;) {
+    const int c = next_char();
+    if (c < 0) {
+      if (line.empty()) return KeyRead::Ended;
+      break;  // a last line without its line end still counts
+    }
+    if (c == '\n') break;
+    if (line.size() > kMaxAnswerLength) return KeyRead::TooLong;
+    line += static_cast<char>(c);
+  }
   if (!line.empty() && line.back() == '\r') line.pop_back();
-  return true;
+  return line.size() > kMaxAnswerLength ? KeyRead::TooLong : KeyRead::Got;
 }
 
 class StreamScreen final : public Screen {
@@ -34,11 +49,14 @@ class StreamScreen final : public Screen {
 class StreamKeyboard final : public Keyboard {
  public:
   explicit StreamKeyboard(std::istream& in) : in_(in) {}
-  bool read_line(std::string& line) override {
-    return static_cast<bool>(std::getline(in_, line)) && strip_line_end(line);
+  KeyRead read_line(std::string& line) override {
+    return collect_line(line, [this] {
+      const std::istream::int_type c = in_.get();
+      return c == std::istream::traits_type::eof() ? -1 : static_cast<int>(c);
+    });
   }
   // "Press any key" is answered by a line of its own.
-  bool wait_key() override {
+  KeyRead wait_key() override {
     std::string line;
     return read_line(line);
   }
@@ -50,18 +68,29 @@ class StreamKeyboard final : public Keyboard {
 
 // ---- terminal ----
 
-// The terminal mode to restore. It is the one piece of process-wide state
-// of the console: a signal handler can reach nothing else.
+// What to put back on the terminal on the way out. It is the one piece of
+// process-wide state of the console: a signal handler can reach nothing
+// else.
 struct SavedTerminal {
   termios mode{};
-  volatile std::sig_atomic_t raw = 0;  // 1 while a key wait has the terminal in raw mode
+  volatile std::sig_atomic_t raw = 0;     // 1 while a key wait has the terminal in raw mode
+  volatile std::sig_atomic_t screen = 0;  // 1 when standard output is the terminal binding
 };
 SavedTerminal saved_terminal;
 
+constexpr char kResetAttributes[] = "\x1b[0m";
+
+// Async-signal-safe: tcsetattr and write only.
 void restore_terminal() {
   if (saved_terminal.raw) {
     tcsetattr(STDIN_FILENO, TCSANOW, &saved_terminal.mode);
     saved_terminal.raw = 0;
+  }
+  // Every clear leaves light grey on black set; the shell gets the
+  // terminal's own colours back.
+  if (saved_terminal.screen) {
+    ssize_t ignored = ::write(STDOUT_FILENO, kResetAttributes, sizeof kResetAttributes - 1);
+    (void)ignored;
   }
 }
 
@@ -81,6 +110,10 @@ void install_terminal_restorers() {
 
 class TerminalScreen final : public Screen {
  public:
+  TerminalScreen() {
+    saved_terminal.screen = 1;
+    install_terminal_restorers();
+  }
   void write(std::string_view chars) override { std::fwrite(chars.data(), 1, chars.size(), stdout); }
   // Attributes back to light grey on black, clear, cursor home.
   void clear() override { std::fputs("\x1b[0m\x1b[37;40m\x1b[2J\x1b[H", stdout); }
@@ -94,18 +127,14 @@ class TerminalKeyboard final : public Keyboard {
 
   // The terminal is in its normal (canonical, echoing) mode between key
   // waits, so a read returns one typed line.
-  bool read_line(std::string& line) override {
-    line.clear();
-    char c;
-    for (;;) {
-      const ssize_t got = ::read(STDIN_FILENO, &c, 1);
-      if (got <= 0) return !line.empty() && strip_line_end(line);
-      if (c == '\n') return strip_line_end(line);
-      line += c;
-    }
+  KeyRead read_line(std::string& line) override {
+    return collect_line(line, [] {
+      unsigned char c = 0;
+      return ::read(STDIN_FILENO, &c, 1) == 1 ? static_cast<int>(c) : -1;
+    });
   }
 
-  bool wait_key() override {
+  KeyRead wait_key() override {
     if (tcgetattr(STDIN_FILENO, &saved_terminal.mode) != 0) return read_byte_plain();
     termios raw = saved_terminal.mode;
     raw.c_lflag &= ~(ICANON | ECHO);  // signals stay on: Ctrl-C still ends the program
@@ -116,16 +145,17 @@ class TerminalKeyboard final : public Keyboard {
     unsigned char key = 0;
     const bool got = ::read(STDIN_FILENO, &key, 1) == 1;
     if (got) consume_rest_of_key(key, raw);
-    restore_terminal();
-    return got;
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved_terminal.mode);
+    saved_terminal.raw = 0;
+    return got ? KeyRead::Got : KeyRead::Ended;
   }
 
   bool echoes() const override { return true; }
 
  private:
-  static bool read_byte_plain() {
+  static KeyRead read_byte_plain() {
     char c;
-    return ::read(STDIN_FILENO, &c, 1) == 1;
+    return ::read(STDIN_FILENO, &c, 1) == 1 ? KeyRead::Got : KeyRead::Ended;
   }
 
   // A special key sends an escape sequence and a non-ASCII character
@@ -174,7 +204,20 @@ int32_t run_program(const std::function<void(Console&)>& dialogue) {
   auto screen = standard_screen();
   auto keyboard = standard_keyboard();
   Console console(*screen, *keyboard);
-  const int32_t status = run_dialogue(console, dialogue);
+  int32_t status = kStatusCompleted;
+  try {
+    status = run_dialogue(console, dialogue);
+  } catch (const EndedBySignal& end) {
+    console.end_line();
+    console.flush();
+    restore_terminal();
+    // As a shell expects of a program whose child was interrupted: end by
+    // the same signal, so that the caller's loop or script stops too.
+    std::signal(end.signal, SIG_DFL);
+    std::raise(end.signal);
+    return 128 + end.signal;  // reached only if the signal is blocked
+  }
+  std::fflush(stdout);
   restore_terminal();
   return status;
 }

@@ -10,6 +10,8 @@ void Console::clrscr() {
   prompt_pending_ = false;
   std::vector<std::string> notices;
   notices.swap(notices_);
+  // Nothing wipes a transcript: there the notice already stands once.
+  if (!screen_.is_terminal()) return;
   for (const std::string& record : notices) show(record);
 }
 
@@ -20,7 +22,7 @@ void Console::notice(std::string_view record) {
 
 void Console::waitky() {
   screen_.flush();
-  if (!keyboard_.wait_key()) throw InputEnded{};
+  check_read(keyboard_.wait_key());
   prompt_pending_ = false;
 }
 
@@ -60,6 +62,11 @@ void Console::begin_read() {
   screen_.flush();
 }
 
+void Console::check_read(KeyRead read) {
+  if (read == KeyRead::Ended) throw InputEnded{};
+  if (read == KeyRead::TooLong) throw FatalInputError{"", false, true};
+}
+
 void Console::after_read() {
   // A terminal echoes the answer and its Enter, which ends the line.
   if (keyboard_.echoes() && screen_.is_terminal()) line_open_ = false;
@@ -69,7 +76,7 @@ void Console::after_read() {
 std::string Console::read_answer_line() {
   begin_read();
   std::string line;
-  if (!keyboard_.read_line(line)) throw InputEnded{};
+  check_read(keyboard_.read_line(line));
   after_read();
   return line;
 }
@@ -171,8 +178,13 @@ int32_t run_dialogue(Console& console, const std::function<void(Console&)>& dial
   } catch (const ProgramEnd& end) {
     status = end.status;
   } catch (const FatalInputError& error) {
-    console.show(" Input error: \"" + error.typed + "\" is " +
-                 (error.out_of_range ? "too large for a number" : "not a valid number"));
+    if (error.too_long) {
+      console.show(" Input error: an answer line longer than " +
+                   std::to_string(kMaxAnswerLength) + " characters");
+    } else {
+      console.show(" Input error: \"" + error.typed + "\" is " +
+                   (error.out_of_range ? "too large for a number" : "not a valid number"));
+    }
     status = kStatusInputError;
   } catch (const InputEnded&) {
     console.show(" Input ended before the design was finished");

@@ -36,8 +36,20 @@ struct ProgramEnd {  // a stop: its message has been shown
 struct FatalInputError {  // an answer that cannot be read as a number
   std::string typed;
   bool out_of_range = false;
+  bool too_long = false;  // a line beyond kMaxAnswerLength: nothing of it is kept
 };
 struct InputEnded {};  // standard input closed before the dialogue was done
+// A program this one started and waited for was ended by an interrupt
+// (Ctrl-C at the terminal they share). The dialogue unwinds, so its files
+// are closed complete, and the program then ends by the same signal.
+struct EndedBySignal {
+  int signal;
+};
+
+// No user types an answer this long; a longer line (a binary file or
+// /dev/zero on standard input) is the fatal input error, read in bounded
+// memory.
+inline constexpr std::size_t kMaxAnswerLength = 4096;
 
 // Exit statuses.
 inline constexpr int32_t kStatusCompleted = 0;
@@ -54,13 +66,20 @@ class Screen {
   virtual bool is_terminal() const = 0;
 };
 
+// How a read of the keyboard ended.
+enum class KeyRead {
+  Got,      // a line (or a key)
+  Ended,    // the end of input
+  TooLong,  // a line longer than kMaxAnswerLength
+};
+
 class Keyboard {
  public:
   virtual ~Keyboard() = default;
-  // One answer line without its line end; false at the end of input.
-  virtual bool read_line(std::string& line) = 0;
-  // One keystroke (terminal) or one line (streams); false at the end of input.
-  virtual bool wait_key() = 0;
+  // One answer line without its line end.
+  virtual KeyRead read_line(std::string& line) = 0;
+  // One keystroke (terminal) or one line (streams).
+  virtual KeyRead wait_key() = 0;
   // True when the keyboard is a terminal that echoes the typed answer.
   virtual bool echoes() const = 0;
 };
@@ -92,8 +111,9 @@ class Console {
   // A prompt that stays on the line.
   void prompt(std::string_view record);
   // A record the user must get to read (a file that cannot be written, a
-  // design that was refused): shown now, and once more at the top of the
-  // screen after the next CLRSCR, which would otherwise wipe it unread.
+  // design that was refused, a window's report): shown now and, on a
+  // terminal, once more at the top of the screen after the next CLRSCR,
+  // which would otherwise wipe it unread. A transcript keeps it once.
   void notice(std::string_view record);
 
   // Reads of one answer line. They throw FatalInputError or InputEnded.
@@ -119,6 +139,7 @@ class Console {
 
  private:
   void begin_read();
+  void check_read(KeyRead read);
   void after_read();
 
   Screen& screen_;
@@ -132,10 +153,13 @@ class Console {
 // a normal return and a stop carry their own status; a fatal input error
 // shows `Input error: "abc" is not a valid number` (status 2); the end of
 // the input shows "Input ended before the design was finished" (status 3).
+// EndedBySignal passes through.
 int32_t run_dialogue(Console& console, const std::function<void(Console&)>& dialogue);
 
-// The same on the process's standard streams, with the terminal restored
-// on every way out (Ctrl-C included).
+// The same on the process's standard streams. On a terminal every way out
+// (a return, a stop, an input error, the end of input, a signal) leaves
+// the terminal in its own mode with its attributes reset. A dialogue that
+// ends by EndedBySignal ends the process by that signal.
 int32_t run_program(const std::function<void(Console&)>& dialogue);
 
 // A record of `blanks` blanks (the control blank among them) and a text.

@@ -1,9 +1,43 @@
 #include "console/record_file.hpp"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
+#include "console/whole_file.hpp"
+
 namespace console {
+
+RecordFile::~RecordFile() {
+  if (!temporary_.empty()) {
+    discard_temporary();
+  } else {
+    close();
+  }
+}
+
+bool RecordFile::create_whole(std::string name) {
+  close();
+  name_ = std::move(name);
+  flush_ = Flush::OnClose;
+  failed_ = false;
+  error_.clear();
+  errno = 0;
+  file_ = open_beside(name_, temporary_);
+  if (file_ == nullptr) {
+    note_failure();
+    return false;
+  }
+  return true;
+}
+
+void RecordFile::discard_temporary() {
+  if (file_ != nullptr) std::fclose(file_);
+  file_ = nullptr;
+  ::unlink(temporary_.c_str());
+  temporary_.clear();
+}
 
 bool RecordFile::create(std::string name, Flush flush) {
   close();
@@ -45,6 +79,16 @@ bool RecordFile::close() {
   errno = 0;
   if (std::fclose(file_) != 0) note_failure();
   file_ = nullptr;
+  if (!temporary_.empty()) {
+    // The one step that replaces the old file.
+    errno = 0;
+    if (failed_) {
+      ::unlink(temporary_.c_str());
+    } else if (!put_in_place(temporary_, name_)) {
+      note_failure();
+    }
+    temporary_.clear();
+  }
   return !failed_;
 }
 

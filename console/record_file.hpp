@@ -5,7 +5,12 @@
 // as an ordinary blank. The destructor closes the file, so a dialogue that
 // ends by a stop, an input error or the end of its input leaves it
 // complete. A long-lived file (a log) is also flushed record by record, so
-// it holds every line written so far even when the program is killed.
+// it holds every line written so far even when the program is killed, and
+// never a line cut in two.
+//
+// A file that is written in one go (the coefficient and plot files) is
+// created whole instead (see whole_file.hpp): its records go to a
+// temporary file beside it, which close() renames onto the name.
 #pragma once
 
 #include <cstdio>
@@ -22,13 +27,18 @@ class RecordFile {
   RecordFile() = default;
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
-  ~RecordFile() { close(); }
+  ~RecordFile();
 
   enum class Flush { EachRecord, OnClose };
 
   // Creates (or empties) the file in the current directory. On failure
   // returns false and error() tells why.
   bool create(std::string name, Flush flush = Flush::EachRecord);
+  // Starts the whole-or-nothing replacement of `name`. The old file stays
+  // in place until close() succeeds; a file given up before (failed
+  // writes, or destroyed without close(), as on an unwinding stop) leaves
+  // it untouched and removes the temporary file.
+  bool create_whole(std::string name);
   bool is_open() const { return file_ != nullptr; }
 
   // Appends one record and its CR LF, followed by `empty_after` empty
@@ -38,7 +48,8 @@ class RecordFile {
   void write(std::string_view record, int empty_after = 0);
   void write_list(std::initializer_list<ListItem> items);
 
-  // Closes the file; false when any write or the close failed.
+  // Closes the file (a whole file: puts it in place); false when any
+  // write, the close or the renaming failed.
   bool close();
 
   bool failed() const { return failed_; }
@@ -47,9 +58,11 @@ class RecordFile {
 
  private:
   void note_failure();
+  void discard_temporary();
 
   std::FILE* file_ = nullptr;
   std::string name_;
+  std::string temporary_;  // the file being written, when created whole
   std::string error_;
   bool failed_ = false;
   Flush flush_ = Flush::EachRecord;

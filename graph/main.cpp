@@ -13,6 +13,8 @@
 #include <iostream>
 #include <string>
 
+#include "console/command_line.hpp"
+#include "console/standard_descriptors.hpp"
 #include "graph/plot_axes.hpp"
 #include "graph/plot_data.hpp"
 #include "graph/svg_plot.hpp"
@@ -33,6 +35,8 @@ void wait_if_terminal(bool key_wait) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  console::open_missing_standard_descriptors();
+  if (const auto status = console::standard_options(console::Program::graph, argc, argv)) return *status;
   if (argc != 2 || argv[1][0] == '\0') {
     std::cerr << "usage: GRAPH NAME  (shows NAME.DAT, writes NAME.svg)\n";
     return 2;

@@ -134,8 +134,8 @@ void wdesig(console::Console& console, console::RecordFile* log, int32_t& n, int
   }
   int32_t parity = n % 2;
   if (raise_length) {
-    console.show_list({text("Number of Filters must be an odd integer for High-")});
-    console.show_list({text("Pass or Band-Stop filters, therefore increased by 1")});
+    console.notice(console::list_record({text("Number of Filters must be an odd integer for High-")}));
+    console.notice(console::list_record({text("Pass or Band-Stop filters, therefore increased by 1")}));
     n = n + 1;
     nh = (n + 1) / 2;
     parity = 1;

@@ -35,7 +35,7 @@ void log_value(console::RecordFile* log, float v, const char* unit = nullptr) {
 
 // The raised-cosine windows report their alpha after the window.
 void show_alpha(console::Console& console, float alpha) {
-  console.show(" ALPHA = " + value_field(alpha));
+  console.notice(" ALPHA = " + value_field(alpha));
 }
 
 // Generalized Hamming coefficient, 0 <= alpha <= 1, asked again silently.
@@ -123,28 +123,28 @@ void window_step(console::Console& console, console::RecordFile* log, int32_t wi
   switch (window_type) {
     case kRectangular:
       // w stays 1.0; the designer does not apply it.
-      console.show(" RECTANGULAR WINDOW-NF=" + length_field(n));
+      console.notice(" RECTANGULAR WINDOW-NF=" + length_field(n));
       break;
     case kTriangular:
       wtrian(n, w, nh, parity);
-      console.show(" TRIANGULAR WINDOW-NF=" + length_field(n));
+      console.notice(" TRIANGULAR WINDOW-NF=" + length_field(n));
       break;
     case kHamming: {
       const float alpha = 0.54f;
-      console.show(" HAMMING WINDOW-NF=" + length_field(n));
+      console.notice(" HAMMING WINDOW-NF=" + length_field(n));
       wcosin(n, w, nh, parity, alpha, static_cast<float>(1.0 - alpha));
       show_alpha(console, alpha);
       break;
     }
     case kGeneralizedHamming: {
       const float alpha = generalized_hamming_alpha(console, log);
-      console.show(" GENERALIZED HAMMING WINDOW-NF=" + length_field(n));
+      console.notice(" GENERALIZED HAMMING WINDOW-NF=" + length_field(n));
       wcosin(n, w, nh, parity, alpha, static_cast<float>(1.0 - alpha));
       show_alpha(console, alpha);
       break;
     }
     case kHann:
-      console.show(" HANNING WINDOW-NF=" + length_field(n));  // the filter's own length
+      console.notice(" HANNING WINDOW-NF=" + length_field(n));  // the filter's own length
       hann_window(n, nh, parity, w);
       show_alpha(console, 0.5f);
       break;
@@ -152,14 +152,14 @@ void window_step(console::Console& console, console::RecordFile* log, int32_t wi
       const float att = kaiser_attenuation(console, log);
       const float beta = kaiser_beta(att);
       wkaisr(n, w, nh, parity, beta);
-      console.show(" KAISER WINDOW-NF=" + length_field(n));
-      console.show(" ATT= " + value_field(att) + "BETA= " + value_field(beta));
+      console.notice(" KAISER WINDOW-NF=" + length_field(n));
+      console.notice(" ATT= " + value_field(att) + "BETA= " + value_field(beta));
       break;
     }
     case kChebyshev:
       wcheby(n, w, nh, parity, chebyshev.dp, chebyshev.x0);
-      console.show(" CHEBYSHEV WINDOW-NF=" + length_field(n));
-      console.show(" DP= " + value_field(chebyshev.dp) + "DF= " + value_field(chebyshev.df));
+      console.notice(" CHEBYSHEV WINDOW-NF=" + length_field(n));
+      console.notice(" DP= " + value_field(chebyshev.dp) + "DF= " + value_field(chebyshev.df));
       break;
     default:
       break;  // the window menu admits 1..7 only

@@ -6,7 +6,7 @@ namespace response {
 
 void write_coefficient_file(console::Console& console, std::span<const float> h) {
   console::RecordFile file;
-  if (!file.create(kCoefficientFileName, console::RecordFile::Flush::OnClose)) {
+  if (!file.create_whole(kCoefficientFileName)) {
     console.notice(console::file_error_record(file.name(), file.error()));
     return;
   }

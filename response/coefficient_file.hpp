@@ -11,7 +11,7 @@ namespace response {
 
 inline constexpr const char* kCoefficientFileName = "filter.dat";
 
-// Writes the file anew. A file that cannot be created or written is
+// Writes the file anew, whole or not at all. A file that cannot be created or written is
 // reported on the console with its name and the reason; the design goes on.
 void write_coefficient_file(console::Console& console, std::span<const float> h);
 

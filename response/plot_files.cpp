@@ -9,7 +9,7 @@ std::string plot_file_name(const std::string& plot_name) { return plot_name + ".
 bool write_plot_file(console::Console& console, const std::string& file_name,
                      std::span<const float> values) {
   console::RecordFile file;
-  if (!file.create(file_name, console::RecordFile::Flush::OnClose)) {
+  if (!file.create_whole(file_name)) {
     console.notice(console::file_error_record(file.name(), file.error()));
     return false;
   }

@@ -13,7 +13,7 @@ namespace response {
 // The data file of a plot: the plot name with ".DAT".
 std::string plot_file_name(const std::string& plot_name);
 
-// Writes the file anew with one line per value and closes it. A file that
+// Writes the file anew, whole or not at all, with one line per value. A file that
 // cannot be created or written is reported on the console with its name
 // and the reason, and false is returned.
 bool write_plot_file(console::Console& console, const std::string& file_name,

@@ -1,5 +1,6 @@
 #include "response/plot_stage.hpp"
 
+#include <csignal>
 #include <span>
 
 #include "response/curves.hpp"
@@ -40,7 +41,9 @@ void write_and_show(console::Console& console, const ViewerStart& viewer,
 ViewerStart graph_viewer() {
   return [](const std::string& plot_name) {
     // A missing GRAPH is not an error: the design keeps its files.
-    run_program_and_wait("GRAPH", {"GRAPH", plot_name});
+    const ProgramRun run = run_program_and_wait("GRAPH", {"GRAPH", plot_name});
+    // Ctrl-C in the viewer was meant for the whole run: end it as well.
+    if (run.signal == SIGINT || run.signal == SIGQUIT) throw console::EndedBySignal{run.signal};
   };
 }
 

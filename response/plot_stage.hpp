@@ -18,7 +18,8 @@ using TransformArray = std::array<float, kTransformLength>;
 // waits for it to end.
 using ViewerStart = std::function<void(const std::string& plot_name)>;
 
-// The real viewer: GRAPH, looked up in the current directory and on PATH.
+// The real viewer: GRAPH, looked up beside this program and on PATH. A
+// viewer ended by Ctrl-C ends the dialogue by console::EndedBySignal.
 ViewerStart graph_viewer();
 
 // The two programs differ in one point of the stage: dravon does not clear

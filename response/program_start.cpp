@@ -1,8 +1,10 @@
 #include "response/program_start.hpp"
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
@@ -17,6 +19,7 @@ namespace {
 constexpr std::string_view kSuffixes[] = {".com", ".exe", ""};
 
 void add_directory(std::vector<std::string>& out, std::string_view dir, std::string_view name) {
+  // An empty PATH entry stands for the current directory, as for the shell.
   std::string prefix = dir.empty() ? std::string("./") : std::string(dir);
   if (prefix.back() != '/') prefix += '/';
   for (std::string_view suffix : kSuffixes) {
@@ -48,11 +51,18 @@ class InterruptsIgnored {
   struct sigaction old_quit_ {};
 };
 
-// Spawns `path` directly (no search, no shell); false when it cannot be
-// started (missing, not executable, not an executable format).
-bool spawn_and_wait(const std::string& path, std::vector<char*>& argv) {
+// A regular file this process may execute. Checking first spares a
+// failed process creation for every candidate that is not there.
+bool is_executable_file(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+// Spawns `path` directly (no search, no shell) and waits for it. Not
+// started when it cannot be (for instance not an executable format).
+ProgramRun spawn_and_wait(const std::string& path, std::vector<char*>& argv) {
   posix_spawnattr_t attr;
-  if (posix_spawnattr_init(&attr) != 0) return false;
+  if (posix_spawnattr_init(&attr) != 0) return {};
   sigset_t defaults;
   sigemptyset(&defaults);
   sigaddset(&defaults, SIGINT);
@@ -63,19 +73,24 @@ bool spawn_and_wait(const std::string& path, std::vector<char*>& argv) {
   pid_t pid = 0;
   const int rc = posix_spawn(&pid, path.c_str(), nullptr, &attr, argv.data(), environ);
   posix_spawnattr_destroy(&attr);
-  if (rc != 0) return false;
+  if (rc != 0) return {};
 
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  pid_t waited;
+  while ((waited = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
   }
-  return true;  // started; how it ended does not matter
+  ProgramRun run;
+  run.started = true;
+  if (waited == pid && WIFSIGNALED(status)) run.signal = WTERMSIG(status);
+  return run;
 }
 
 }  // namespace
 
-std::vector<std::string> program_candidates(std::string_view name, const char* path_variable) {
+std::vector<std::string> program_candidates(std::string_view name, std::string_view own_directory,
+                                            const char* path_variable) {
   std::vector<std::string> out;
-  add_directory(out, "", name);
+  if (!own_directory.empty()) add_directory(out, own_directory, name);
   if (path_variable == nullptr) return out;
   std::string_view rest(path_variable);
   while (true) {
@@ -87,17 +102,29 @@ std::vector<std::string> program_candidates(std::string_view name, const char* p
   return out;
 }
 
-bool run_program_and_wait(std::string_view name, const std::vector<std::string>& arguments) {
+std::string own_directory() {
+  char self[4096];
+  const ssize_t len = readlink("/proc/self/exe", self, sizeof self);
+  if (len <= 0 || static_cast<std::size_t>(len) >= sizeof self) return "";
+  const std::string path(self, static_cast<std::size_t>(len));
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return "";
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+ProgramRun run_program_and_wait(std::string_view name, const std::vector<std::string>& arguments) {
   std::vector<std::string> args = arguments;  // argv needs mutable char*
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
 
   InterruptsIgnored quiet;
-  for (const std::string& path : program_candidates(name, std::getenv("PATH"))) {
-    if (spawn_and_wait(path, argv)) return true;
+  for (const std::string& path : program_candidates(name, own_directory(), std::getenv("PATH"))) {
+    if (!is_executable_file(path)) continue;
+    const ProgramRun run = spawn_and_wait(path, argv);
+    if (run.started) return run;
   }
-  return false;
+  return {};
 }
 
 }  // namespace response

@@ -1,11 +1,14 @@
 // Starting an outside program by its bare name and waiting for it.
 //
-// The name carries no directory and no extension. It is looked for in the
-// current directory first, then in each directory of PATH in order; in
-// each place "<name>.com", then "<name>.exe", then the bare name (the
-// executable form of this platform) is tried. The first candidate that
-// starts is run with the given argument vector and the current
-// environment, without a shell, and waited for.
+// The name carries no directory and no extension. It is looked for first
+// in the directory of the running program's own executable (the copy
+// installed beside it), then in each directory of PATH in order; in each
+// place "<name>.com", then "<name>.exe", then the bare name (the
+// executable form of this platform) is tried. The current directory is
+// searched only where PATH names it ("." or an empty entry), so a program
+// of that name lying in a data folder never runs by accident. Only a
+// regular file that may be executed is started, with the given argument
+// vector and the current environment, without a shell, and waited for.
 #pragma once
 
 #include <string>
@@ -14,15 +17,25 @@
 
 namespace response {
 
-// The candidate paths in the order they are tried. `path_variable` is the
-// value of PATH, or nullptr when it is not set. An empty PATH entry stands
-// for the current directory, as it does for the shell.
-std::vector<std::string> program_candidates(std::string_view name, const char* path_variable);
+// The candidate paths in the order they are tried. `own_directory` is the
+// directory of the running executable ("" when unknown: not searched);
+// `path_variable` is the value of PATH, or nullptr when it is not set.
+std::vector<std::string> program_candidates(std::string_view name, std::string_view own_directory,
+                                            const char* path_variable);
 
-// Runs the first candidate of `name` (searched with the process's PATH)
-// that can be started, with argv = `arguments`, and waits for it to end.
-// Its exit status is not looked at. Returns false when no candidate could
-// be started; nothing is reported.
-bool run_program_and_wait(std::string_view name, const std::vector<std::string>& arguments);
+// The directory of the running executable, "" when it cannot be told.
+std::string own_directory();
+
+struct ProgramRun {
+  bool started = false;
+  int signal = 0;  // the signal that ended it; 0 when it exited (or never started)
+};
+
+// Runs the first candidate of `name` (searched beside this program and on
+// the process's PATH) that exists, may be executed and starts, with argv
+// = `arguments`, and waits for it to end. Its exit status is not looked
+// at. When no candidate starts nothing is reported. While it runs this
+// process ignores the keyboard's interrupt and quit keys.
+ProgramRun run_program_and_wait(std::string_view name, const std::vector<std::string>& arguments);
 
 }  // namespace response

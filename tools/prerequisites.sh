@@ -9,15 +9,42 @@ fds_missing_packages() {
   echo "${missing[@]}"
 }
 
+fds_apt_install() {
+  echo "Installing missing packages: $*"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "$@"
+}
+
 fds_install_prerequisites() {
   local missing
   missing=$(fds_missing_packages)
   [ -z "$missing" ] && return 0
-  echo "Installing missing packages: $missing"
-  local sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
   # shellcheck disable=SC2086
-  $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq $missing
+  fds_apt_install $missing
+}
+
+# fds_install_packages_for COMMAND PACKAGE: installs PACKAGE when COMMAND
+# is missing.
+fds_install_packages_for() {
+  command -v "$1" >/dev/null 2>&1 || fds_apt_install "$2"
+}
+
+# fds_check_format: every tracked C++ file as .clang-format lays it out;
+# on a difference, names the files and the command that fixes them.
+fds_check_format() {
+  local files unformatted=()
+  mapfile -t files < <(git -C "$FDS_ROOT" ls-files '*.cpp' '*.hpp')
+  local f
+  for f in "${files[@]}"; do
+    clang-format --dry-run --Werror "$FDS_ROOT/$f" >/dev/null 2>&1 || unformatted+=("$f")
+  done
+  if [ ${#unformatted[@]} -gt 0 ]; then
+    printf 'Not formatted: %s\n' "${unformatted[@]}" >&2
+    echo "Fix with: (cd \"$FDS_ROOT\" && clang-format -i ${unformatted[*]})" >&2
+    return 1
+  fi
+  echo "Formatting: all ${#files[@]} C++ files as .clang-format says"
 }
 
 # fds_build DIR TARGETS [cmake options...]: configures (once) and builds

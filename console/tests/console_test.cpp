@@ -42,17 +42,19 @@ TEST(ConsoleLines, BlankAdvancesTwoLinesPerRepetitionAndClearIsAFormFeed) {
   EXPECT_EQ(run.screen, "\f\n\n\n\nX\fY\n");
 }
 
-TEST(ConsoleLines, NoticesOutliveOneScreenClear) {
-  const auto run = run_script(
-      [](Console& c) {
-        c.notice(" Cannot write \"x\": reason");
-        c.clrscr();
-        c.show(" Menu");
-        c.clrscr();
-        c.show(" Next");
-      },
-      "");
-  EXPECT_EQ(run.screen, "Cannot write \"x\": reason\fCannot write \"x\": reason\nMenu\fNext\n");
+// A terminal shows a notice again after the next clear, which would wipe
+// it unread; a transcript, where nothing is wiped, holds it once.
+TEST(ConsoleLines, NoticesOutliveOneScreenClearOnATerminalOnly) {
+  const auto dialogue = [](Console& c) {
+    c.notice(" Cannot write \"x\": reason");
+    c.clrscr();
+    c.show(" Menu");
+    c.clrscr();
+    c.show(" Next");
+  };
+  EXPECT_EQ(run_script(dialogue, "", true).screen,
+            "Cannot write \"x\": reason\fCannot write \"x\": reason\nMenu\fNext\n");
+  EXPECT_EQ(run_script(dialogue, "", false).screen, "Cannot write \"x\": reason\fMenu\fNext\n");
 }
 
 TEST(ConsoleLines, WaitKeyAndPauseEachTakeOneLine) {
@@ -96,6 +98,30 @@ TEST(ConsoleEnds, FatalInputErrorNamesWhatWasTyped) {
     EXPECT_EQ(run.status, kStatusInputError) << c.answer;
     EXPECT_NE(run.screen.find(c.message), std::string::npos) << run.screen;
   }
+}
+
+// A line no user types (binary data, /dev/zero) is the fatal input error,
+// given up after the bound; a line of exactly the bound is still read.
+TEST(ConsoleEnds, AnswerLinesBeyondTheBoundAreTheInputError) {
+  const std::string longest(kMaxAnswerLength, ' ');
+  const std::string too_long = longest + "1";
+  const char* message = "Input error: an answer line longer than 4096 characters";
+  const std::pair<std::function<void(Console&)>, std::string> reads[] = {
+      {[](Console& c) { c.read_menu(); }, too_long + "\n"},
+      {[](Console& c) { c.read_real(14, 7); }, too_long},  // no line end at all
+      {[](Console& c) { c.waitky(); }, too_long + "\n"},
+      {[](Console& c) { c.pause(); }, std::string(100000, '\0')},
+  };
+  for (const auto& [read, input] : reads) {
+    const auto run = run_script(read, input);
+    EXPECT_EQ(run.status, kStatusInputError) << input.size();
+    EXPECT_NE(run.screen.find(message), std::string::npos) << run.screen.substr(0, 200);
+  }
+  int32_t menu = -1;
+  const auto run =
+      run_script([&](Console& c) { menu = c.read_menu(); }, "7" + longest.substr(1) + "\r\n");
+  EXPECT_EQ(run.status, kStatusCompleted);
+  EXPECT_EQ(menu, 7);
 }
 
 TEST(ConsoleEnds, EndOfInputAtEveryKindOfRead) {

@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "console/record_file.hpp"
+#include "console/whole_file.hpp"
 #include "console/tests/test_support.hpp"
 
 namespace console {
@@ -73,6 +77,83 @@ TEST_F(RecordFileTest, AFullDeviceIsReported) {
   buffered.write(" lost");
   EXPECT_FALSE(buffered.close());
   EXPECT_FALSE(buffered.error().empty());
+}
+
+std::vector<std::string> directory_names() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A whole file replaces the old one only at its close; until then, and for
+// good when it is given up, the old one stands and nothing else is left.
+TEST_F(RecordFileTest, AWholeFileAppearsOnlyAtItsClose) {
+  write_text_file("filter.dat", " old\r\n");
+  {
+    RecordFile f;
+    ASSERT_TRUE(f.create_whole("filter.dat"));
+    f.write(" new");
+    EXPECT_EQ(file_text("filter.dat"), " old\r\n");
+    EXPECT_TRUE(f.close());
+  }
+  EXPECT_EQ(file_text("filter.dat"), " new\r\n");
+  EXPECT_EQ(directory_names(), std::vector<std::string>{"filter.dat"});
+
+  {
+    RecordFile abandoned;  // an unwinding stop destroys it unclosed
+    ASSERT_TRUE(abandoned.create_whole("filter.dat"));
+    abandoned.write(" half");
+  }
+  EXPECT_EQ(file_text("filter.dat"), " new\r\n");
+  EXPECT_EQ(directory_names(), std::vector<std::string>{"filter.dat"});
+
+  std::filesystem::create_directory("PHAPLOT.DAT");  // cannot be replaced
+  RecordFile blocked;
+  ASSERT_TRUE(blocked.create_whole("PHAPLOT.DAT"));
+  blocked.write(" lost");
+  EXPECT_FALSE(blocked.close());
+  EXPECT_EQ(file_error_record(blocked.name(), blocked.error()),
+            " Cannot write \"PHAPLOT.DAT\": Is a directory");
+  EXPECT_EQ(directory_names(), (std::vector<std::string>{"PHAPLOT.DAT", "filter.dat"}));
+}
+
+// The same for contents written in one piece (an SVG document, say).
+TEST_F(RecordFileTest, WholeContentsReplaceTheOldFileOrLeaveIt) {
+  std::filesystem::create_directory("blocked.svg");
+  write_text_file("plot.svg", "old");
+  struct Case {
+    const char* name;
+    bool written;
+    const char* after;  // the file's text afterwards, when written
+  };
+  const Case cases[] = {{"fresh.svg", true, "<svg/>\n"},
+                        {"plot.svg", true, "<svg/>\n"},
+                        {"blocked.svg", false, ""},
+                        {"no-such-folder/plot.svg", false, ""}};
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_EQ(write_whole_file(c.name, "<svg/>\n", error), c.written) << c.name;
+    EXPECT_EQ(error.empty(), c.written) << c.name << ": " << error;
+    if (c.written) {
+      EXPECT_EQ(file_text(c.name), c.after) << c.name;
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_directory("blocked.svg"));
+  EXPECT_EQ(directory_names(), (std::vector<std::string>{"blocked.svg", "fresh.svg", "plot.svg"}));
+}
+
+TEST_F(RecordFileTest, AWholeFileHasThePermissionsOfAnyOther) {
+  RecordFile plain;
+  ASSERT_TRUE(plain.create("plain.dat"));
+  ASSERT_TRUE(plain.close());
+  RecordFile whole;
+  ASSERT_TRUE(whole.create_whole("whole.dat"));
+  ASSERT_TRUE(whole.close());
+  EXPECT_EQ(std::filesystem::status("whole.dat").permissions(),
+            std::filesystem::status("plain.dat").permissions());
 }
 
 TEST_F(RecordFileTest, LogbakRotatesAndIgnoresMissingFiles) {

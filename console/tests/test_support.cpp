@@ -1,12 +1,20 @@
 #include "console/tests/test_support.hpp"
 
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/select.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace console::testing {
 
@@ -26,10 +34,29 @@ void TempDirTest::TearDown() {
   std::filesystem::remove_all(dir_, ignored);
 }
 
-ScriptRun run_script(const std::function<void(Console&)>& dialogue, const std::string& answers) {
+namespace {
+
+// A transcript of what a terminal would show.
+class TerminalTranscript final : public Screen {
+ public:
+  explicit TerminalTranscript(std::ostream& out) : out_(out) {}
+  void write(std::string_view chars) override { out_ << chars; }
+  void clear() override { out_ << '\f'; }
+  void flush() override {}
+  bool is_terminal() const override { return true; }
+
+ private:
+  std::ostream& out_;
+};
+
+}  // namespace
+
+ScriptRun run_script(const std::function<void(Console&)>& dialogue, const std::string& answers,
+                     bool as_terminal) {
   std::istringstream in(answers);
   std::ostringstream out;
-  auto screen = stream_screen(out);
+  std::unique_ptr<Screen> screen =
+      as_terminal ? std::make_unique<TerminalTranscript>(out) : stream_screen(out);
   auto keyboard = stream_keyboard(in);
   Console console(*screen, *keyboard);
   ScriptRun run;
@@ -113,6 +140,173 @@ ProcessRun run_process(const std::string& program, const std::string& input,
   waitpid(pid, &status, 0);
   if (WIFEXITED(status)) run.exit_status = WEXITSTATUS(status);
   return run;
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void apply_env(const std::vector<std::string>& env) {
+  for (const std::string& e : env) {
+    const std::size_t eq = e.find('=');
+    if (eq == std::string::npos) {
+      unsetenv(e.c_str());
+    } else {
+      setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+    }
+  }
+}
+
+// Appends what `fd` has within `wait_ms`; false at its end (EOF or EIO,
+// the pseudo-terminal's end once the program is gone).
+bool drain(int fd, std::string& out, int wait_ms) {
+  fd_set set;
+  FD_ZERO(&set);
+  FD_SET(fd, &set);
+  timeval tv{0, wait_ms * 1000};
+  const int ready = select(fd + 1, &set, nullptr, nullptr, &tv);
+  if (ready < 0) return errno == EINTR;
+  if (ready == 0) return true;
+  char buffer[4096];
+  const ssize_t n = read(fd, buffer, sizeof buffer);
+  if (n <= 0) return false;
+  out.append(buffer, static_cast<std::size_t>(n));
+  return true;
+}
+
+// Waits for the child to end, killing it once `deadline` has passed.
+void wait_child(pid_t pid, Clock::time_point deadline, ProcessRun& run) {
+  int status = 0;
+  for (;;) {
+    const pid_t got = waitpid(pid, &status, WNOHANG);
+    if (got == pid) break;
+    if (got < 0 && errno != EINTR) return;
+    if (Clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  if (WIFEXITED(status)) run.exit_status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
+}
+
+Clock::time_point after_seconds(double s) {
+  return Clock::now() + std::chrono::milliseconds(static_cast<int64_t>(s * 1000));
+}
+
+}  // namespace
+
+ProcessRun run_process(const std::string& program, const ProcessSetup& setup) {
+  ProcessRun run;
+  int to_child[2];
+  int from_child[2];
+  if (pipe(to_child) != 0 || pipe(from_child) != 0) return run;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (setup.input_file.empty()) {
+      dup2(to_child[0], STDIN_FILENO);
+    } else {
+      const int in = open(setup.input_file.c_str(), O_RDONLY);
+      dup2(in, STDIN_FILENO);
+      close(in);
+    }
+    dup2(from_child[1], STDOUT_FILENO);
+    dup2(from_child[1], STDERR_FILENO);
+    if (setup.stdout_closed) close(STDOUT_FILENO);
+    for (int fd : {to_child[0], to_child[1], from_child[0], from_child[1]}) close(fd);
+    apply_env(setup.env);
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(to_child[0]);
+  close(from_child[1]);
+  std::signal(SIGPIPE, SIG_IGN);  // a program that stops reading early
+  std::size_t written = 0;
+  while (written < setup.input.size()) {
+    const ssize_t n =
+        write(to_child[1], setup.input.data() + written, setup.input.size() - written);
+    if (n <= 0) break;
+    written += static_cast<std::size_t>(n);
+  }
+  close(to_child[1]);
+  const Clock::time_point deadline = after_seconds(setup.time_limit);
+  while (Clock::now() < deadline && drain(from_child[0], run.output, 50)) {
+  }
+  close(from_child[0]);
+  wait_child(pid, deadline, run);
+  return run;
+}
+
+std::string copy_program(const std::string& name, const std::string& dir) {
+  namespace fs = std::filesystem;
+  fs::create_directories(dir);
+  const fs::path to = fs::path(dir) / name;
+  fs::copy_file(fs::path(FDS_BIN_DIR) / name, to, fs::copy_options::overwrite_existing);
+  fs::permissions(to, fs::perms::owner_all);
+  return fs::absolute(to).string();
+}
+
+void write_script(const std::string& path, const std::string& body) {
+  write_text_file(path, "#!/bin/sh\n" + body);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+}
+
+ProcessRun run_on_pty(const std::string& program, const std::vector<PtyInput>& inputs,
+                      const std::vector<std::string>& env) {
+  ProcessRun run;
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+  if (pid < 0) return run;
+  if (pid == 0) {
+    apply_env(env);
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  const Clock::time_point deadline = after_seconds(20.0);
+  bool open = true;
+  bool last_was_key = false;
+  std::size_t shown_before = 0;  // `after` is looked for in what came since the last input
+  // The master reports the mode its terminal side is in.
+  auto line_mode = [master] {
+    termios mode{};
+    return tcgetattr(master, &mode) == 0 && (mode.c_lflag & ICANON) != 0;
+  };
+  auto wait_until = [&](const std::function<bool()>& ready) {
+    while (open && !ready() && Clock::now() < deadline) open = drain(master, run.output, 2);
+  };
+  for (const PtyInput& input : inputs) {
+    if (!input.after.empty()) {
+      wait_until([&] { return run.output.find(input.after, shown_before) != std::string::npos; });
+    }
+    // A key right after a key: the first must have been taken first.
+    if (input.key && last_was_key) wait_until(line_mode);
+    wait_until([&] { return input.key != line_mode(); });
+    if (!open) break;
+    shown_before = run.output.size();
+    if (write(master, input.text.data(), input.text.size()) < 0) break;
+    last_was_key = input.key;
+  }
+  while (open && Clock::now() < deadline) open = drain(master, run.output, 20);
+  close(master);
+  wait_child(pid, deadline, run);
+  return run;
+}
+
+std::string last_attribute_sequence(const std::string& screen) {
+  std::string last;
+  for (std::size_t at = screen.find("\x1b["); at != std::string::npos;
+       at = screen.find("\x1b[", at + 1)) {
+    std::size_t end = at + 2;
+    auto parameter = [&](char c) { return (c >= '0' && c <= '9') || c == ';'; };
+    while (end < screen.size() && parameter(screen[end])) ++end;
+    if (end < screen.size() && screen[end] == 'm') last = screen.substr(at, end + 1 - at);
+  }
+  return last;
 }
 
 }  // namespace console::testing

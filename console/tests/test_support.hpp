@@ -31,8 +31,10 @@ struct ScriptRun {
 };
 
 // Runs a dialogue on plain streams, answering its reads with `answers`
-// (one answer per line).
-ScriptRun run_script(const std::function<void(Console&)>& dialogue, const std::string& answers);
+// (one answer per line). With `as_terminal` the screen behaves as the
+// terminal binding does (a clear still shows as a form feed).
+ScriptRun run_script(const std::function<void(Console&)>& dialogue, const std::string& answers,
+                     bool as_terminal = false);
 
 // Joins answers into a script, one per line.
 std::string script(std::initializer_list<std::string> answers);
@@ -49,8 +51,41 @@ void write_text_file(const std::string& path, const std::string& text);
 struct ProcessRun {
   std::string output;
   int exit_status = -1;  // -1 when it did not exit normally
+  int signal = 0;        // the signal that ended it, 0 when it exited
 };
 ProcessRun run_process(const std::string& program, const std::string& input,
                        const std::string& path_variable = "");
+
+// How a program is started by run_process beyond its input.
+struct ProcessSetup {
+  std::string input;              // written to its standard input, a pipe ...
+  std::string input_file;         // ... unless this file is opened as standard input
+  bool stdout_closed = false;     // started with descriptor 1 closed
+  std::vector<std::string> env;   // "NAME=value" set, "NAME" unset
+  double time_limit = 20.0;       // seconds, after which it is killed (signal SIGKILL)
+};
+ProcessRun run_process(const std::string& program, const ProcessSetup& setup);
+
+// Copies a program of the build (FDS_BIN_DIR) into `dir` and returns the
+// copy's path: a program whose own directory the test controls.
+std::string copy_program(const std::string& name, const std::string& dir);
+// Writes an executable shell script.
+void write_script(const std::string& path, const std::string& body);
+
+// A program run on a pseudo-terminal of 80 x 25, as a user at a terminal
+// runs it. Each input waits until the program has shown `after` (when not
+// empty) and is in the mode that takes it: a key is sent while the
+// terminal is in raw mode (a key wait), text while it is in its normal
+// line mode. Control characters in text act as typed (Ctrl-C: "\x03").
+struct PtyInput {
+  std::string text;
+  bool key = false;
+  std::string after = "";
+};
+ProcessRun run_on_pty(const std::string& program, const std::vector<PtyInput>& inputs,
+                      const std::vector<std::string>& env = {});
+
+// The last SGR (attribute) escape sequence in `screen`, "" when none.
+std::string last_attribute_sequence(const std::string& screen);
 
 }  // namespace console::testing

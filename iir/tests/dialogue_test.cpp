@@ -168,9 +168,11 @@ TEST_F(TormeskDialogue, UnreportableDesignsKeepTheDesignNumber) {
     s += "1\n2000\n1000\n10000\n40\n1\n0\n";
     const auto r = run_script(run_tormesk, s);
     ASSERT_EQ(r.status, 0);
-    EXPECT_EQ(count(r.screen, row.why), 2);
-    // Shown again on the next menu screen, where a terminal keeps it in view.
-    EXPECT_NE(r.screen.find(std::string("\f") + row.why), std::string::npos);
+    EXPECT_EQ(count(r.screen, row.why), 1);  // a pipe has it once
+    // A terminal shows it again on the next menu screen, to keep it in view.
+    const auto t = run_script(run_tormesk, s, true);
+    EXPECT_EQ(count(t.screen, row.why), 2);
+    EXPECT_NE(t.screen.find(std::string("\f") + row.why), std::string::npos);
     const auto log = file_lines("tormesk.log");
     EXPECT_EQ(count_lines(log, kHeader1), 2);
     EXPECT_EQ(count_lines(log, " LOW_PASS FILTER COEFFICIENTS"), 1);

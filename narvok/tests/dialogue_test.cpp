@@ -119,6 +119,18 @@ TEST_F(NarvokDialogue, WindowParameterLinesFollowTheCutoffs) {
       ASSERT_NE(found, std::string::npos) << p << " after position " << at << "\n" << r.screen;
       at = found + p.size();
     }
+    // The report lines (all but the questions) are notices: once on a
+    // pipe, and on a terminal once more after the next clear, which would
+    // otherwise wipe them unread.
+    const auto t = run(answers + script({""}), true);
+    for (const std::string& p : c.prompts) {
+      if (p.starts_with("SPECIFY")) continue;
+      const std::size_t first = r.screen.find(p);
+      EXPECT_EQ(r.screen.rfind(p), first) << p;
+      const std::size_t again = t.screen.find(p, t.screen.find(p) + 1);
+      ASSERT_NE(again, std::string::npos) << p;
+      EXPECT_NE(t.screen.rfind('\f', again), t.screen.rfind('\f', t.screen.find(p))) << p;
+    }
   }
 }
 
@@ -225,8 +237,12 @@ TEST_F(NarvokDialogue, UnwritableFilesAreReportedAndTheDesignGoesOn) {
   const auto r = run(script({"", "4", "1", "1", "1", "3", ".25", ""}));
   EXPECT_EQ(r.status, console::kStatusCompleted);
   EXPECT_NE(r.screen.find("Cannot write \"narvok.LOG\": "), std::string::npos) << r.screen;
-  // The filter-type menu's clear does not wipe the log's notice unread.
-  EXPECT_NE(r.screen.find("\fCannot write \"narvok.LOG\": "), std::string::npos) << r.screen;
+  // Reported once on a pipe, where no clear wipes it; on a terminal the
+  // filter-type menu's clear does not wipe it unread.
+  EXPECT_EQ(r.screen.find("Cannot write \"narvok.LOG\": "),
+            r.screen.rfind("Cannot write \"narvok.LOG\": "));
+  const auto t = run(script({"", "4", "1", "1", "1", "3", ".25", ""}), true);
+  EXPECT_NE(t.screen.find("\fCannot write \"narvok.LOG\": "), std::string::npos) << t.screen;
   EXPECT_NE(r.screen.find("Cannot write \"filter.dat\": "), std::string::npos) << r.screen;
 }
 

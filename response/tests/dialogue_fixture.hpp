@@ -15,9 +15,9 @@ using DialogueEntry = void (*)(console::Console&, const ViewerStart&);
 template <DialogueEntry Dialogue>
 class FirDialogueTest : public console::testing::TempDirTest {
  protected:
-  console::testing::ScriptRun run(const std::string& answers) {
+  console::testing::ScriptRun run(const std::string& answers, bool as_terminal = false) {
     return console::testing::run_script([this](console::Console& c) { Dialogue(c, viewer_); },
-                                        answers);
+                                        answers, as_terminal);
   }
   std::vector<std::string> viewer_calls_;
   ViewerStart viewer_ = [this](const std::string& plot) { viewer_calls_.push_back(plot); };

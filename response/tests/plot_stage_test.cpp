@@ -38,8 +38,8 @@ class RecordingScreen : public console::Screen {
 
 class NoKeys : public console::Keyboard {
  public:
-  bool read_line(std::string&) override { return false; }
-  bool wait_key() override { return false; }
+  console::KeyRead read_line(std::string&) override { return console::KeyRead::Ended; }
+  console::KeyRead wait_key() override { return console::KeyRead::Ended; }
   bool echoes() const override { return false; }
 };
 

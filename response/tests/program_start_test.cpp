@@ -17,60 +17,85 @@ namespace {
 namespace fs = std::filesystem;
 using response::program_candidates;
 
-TEST(ProgramCandidates, CurrentDirectoryThenPathInOrderComBeforeExeBeforeBare) {
+TEST(ProgramCandidates, OwnDirectoryThenPathInOrderComBeforeExeBeforeBare) {
   struct Case {
+    const char* own;
     const char* path;
     std::vector<std::string> want;
   };
   const std::vector<Case> cases = {
-      {nullptr, {"./GRAPH.com", "./GRAPH.exe", "./GRAPH"}},
-      {"/a:/b/",
-       {"./GRAPH.com", "./GRAPH.exe", "./GRAPH", "/a/GRAPH.com", "/a/GRAPH.exe", "/a/GRAPH",
+      {"", nullptr, {}},
+      {"/opt/fds/bin", nullptr, {"/opt/fds/bin/GRAPH.com", "/opt/fds/bin/GRAPH.exe", "/opt/fds/bin/GRAPH"}},
+      {"/", "/a:/b/",
+       {"/GRAPH.com", "/GRAPH.exe", "/GRAPH", "/a/GRAPH.com", "/a/GRAPH.exe", "/a/GRAPH",
         "/b/GRAPH.com", "/b/GRAPH.exe", "/b/GRAPH"}},
-      // An empty entry is the current directory, as for the shell.
-      {"/a::",
-       {"./GRAPH.com", "./GRAPH.exe", "./GRAPH", "/a/GRAPH.com", "/a/GRAPH.exe", "/a/GRAPH",
-        "./GRAPH.com", "./GRAPH.exe", "./GRAPH", "./GRAPH.com", "./GRAPH.exe", "./GRAPH"}},
+      // The current directory only where PATH names it: "." or an empty
+      // entry, as for the shell.
+      {"", "/a:.:", 
+       {"/a/GRAPH.com", "/a/GRAPH.exe", "/a/GRAPH", "./GRAPH.com", "./GRAPH.exe", "./GRAPH",
+        "./GRAPH.com", "./GRAPH.exe", "./GRAPH"}},
+      {"", "", {"./GRAPH.com", "./GRAPH.exe", "./GRAPH"}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(program_candidates("GRAPH", c.path), c.want) << (c.path ? c.path : "(unset)");
+    EXPECT_EQ(program_candidates("GRAPH", c.own, c.path), c.want) << (c.path ? c.path : "(unset)");
   }
+}
+
+TEST(ProgramCandidates, OwnDirectoryIsWhereThisExecutableLies) {
+  EXPECT_EQ(fs::path(response::own_directory()), fs::canonical("/proc/self/exe").parent_path());
 }
 
 using ViewerSearch = response::testing::ViewerFixture;
 
 // Which copy runs when several are installed. Places: "." (the current
-// directory), "p1" and "p2" (the PATH directories, in that order).
+// directory), "p1" and "p2" (the PATH directories, in that order unless a
+// case names its own PATH).
 TEST_F(ViewerSearch, FirstCandidateThatStartsIsRun) {
   struct Case {
     std::vector<std::string> installed;  // place/file
     std::vector<std::string> not_executable;
     std::string want;  // place/file that ran, "" for none
+    std::string path = "p1:p2";  // places, ":"-separated
   };
   const std::vector<Case> cases = {
-      {{"./GRAPH.com", "./GRAPH.exe", "./GRAPH"}, {}, "./GRAPH.com"},
-      {{"./GRAPH.exe", "./GRAPH", "p1/GRAPH.com"}, {}, "./GRAPH.exe"},
-      {{"./GRAPH", "p1/GRAPH.com"}, {}, "./GRAPH"},
+      {{"p1/GRAPH.com", "p1/GRAPH.exe", "p1/GRAPH"}, {}, "p1/GRAPH.com"},
+      {{"p1/GRAPH.exe", "p1/GRAPH", "p2/GRAPH.com"}, {}, "p1/GRAPH.exe"},
       {{"p1/GRAPH", "p2/GRAPH.com"}, {}, "p1/GRAPH"},
       {{"p2/GRAPH", "p2/GRAPH.exe"}, {}, "p2/GRAPH.exe"},
       // A file of the name that cannot be started is passed over.
-      {{"./GRAPH"}, {"./GRAPH.com", "p1/GRAPH.com"}, "./GRAPH"},
-      {{}, {"./GRAPH.exe"}, ""},
+      {{"p2/GRAPH"}, {"p1/GRAPH.com", "p2/GRAPH.com"}, "p2/GRAPH"},
+      {{}, {"p1/GRAPH.exe"}, ""},
       {{}, {}, ""},
+      // A GRAPH planted in the current directory never runs on its own ...
+      {{"./GRAPH", "./GRAPH.com"}, {}, ""},
+      {{"./GRAPH", "p2/GRAPH"}, {}, "p2/GRAPH"},
+      // ... only where PATH names the current directory.
+      {{"./GRAPH", "p2/GRAPH"}, {}, "./GRAPH", "p1:.:p2"},
+      {{"./GRAPH.exe", "p1/GRAPH"}, {}, "p1/GRAPH", "p1::p2"},
+      {{"./GRAPH.exe", "p2/GRAPH"}, {}, "./GRAPH.exe", "p1::p2"},
   };
   for (const Case& c : cases) {
     clean_places();
     for (const std::string& f : c.installed) install(f);
     for (const std::string& f : c.not_executable) install_plain_file(f);
-    const bool started = response::run_program_and_wait("GRAPH", {"GRAPH", "LINPLOT"});
+    // The places of the case's PATH as absolute directories; "." and
+    // empty entries stay as they are.
+    std::string path;
+    std::stringstream places(c.path + ":");
+    for (std::string place; std::getline(places, place, ':');) {
+      path += (place.empty() || place == "." ? place : where(place)) + ":";
+    }
+    path.pop_back();
+    setenv("PATH", path.c_str(), 1);
+    const response::ProgramRun run = response::run_program_and_wait("GRAPH", {"GRAPH", "LINPLOT"});
     const std::vector<Start> starts = take_starts();
     if (c.want.empty()) {
-      EXPECT_FALSE(started);
-      EXPECT_TRUE(starts.empty());
+      EXPECT_FALSE(run.started) << path;
+      EXPECT_TRUE(starts.empty()) << path;
     } else {
-      EXPECT_TRUE(started) << c.want;
+      EXPECT_TRUE(run.started) << c.want;
       ASSERT_EQ(starts.size(), 1u) << c.want;
-      EXPECT_EQ(starts[0].executable, where(c.want));
+      EXPECT_EQ(fs::canonical(starts[0].executable), fs::canonical(where(c.want))) << path;
     }
   }
 }

@@ -1,0 +1,72 @@
+// The worked examples a newcomer copies from the README and the manual
+// pages: each piped answer line must still complete a design with the
+// program as it is built.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "man/tests/shell_run.hpp"
+
+namespace {
+
+using console::testing::file_text;
+using suite::testing::quoted;
+using suite::testing::run_shell;
+
+struct Example {
+  std::string where;
+  std::string answers;  // the printf format, as typed
+  std::string program;
+};
+
+// Lines of the form  printf '...' | PROGRAM  (the README starts the
+// program through ./run; a manual page writes the backslash as \(rs).
+std::vector<Example> examples_in(const std::string& file) {
+  std::vector<Example> found;
+  const std::regex line_form(R"(printf '([^']*)' \| (\./run )?(narvok|dravon|tormesk|selvani)\b)");
+  std::istringstream lines(file_text(std::string(FDS_SOURCE_DIR) + "/" + file));
+  int32_t number = 0;
+  for (std::string line; std::getline(lines, line);) {
+    ++number;
+    std::smatch m;
+    if (!std::regex_search(line, m, line_form)) continue;
+    const std::string answers = std::regex_replace(m[1].str(), std::regex(R"(\\\(rs)"), "\\");
+    found.push_back({file + ":" + std::to_string(number), answers, m[3].str()});
+  }
+  return found;
+}
+
+// What a completed design leaves behind.
+std::string design_file(const std::string& program) {
+  return program == "narvok" || program == "dravon" ? "filter.dat" : program + ".log";
+}
+
+class WorkedExamples : public console::testing::TempDirTest {};
+
+TEST_F(WorkedExamples, EveryPipedExampleCompletesADesign) {
+  std::vector<Example> examples = examples_in("README.md");
+  const std::size_t in_readme = examples.size();
+  for (const char* page : {"narvok", "dravon", "tormesk", "selvani"}) {
+    const auto more = examples_in(std::string("man/") + page + ".1.in");
+    EXPECT_EQ(more.size(), 1u) << page << ".1.in: one example expected";
+    examples.insert(examples.end(), more.begin(), more.end());
+  }
+  EXPECT_GE(in_readme, 4u) << "the README shows an example for each designer";
+
+  for (const Example& e : examples) {
+    const auto run = run_shell("printf " + quoted(e.answers) + " | " +
+                               quoted(std::string(FDS_BIN_DIR) + "/" + e.program));
+    EXPECT_EQ(run.status, 0) << e.where << "\n" << run.out << run.err;
+    const std::string file = "work/" + design_file(e.program);
+    EXPECT_TRUE(console::testing::file_exists(file)) << e.where << ": no " << file;
+    if (e.program == "tormesk" || e.program == "selvani")
+      EXPECT_NE(file_text(file).find("Filter Section Number:  1"), std::string::npos) << e.where;
+    else
+      EXPECT_NE(run.out.find("The Design is Completed"), std::string::npos) << e.where;
+  }
+}
+
+}  // namespace
