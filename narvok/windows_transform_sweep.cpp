@@ -104,7 +104,7 @@ bool check_windows() {
   const narvok::TransformIsa variants[] = {narvok::TransformIsa::Sse2, narvok::TransformIsa::Avx2,
                                            narvok::TransformIsa::Avx512};
   std::atomic<int32_t> next{2};
-  std::atomic<uint64_t> windows{0}, differing{0};
+  std::atomic<uint64_t> windows{0}, differing{0}, nan_windows{0};
   const auto work = [&] {
     for (int32_t n = next++; n <= narvok::kMaxWindowLength; n = next++) {
       const float largest = narvok::chebyshev_largest_width(n, n);
@@ -118,8 +118,12 @@ bool check_windows() {
           if (!narvok::transform_isa_available(isa)) continue;
           narvok::wcheby(n, w, nh, n % 2, p.dp, p.x0, isa);
           ++windows;
+          // A sample of NaN (T_{N-1} of an abscissa that rounds below -1 takes
+          // the logarithm of a negative number) gives NaN sums, whose sign
+          // bit follows the order of the operands: any NaN is a NaN here.
+          if (std::isnan(ref[0])) ++nan_windows;
           if (!std::equal(w.begin(), w.end(), ref.begin(), [](float a, float b) {
-                return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+                return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b) || (std::isnan(a) && std::isnan(b));
               })) {
             ++differing;
             std::printf("  N=%d DF=%.7f %s differs\n", n, df, narvok::transform_isa_name(isa));
@@ -134,6 +138,7 @@ bool check_windows() {
   std::printf("windows: %llu variant windows of N = 2..%d, %llu unlike the reference\n",
               static_cast<unsigned long long>(windows.load()), narvok::kMaxWindowLength,
               static_cast<unsigned long long>(differing.load()));
+  std::printf("  of them NaN in the reference as well: %llu\n", static_cast<unsigned long long>(nan_windows.load()));
   return differing == 0;
 }
 

@@ -270,7 +270,7 @@ TEST(Chebyshev, SpectrumHasEqualSidelobesAtDpAndMainLobeEdgeAtDf) {
 }
 
 // The vector variants of the transform evaluate cos/sin by their own kernel
-// and run 4 to 16 distances side by side; each must give the reference's
+// and run 8 to 32 distances side by side; each must give the reference's
 // window bit for bit, also where the kernel hands an angle to the library.
 TEST(Chebyshev, EveryTransformVariantGivesTheReferenceWindow) {
   struct Row {
