@@ -8,16 +8,21 @@ namespace narvok {
 void chebyshev_transform_reference(const TransformArgs& a, int32_t k_begin, int32_t k_end) {
   // u = ((2*pi/N)*XJ)*XK rounded to float, as the stored angle. The products
   // are exact in double (24 + 11 + 10 bits), so the only rounding of u is the
-  // one to float.
+  // one to float. The two parities stay separate loops: the odd one calls
+  // the cosine alone, the even one both functions (which the compiler joins
+  // into one call of sincos), as the window always has.
   for (int32_t k = k_begin; k < k_end; ++k) {
     const double xk = k;
     float s = 0.0f;
-    for (int32_t j = 0; j < a.n; ++j) {
-      const double u = static_cast<float>((static_cast<double>(a.step) * j) * xk);
-      const float cu = static_cast<float>(std::cos(u));
-      if (a.parity == 1) {
-        s = static_cast<float>(static_cast<double>(a.pr[j]) * cu + s);
-      } else {
+    if (a.parity == 1) {
+      for (int32_t j = 0; j < a.n; ++j) {
+        const double u = static_cast<float>((static_cast<double>(a.step) * j) * xk);
+        s = static_cast<float>(static_cast<double>(a.pr[j]) * static_cast<float>(std::cos(u)) + s);
+      }
+    } else {
+      for (int32_t j = 0; j < a.n; ++j) {
+        const double u = static_cast<float>((static_cast<double>(a.step) * j) * xk);
+        const float cu = static_cast<float>(std::cos(u));
         const float su = static_cast<float>(std::sin(u));
         s = static_cast<float>((static_cast<double>(a.pr[j]) * cu + static_cast<double>(a.pim[j]) * su) + s);
       }
