@@ -64,7 +64,8 @@ ChebyshevParameters chparm(int32_t n, float df);
 // parameters enter; dp cancels in the normalisation. Requires
 // n <= kMaxWindowLength and a width that chebyshev_fit accepts.
 // The transform runs on the fastest instruction set of the processor; the
-// second form names the variant (all give the same values).
+// second form names the variant (all give the same values), which must be
+// one that transform_isa_available grants.
 void wcheby(int32_t n, std::span<float> w, int32_t nh, int32_t parity, float dp, float x0);
 void wcheby(int32_t n, std::span<float> w, int32_t nh, int32_t parity, float dp, float x0,
             TransformIsa isa);

@@ -10,7 +10,8 @@
 // distances k in the lanes of one vector, each lane keeping its own sum in
 // the same order of j, and evaluate cos/sin by their own kernel whose
 // float-rounded results equal the library's (see windows_transform_kernel.hpp):
-// every variant returns the reference's values bit for bit.
+// every variant returns the reference's values bit for bit (where a sample
+// is NaN, the sign of the NaN sums may differ).
 #pragma once
 
 #include <cstdint>
