@@ -1,31 +1,30 @@
 #include "graph/plot_axes.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cctype>
 
 namespace graph {
 namespace {
 
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) ==
-                  std::toupper(static_cast<unsigned char>(y));
+           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
          });
 }
 
 std::string fixed(double value, int decimals) {
   std::array<char, 64> buf{};
-  const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), value,
-                               std::chars_format::fixed, decimals);
+  const auto r =
+      std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed, decimals);
   return std::string(buf.data(), r.ptr);
 }
 
 std::string scientific(double value, int digits) {
   std::array<char, 64> buf{};
-  const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), value,
-                               std::chars_format::scientific, digits);
+  const auto r =
+      std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::scientific, digits);
   return std::string(buf.data(), r.ptr);
 }
 
@@ -49,8 +48,9 @@ Ticks axis_ticks(const Axis& axis) {
   Ticks ticks;
   // Ticks are whole multiples of the step, counted from lo/step, so that
   // repeated addition does not drift (0.1 + 0.1 + 0.1 != 0.3).
-  const double first = std::round(axis.lo / axis.step);
-  const double last = std::round(axis.hi / axis.step);
+  // The small margin keeps an end that is a multiple up to rounding.
+  const double first = std::ceil(axis.lo / axis.step - 1e-6);
+  const double last = std::floor(axis.hi / axis.step + 1e-6);
   for (double k = first; k <= last && ticks.count < kMaxTicks; k += 1.0) {
     double v = k * axis.step;
     if (std::fabs(v) < axis.step * 1e-9) v = 0.0;  // no "-0" label
@@ -94,6 +94,11 @@ Axis nice_axis(double lo, double hi) {
   return Axis{std::floor(lo / step) * step, std::ceil(hi / step) * step, step};
 }
 
+Axis frequency_axis(double top) {
+  if (!(top > 0.0)) return kFrequencyAxis;
+  return Axis{0.0, top, nice_axis(0.0, top).step};
+}
+
 PlotDescription describe_plot(std::string_view plot_name, const Curve& curve) {
   const auto [min_it, max_it] = std::minmax_element(curve.begin(), curve.end());
   const double data_lo = *min_it;
@@ -117,6 +122,7 @@ PlotDescription describe_plot(std::string_view plot_name, const Curve& curve) {
       d.title = name + ": phase in degrees";
       d.y_title = "phase (degrees)";
       d.y = Axis{-90.0, 90.0, 30.0};
+      d.wraps = true;
       break;
     case PlotKind::Other:
       d.title = name + ": values from " + general(data_lo) + " to " + general(data_hi);

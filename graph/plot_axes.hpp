@@ -24,7 +24,7 @@ PlotKind plot_kind(std::string_view plot_name);
 inline constexpr int32_t kMaxTicks = 12;
 
 // A linear axis from lo to hi with ticks at every multiple of step between
-// them; lo and hi are themselves ticks.
+// them; lo and hi are ticks when they are such multiples.
 struct Axis {
   double lo = 0.0;
   double hi = 1.0;
@@ -47,14 +47,25 @@ std::string tick_label(double value, const Axis& axis);
 // ten intervals) that covers lo..hi; a flat range is opened around its value.
 Axis nice_axis(double lo, double hi);
 
-// The frequency axis of every plot: 0 to 0.5 in steps of 0.1.
+// The frequency axis of the plot files: 0 to 0.5 in steps of 0.1.
 inline constexpr Axis kFrequencyAxis{0.0, kMaxFrequency, 0.1};
 
+// A frequency axis from 0 to exactly `top` (half a sampling frequency),
+// with round ticks up to it; `top` itself is a tick only when it is round.
+Axis frequency_axis(double top);
+
+// The curve's points lie evenly from x.lo (the first) to x.hi (the last).
 struct PlotDescription {
   PlotKind kind = PlotKind::Other;
   std::string title;    // first line of the screen and the SVG title
   std::string y_title;  // what the value axis measures
   Axis y;
+  Axis x = kFrequencyAxis;
+  std::string x_title = "normalised frequency (f/fs)";
+  // The values wrap around the range (a phase folded into -90..90): a jump
+  // of more than half the range between neighbours is a break in the
+  // curve, not a steep stretch of it.
+  bool wraps = false;
 };
 
 // The fixed range of the suite's three plots, widened to a round range only

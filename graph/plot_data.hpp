@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "graph/text_lines.hpp"
+
 namespace graph {
 
 inline constexpr int32_t kPointCount = 513;
@@ -17,6 +19,10 @@ inline constexpr double kFrequencyStep = 1.0 / 1024.0;
 inline constexpr double kMaxFrequency = (kPointCount - 1) * kFrequencyStep;  // 0.5
 
 using Curve = std::array<float, kPointCount>;
+
+// A plot file's lines are about 19 characters and the whole file some
+// 10 kB; anything far beyond that is refused as bad data.
+inline constexpr LineLimits kPlotFileLimits{256, 64 * 1024};
 
 struct ReadResult {
   bool ok = false;

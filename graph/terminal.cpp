@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/signalfd.h>
 #include <termios.h>
 #include <unistd.h>
@@ -56,6 +57,22 @@ void drain_key_sequence() {
   }
 }
 
+// Ends the process the way the signal would have, once the terminal is
+// usable again: settings restored, attributes reset.
+[[noreturn]] void end_by_signal(RawModeGuard& guard, int signo) {
+  guard.restore();
+  reset_attributes();
+  // SIGINT comes ignored from a designer that waits for us, and may come
+  // blocked: take its default action now.
+  signal(signo, SIG_DFL);
+  sigset_t just;
+  sigemptyset(&just);
+  sigaddset(&just, signo);
+  sigprocmask(SIG_UNBLOCK, &just, nullptr);
+  raise(signo);
+  std::_Exit(128 + signo);
+}
+
 }  // namespace
 
 bool is_terminal(int fd) { return isatty(fd) == 1; }
@@ -68,7 +85,20 @@ bool takes_utf8() {
   return false;
 }
 
+std::optional<ScreenSize> size_of(int fd) {
+  winsize ws{};
+  if (ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return std::nullopt;
+  return ScreenSize{ws.ws_col, ws.ws_row};
+}
+
 void clear_screen(std::ostream& out) { out << "\x1b[0m\x1b[2J\x1b[H"; }
+
+void reset_attributes() {
+  if (!is_terminal(STDOUT_FILENO)) return;
+  constexpr char kReset[] = "\x1b[0m";
+  const ssize_t ignored = write(STDOUT_FILENO, kReset, sizeof kReset - 1);
+  (void)ignored;
+}
 
 void wait_for_key() {
   termios saved{};
@@ -84,6 +114,7 @@ void wait_for_key() {
   const int signal_fd = signalfd(-1, &stops, SFD_CLOEXEC);
 
   RawModeGuard guard(saved, old_mask, signal_fd);
+  const cc_t interrupt = (saved.c_lflag & ISIG) != 0 ? saved.c_cc[VINTR] : _POSIX_VDISABLE;
   termios raw = saved;
   raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
   raw.c_iflag &= ~static_cast<tcflag_t>(IXON);
@@ -102,16 +133,16 @@ void wait_for_key() {
       const int signo = read(signal_fd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)
                             ? static_cast<int>(info.ssi_signo)
                             : SIGTERM;
-      guard.restore();
-      // End the way the signal would have ended us, now that the terminal
-      // is usable again.
-      signal(signo, SIG_DFL);
-      raise(signo);
-      std::_Exit(128 + signo);
+      end_by_signal(guard, signo);
     }
     if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
       std::array<char, 64> buf{};
       const ssize_t n = read(STDIN_FILENO, buf.data(), buf.size());
+      // The terminal's own signal generation is off while it is raw, so
+      // its interrupt character arrives here as a byte.
+      if (n > 0 && interrupt != _POSIX_VDISABLE && static_cast<cc_t>(buf[0]) == interrupt) {
+        end_by_signal(guard, SIGINT);
+      }
       if (n > 0 && buf[0] == '\x1b') drain_key_sequence();
       return;  // a key, or the end of the terminal's input
     }

@@ -1,24 +1,27 @@
 #include "graph/text_plot.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string_view>
 
 namespace graph {
 namespace {
 
-// Point k sits at (k/512) of the way across, i.e. at this many column
-// widths from the left edge of the plot area (0 .. kPlotCols-1).
-double column_position(int32_t k) {
-  return static_cast<double>(k) * (kPlotCols - 1) / (kPointCount - 1);
+// Point k of n sits at k/(n-1) of the way across, i.e. at this many column
+// widths from the left edge of the plot area (0 .. cols-1).
+double column_position(int32_t k, int32_t n, int32_t cols) {
+  return static_cast<double>(k) * (cols - 1) / (n - 1);
 }
 
 // Value v sits this many row heights below the top of the plot area
-// (0 .. kPlotRows-1), clamped to the frame.
-double row_position(double v, const Axis& y) {
+// (0 .. rows-1), clamped to the frame.
+double row_position(double v, const Axis& y, int32_t rows) {
   const double t = (y.hi - v) / (y.hi - y.lo);
-  return std::clamp(t, 0.0, 1.0) * (kPlotRows - 1);
+  return std::clamp(t, 0.0, 1.0) * (rows - 1);
 }
+
+int32_t nearest(double position) { return static_cast<int32_t>(std::floor(position + 0.5)); }
 
 // The sub-cell index of a position on a grid with n dots per cell, chosen
 // so that dot / n is the nearest cell: floor(n p + n/2) / n == floor(p + 1/2).
@@ -38,56 +41,88 @@ constexpr Pens kBoxPens{U'\u2500', U'\u2502', U'\u250C', U'\u2510',
                         U'\u2514', U'\u2518', U'\u2524', U'\u252C'};
 
 void put_text(ScreenGrid& grid, int32_t row, int32_t col, std::string_view text) {
+  auto& cells = grid[static_cast<std::size_t>(row)];
   for (char ch : text) {
-    if (col >= kScreenCols) break;
+    if (col >= static_cast<int32_t>(cells.size())) break;
     if (col >= 0) {
       const auto c = static_cast<unsigned char>(ch);
       // Only printable ASCII reaches the screen; a name in another
       // encoding shows as '?' rather than as broken cells.
-      grid[row][col] = (c >= 0x20 && c < 0x7F) ? char32_t{c} : U'?';
+      cells[static_cast<std::size_t>(col)] = (c >= 0x20 && c < 0x7F) ? char32_t{c} : U'?';
     }
     ++col;
   }
 }
 
 void put_centred(ScreenGrid& grid, int32_t row, int32_t left, int32_t width, std::string_view text) {
-  const auto len = static_cast<int32_t>(std::min<std::size_t>(text.size(), width));
-  put_text(grid, row, left + (width - len) / 2, text.substr(0, len));
+  const auto len = static_cast<int32_t>(std::min<std::size_t>(text.size(), static_cast<std::size_t>(width)));
+  put_text(grid, row, left + (width - len) / 2, text.substr(0, static_cast<std::size_t>(len)));
 }
 
-void draw_frame(ScreenGrid& grid, const Pens& pens) {
-  for (int32_t c = kFrameLeftCol + 1; c < kFrameRightCol; ++c) {
-    grid[kFrameTopRow][c] = pens.horizontal;
-    grid[kFrameBottomRow][c] = pens.horizontal;
-  }
-  for (int32_t r = kFrameTopRow + 1; r < kFrameBottomRow; ++r) {
-    grid[r][kFrameLeftCol] = pens.vertical;
-    grid[r][kFrameRightCol] = pens.vertical;
-  }
-  grid[kFrameTopRow][kFrameLeftCol] = pens.top_left;
-  grid[kFrameTopRow][kFrameRightCol] = pens.top_right;
-  grid[kFrameBottomRow][kFrameLeftCol] = pens.bottom_left;
-  grid[kFrameBottomRow][kFrameRightCol] = pens.bottom_right;
+void set(ScreenGrid& grid, int32_t row, int32_t col, char32_t c) {
+  grid[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = c;
 }
 
-void draw_ticks(ScreenGrid& grid, const Axis& y, const Pens& pens) {
+void draw_frame(ScreenGrid& grid, const Layout& l, const Pens& pens) {
+  for (int32_t c = kFrameLeftCol + 1; c < l.frame_right_col; ++c) {
+    set(grid, kFrameTopRow, c, pens.horizontal);
+    set(grid, l.frame_bottom_row, c, pens.horizontal);
+  }
+  for (int32_t r = kFrameTopRow + 1; r < l.frame_bottom_row; ++r) {
+    set(grid, r, kFrameLeftCol, pens.vertical);
+    set(grid, r, l.frame_right_col, pens.vertical);
+  }
+  set(grid, kFrameTopRow, kFrameLeftCol, pens.top_left);
+  set(grid, kFrameTopRow, l.frame_right_col, pens.top_right);
+  set(grid, l.frame_bottom_row, kFrameLeftCol, pens.bottom_left);
+  set(grid, l.frame_bottom_row, l.frame_right_col, pens.bottom_right);
+}
+
+// Every how many ticks one is drawn, so that neighbouring drawn ticks lie
+// at least `room` cells apart when one tick interval is `spacing` cells.
+// Thinned ticks stay at round values: multiples of 2, 5, 10, ... steps.
+int32_t tick_stride(double spacing, double room) {
+  for (int32_t m : {1, 2, 5, 10, 20, 50, 100}) {
+    if (spacing * m >= room) return m;
+  }
+  return 1000;
+}
+
+bool takes_tick(double v, const Axis& axis, int32_t stride) {
+  const double k = std::round(v / axis.step);
+  return std::fmod(std::fabs(k), static_cast<double>(stride)) == 0.0;
+}
+
+void draw_ticks(ScreenGrid& grid, const Layout& l, const PlotDescription& plot, const Pens& pens) {
+  const Axis& y = plot.y;
   const Ticks yt = axis_ticks(y);
+  const int32_t y_stride = tick_stride((l.plot_rows - 1) * y.step / (y.hi - y.lo), 2.0);
   for (int32_t i = 0; i < yt.count; ++i) {
     const double v = yt.value[static_cast<std::size_t>(i)];
-    const int32_t row = kPlotTopRow + plot_row_of_value(v, y);
-    grid[row][kFrameLeftCol] = pens.y_tick;
+    if (!takes_tick(v, y, y_stride)) continue;
+    const int32_t row = kPlotTopRow + nearest(row_position(v, y, l.plot_rows));
+    set(grid, row, kFrameLeftCol, pens.y_tick);
     const std::string label = tick_label(v, y);
     // Right-aligned with one blank before the frame; only a 9-character
     // label touches it.
     put_text(grid, row, std::max(0, kFrameLeftCol - 1 - static_cast<int32_t>(label.size())), label);
   }
-  const Ticks xt = axis_ticks(kFrequencyAxis);
+  const Axis& x = plot.x;
+  const Ticks xt = axis_ticks(x);
+  std::size_t widest = 0;
+  for (int32_t i = 0; i < xt.count; ++i) {
+    widest = std::max(widest, tick_label(xt.value[static_cast<std::size_t>(i)], x).size());
+  }
+  const int32_t x_stride =
+      tick_stride((l.plot_cols - 1) * x.step / (x.hi - x.lo), static_cast<double>(widest + 1));
   for (int32_t i = 0; i < xt.count; ++i) {
     const double f = xt.value[static_cast<std::size_t>(i)];
-    const auto col = kPlotLeftCol + static_cast<int32_t>(std::lround(f / kMaxFrequency * (kPlotCols - 1)));
-    grid[kFrameBottomRow][col] = pens.x_tick;
-    const std::string label = tick_label(f, kFrequencyAxis);
-    put_text(grid, kXLabelRow, col - static_cast<int32_t>(label.size()) / 2, label);
+    if (!takes_tick(f, x, x_stride)) continue;
+    const auto col =
+        kPlotLeftCol + static_cast<int32_t>(std::lround((f - x.lo) / (x.hi - x.lo) * (l.plot_cols - 1)));
+    set(grid, l.frame_bottom_row, col, pens.x_tick);
+    const std::string label = tick_label(f, x);
+    put_text(grid, l.x_label_row, col - static_cast<int32_t>(label.size()) / 2, label);
   }
 }
 
@@ -96,21 +131,23 @@ void draw_ticks(ScreenGrid& grid, const Axis& y, const Pens& pens) {
 // towards the neighbouring columns' edge points. The widening joins the
 // strokes of neighbouring columns where the curve moves fast, as a line
 // through the points would; a narrow null or peak keeps its full depth.
-template <std::size_t N>
 struct ColumnSpans {
-  std::array<float, N> lo{};
-  std::array<float, N> hi{};
-  std::array<bool, N> used{};
+  explicit ColumnSpans(std::size_t n) : lo(n), hi(n), used(n, false) {}
+  std::vector<float> lo;
+  std::vector<float> hi;
+  std::vector<bool> used;
 };
 
-template <std::size_t N, typename ColumnOf>
-ColumnSpans<N> column_spans(const Curve& curve, ColumnOf column_of) {
-  ColumnSpans<N> s;
-  std::array<float, N> first{};
-  std::array<float, N> last{};
-  for (int32_t k = 0; k < kPointCount; ++k) {
-    const auto c = static_cast<std::size_t>(column_of(k));
-    const float v = curve[static_cast<std::size_t>(k)];
+// The spans of the points first..last-1, one unbroken stretch of the curve.
+template <typename ColumnOf>
+ColumnSpans column_spans(std::span<const float> values, std::size_t first_point, std::size_t end_point,
+                         std::size_t columns, ColumnOf column_of) {
+  ColumnSpans s(columns);
+  std::vector<float> first(columns);
+  std::vector<float> last(columns);
+  for (std::size_t k = first_point; k < end_point; ++k) {
+    const auto c = static_cast<std::size_t>(column_of(static_cast<int32_t>(k)));
+    const float v = values[k];
     if (!s.used[c]) first[c] = s.lo[c] = s.hi[c] = v;
     s.lo[c] = std::min(s.lo[c], v);
     s.hi[c] = std::max(s.hi[c], v);
@@ -118,10 +155,10 @@ ColumnSpans<N> column_spans(const Curve& curve, ColumnOf column_of) {
     s.used[c] = true;
   }
   // Columns are monotone in k, so the next used column holds the next point.
-  std::size_t previous = N;
-  for (std::size_t c = 0; c < N; ++c) {
+  std::size_t previous = columns;
+  for (std::size_t c = 0; c < columns; ++c) {
     if (!s.used[c]) continue;
-    if (previous != N) {
+    if (previous != columns) {
       const auto mid = static_cast<float>(0.5 * (static_cast<double>(last[previous]) + first[c]));
       s.lo[previous] = std::min(s.lo[previous], mid);
       s.hi[previous] = std::max(s.hi[previous], mid);
@@ -133,74 +170,127 @@ ColumnSpans<N> column_spans(const Curve& curve, ColumnOf column_of) {
   return s;
 }
 
+// The unbroken stretches of the curve as [first, end) point ranges: one
+// for the whole curve, unless its values wrap and jump across the range.
+std::vector<std::pair<std::size_t, std::size_t>> stretches(std::span<const float> values,
+                                                           const PlotDescription& plot) {
+  std::vector<std::pair<std::size_t, std::size_t>> out;
+  const double jump = 0.5 * (plot.y.hi - plot.y.lo);
+  std::size_t start = 0;
+  for (std::size_t k = 1; k < values.size(); ++k) {
+    if (plot.wraps && std::fabs(static_cast<double>(values[k]) - values[k - 1]) > jump) {
+      out.emplace_back(start, k);
+      start = k;
+    }
+  }
+  out.emplace_back(start, values.size());
+  return out;
+}
+
 // Plain mode: one '*' per cell from the column's maximum down to its minimum.
-void draw_curve_ascii(ScreenGrid& grid, const Curve& curve, const Axis& y) {
-  const auto s = column_spans<kPlotCols>(curve, plot_column_of_point);
-  for (int32_t c = 0; c < kPlotCols; ++c) {
-    const auto i = static_cast<std::size_t>(c);
-    if (!s.used[i]) continue;
-    const int32_t top = plot_row_of_value(s.hi[i], y);
-    const int32_t bottom = plot_row_of_value(s.lo[i], y);
-    for (int32_t r = top; r <= bottom; ++r) grid[kPlotTopRow + r][kPlotLeftCol + c] = U'*';
+void draw_curve_ascii(ScreenGrid& grid, const Layout& l, std::span<const float> values,
+                      const PlotDescription& plot) {
+  const auto n = static_cast<int32_t>(values.size());
+  const auto column_of = [&](int32_t k) { return nearest(column_position(k, n, l.plot_cols)); };
+  for (const auto& [first, end] : stretches(values, plot)) {
+    const ColumnSpans s = column_spans(values, first, end, static_cast<std::size_t>(l.plot_cols), column_of);
+    for (int32_t c = 0; c < l.plot_cols; ++c) {
+      const auto i = static_cast<std::size_t>(c);
+      if (!s.used[i]) continue;
+      const int32_t top = nearest(row_position(s.hi[i], plot.y, l.plot_rows));
+      const int32_t bottom = nearest(row_position(s.lo[i], plot.y, l.plot_rows));
+      for (int32_t r = top; r <= bottom; ++r) set(grid, kPlotTopRow + r, kPlotLeftCol + c, U'*');
+    }
   }
 }
 
 // Braille mode: cells of 2 x 4 dots, U+2800 plus one bit per dot.
 constexpr int32_t kDotsAcross = 2;
 constexpr int32_t kDotsDown = 4;
-constexpr int32_t kDotCols = kPlotCols * kDotsAcross;
 
 constexpr std::array<std::array<uint8_t, kDotsDown>, kDotsAcross> kBrailleBit{{
     {0x01, 0x02, 0x04, 0x40},  // left dot column, top to bottom
     {0x08, 0x10, 0x20, 0x80},  // right dot column
 }};
 
-void draw_curve_braille(ScreenGrid& grid, const Curve& curve, const Axis& y) {
-  const auto s = column_spans<kDotCols>(curve, [](int32_t k) {
-    return sub_cell(column_position(k), kDotsAcross, kPlotCols);
-  });
-  std::array<std::array<uint8_t, kPlotCols>, kPlotRows> bits{};
-  for (int32_t d = 0; d < kDotCols; ++d) {
-    const auto i = static_cast<std::size_t>(d);
-    if (!s.used[i]) continue;
-    const int32_t top = sub_cell(row_position(s.hi[i], y), kDotsDown, kPlotRows);
-    const int32_t bottom = sub_cell(row_position(s.lo[i], y), kDotsDown, kPlotRows);
-    for (int32_t r = top; r <= bottom; ++r) {
-      bits[static_cast<std::size_t>(r / kDotsDown)][static_cast<std::size_t>(d / kDotsAcross)] |=
-          kBrailleBit[static_cast<std::size_t>(d % kDotsAcross)][static_cast<std::size_t>(r % kDotsDown)];
+void draw_curve_braille(ScreenGrid& grid, const Layout& l, std::span<const float> values,
+                        const PlotDescription& plot) {
+  const auto n = static_cast<int32_t>(values.size());
+  const int32_t dot_cols = l.plot_cols * kDotsAcross;
+  const auto column_of = [&](int32_t k) {
+    return sub_cell(column_position(k, n, l.plot_cols), kDotsAcross, l.plot_cols);
+  };
+  std::vector<std::vector<uint8_t>> bits(static_cast<std::size_t>(l.plot_rows),
+                                         std::vector<uint8_t>(static_cast<std::size_t>(l.plot_cols), 0));
+  for (const auto& [first, end] : stretches(values, plot)) {
+    const ColumnSpans s = column_spans(values, first, end, static_cast<std::size_t>(dot_cols), column_of);
+    for (int32_t d = 0; d < dot_cols; ++d) {
+      const auto i = static_cast<std::size_t>(d);
+      if (!s.used[i]) continue;
+      const int32_t top = sub_cell(row_position(s.hi[i], plot.y, l.plot_rows), kDotsDown, l.plot_rows);
+      const int32_t bottom = sub_cell(row_position(s.lo[i], plot.y, l.plot_rows), kDotsDown, l.plot_rows);
+      for (int32_t r = top; r <= bottom; ++r) {
+        bits[static_cast<std::size_t>(r / kDotsDown)][static_cast<std::size_t>(d / kDotsAcross)] |=
+            kBrailleBit[static_cast<std::size_t>(d % kDotsAcross)][static_cast<std::size_t>(r % kDotsDown)];
+      }
     }
   }
-  for (int32_t r = 0; r < kPlotRows; ++r) {
-    for (int32_t c = 0; c < kPlotCols; ++c) {
+  for (int32_t r = 0; r < l.plot_rows; ++r) {
+    for (int32_t c = 0; c < l.plot_cols; ++c) {
       const uint8_t b = bits[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
-      if (b != 0) grid[kPlotTopRow + r][kPlotLeftCol + c] = U'\u2800' + b;
+      if (b != 0) set(grid, kPlotTopRow + r, kPlotLeftCol + c, U'\u2800' + b);
     }
   }
 }
 
 }  // namespace
 
-int32_t plot_column_of_point(int32_t k) {
-  return static_cast<int32_t>(std::floor(column_position(k) + 0.5));
+bool fits_a_plot(ScreenSize size) {
+  return size.cols >= kMinimumScreen.cols && size.rows >= kMinimumScreen.rows;
 }
 
-int32_t plot_row_of_value(double v, const Axis& y) {
-  return static_cast<int32_t>(std::floor(row_position(v, y) + 0.5));
+Layout screen_layout(ScreenSize size) {
+  Layout l;
+  l.size.cols = std::clamp(size.cols, kMinimumScreen.cols, kMaximumScreen.cols);
+  l.size.rows = std::clamp(size.rows, kMinimumScreen.rows, kMaximumScreen.rows);
+  // Below the plot area: the frame, the tick labels, the axis title and
+  // the prompt row; right of it the frame and 8 free columns, as on the
+  // standard screen.
+  l.plot_rows = l.size.rows - kPlotTopRow - 4;
+  l.plot_cols = 1 + 10 * ((l.size.cols - kPlotLeftCol - 10) / 10);
+  l.frame_bottom_row = kPlotTopRow + l.plot_rows;
+  l.x_label_row = l.frame_bottom_row + 1;
+  l.x_title_row = l.x_label_row + 1;
+  l.prompt_row = l.size.rows - 1;
+  l.frame_right_col = kPlotLeftCol + l.plot_cols;
+  return l;
 }
 
-ScreenGrid render_screen(const PlotDescription& plot, const Curve& curve, Glyphs glyphs) {
-  ScreenGrid grid;
-  for (auto& row : grid) row.fill(U' ');
+int32_t plot_column_of_point(int32_t k) { return nearest(column_position(k, kPointCount, kPlotCols)); }
+
+int32_t plot_row_of_value(double v, const Axis& y) { return nearest(row_position(v, y, kPlotRows)); }
+
+ScreenGrid render_screen(const PlotDescription& plot, std::span<const float> values, Glyphs glyphs,
+                         ScreenSize size) {
+  const Layout l = screen_layout(size);
+  ScreenGrid grid(static_cast<std::size_t>(l.size.rows),
+                  std::vector<char32_t>(static_cast<std::size_t>(l.size.cols), U' '));
   const Pens& pens = glyphs == Glyphs::Ascii ? kAsciiPens : kBoxPens;
 
-  put_centred(grid, kTitleRow, 0, kScreenCols, plot.title);
-  draw_frame(grid, pens);
-  draw_ticks(grid, plot.y, pens);
-  put_centred(grid, kXTitleRow, kPlotLeftCol, kPlotCols, "normalised frequency (f/fs)");
-  if (glyphs == Glyphs::Ascii) {
-    draw_curve_ascii(grid, curve, plot.y);
+  put_centred(grid, kTitleRow, 0, l.size.cols, plot.title);
+  draw_frame(grid, l, pens);
+  draw_ticks(grid, l, plot, pens);
+  // Under the plot area; across the whole screen where that is too narrow.
+  if (static_cast<int32_t>(plot.x_title.size()) <= l.plot_cols) {
+    put_centred(grid, l.x_title_row, kPlotLeftCol, l.plot_cols, plot.x_title);
   } else {
-    draw_curve_braille(grid, curve, plot.y);
+    put_centred(grid, l.x_title_row, 0, l.size.cols, plot.x_title);
+  }
+  if (values.size() < 2) return grid;
+  if (glyphs == Glyphs::Ascii) {
+    draw_curve_ascii(grid, l, values, plot);
+  } else {
+    draw_curve_braille(grid, l, values, plot);
   }
   return grid;
 }
@@ -227,12 +317,12 @@ std::string utf8(char32_t c) {
 
 std::vector<std::string> grid_lines(const ScreenGrid& grid) {
   std::vector<std::string> lines;
-  lines.reserve(kScreenRows);
+  lines.reserve(grid.size());
   for (const auto& row : grid) {
-    int32_t end = kScreenCols;
-    while (end > 0 && row[static_cast<std::size_t>(end - 1)] == U' ') --end;
+    std::size_t end = row.size();
+    while (end > 0 && row[end - 1] == U' ') --end;
     std::string line;
-    for (int32_t c = 0; c < end; ++c) line += utf8(row[static_cast<std::size_t>(c)]);
+    for (std::size_t c = 0; c < end; ++c) line += utf8(row[c]);
     lines.push_back(std::move(line));
   }
   return lines;

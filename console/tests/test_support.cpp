@@ -105,7 +105,15 @@ std::vector<std::string> file_lines(const std::string& path) {
 
 ProcessRun run_process(const std::string& program, const std::string& input,
                        const std::string& path_variable) {
+  return run_process(program, {}, input, path_variable);
+}
+
+ProcessRun run_process(const std::string& program, const std::vector<std::string>& arguments,
+                       const std::string& input, const std::string& path_variable) {
   ProcessRun run;
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
   int to_child[2];
   int from_child[2];
   if (pipe(to_child) != 0 || pipe(from_child) != 0) return run;
@@ -119,7 +127,7 @@ ProcessRun run_process(const std::string& program, const std::string& input,
     close(from_child[0]);
     close(from_child[1]);
     if (!path_variable.empty()) setenv("PATH", path_variable.c_str(), 1);
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    execv(program.c_str(), argv.data());
     _exit(127);
   }
   close(to_child[0]);
@@ -255,16 +263,25 @@ void write_script(const std::string& path, const std::string& body) {
 
 ProcessRun run_on_pty(const std::string& program, const std::vector<PtyInput>& inputs,
                       const std::vector<std::string>& env) {
+  return run_on_pty(program, {}, inputs, env, 80, 25);
+}
+
+ProcessRun run_on_pty(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::vector<PtyInput>& inputs, const std::vector<std::string>& env, int cols,
+                      int rows) {
   ProcessRun run;
   winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(cols);
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
   int master = -1;
   const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
   if (pid < 0) return run;
   if (pid == 0) {
     apply_env(env);
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    execv(program.c_str(), argv.data());
     _exit(127);
   }
   const Clock::time_point deadline = after_seconds(20.0);

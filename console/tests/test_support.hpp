@@ -55,6 +55,9 @@ struct ProcessRun {
 };
 ProcessRun run_process(const std::string& program, const std::string& input,
                        const std::string& path_variable = "");
+// The same with command-line arguments after the program's name.
+ProcessRun run_process(const std::string& program, const std::vector<std::string>& arguments,
+                       const std::string& input, const std::string& path_variable = "");
 
 // How a program is started by run_process beyond its input.
 struct ProcessSetup {
@@ -84,6 +87,11 @@ struct PtyInput {
 };
 ProcessRun run_on_pty(const std::string& program, const std::vector<PtyInput>& inputs,
                       const std::vector<std::string>& env = {});
+// The same with arguments after the program's name, on a terminal of
+// `cols` x `rows`.
+ProcessRun run_on_pty(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::vector<PtyInput>& inputs, const std::vector<std::string>& env, int cols,
+                      int rows);
 
 // The last SGR (attribute) escape sequence in `screen`, "" when none.
 std::string last_attribute_sequence(const std::string& screen);

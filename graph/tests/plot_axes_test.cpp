@@ -1,13 +1,13 @@
 #include "graph/plot_axes.hpp"
 
-#include "graph/tests/curves.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "graph/tests/curves.hpp"
 
 namespace graph {
 namespace {

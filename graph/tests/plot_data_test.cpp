@@ -15,8 +15,8 @@ std::string data_text(const std::vector<std::string>& leading, int count = kPoin
                       const std::string& eol = "\r\n") {
   std::string text;
   for (int i = 0; i < count; ++i) {
-    text += i < static_cast<int>(leading.size()) ? leading[static_cast<std::size_t>(i)]
-                                                 : "           .0000000";
+    text +=
+        i < static_cast<int>(leading.size()) ? leading[static_cast<std::size_t>(i)] : "           .0000000";
     text += eol;
   }
   return text;
@@ -33,15 +33,15 @@ TEST(PlotData, ReadsTheListDirectedFormsAndOtherDecimalSpellings) {
     float value;
   };
   const std::vector<Case> cases = {
-      {"          1.0000000", 1.0f},        // peak of the linear file
-      {"   5.000000E-001", 0.5f},           // exponent form, three exponent digits
-      {"        -70.0000000", -70.0f},      // floor of the logarithmic file
-      {"           .0000000", 0.0f},        // zero without a digit before the point
+      {"          1.0000000", 1.0f},    // peak of the linear file
+      {"   5.000000E-001", 0.5f},       // exponent form, three exponent digits
+      {"        -70.0000000", -70.0f},  // floor of the logarithmic file
+      {"           .0000000", 0.0f},    // zero without a digit before the point
       {"  -1.230000E-002", -0.0123f},
       {"  -8.999714E+001", -89.99714f},
-      {"\t+0.25 ", 0.25f},                  // plus sign, tab and trailing blank
-      {"1.0D0", 1.0f},                      // Fortran double-precision exponent
-      {"1e-400", 0.0f},                     // underflows to zero: still a number
+      {"\t+0.25 ", 0.25f},  // plus sign, tab and trailing blank
+      {"1.0D0", 1.0f},      // Fortran double-precision exponent
+      {"1e-400", 0.0f},     // underflows to zero: still a number
       {"-.5", -0.5f},
   };
   std::vector<std::string> lines;
@@ -55,8 +55,7 @@ TEST(PlotData, ReadsTheListDirectedFormsAndOtherDecimalSpellings) {
 }
 
 TEST(PlotData, AcceptsLfLineEndsAndBlankLinesAfterTheLastValue) {
-  for (const std::string& text : {data_text({"1.0"}, kPointCount, "\n"),
-                                  data_text({"1.0"}) + "\r\n  \r\n",
+  for (const std::string& text : {data_text({"1.0"}, kPointCount, "\n"), data_text({"1.0"}) + "\r\n  \r\n",
                                   data_text({"1.0"}).substr(0, data_text({"1.0"}).size() - 2)}) {
     const ReadResult r = parse(text);
     ASSERT_TRUE(r.ok) << r.error;
@@ -65,9 +64,7 @@ TEST(PlotData, AcceptsLfLineEndsAndBlankLinesAfterTheLastValue) {
 }
 
 TEST(PlotData, BadDataIsRefusedWithTheFileAndTheFault) {
-  auto with_line7 = [](const std::string& line) {
-    return data_text({"1", "1", "1", "1", "1", "1", line});
-  };
+  auto with_line7 = [](const std::string& line) { return data_text({"1", "1", "1", "1", "1", "1", line}); };
   struct Case {
     const char* what;
     std::string text;
@@ -85,8 +82,7 @@ TEST(PlotData, BadDataIsRefusedWithTheFileAndTheFault) {
       {"blank line inside", with_line7(""), "TEST.DAT: line 7 is empty"},
       {"infinity", with_line7("inf"), "TEST.DAT: line 7 holds a value that is not finite"},
       {"not a number", with_line7("NaN"), "TEST.DAT: line 7 holds a value that is not finite"},
-      {"beyond single precision", with_line7("1E39"),
-       "TEST.DAT: line 7 holds a value that is not finite"},
+      {"beyond single precision", with_line7("1E39"), "TEST.DAT: line 7 holds a value that is not finite"},
       {"beyond double", with_line7("-1e400"), "TEST.DAT: line 7 holds a value that is not finite"},
   };
   for (const Case& c : cases) {
@@ -99,8 +95,7 @@ TEST(PlotData, BadDataIsRefusedWithTheFileAndTheFault) {
 TEST(PlotData, MissingFileIsNamed) {
   const ReadResult r = read_plot_file("/nonexistent-folder/NOPLOT.DAT");
   EXPECT_FALSE(r.ok);
-  EXPECT_NE(r.error.find("/nonexistent-folder/NOPLOT.DAT: cannot be opened"), std::string::npos)
-      << r.error;
+  EXPECT_NE(r.error.find("/nonexistent-folder/NOPLOT.DAT: cannot be opened"), std::string::npos) << r.error;
   EXPECT_EQ(data_file_name("LOGPLOT"), "LOGPLOT.DAT");
 }
 

@@ -1,9 +1,6 @@
 #include "graph/svg_plot.hpp"
 
-#include "graph/tests/curves.hpp"
-
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cctype>
@@ -13,6 +10,10 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "graph/filter_plot.hpp"
+#include "graph/filter_response.hpp"
+#include "graph/tests/curves.hpp"
 
 namespace graph {
 namespace {
@@ -25,13 +26,16 @@ using testing::flat;
 std::string xml_fault(const std::string& doc) {
   std::size_t i = 0;
   auto starts = [&](const char* s) { return doc.compare(i, std::char_traits<char>::length(s), s) == 0; };
-  auto name_char = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == ':' || c == '.'; };
+  auto name_char = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == ':' || c == '.';
+  };
   auto check_text = [&](std::size_t from, std::size_t to) -> std::string {
     for (std::size_t k = from; k < to; ++k) {
       if (doc[k] == '&') {
         const std::size_t semi = doc.find(';', k);
         const std::string entity = doc.substr(k, semi == std::string::npos ? 1 : semi - k + 1);
-        if (entity != "&amp;" && entity != "&lt;" && entity != "&gt;" && entity != "&quot;" && entity != "&apos;")
+        if (entity != "&amp;" && entity != "&lt;" && entity != "&gt;" && entity != "&quot;" &&
+            entity != "&apos;")
           return "bad entity at " + std::to_string(k);
       }
       if (doc[k] == '<' || doc[k] == '>') return "stray angle bracket at " + std::to_string(k);
@@ -160,8 +164,8 @@ TEST(SvgPlot, ValuesLandOnTheirTicks) {
 }
 
 TEST(SvgPlot, FileIsWrittenWholeOrReported) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                    ("graph_svg_test_" + std::to_string(::getpid()));
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("graph_svg_test_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::string file = (dir / "LINPLOT.svg").string();
   EXPECT_EQ(write_svg_file(file, "<svg/>\n"), "");
@@ -176,6 +180,86 @@ TEST(SvgPlot, FileIsWrittenWholeOrReported) {
   EXPECT_EQ(error.rfind(unwritable + ": cannot be written", 0), 0u) << error;
   std::filesystem::remove_all(dir);
   EXPECT_EQ(svg_file_name("PHAPLOT"), "PHAPLOT.svg");
+}
+
+int count_of(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+std::string filter_svg(const Filter& filter) {
+  const std::vector<float> level = level_db(filter);
+  return filter_svg_document(describe_filter_plot("F<&>.sos", filter), level, filter);
+}
+
+// One marker for every pole and zero the sections have; red crosses and a
+// caption naming the sections exactly for poles on or outside the circle.
+TEST(SvgPlot, PoleZeroDiagramHasAMarkerForEveryRoot) {
+  const double r = 0.95;
+  struct Case {
+    const char* what;
+    std::vector<Section> sections;
+    int poles, zeros;
+    std::vector<int> unstable_sections;
+  };
+  const std::vector<Case> cases = {
+      {"stable", {{1, 0, 1, 1, -r, r * r}, {1, 2, 1, 1, 0.3, 0.2}, {1, 1, 0, 1, -0.5, 0}}, 5, 5, {}},
+      {"pole outside", {{1, 0, 1, 1, -r, r * r}, {1, 2, 1, 1, 0.2, 1.0006}}, 4, 4, {2}},
+      {"pole on the circle", {{1, -1, 0, 1, 1, 0}}, 1, 1, {1}},
+      {"zero far out, pole beyond the double range", {{1e-300, 1, 0, 1e-320, 1, 0}}, 1, 1, {1}},
+  };
+  for (const Case& c : cases) {
+    Filter f;
+    f.kind = FilterFileKind::Sections;
+    f.sections = c.sections;
+    const std::string doc = filter_svg(f);
+    EXPECT_EQ(xml_fault(doc), "") << c.what;
+    EXPECT_EQ(count_of(doc, "<path class=\"pole"), c.poles) << c.what;
+    EXPECT_EQ(count_of(doc, "<circle class=\"zero\""), c.zeros) << c.what;
+    for (const int s : c.unstable_sections) {
+      EXPECT_NE(doc.find("Section " + std::to_string(s) + " has a pole on or outside the unit circle"),
+                std::string::npos)
+          << c.what;
+    }
+    const int red = count_of(doc, "<path class=\"pole outside\" stroke=\"#c00000\"");
+    EXPECT_EQ(red > 0, !c.unstable_sections.empty()) << c.what;
+    EXPECT_EQ(count_of(doc, "has a pole on or outside"), static_cast<int>(c.unstable_sections.size()))
+        << c.what;
+    EXPECT_EQ(doc.find("nan"), std::string::npos) << c.what;
+    EXPECT_EQ(doc.find("inf"), std::string::npos) << c.what;
+  }
+}
+
+TEST(SvgPlot, FirDrawingShowsTheImpulseResponseAsStems) {
+  Filter f;
+  f.kind = FilterFileKind::Coefficients;
+  f.taps = {-0.1, 0.2, 0.6, 0.2, -0.1};
+  const std::string doc = filter_svg(f);
+  EXPECT_EQ(xml_fault(doc), "");
+  EXPECT_EQ(count_of(doc, "class=\"stem\""), 5);
+  EXPECT_EQ(count_of(doc, "class=\"tip\""), 5);
+  EXPECT_EQ(count_of(doc, "class=\"pole"), 0);
+  EXPECT_NE(doc.find("Impulse response h(n)"), std::string::npos);
+  EXPECT_NE(doc.find("F&lt;&amp;&gt;.sos: FIR filter, order 4 (5 coefficients)"), std::string::npos);
+  // The level curve: every point of the response.
+  EXPECT_EQ(polyline_points(doc).size(), static_cast<std::size_t>(kResponsePoints));
+}
+
+// A phase curve that wraps from +90 to -90 is broken there, not joined by
+// a line across the plot.
+TEST(SvgPlot, WrappingPhaseIsBrokenAtTheWrap) {
+  Curve phase;
+  for (int32_t k = 0; k < kPointCount; ++k) {
+    phase[static_cast<std::size_t>(k)] = static_cast<float>(std::fmod(-0.7 * k + 1e4 + 90.0, 180.0) - 90.0);
+  }
+  const std::string doc = svg_document(describe_plot("PHAPLOT", phase), phase);
+  EXPECT_EQ(xml_fault(doc), "");
+  int wraps = 0;
+  for (int32_t k = 1; k < kPointCount; ++k)
+    wraps += phase[static_cast<std::size_t>(k)] > phase[static_cast<std::size_t>(k - 1)];
+  EXPECT_EQ(count_of(doc, "<polyline"), wraps + 1);
+  EXPECT_EQ(count_of(svg_document(describe_plot("LOGPLOT", phase), phase), "<polyline"), 1);
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 #include "graph/text_plot.hpp"
 
-#include "graph/tests/curves.hpp"
-
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
+
+#include "graph/tests/curves.hpp"
 
 namespace graph {
 namespace {
@@ -36,8 +37,8 @@ std::vector<int32_t> curve_rows(const ScreenGrid& g, int32_t c, char32_t mark = 
 TEST(TextPlot, PointsMapToTheNearestColumnWithTicksOnWholeColumns) {
   EXPECT_EQ(plot_column_of_point(0), 0);
   EXPECT_EQ(plot_column_of_point(512), kPlotCols - 1);
-  EXPECT_EQ(plot_column_of_point(256), 30);            // f = 0.25
-  EXPECT_EQ(plot_column_of_point(102), 12);            // f just below 0.1
+  EXPECT_EQ(plot_column_of_point(256), 30);  // f = 0.25
+  EXPECT_EQ(plot_column_of_point(102), 12);  // f just below 0.1
   // Every column covers at least 8 of the 513 points, none is left empty.
   std::vector<int> covered(kPlotCols, 0);
   for (int32_t k = 0; k < kPointCount; ++k) ++covered[static_cast<std::size_t>(plot_column_of_point(k))];
@@ -46,8 +47,7 @@ TEST(TextPlot, PointsMapToTheNearestColumnWithTicksOnWholeColumns) {
 
 TEST(TextPlot, FrameTitleAndFrequencyAxis) {
   const ScreenGrid g = draw("LINPLOT", flat(0.5f));
-  EXPECT_EQ(cells(g, kFrameTopRow, kFrameLeftCol, kFrameRightCol),
-            "+" + std::string(kPlotCols, '-') + "+");
+  EXPECT_EQ(cells(g, kFrameTopRow, kFrameLeftCol, kFrameRightCol), "+" + std::string(kPlotCols, '-') + "+");
   for (int32_t r = kPlotTopRow; r < kFrameBottomRow; ++r) {
     EXPECT_TRUE(g[r][kFrameLeftCol] == U'|' || g[r][kFrameLeftCol] == U'+') << r;
     EXPECT_EQ(g[r][kFrameRightCol], U'|') << r;
@@ -105,8 +105,7 @@ TEST(TextPlot, SinglePointNotchKeepsItsFullDepth) {
   // A small passband ripple (one point 0.1 low) still shows as a two-row stroke.
   Curve ripple = flat(1.0f);
   ripple[400] = 0.9f;
-  EXPECT_EQ(curve_rows(draw("LINPLOT", ripple), plot_column_of_point(400)),
-            (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_EQ(curve_rows(draw("LINPLOT", ripple), plot_column_of_point(400)), (std::vector<int32_t>{0, 1, 2}));
 }
 
 // A ramp from -70 dB to 0 dB: the columns climb without gaps from the
@@ -178,6 +177,88 @@ TEST(TextPlot, GridLinesAreUtf8WithoutTrailingBlanks) {
   EXPECT_EQ(utf8(U'\u2824'), "\xE2\xA0\xA4");
   EXPECT_EQ(utf8(U'A'), "A");
   EXPECT_EQ(utf8(U'\u00B0'), "\xC2\xB0");
+}
+
+// Larger screens get more plot rows and columns, smaller ones fewer, with
+// the same rows above and below the plot area; ticks thin out where the
+// rows or columns get too few for every label.
+TEST(TextPlot, TheFrameFitsTheScreenWithReadableTicks) {
+  struct Case {
+    ScreenSize size;
+    int32_t plot_cols, plot_rows;
+  };
+  const std::vector<Case> cases = {
+      {{80, 25}, 61, 19},   {{40, 12}, 21, 6},        {{50, 15}, 31, 9},
+      {{160, 50}, 141, 44}, {{1000, 1000}, 241, 194},
+  };
+  Curve ramp;
+  for (int32_t k = 0; k < kPointCount; ++k) ramp[static_cast<std::size_t>(k)] = -70.0f + 70.0f * k / 512.0f;
+  for (const Case& c : cases) {
+    const std::string where = std::to_string(c.size.cols) + "x" + std::to_string(c.size.rows);
+    const Layout l = screen_layout(c.size);
+    EXPECT_EQ(l.plot_cols, c.plot_cols) << where;
+    EXPECT_EQ(l.plot_rows, c.plot_rows) << where;
+    const ScreenGrid g = render_screen(describe_plot("LOGPLOT", ramp), ramp, Glyphs::Ascii, c.size);
+    ASSERT_EQ(static_cast<int32_t>(g.size()), l.size.rows) << where;
+    EXPECT_EQ(cells(g, kFrameTopRow, kFrameLeftCol, l.frame_right_col),
+              "+" + std::string(static_cast<std::size_t>(l.plot_cols), '-') + "+")
+        << where;
+    EXPECT_EQ(l.prompt_row, l.size.rows - 1) << where;
+    EXPECT_EQ(l.frame_bottom_row, l.size.rows - 4) << where;
+    // Every column of the ramp is drawn; the curve spans bottom to top.
+    std::vector<bool> rows_seen(static_cast<std::size_t>(l.plot_rows), false);
+    for (int32_t col = 0; col < l.plot_cols; ++col) {
+      bool any = false;
+      for (int32_t r = 0; r < l.plot_rows; ++r) {
+        if (g[static_cast<std::size_t>(kPlotTopRow + r)][static_cast<std::size_t>(kPlotLeftCol + col)] ==
+            U'*') {
+          any = true;
+          rows_seen[static_cast<std::size_t>(r)] = true;
+        }
+      }
+      EXPECT_TRUE(any) << where << " column " << col;
+    }
+    EXPECT_EQ(std::count(rows_seen.begin(), rows_seen.end(), true), l.plot_rows) << where;
+    // Labelled value rows stand at least two rows apart, 0 dB always among
+    // them; frequency labels do not run into each other.
+    std::vector<int32_t> labelled;
+    for (int32_t r = kPlotTopRow; r < l.frame_bottom_row + 1; ++r) {
+      if (g[static_cast<std::size_t>(r)][kFrameLeftCol] == U'+' && r != kFrameTopRow &&
+          r != l.frame_bottom_row) {
+        labelled.push_back(r);
+      }
+    }
+    ASSERT_GE(labelled.size(), 2u) << where;
+    EXPECT_EQ(labelled.front(), kPlotTopRow) << where;
+    for (std::size_t i = 1; i < labelled.size(); ++i) EXPECT_GE(labelled[i] - labelled[i - 1], 2) << where;
+    const std::string labels = cells(g, l.x_label_row, 0, l.size.cols - 1);
+    EXPECT_NE(labels.find("0.0"), std::string::npos) << where;
+    EXPECT_NE(labels.find("0.5"), std::string::npos) << where;
+    EXPECT_EQ(labels.find("0.10.2"), std::string::npos) << where;
+  }
+}
+
+// The phase folded into -90..90 jumps across the plot at each wrap: the
+// curve breaks there instead of drawing a stroke over the whole height,
+// in both glyph modes. Other plots keep joining steep stretches.
+TEST(TextPlot, PhaseCurveBreaksAtItsWraps) {
+  // From -89 rising to about +64 by point 255, then from -89 again: one wrap.
+  Curve phase;
+  for (int32_t k = 0; k < kPointCount; ++k) {
+    phase[static_cast<std::size_t>(k)] =
+        static_cast<float>(k < 256 ? -89.0 + 0.6 * k : -89.0 + 0.3 * (k - 256));
+  }
+  for (const Glyphs glyphs : {Glyphs::Ascii, Glyphs::Braille}) {
+    const char32_t mark = glyphs == Glyphs::Ascii ? U'*' : U'\u2800';
+    const ScreenGrid g = render_screen(describe_plot("PHAPLOT", phase), phase, glyphs);
+    for (int32_t c = 0; c < kPlotCols; ++c) {
+      EXPECT_LT(curve_rows(g, c, mark).size(), 8u) << "column " << c;
+    }
+    const ScreenGrid joined = render_screen(describe_plot("OTHER", phase), phase, glyphs);
+    std::size_t tallest = 0;
+    for (int32_t c = 0; c < kPlotCols; ++c) tallest = std::max(tallest, curve_rows(joined, c, mark).size());
+    EXPECT_GE(tallest, 8u);
+  }
 }
 
 }  // namespace

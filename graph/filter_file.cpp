@@ -1,0 +1,223 @@
+#include "graph/filter_file.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <istream>
+#include <optional>
+
+namespace graph {
+namespace {
+
+bool ends_with(std::string_view s, std::string_view tail) {
+  return s.size() > tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+bool is_word_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool has_word(const std::string& text, std::string_view word) {
+  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+    const bool starts = at == 0 || !is_word_char(text[at - 1]);
+    const std::size_t end = at + word.size();
+    if (starts && (end == text.size() || !is_word_char(text[end]))) return true;
+  }
+  return false;
+}
+
+// "Chebyshev lowpass", "bandstop", ... from the words of the header.
+std::string type_from_header(const std::string& header) {
+  const std::string text = lower(header);
+  std::string type;
+  // The prototype by its name, or by the program of the suite that
+  // designs with it.
+  struct Prototype {
+    const char* name;
+    const char* word;
+  };
+  for (const Prototype p : {Prototype{"Chebyshev", "chebyshev"}, Prototype{"Butterworth", "butterworth"},
+                            Prototype{"Chebyshev", "tormesk"}, Prototype{"Butterworth", "selvani"}}) {
+    if (has_word(text, p.word)) {
+      type = p.name;
+      break;
+    }
+  }
+  for (const char* band : {"lowpass", "highpass", "bandpass", "bandstop"}) {
+    if (has_word(text, band)) {
+      if (!type.empty()) type += ' ';
+      type += band;
+      break;
+    }
+  }
+  return type;
+}
+
+// The blank-separated fields of a line.
+std::vector<std::string_view> fields(std::string_view line) {
+  std::vector<std::string_view> out;
+  std::size_t at = 0;
+  constexpr std::string_view kBlank = " \t\r";
+  while ((at = line.find_first_not_of(kBlank, at)) != std::string_view::npos) {
+    const std::size_t end = std::min(line.find_first_of(kBlank, at), line.size());
+    out.push_back(line.substr(at, end - at));
+    at = end;
+  }
+  return out;
+}
+
+std::string line_fault(int32_t line, const std::string& what) {
+  return "line " + std::to_string(line) + " " + what;
+}
+
+FilterRead parse_sections(LineReader& reader, std::istream& in, FilterRead result, const std::string& name) {
+  auto fail = [&](const std::string& fault) {
+    result.ok = false;
+    result.error = name + ": " + fault;
+    return result;
+  };
+  std::string header;
+  std::string line;
+  while (reader.next(line)) {
+    const int32_t n = reader.line_number();
+    const std::string_view text = trim(line);
+    if (text.empty()) continue;
+    if (text[0] == '#') {
+      const double fs = header_sampling_frequency(text);
+      if (fs > 0.0 && result.filter.fs == 0.0) result.filter.fs = fs;
+      header += std::string(text) + '\n';
+      continue;
+    }
+    if (static_cast<int32_t>(result.filter.sections.size()) == kMaxSections) {
+      return fail("more than " + std::to_string(kMaxSections) + " sections (line " + std::to_string(n) +
+                  " holds one more)");
+    }
+    const std::vector<std::string_view> row = fields(text);
+    if (row.size() != 6) {
+      return fail(line_fault(
+          n, "holds " + std::to_string(row.size()) + " fields, 6 numbers b0 b1 b2 a0 a1 a2 expected"));
+    }
+    Section s{};
+    for (std::size_t i = 0; i < 6; ++i) {
+      const std::optional<double> v = parse_number(row[i]);
+      if (!v)
+        return fail(line_fault(n, "field " + std::to_string(i + 1) + " is not a number: " + quoted(row[i])));
+      if (!std::isfinite(*v)) {
+        return fail(line_fault(n, "field " + std::to_string(i + 1) + " is not finite: " + quoted(row[i])));
+      }
+      s[i] = *v;
+    }
+    if (s[3] == 0.0) return fail(line_fault(n, "has a0 = 0, so the section has no response"));
+    result.filter.sections.push_back(s);
+  }
+  if (!reader.fault().empty()) return fail(reader.fault() + ", far more than any filter file");
+  if (in.bad()) return fail("read error after line " + std::to_string(reader.line_number()));
+  if (result.filter.sections.empty()) return fail("holds no sections");
+  result.filter.type = type_from_header(header);
+  result.ok = true;
+  return result;
+}
+
+FilterRead parse_coefficients(LineReader& reader, std::istream& in, FilterRead result,
+                              const std::string& name) {
+  auto fail = [&](const std::string& fault) {
+    result.ok = false;
+    result.error = name + ": " + fault;
+    return result;
+  };
+  int32_t first_blank_line = 0;  // of a run of blank lines not yet followed by a value
+  std::string line;
+  while (reader.next(line)) {
+    const int32_t n = reader.line_number();
+    const std::string_view text = trim(line);
+    if (text.empty()) {
+      if (first_blank_line == 0) first_blank_line = n;
+      continue;
+    }
+    if (first_blank_line != 0) return fail(line_fault(first_blank_line, "is empty, a number was expected"));
+    if (static_cast<int32_t>(result.filter.taps.size()) == kMaxCoefficients) {
+      return fail("more than " + std::to_string(kMaxCoefficients) + " coefficients (line " +
+                  std::to_string(n) + " holds one more)");
+    }
+    const std::optional<double> v = parse_number(text);
+    if (!v) return fail(line_fault(n, "is not a number: " + quoted(text)));
+    if (!std::isfinite(*v)) return fail(line_fault(n, "holds a value that is not finite: " + quoted(text)));
+    result.filter.taps.push_back(*v);
+  }
+  if (!reader.fault().empty()) return fail(reader.fault() + ", far more than any filter file");
+  if (in.bad()) return fail("read error after line " + std::to_string(reader.line_number()));
+  if (result.filter.taps.empty()) return fail("holds no coefficients");
+  result.ok = true;
+  return result;
+}
+
+// Degree in z^-1 of c0 + c1 z^-1 + c2 z^-2.
+int32_t degree(double c1, double c2) { return c2 != 0.0 ? 2 : c1 != 0.0 ? 1 : 0; }
+
+}  // namespace
+
+FilterFileKind filter_file_kind(std::string_view argument) {
+  if (ends_with(argument, ".sos")) return FilterFileKind::Sections;
+  if (ends_with(argument, ".dat")) return FilterFileKind::Coefficients;
+  return FilterFileKind::None;
+}
+
+double header_sampling_frequency(std::string_view comment) {
+  const std::string text(comment);
+  for (std::size_t at = text.find("FS"); at != std::string::npos; at = text.find("FS", at + 1)) {
+    if ((at > 0 && is_word_char(text[at - 1])) || (at + 2 < text.size() && is_word_char(text[at + 2]))) {
+      continue;
+    }
+    std::size_t p = at + 2;
+    while (p < text.size() && (text[p] == ' ' || text[p] == '\t')) ++p;
+    if (p < text.size() && (text[p] == '=' || text[p] == ':')) ++p;
+    while (p < text.size() && (text[p] == ' ' || text[p] == '\t')) ++p;
+    std::size_t end = p;
+    while (end < text.size() && text[end] != ' ' && text[end] != '\t' && text[end] != ',' &&
+           text[end] != ';') {
+      ++end;
+    }
+    const std::optional<double> v = parse_number(std::string_view(text).substr(p, end - p));
+    if (v && std::isfinite(*v) && *v > 0.0) return *v;
+  }
+  return 0.0;
+}
+
+FilterRead parse_filter(std::istream& in, FilterFileKind kind, std::string_view file_name) {
+  FilterRead result;
+  result.filter.kind = kind;
+  const std::string name(file_name);
+  LineReader reader(in, kFilterFileLimits);
+  if (kind == FilterFileKind::Sections) return parse_sections(reader, in, result, name);
+  return parse_coefficients(reader, in, result, name);
+}
+
+FilterRead read_filter_file(const std::string& file_name, FilterFileKind kind) {
+  std::ifstream in(file_name, std::ios::binary);
+  if (!in) {
+    FilterRead result;
+    result.error = file_name + ": cannot be opened (" + std::strerror(errno) + ")";
+    return result;
+  }
+  return parse_filter(in, kind, file_name);
+}
+
+int32_t filter_order(const Filter& filter) {
+  if (filter.kind == FilterFileKind::Coefficients) {
+    return static_cast<int32_t>(filter.taps.size()) - 1;
+  }
+  int32_t order = 0;
+  for (const Section& s : filter.sections) {
+    order += std::max(degree(s[1], s[2]), degree(s[4], s[5]));
+  }
+  return order;
+}
+
+}  // namespace graph

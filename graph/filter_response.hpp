@@ -1,0 +1,49 @@
+// The response of a filter read from its file, evaluated directly from the
+// sections or coefficients in double precision, and the poles and zeros of
+// the sections.
+#pragma once
+
+#include <complex>
+#include <cstdint>
+#include <vector>
+
+#include "graph/filter_file.hpp"
+
+namespace graph {
+
+// Points k = 0..kResponsePoints-1 at the normalised frequencies k/4096,
+// from zero to half the sampling frequency.
+inline constexpr int32_t kResponsePoints = 2049;
+
+// The floor of the level curve: a zero of the response is drawn there.
+inline constexpr double kLevelFloorDb = -100.0;
+
+// 20 log10(|H| / max |H|) at each point, floored at kLevelFloorDb and
+// rounded to single precision. A response that is zero everywhere lies at
+// the floor. Never NaN or infinite, whatever finite coefficients it gets.
+std::vector<float> level_db(const Filter& filter, int32_t points = kResponsePoints);
+
+// One root of a section's numerator or denominator, in the z plane.
+struct Root {
+  std::complex<double> z;
+  int32_t section = 0;  // from 1, as the file's rows
+};
+
+// The finite roots of b0 z^2 + b1 z + b2 (zeros) and a0 z^2 + a1 z + a2
+// (poles) of every section. A first-order section (b2 = a2 = 0) gives one
+// of each: its common root at z = 0 cancels.
+struct PoleZero {
+  std::vector<Root> zeros;
+  std::vector<Root> poles;
+};
+PoleZero pole_zero(const Filter& filter);
+
+// The roots of c0 x^2 + c1 x + c2, of degree up to 2 (leading zero
+// coefficients lower it), without cancellation in either root.
+std::vector<std::complex<double>> quadratic_roots(double c0, double c1, double c2);
+
+// A pole is taken as on or outside the unit circle from this modulus on;
+// the margin covers the rounding of the computed root only.
+inline constexpr double kUnstableModulus = 1.0 - 1e-12;
+
+}  // namespace graph

@@ -1,0 +1,101 @@
+#include "graph/filter_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace graph {
+namespace {
+
+FilterRead parse(const std::string& text, FilterFileKind kind) {
+  std::istringstream in(text);
+  return parse_filter(in, kind, "F");
+}
+
+TEST(FilterFile, KindFollowsTheLowerCaseEnding) {
+  EXPECT_EQ(filter_file_kind("filter.sos"), FilterFileKind::Sections);
+  EXPECT_EQ(filter_file_kind("/tmp/designs/filter.dat"), FilterFileKind::Coefficients);
+  // The designers' plot names, and a plot file named in full, stay plot names.
+  for (const char* name : {"LOGPLOT", "LOGPLOT.DAT", "filter.SOS", ".sos", "filter.sos.svg"}) {
+    EXPECT_EQ(filter_file_kind(name), FilterFileKind::None) << name;
+  }
+}
+
+TEST(FilterFile, TheHeaderGivesTheSamplingFrequencyAndTheType) {
+  struct Case {
+    const char* line;
+    double fs;
+  };
+  const std::vector<Case> cases = {
+      {"# FS = 10000", 10000.0},  {"# FS 10000", 10000.0},
+      {"# FS: 44100.5", 44100.5}, {"# WS = 1.5, WP = 1, FS = 8000, AS = 40, AP = 1", 8000.0},
+      {"#FS=1.0E4", 10000.0},     {"# FSX = 5", 0.0},  // another word
+      {"# MAXFS = 5", 0.0},                            // another word
+      {"# FS = -10", 0.0},                             // no sampling frequency
+      {"# FS = 0", 0.0},          {"# FS = abc", 0.0},
+      {"# fs = 10000", 0.0},  // the name is upper case
+  };
+  for (const Case& c : cases) EXPECT_EQ(header_sampling_frequency(c.line), c.fs) << c.line;
+
+  const FilterRead r =
+      parse("# tormesk, design 3\n# Chebyshev BANDSTOP filter\n# FS = 2000\n# FS = 3000\n1 0 1 1 0 0.5\n",
+            FilterFileKind::Sections);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.filter.fs, 2000.0);  // the first one counts
+  EXPECT_EQ(r.filter.type, "Chebyshev bandstop");
+  EXPECT_EQ(parse("1 0 1 1 0 0.5\n", FilterFileKind::Sections).filter.type, "");
+  // The header the IIR programs write names the program and the type.
+  const FilterRead designed = parse(
+      "# program = selvani\r\n# design = 2\r\n# type = highpass\r\n# WS = 1000\r\n# FS = 10000\r\n"
+      "1 -2 1 1 -0.5 0.25\r\n",
+      FilterFileKind::Sections);
+  EXPECT_EQ(designed.filter.type, "Butterworth highpass");
+  EXPECT_EQ(designed.filter.fs, 10000.0);
+  EXPECT_EQ(parse("# lowpass-like\n1 0 1 1 0 0.5\n", FilterFileKind::Sections).filter.type, "lowpass");
+}
+
+TEST(FilterFile, ReadsRowsCommentsAndRecordsAnywhereTheyMayStand) {
+  const FilterRead sos =
+      parse("\n# a\n 1  2\t1 1 -0.5 0.25 \r\n\n# b\n1.0D0 -1 0 1 0.5 0\n", FilterFileKind::Sections);
+  ASSERT_TRUE(sos.ok) << sos.error;
+  ASSERT_EQ(sos.filter.sections.size(), 2u);
+  EXPECT_EQ(sos.filter.sections[0], (Section{1, 2, 1, 1, -0.5, 0.25}));
+  EXPECT_EQ(sos.filter.sections[1], (Section{1, -1, 0, 1, 0.5, 0}));
+  EXPECT_EQ(filter_order(sos.filter), 3);  // a second-order and a first-order section
+
+  const FilterRead dat = parse("   1.000000E-001\r\n  -2.500000E-001\r\n          1.0000000\r\n\r\n",
+                               FilterFileKind::Coefficients);
+  ASSERT_TRUE(dat.ok) << dat.error;
+  EXPECT_EQ(dat.filter.taps, (std::vector<double>{0.1, -0.25, 1.0}));
+  EXPECT_EQ(filter_order(dat.filter), 2);
+  const FilterRead gap = parse("1\r\n\r\n2\r\n", FilterFileKind::Coefficients);
+  EXPECT_EQ(gap.error, "F: line 2 is empty, a number was expected");
+}
+
+TEST(FilterFile, LinesAndFilesBeyondTheLimitsStopTheReading) {
+  const LineLimits limits{4, 12};
+  struct Case {
+    std::string text;
+    std::vector<std::string> lines;
+    std::string fault;
+  };
+  const std::vector<Case> cases = {
+      {"abcd\r\nef\n", {"abcd\r", "ef"}, ""},  // the CR of CR LF is not counted
+      {"abcd\nabcde\n", {"abcd"}, "line 2 is longer than 4 characters"},
+      {"ab\nab\nab\nab\nab\n", {"ab", "ab", "ab", "ab"}, "longer than 12 bytes (at line 5)"},
+      {"ab", {"ab"}, ""},
+  };
+  for (const Case& c : cases) {
+    std::istringstream in(c.text);
+    LineReader reader(in, limits);
+    std::vector<std::string> lines;
+    for (std::string line; reader.next(line);) lines.push_back(line);
+    EXPECT_EQ(lines, c.lines) << c.text;
+    EXPECT_EQ(reader.fault(), c.fault) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace graph

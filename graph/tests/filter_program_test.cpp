@@ -1,0 +1,154 @@
+// GRAPH on designed filters: "GRAPH FILE.sos" and "GRAPH FILE.dat" draw the
+// level of the filter's response and write FILE.sos.svg or FILE.dat.svg.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/tests/test_support.hpp"
+#include "graph/tests/textbook_filters.hpp"
+
+namespace graph {
+namespace {
+
+using console::testing::file_exists;
+using console::testing::file_text;
+using console::testing::run_process;
+using console::testing::write_text_file;
+
+const std::string kGraph = std::string(FDS_BIN_DIR) + "/GRAPH";
+
+class FilterProgram : public console::testing::TempDirTest {
+ protected:
+  // GRAPH on one file, its outputs in "out" and "err"; the exit status.
+  static int graph(const std::string& file) {
+    return run_process("/bin/sh", {"-c", "'" + kGraph + "' '" + file + "' > out 2> err"}, "").exit_status;
+  }
+};
+
+// The level curve of the SVG in dB, from the polyline's y coordinates:
+// the level axis runs from 0 dB at y = 50 to -100 dB at y = 400.
+std::vector<double> plotted_levels(const std::string& svg) {
+  std::vector<double> db;
+  const std::size_t at = svg.find("<polyline");
+  if (at == std::string::npos) return db;
+  const std::size_t from = svg.find("points=\"", at) + 8;
+  std::istringstream in(svg.substr(from, svg.find('"', from) - from));
+  std::string pair;
+  while (in >> pair) db.push_back(-(std::stod(pair.substr(pair.find(',') + 1)) - 50.0) * 100.0 / 350.0);
+  return db;
+}
+
+TEST_F(FilterProgram, TextbookDesignsAreDrawnWithTheirLevels) {
+  using namespace testing;
+  const std::vector<double> fir = hamming_lowpass(15, 0.2);
+  double fir_peak = 0.0;
+  for (int k = 0; k <= 2048; ++k) fir_peak = std::max(fir_peak, symmetric_magnitude(fir, k / 4096.0));
+
+  struct Case {
+    const char* file;
+    std::string text;
+    double (*expected_db)(const std::vector<double>&, double);  // at normalised f
+    std::vector<std::string> on_screen;
+  };
+  const std::vector<Case> cases = {
+      {"lowpass.sos",
+       sos_text("# selvani design 1\n# Butterworth lowpass\n# FS = 10000\n", butterworth_lowpass(4, 0.1)),
+       [](const std::vector<double>&, double f) { return butterworth_lowpass_db(4, 0.1, f); },
+       {"lowpass.sos: Butterworth lowpass, order 4 (2 sections)", "5000", "frequency (FS = 10000)"}},
+      {"bandstop.sos",
+       sos_text("# bandstop, no sampling frequency\n", butterworth_bandstop(4, 0.15, 0.3)),
+       [](const std::vector<double>&, double f) { return butterworth_bandstop_db(4, 0.15, 0.3, f); },
+       {"bandstop.sos: bandstop, order 8 (4 sections)", "0.5", "normalised frequency (f/fs)"}},
+      {"filter.dat",
+       dat_text(fir),
+       [](const std::vector<double>& h, double f) { return 20.0 * std::log10(symmetric_magnitude(h, f)); },
+       {"filter.dat: FIR filter, order 30 (31 coefficients)", "normalised frequency (f/fs)"}},
+  };
+  for (const Case& c : cases) {
+    write_text_file(c.file, c.text);
+    ASSERT_EQ(graph(c.file), 0) << c.file << ": " << file_text("err");
+    const std::string out = file_text("out");
+    for (const std::string& s : c.on_screen) EXPECT_NE(out.find(s), std::string::npos) << c.file << ": " << s;
+    const std::vector<double> db = plotted_levels(file_text(std::string(c.file) + ".svg"));
+    ASSERT_GE(db.size(), 2048u) << c.file;
+    ASSERT_EQ(db.size() % 2, 1u) << c.file;  // both ends, evenly spaced
+    const double last = static_cast<double>(db.size() - 1);
+    // Passband, edges, transition band, stopband, near the floor and at it.
+    for (double near : {0.0, 0.05, 0.1, 0.15, 0.2, 0.22, 0.25, 0.3, 0.35, 0.45, 0.5}) {
+      const auto k = static_cast<std::size_t>(std::lround(near * 2 * last));
+      const double f = static_cast<double>(k) / (2 * last);
+      double expected = c.expected_db(fir, f);
+      if (c.file == std::string("filter.dat")) expected -= 20.0 * std::log10(fir_peak);
+      // The SVG keeps two decimals of a pixel: 0.0014 dB.
+      EXPECT_NEAR(db[k], std::max(expected, -100.0), 0.005) << c.file << " at f = " << f;
+    }
+  }
+}
+
+TEST_F(FilterProgram, BadFilesGiveTheFileAndLineStatusOneAndNoSvg) {
+  auto rows = [](int n, const std::string& row) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += row;
+    return text;
+  };
+  struct Case {
+    const char* file;
+    std::string text;  // empty: no file; "/dev/zero": a link to it
+    std::string fault;
+  };
+  const std::string row = "1 2 1 1 -0.5 0.25\n";
+  const std::vector<Case> cases = {
+      {"gone.sos", "", "gone.sos: cannot be opened"},
+      {"gone.dat", "", "gone.dat: cannot be opened"},
+      {"five.sos", "# FS = 8000\n" + row + "1 2 1 1 -0.5\n", "five.sos: line 3 holds 5 fields"},
+      {"seven.sos", row + "1 2 1 1 -0.5 0.25 0\n", "seven.sos: line 2 holds 7 fields"},
+      {"word.sos", "1 2 x 1 -0.5 0.25\n", "word.sos: line 1 field 3 is not a number"},
+      {"a0.sos", row + row + "1 2 1 0 -0.5 0.25\n", "a0.sos: line 3 has a0 = 0"},
+      {"inf.sos", "1 2 1 1 -0.5 inf\n", "inf.sos: line 1 field 6 is not finite"},
+      {"huge.sos", "1 2 1e999 1 -0.5 0.25\n", "huge.sos: line 1 field 3 is not finite"},
+      {"nan.dat", "   1.000000E-001\r\n  nan\r\n", "nan.dat: line 2 holds a value that is not finite"},
+      {"word.dat", "   1.000000E-001\r\n   1.0 2.0\r\n", "word.dat: line 2 is not a number"},
+      {"empty.sos", "# only a header\n# FS = 10000\n", "empty.sos: holds no sections"},
+      {"empty.dat", "\r\n", "empty.dat: holds no coefficients"},
+      {"long.sos", rows(201, row), "long.sos: more than 200 sections (line 201"},
+      {"long.dat", rows(1025, "   1.000000E-003\r\n"), "long.dat: more than 1024 coefficients (line 1025"},
+      {"zero.sos", "/dev/zero", "zero.sos: line 1 is longer than 1024 characters"},
+      {"zero.dat", "/dev/zero", "zero.dat: line 1 is longer than 1024 characters"},
+  };
+  for (const Case& c : cases) {
+    if (c.text == "/dev/zero") {
+      std::filesystem::create_symlink("/dev/zero", c.file);
+    } else if (!c.text.empty()) {
+      write_text_file(c.file, c.text);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(graph(c.file), 1) << c.file;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.file;
+    const std::string err = file_text("err");
+    EXPECT_NE(err.find("GRAPH: " + c.fault), std::string::npos) << c.file << ": " << err;
+    EXPECT_NE(err.find(std::string(c.file) + ".svg not written"), std::string::npos) << c.file;
+    EXPECT_FALSE(file_exists(std::string(c.file) + ".svg")) << c.file;
+    EXPECT_EQ(file_text("out"), "") << c.file;
+  }
+}
+
+// A plot data file that is a device without end, as the designers start
+// GRAPH on it: refused as bad data at once, in bounded memory.
+TEST_F(FilterProgram, EndlessPlotDataIsRefusedAtOnce) {
+  std::filesystem::create_symlink("/dev/zero", "X.DAT");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(graph("X"), 1);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_NE(file_text("err").find("GRAPH: X.DAT: line 1 is longer than 256 characters"), std::string::npos)
+      << file_text("err");
+  EXPECT_FALSE(file_exists("X.svg"));
+}
+
+}  // namespace
+}  // namespace graph

@@ -1,0 +1,105 @@
+#include "graph/filter_response.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace graph {
+namespace {
+
+Filter cascade(const std::vector<Section>& sections) {
+  Filter f;
+  f.kind = FilterFileKind::Sections;
+  f.sections = sections;
+  return f;
+}
+
+TEST(FilterResponse, QuadraticRootsKeepTheirDigits) {
+  using C = std::complex<double>;
+  struct Case {
+    double c0, c1, c2;
+    std::vector<C> roots;
+  };
+  const std::vector<Case> cases = {
+      {1, -1e8, 1, {C(1e8), C(1e-8)}},  // the small root would cancel in the textbook formula
+      {1, 0, 1, {C(0, 1), C(0, -1)}},
+      {1, 2, 1, {C(-1), C(-1)}},
+      {2, 0, -8, {C(-2), C(2)}},
+      {0, 4, -2, {C(0.5)}},  // degree 1
+      {0, 0, 3, {}},         // no finite root
+      {1, 0, 0, {C(0), C(0)}},
+      {1e300, -1.8e300, 0.81e300, {C(0.9), C(0.9)}},  // scaled before squaring
+  };
+  for (const Case& c : cases) {
+    const std::vector<C> r = quadratic_roots(c.c0, c.c1, c.c2);
+    ASSERT_EQ(r.size(), c.roots.size()) << c.c0 << " " << c.c1 << " " << c.c2;
+    for (std::size_t i = 0; i < r.size(); ++i) {
+      EXPECT_NEAR(std::abs(r[i] - c.roots[i]), 0.0, 1e-7 * std::max(1e-8, std::abs(c.roots[i])))
+          << c.c0 << " " << c.c1 << " " << c.c2 << " root " << i;
+    }
+  }
+}
+
+TEST(FilterResponse, PolesAndZerosOfEverySection) {
+  // Zeros +-j and poles 0.9 e^(+-j pi/3); then a first-order section with
+  // its zero at -1 and its pole at 0.5, the common root at 0 cancelled.
+  const double r = 0.9;
+  const PoleZero pz = pole_zero(
+      cascade({{1, 0, 1, 1, -2 * r * std::cos(std::numbers::pi / 3), r * r}, {1, 1, 0, 1, -0.5, 0}}));
+  ASSERT_EQ(pz.zeros.size(), 3u);
+  ASSERT_EQ(pz.poles.size(), 3u);
+  EXPECT_NEAR(std::abs(pz.zeros[0].z - std::complex<double>(0, 1)), 0.0, 1e-15);
+  EXPECT_NEAR(std::abs(pz.poles[0].z), r, 1e-15);
+  EXPECT_NEAR(std::arg(pz.poles[0].z), std::numbers::pi / 3, 1e-15);
+  EXPECT_EQ(pz.zeros[2].z, std::complex<double>(-1, 0));
+  EXPECT_EQ(pz.poles[2].z, std::complex<double>(0.5, 0));
+  EXPECT_EQ(pz.poles[2].section, 2);
+}
+
+// Whatever finite coefficients a file holds, the level curve is finite,
+// within the floor and 0 dB, and reaches 0 dB at its peak.
+TEST(FilterResponse, LevelsStayFiniteForExtremeCoefficients) {
+  struct Case {
+    const char* what;
+    Filter filter;
+    int32_t floor_point;  // a point that must lie at the floor, or -1
+  };
+  Filter zero_fir;
+  zero_fir.kind = FilterFileKind::Coefficients;
+  zero_fir.taps = {0.0, 0.0, 0.0};
+  Filter huge_fir = zero_fir;
+  huge_fir.taps = {1e308, -1e308, 1e308, 1e-320};
+  const std::vector<Case> cases = {
+      {"zeros at z = -1", cascade({{1, 2, 1, 1, 0, 0}}), kResponsePoints - 1},
+      {"huge and tiny coefficients",
+       cascade({{1e300, 1e300, 1e300, 1e-300, 1e-300, 1e-300}, {1e-300, 0, 0, 1e300, 0, 0}}), -1},
+      {"numerator zero everywhere", cascade({{0, 0, 0, 1, 0.5, 0}}), 0},
+      {"poles on the unit circle", cascade({{1, 0, 0, 1, 0, 1}, {1, 0, 0, 1, 1, 0}}), -1},
+      {"unstable section", cascade({{1, 0, 0, 1, 0, 4}}), -1},
+      {"FIR of zeros", zero_fir, 0},
+      {"FIR at the double range", huge_fir, -1},
+  };
+  for (const Case& c : cases) {
+    const std::vector<float> db = level_db(c.filter);
+    ASSERT_EQ(db.size(), static_cast<std::size_t>(kResponsePoints)) << c.what;
+    for (float v : db) {
+      ASSERT_TRUE(std::isfinite(v)) << c.what;
+      ASSERT_GE(v, kLevelFloorDb) << c.what;
+      ASSERT_LE(v, 0.0f) << c.what;
+    }
+    if (c.floor_point >= 0) {
+      EXPECT_EQ(db[static_cast<std::size_t>(c.floor_point)], kLevelFloorDb) << c.what;
+    }
+    if (c.floor_point != 0) {
+      EXPECT_EQ(*std::max_element(db.begin(), db.end()), 0.0f) << c.what;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace graph

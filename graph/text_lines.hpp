@@ -1,0 +1,59 @@
+// Line-by-line reading of the viewer's input files in bounded memory.
+//
+// Every file GRAPH reads is small (a plot file is about 10 kB, the largest
+// filter file a few tens of kB), so a line or a file far beyond that is not
+// one of them: a device such as /dev/zero, or a log given by mistake. The
+// reader stops at the first line longer than its limit, or once the file
+// has given more bytes than its limit, and says which, instead of reading
+// without end.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <istream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace graph {
+
+struct LineLimits {
+  std::size_t max_line = 0;   // characters of one line, its CR LF not counted
+  std::size_t max_bytes = 0;  // bytes of the whole file
+};
+
+class LineReader {
+ public:
+  LineReader(std::istream& in, LineLimits limits) : in_(in), limits_(limits) {}
+
+  // The next line without its LF (a CR before it stays, for the caller's
+  // trimming). False at the end of the file or at a fault.
+  bool next(std::string& line);
+
+  // Number of the line last returned, from 1.
+  int32_t line_number() const { return line_number_; }
+
+  // Empty, or why the reading stopped before the end of the file.
+  const std::string& fault() const { return fault_; }
+
+ private:
+  std::istream& in_;
+  LineLimits limits_;
+  std::size_t bytes_ = 0;
+  int32_t line_number_ = 0;
+  std::string fault_;
+};
+
+// The field without its surrounding blanks, tabs and line-end characters.
+std::string_view trim(std::string_view s);
+
+// One decimal number filling the whole field (the list-directed forms, a
+// Fortran "D" exponent, a leading plus), in double; infinities and NaN are
+// returned as such so the caller can name them as not finite. Nothing for
+// anything else.
+std::optional<double> parse_number(std::string_view field);
+
+// The field in quotes, shortened to its first 40 characters, for messages.
+std::string quoted(std::string_view s);
+
+}  // namespace graph
