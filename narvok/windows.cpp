@@ -167,7 +167,11 @@ void wcheby(int32_t n, std::span<float> w, int32_t nh, int32_t parity, float dp,
   std::array<float, kMaxWindowLength> pim{};
   for (int32_t i = 1; i <= n; ++i) {
     const float f = static_cast<float>(static_cast<double>(i - 1) / fn);
-    const float x = static_cast<float>(static_cast<double>(a) * cos_f(static_cast<double>(t) * f) + b);
+    float x = static_cast<float>(static_cast<double>(a) * cos_f(static_cast<double>(t) * f) + b);
+    // X lies in [-1, X0]: at F = 1/2 (even N) the rounded a and b can put it
+    // just below -1, where the inverse hyperbolic cosine has no value. The
+    // true abscissa there is -1.
+    if (x < -1.0f) x = -1.0f;
     float p;
     if (std::fabs(x) - 1.0f > 0.0f) {
       const float arg = static_cast<float>(static_cast<double>(c2) * acoshr(x));

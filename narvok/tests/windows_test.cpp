@@ -358,6 +358,28 @@ TEST(ChebyshevRange, NamedLimitsAreTheLastGridPointsThatFit) {
   }
 }
 
+// a*cos(2*pi*F) + b lies in [-1, X0]; at F = 1/2 its single-precision value
+// can round just below -1, outside the domain of the inverse hyperbolic
+// cosine. The sample there is the one at -1, and the window stays finite.
+TEST(ChebyshevRange, SampleRoundedBelowMinusOneIsTakenAtMinusOne) {
+  struct Row {
+    int32_t n;
+    float df;
+  };
+  const Row rows[] = {{98, 0.2558311f}};
+  for (const Row& r : rows) {
+    ASSERT_EQ(chebyshev_fit(r.n, r.n, r.df), ChebyshevFit::Fits);
+    const ChebyshevParameters p = chparm(r.n, r.df);
+    const float a = static_cast<float>((static_cast<double>(p.x0) + 1.0) / 2.0);
+    const float b = static_cast<float>((static_cast<double>(p.x0) - 1.0) / 2.0);
+    ASSERT_LT(static_cast<float>(-static_cast<double>(a) + b), -1.0f) << "the case no longer shows the rounding";
+    Half w{};
+    wcheby(r.n, w, half_length(r.n), parity_of(r.n), p.dp, p.x0);
+    EXPECT_EQ(w[0], 1.0f);
+    for (int32_t k = 0; k < half_length(r.n); ++k) ASSERT_TRUE(std::isfinite(w[k])) << "k=" << k + 1;
+  }
+}
+
 TEST(ChebyshevRange, WindowRefusesLengthsBeyondItsSampleStorage) {
   std::array<float, 600> w{};
   EXPECT_THROW(wcheby(kMaxWindowLength + 1, w, 513, 0, 0.001f, 1.01f), std::out_of_range);
