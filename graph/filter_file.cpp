@@ -117,6 +117,7 @@ FilterRead parse_sections(LineReader& reader, std::istream& in, FilterRead resul
     if (s[3] == 0.0) return fail(line_fault(n, "has a0 = 0, so the section has no response"));
     result.filter.sections.push_back(s);
   }
+  if (reader.read_failed()) return fail(reader.fault());
   if (!reader.fault().empty()) return fail(reader.fault() + ", far more than any filter file");
   if (in.bad()) return fail("read error after line " + std::to_string(reader.line_number()));
   if (result.filter.sections.empty()) return fail("holds no sections");
@@ -151,6 +152,7 @@ FilterRead parse_coefficients(LineReader& reader, std::istream& in, FilterRead r
     if (!std::isfinite(*v)) return fail(line_fault(n, "holds a value that is not finite: " + quoted(text)));
     result.filter.taps.push_back(*v);
   }
+  if (reader.read_failed()) return fail(reader.fault());
   if (!reader.fault().empty()) return fail(reader.fault() + ", far more than any filter file");
   if (in.bad()) return fail("read error after line " + std::to_string(reader.line_number()));
   if (result.filter.taps.empty()) return fail("holds no coefficients");
