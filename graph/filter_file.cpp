@@ -24,13 +24,19 @@ std::string lower(std::string_view s) {
   return out;
 }
 
-bool has_word(const std::string& text, std::string_view word) {
-  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+// Where `word` first stands as a whole word in `text` from `from` on;
+// npos when it does not.
+std::size_t word_position(const std::string& text, std::string_view word, std::size_t from = 0) {
+  for (std::size_t at = text.find(word, from); at != std::string::npos; at = text.find(word, at + 1)) {
     const bool starts = at == 0 || !is_word_char(text[at - 1]);
     const std::size_t end = at + word.size();
-    if (starts && (end == text.size() || !is_word_char(text[end]))) return true;
+    if (starts && (end == text.size() || !is_word_char(text[end]))) return at;
   }
-  return false;
+  return std::string::npos;
+}
+
+bool has_word(const std::string& text, std::string_view word) {
+  return word_position(text, word) != std::string::npos;
 }
 
 // "Chebyshev lowpass", "bandstop", ... from the words of the header.
@@ -50,12 +56,31 @@ std::string type_from_header(const std::string& header) {
       break;
     }
   }
-  for (const char* band : {"lowpass", "highpass", "bandpass", "bandstop"}) {
-    if (has_word(text, band)) {
-      if (!type.empty()) type += ' ';
-      type += band;
+  // The band the header names: a "type = ..." line when there is one, as
+  // the designers write it; else the band word that comes first. Later
+  // lines may name other bands in passing ("the order is that of the
+  // lowpass prototype").
+  std::size_t from = 0;
+  for (std::size_t at = word_position(text, "type"); at != std::string::npos;
+       at = word_position(text, "type", at + 1)) {
+    const std::size_t sign = text.find_first_not_of(" \t", at + 4);
+    if (sign != std::string::npos && (text[sign] == '=' || text[sign] == ':')) {
+      from = sign;
       break;
     }
+  }
+  const char* band = nullptr;
+  std::size_t band_at = std::string::npos;
+  for (const char* b : {"lowpass", "highpass", "bandpass", "bandstop"}) {
+    const std::size_t at = word_position(text, b, from);
+    if (at < band_at) {
+      band = b;
+      band_at = at;
+    }
+  }
+  if (band != nullptr) {
+    if (!type.empty()) type += ' ';
+    type += band;
   }
   return type;
 }
