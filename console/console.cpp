@@ -8,11 +8,19 @@ void Console::clrscr() {
   screen_.clear();
   line_open_ = false;
   prompt_pending_ = false;
-  std::vector<std::string> notices;
-  notices.swap(notices_);
+  shown_at_clear_.clear();
+  shown_at_clear_.swap(notices_);
   // Nothing wipes a transcript: there the notice already stands once.
-  if (!screen_.is_terminal()) return;
-  for (const std::string& record : notices) show(record);
+  if (!screen_.is_terminal()) {
+    shown_at_clear_.clear();
+    return;
+  }
+  for (const std::string& record : shown_at_clear_) show(record);
+}
+
+void Console::screen_drawn_over() {
+  notices_.insert(notices_.begin(), shown_at_clear_.begin(), shown_at_clear_.end());
+  shown_at_clear_.clear();
 }
 
 void Console::notice(std::string_view record) {
