@@ -23,6 +23,26 @@ void BM_ChebyshevWindow(benchmark::State& state) {
 // 1024: even, cosine and sine per term; 1023: odd, cosine only.
 BENCHMARK(BM_ChebyshevWindow)->Arg(1024)->Arg(1023)->Arg(101)->Unit(benchmark::kMillisecond);
 
+// The window of N = 1024 with each variant of its transform that the
+// processor can run (the reference is the plain scalar loop).
+void BM_ChebyshevWindowVariant(benchmark::State& state) {
+  const auto isa = static_cast<narvok::TransformIsa>(state.range(0));
+  if (!narvok::transform_isa_available(isa)) {
+    state.SkipWithError("instruction set not available");
+    return;
+  }
+  state.SetLabel(narvok::transform_isa_name(isa));
+  const int32_t n = 1024;
+  const narvok::ChebyshevParameters p = narvok::chparm(n, 0.02f);
+  std::array<float, 513> w{};
+  for (auto _ : state) {
+    narvok::wcheby(n, w, n / 2, 0, p.dp, p.x0, isa);
+    benchmark::DoNotOptimize(w.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ChebyshevWindowVariant)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
 void BM_KaiserWindow(benchmark::State& state) {
   std::array<float, 513> w{};
   for (auto _ : state) {

@@ -5,6 +5,10 @@
 // rounded half-up (a tie goes away from zero), which printf's
 // round-half-to-even does not give. Every field that is too narrow for its
 // value, and every value that is not finite, is filled with asterisks.
+//
+// The digits come from the shortest decimal that reads back as the value;
+// the full expansion is computed only for the rare value whose shortest
+// digits do not settle the half-up rounding.
 #pragma once
 
 #include <cstdint>
@@ -50,5 +54,14 @@ std::string list_real_form(float value);
 std::vector<std::string> list_records(std::initializer_list<ListItem> items);
 // The same, for the usual case of one record.
 std::string list_record(std::initializer_list<ListItem> items);
+
+// The real fields taken through the full decimal expansion of every value:
+// the slow reference that the fields above must match character for
+// character.
+namespace exact {
+std::string fixed_field(float value, int w, int d);
+std::string exp_field(float value, int w, int d);
+std::string list_real_form(float value);
+}  // namespace exact
 
 }  // namespace console

@@ -94,8 +94,8 @@ TransformStatus band_factoring(int32_t type, const DesignTargets& t, const Proto
                                AnalogueFilter& out) {
   const bool bandpass = type == kBandpass;
   const float w0 = f((static_cast<double>(f(std::sqrt(static_cast<double>(t.w0sq)))) * 2.0) / t.t);
-  const float bwa = bandpass ? f((2.0 * t.bw) / (static_cast<double>(t.t) * p.omegac))
-                             : f(((2.0 * t.bw) * p.omegac) / t.t);
+  const float bwa =
+      bandpass ? f((2.0 * t.bw) / (static_cast<double>(t.t) * p.omegac)) : f(((2.0 * t.bw) * p.omegac) / t.t);
   const float w0sqa = f(static_cast<double>(w0) * w0);
   if (!std::isnormal(w0sqa) || !std::isnormal(bwa)) return TransformStatus::OutOfRange;
   const double W = w0sqa, B = bwa;
@@ -194,13 +194,10 @@ int32_t exact_pairing(const QuarticZeros& z) {
 
 int32_t second_factor_zero(const QuarticZeros& z) {
   switch (exact_pairing(z)) {
-    case 1:
-      return 2;
+    case 1: return 2;
     case 2:
-    case 3:
-      return 1;
-    default:
-      break;
+    case 3: return 1;
+    default: break;
   }
   // Pair zero 1 with its nearest conjugate, then the remaining two with
   // each other; the second factor comes from the first of those two.
@@ -224,14 +221,9 @@ int32_t second_factor_zero(const QuarticZeros& z) {
 TransformStatus transform_prototype(int32_t type, const DesignTargets& targets, float wp,
                                     const Prototype& prototype, AnalogueFilter& out) {
   switch (type) {
-    case kLowpass:
-      lowpass_scaling(targets, wp, prototype, out);
-      return TransformStatus::Ok;
-    case kHighpass:
-      highpass_inversion(targets, wp, prototype, out);
-      return TransformStatus::Ok;
-    default:
-      return band_factoring(type, targets, prototype, out);
+    case kLowpass: lowpass_scaling(targets, wp, prototype, out); return TransformStatus::Ok;
+    case kHighpass: highpass_inversion(targets, wp, prototype, out); return TransformStatus::Ok;
+    default: return band_factoring(type, targets, prototype, out);
   }
 }
 

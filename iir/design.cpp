@@ -45,14 +45,9 @@ DesignOutcome design_filter(int32_t type, const Request& request, const DesignTa
 
   const Prototype proto = prototype.build(order.n, request.ap, targets);
   switch (transform_prototype(type, targets, request.wp, proto, out.filter)) {
-    case TransformStatus::Ok:
-      break;
-    case TransformStatus::OutOfRange:
-      out.status = DesignStatus::OutOfRange;
-      return out;
-    case TransformStatus::NoPairing:
-      out.status = DesignStatus::NoPairing;
-      return out;
+    case TransformStatus::Ok: break;
+    case TransformStatus::OutOfRange: out.status = DesignStatus::OutOfRange; return out;
+    case TransformStatus::NoPairing: out.status = DesignStatus::NoPairing; return out;
   }
   bilinear_transform(type, order.n, targets.t, out.filter);
   for (int32_t i = 0; i < out.filter.nsec; ++i) {

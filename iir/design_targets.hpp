@@ -16,8 +16,8 @@ float pi_constant();
 struct DesignTargets {
   float pi = 0.0f;
   float twopi = 0.0f;  // 2*PI, the period by which pole angles are reduced
-  float t = 0.0f;     // sampling period 2*PI/FS in seconds
-  float tp1 = 0.0f;   // prewarped passband edges (tangents), band types
+  float t = 0.0f;      // sampling period 2*PI/FS in seconds
+  float tp1 = 0.0f;    // prewarped passband edges (tangents), band types
   float tp2 = 0.0f;
   float bw = 0.0f;    // TP2 - TP1
   float w0sq = 0.0f;  // TP2 * TP1

@@ -5,6 +5,7 @@
 
 #include "console/record_file.hpp"
 #include "iir/design.hpp"
+#include "iir/design_export.hpp"
 #include "iir/report.hpp"
 
 namespace iir {
@@ -64,8 +65,8 @@ void enter_request(Console& c, const ProgramTexts& texts, int32_t type, Request&
       c, 1, [&] { s.as = ask_real(c, "Enter Stopband Attenuation in dB...", s.as); },
       [&] { return stopband_valid(s.as); }, "You have entered invalid stopband attn.");
   entry_group(
-      c, 1, [&] { s.ap = ask_real(c, texts.passband_prompt, s.ap); },
-      [&] { return passband_valid(s.ap); }, texts.passband_error);
+      c, 1, [&] { s.ap = ask_real(c, texts.passband_prompt, s.ap); }, [&] { return passband_valid(s.ap); },
+      texts.passband_error);
 }
 
 void summary_line(RecordFile& log, std::string_view label, float value, std::string_view unit) {
@@ -105,8 +106,7 @@ std::string refusal_text(const DesignOutcome& outcome) {
                     "No design: this specification needs an unbounded order, the limit is order %d",
                     static_cast<int>(kMaxOrder));
       return buffer;
-    default:
-      return "No design: the values of this design leave the range of single precision";
+    default: return "No design: the values of this design leave the range of single precision";
   }
 }
 
@@ -187,6 +187,7 @@ void run_iir_dialogue(Console& c, const ProgramTexts& texts, const PrototypeKind
       continue;
     }
     for (const std::string& record : report_records(type, outcome.filter)) log.write(record);
+    export_and_check(c, log, texts.program, ndes, type, request, outcome, prototype);
     ++ndes;
   }
 }

@@ -18,11 +18,11 @@ struct ProgramTexts {
   std::string_view log_rule;         // second log record
   std::string_view passband_prompt;  // "Enter Passband Attenuation in dB..."
   std::string_view passband_error;   // "You have entered invalid passband attn."
+  std::string_view program;          // "tormesk", named in filter.sos
 };
 
 // Runs the whole program: returns when the user quits at the menu (the log
 // closed); a stop or a fatal input error unwinds through the console.
-void run_iir_dialogue(console::Console& console, const ProgramTexts& texts,
-                      const PrototypeKind& prototype);
+void run_iir_dialogue(console::Console& console, const ProgramTexts& texts, const PrototypeKind& prototype);
 
 }  // namespace iir

@@ -9,14 +9,10 @@ namespace iir {
 
 const char* report_heading(int32_t type) {
   switch (type) {
-    case kLowpass:
-      return "LOW_PASS FILTER COEFFICIENTS";
-    case kHighpass:
-      return "HIGH_PASS FILTER COEFFICIENTS";
-    case kBandpass:
-      return "BAND_PASS FILTER COEEFICIENTS";  // the heading has always been spelt so
-    default:
-      return "BAND_STOP FILTER COEFFICIENTS";
+    case kLowpass: return "LOW_PASS FILTER COEFFICIENTS";
+    case kHighpass: return "HIGH_PASS FILTER COEFFICIENTS";
+    case kBandpass: return "BAND_PASS FILTER COEEFICIENTS";  // the heading has always been spelt so
+    default: return "BAND_STOP FILTER COEFFICIENTS";
   }
 }
 

@@ -14,10 +14,8 @@ bool at_half_sampling(float w, float fs) { return 2.0 * static_cast<double>(w) =
 
 bool edges_valid(int32_t type, const Request& s) {
   switch (type) {
-    case kLowpass:
-      return s.wp > 0.0f && s.ws > 0.0f && s.wp < s.ws;
-    case kHighpass:
-      return s.wp > 0.0f && s.ws > 0.0f && s.ws < s.wp;
+    case kLowpass: return s.wp > 0.0f && s.ws > 0.0f && s.wp < s.ws;
+    case kHighpass: return s.wp > 0.0f && s.ws > 0.0f && s.ws < s.wp;
     case kBandpass:
     case kBandstop: {
       if (!(s.ws1 > 0.0f && s.ws2 > 0.0f && s.wp1 > 0.0f && s.wp2 > 0.0f)) return false;
@@ -25,8 +23,7 @@ bool edges_valid(int32_t type, const Request& s) {
       if (type == kBandpass) return s.ws1 < s.wp1 && s.wp2 < s.ws2;
       return s.wp1 < s.ws1 && s.ws2 < s.wp2;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -19,7 +19,7 @@ constexpr bool is_band_type(int32_t type) { return type == kBandpass || type == 
 // Frequencies in rad/s, attenuations in dB. The fields keep their values
 // from one design to the next; a design reads only its own group.
 struct Request {
-  float ws = 0.0f, wp = 0.0f;                        // lowpass, highpass
+  float ws = 0.0f, wp = 0.0f;                            // lowpass, highpass
   float ws1 = 0.0f, ws2 = 0.0f, wp1 = 0.0f, wp2 = 0.0f;  // bandpass, bandstop
   float fs = 0.0f;
   float as = 0.0f;

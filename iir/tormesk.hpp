@@ -13,6 +13,7 @@ inline constexpr ProgramTexts kTormeskTexts{
     "============================",
     "Enter Passband Attenuation in dB...",
     "You have entered invalid passband attn.",
+    "tormesk",
 };
 
 void run_tormesk(console::Console& console);

@@ -143,6 +143,11 @@ ChebyshevParameters chparm(int32_t n, float df) {
 }
 
 void wcheby(int32_t n, std::span<float> w, int32_t nh, int32_t parity, float dp, float x0) {
+  wcheby(n, w, nh, parity, dp, x0, best_transform_isa());
+}
+
+void wcheby(int32_t n, std::span<float> w, int32_t nh, int32_t parity, float dp, float x0,
+            TransformIsa isa) {
   check_half("wcheby", w, nh);
   if (n < 1 || n > kMaxWindowLength || nh > (n + 1) / 2) {
     throw std::out_of_range("wcheby: length " + std::to_string(n) + " outside 1.." +
@@ -162,7 +167,11 @@ void wcheby(int32_t n, std::span<float> w, int32_t nh, int32_t parity, float dp,
   std::array<float, kMaxWindowLength> pim{};
   for (int32_t i = 1; i <= n; ++i) {
     const float f = static_cast<float>(static_cast<double>(i - 1) / fn);
-    const float x = static_cast<float>(static_cast<double>(a) * cos_f(static_cast<double>(t) * f) + b);
+    float x = static_cast<float>(static_cast<double>(a) * cos_f(static_cast<double>(t) * f) + b);
+    // X lies in [-1, X0]: at F = 1/2 (even N) the rounded a and b can put it
+    // just below -1, where the inverse hyperbolic cosine has no value. The
+    // true abscissa there is -1.
+    if (x < -1.0f) x = -1.0f;
     float p;
     if (std::fabs(x) - 1.0f > 0.0f) {
       const float arg = static_cast<float>(static_cast<double>(c2) * acoshr(x));
@@ -185,32 +194,9 @@ void wcheby(int32_t n, std::span<float> w, int32_t nh, int32_t parity, float dp,
     }
   }
 
-  // Direct inverse transform at the nh distances from the centre:
-  // u = ((2*pi/N)*XJ)*XK rounded to float, as the stored angle. The
-  // products below are exact in double (24 + 11 + 10 bits), so the only
-  // rounding of u is the one to float. For odd N every PI is zero and its
-  // sine term adds exactly nothing, so it is skipped.
+  // Direct inverse transform at the nh distances from the centre.
   const float step = static_cast<float>(static_cast<double>(t) / fn);
-  std::array<double, kMaxWindowLength> step_j{};
-  for (int32_t j = 0; j < n; ++j) step_j[j] = static_cast<double>(step) * j;
-  for (int32_t k = 1; k <= nh; ++k) {
-    const double xk = k - 1;
-    float s = 0.0f;
-    if (parity == 1) {
-      for (int32_t j = 0; j < n; ++j) {
-        const double u = static_cast<float>(step_j[j] * xk);
-        s = static_cast<float>(static_cast<double>(pr[j]) * cos_f(u) + s);
-      }
-    } else {
-      for (int32_t j = 0; j < n; ++j) {
-        const double u = static_cast<float>(step_j[j] * xk);
-        const float cu = cos_f(u);
-        const float su = sin_f(u);
-        s = static_cast<float>((static_cast<double>(pr[j]) * cu + static_cast<double>(pim[j]) * su) + s);
-      }
-    }
-    w[k - 1] = s;
-  }
+  chebyshev_transform(isa, {n, nh, parity, step, pr.data(), pim.data(), w.data()});
 
   // Normalise to 1 at the centre; DP cancels here.
   const float r0 = w[0];

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <span>
 
+#include "narvok/windows_transform.hpp"
+
 namespace narvok {
 
 // Longest window: a filter of 1024 coefficients raised to 1025 by the
@@ -61,7 +63,12 @@ ChebyshevParameters chparm(int32_t n, float df);
 // samples of DP*T_{n-1}(X), normalised to 1 at w[0]. Only dp and x0 of the
 // parameters enter; dp cancels in the normalisation. Requires
 // n <= kMaxWindowLength and a width that chebyshev_fit accepts.
+// The transform runs on the fastest instruction set of the processor; the
+// second form names the variant (all give the same values), which must be
+// one that transform_isa_available grants.
 void wcheby(int32_t n, std::span<float> w, int32_t nh, int32_t parity, float dp, float x0);
+void wcheby(int32_t n, std::span<float> w, int32_t nh, int32_t parity, float dp, float x0,
+            TransformIsa isa);
 
 // Whether a transition width keeps the Chebyshev design inside single
 // precision. The parameters are derived for param_n (the entered length)

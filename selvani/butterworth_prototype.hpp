@@ -16,6 +16,11 @@ float butterworth_order_ratio(const iir::DesignTargets& targets);
 // s^2 + 2 cos(theta) s + 1 from the most to the least damped pair.
 iir::Prototype butterworth_prototype(int32_t n, float ap, const iir::DesignTargets& targets);
 
-inline constexpr iir::PrototypeKind kButterworth{butterworth_order_ratio, butterworth_prototype};
+// The same in closed form and double precision: poles on the unit circle,
+// OMEGAC = (10^(ap/10) - 1)^(1/(2n)), |H(0)| = 1.
+iir::ExactPrototype butterworth_exact(int32_t n, double ap);
+
+inline constexpr iir::PrototypeKind kButterworth{butterworth_order_ratio, butterworth_prototype,
+                                                 butterworth_exact};
 
 }  // namespace selvani

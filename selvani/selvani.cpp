@@ -4,8 +4,6 @@
 
 namespace selvani {
 
-void run_selvani(console::Console& console) {
-  iir::run_iir_dialogue(console, kSelvaniTexts, kButterworth);
-}
+void run_selvani(console::Console& console) { iir::run_iir_dialogue(console, kSelvaniTexts, kButterworth); }
 
 }  // namespace selvani

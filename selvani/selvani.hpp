@@ -15,6 +15,7 @@ inline constexpr iir::ProgramTexts kSelvaniTexts{
     "==============================",
     "Enter Passband Ripple in dB...",
     "You have entered invalid passband ripple",
+    "selvani",
 };
 
 void run_selvani(console::Console& console);

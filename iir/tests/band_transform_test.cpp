@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "iir/chebyshev_prototype.hpp"
 #include "cascade.hpp"
+#include "iir/chebyshev_prototype.hpp"
 
 namespace iir {
 namespace {

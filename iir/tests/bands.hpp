@@ -19,14 +19,10 @@ inline Bands bands_of(const Case& c) {
   const Request& s = c.request;
   const double half = s.fs / 2.0;
   switch (c.type) {
-    case kLowpass:
-      return {{{0.0, s.wp}}, {{s.ws, half}}};
-    case kHighpass:
-      return {{{s.wp, half}}, {{0.0, s.ws}}};
-    case kBandpass:
-      return {{{s.wp1, s.wp2}}, {{0.0, s.ws1}, {s.ws2, half}}};
-    default:
-      return {{{0.0, s.wp1}, {s.wp2, half}}, {{s.ws1, s.ws2}}};
+    case kLowpass: return {{{0.0, s.wp}}, {{s.ws, half}}};
+    case kHighpass: return {{{s.wp, half}}, {{0.0, s.ws}}};
+    case kBandpass: return {{{s.wp1, s.wp2}}, {{0.0, s.ws1}, {s.ws2, half}}};
+    default: return {{{0.0, s.wp1}, {s.wp2, half}}, {{s.ws1, s.ws2}}};
   }
 }
 

@@ -1,10 +1,9 @@
-#include "iir/bilinear.hpp"
-
 #include <gtest/gtest.h>
 
+#include "design_cases.hpp"
+#include "iir/bilinear.hpp"
 #include "iir/chebyshev_prototype.hpp"
 #include "iir/report.hpp"
-#include "design_cases.hpp"
 
 namespace iir {
 namespace {
@@ -45,9 +44,7 @@ TEST(BilinearTransform, StructuralIdentitiesOfEveryType) {
           EXPECT_EQ(s.a1, 0.0f);
           EXPECT_EQ(s.a0, -s.a2);
           break;
-        default:
-          EXPECT_EQ(s.a0, s.a2);
-          break;
+        default: EXPECT_EQ(s.a0, s.a2); break;
       }
     }
   }

@@ -2,8 +2,8 @@
 // reported cascade on the unit circle.
 #pragma once
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <complex>
 #include <vector>
 
@@ -27,8 +27,7 @@ inline Request lowpass_spec(float wp, float ws, float fs, float as, float ap) {
   return s;
 }
 
-inline Request band_spec(float ws1, float ws2, float wp1, float wp2, float fs, float as,
-                               float ap) {
+inline Request band_spec(float ws1, float ws2, float wp1, float wp2, float fs, float as, float ap) {
   Request s;
   s.ws1 = ws1;
   s.ws2 = ws2;

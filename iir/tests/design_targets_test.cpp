@@ -4,9 +4,9 @@
 
 #include <cmath>
 
+#include "cascade.hpp"
 #include "iir/prototype.hpp"
 #include "iir/request.hpp"
-#include "cascade.hpp"
 
 namespace iir {
 namespace {
@@ -61,8 +61,7 @@ TEST(DesignTargets, StopbandEdgeAtHalfTheSamplingFrequencyPrewarpsToInfinity) {
   EXPECT_EQ(prewarp(pi, 5000, 10000), INFINITY);
   EXPECT_GT(prewarp(pi, std::nextafter(5000.0f, 0.0f), 10000), 1e6f);
 
-  const DesignTargets lp =
-      compute_design_targets(kLowpass, lowpass_spec(1000, 5000, 10000, 40, 1), pi);
+  const DesignTargets lp = compute_design_targets(kLowpass, lowpass_spec(1000, 5000, 10000, 40, 1), pi);
   EXPECT_EQ(lp.sel, INFINITY);
   const DesignTargets bp =
       compute_design_targets(kBandpass, band_spec(1000, 5000, 1500, 2000, 10000, 40, 1), pi);

@@ -43,8 +43,9 @@ TEST_F(TormeskDialogue, QuitAtTheFirstMenuLeavesTheThreeLineLog) {
   EXPECT_NE(r.screen.find("\n          (Chebyshev Approximation)"), std::string::npos);
   EXPECT_NE(r.screen.find("Pause.\nPlease press <return> to continue."), std::string::npos);
   EXPECT_NE(r.screen.find("Enter 1,2,3,4, or 0......"), std::string::npos);
-  EXPECT_EQ(file_lines("tormesk.log"),
-            (std::vector<std::string>{" Chebyshev IIR Filter Design:", " ============================", " "}));
+  EXPECT_EQ(
+      file_lines("tormesk.log"),
+      (std::vector<std::string>{" Chebyshev IIR Filter Design:", " ============================", " "}));
 }
 
 TEST_F(TormeskDialogue, MenuAnswerOutsideTheRangeRepeatsTheHeader) {
@@ -54,7 +55,10 @@ TEST_F(TormeskDialogue, MenuAnswerOutsideTheRangeRepeatsTheHeader) {
   ASSERT_GE(log.size(), 12u);
   EXPECT_EQ(std::vector<std::string>(log.begin() + 3, log.begin() + 13),
             (std::vector<std::string>{
-                kHeader1, "", kHeader1, "",
+                kHeader1,
+                "",
+                kHeader1,
+                "",
                 " Stopband Cutoff Frequency:       2000.0000000 rad/sec",
                 " Passband Cutoff Frequency:       1000.0000000 rad/sec",
                 " Sampling Frequency       :      10000.0000000 rad/sec",
@@ -71,9 +75,18 @@ TEST_F(TormeskDialogue, MenuAnswerOutsideTheRangeRepeatsTheHeader) {
 // Free-form answers: exponent and decimal forms, text after the value,
 // blank lines, and null answers (comma, slash) that keep the previous value.
 TEST_F(TormeskDialogue, FreeFormAnswersAndNumbering) {
-  const auto r = run({"", "1", "2000", "1000", "10000", "40", "1",                   // design 1
-                      "  ", "1 lowpass again", ",", "/", "1.0E4", "  40.0 dB", ", 3",  // design 2
-                      "4", "1500", "2000", "1000", "3000", "1e4", "25", "1",         // design 3
+  const auto r = run({"",      "1",
+                      "2000",  "1000",
+                      "10000", "40",
+                      "1",  // design 1
+                      "  ",    "1 lowpass again",
+                      ",",     "/",
+                      "1.0E4", "  40.0 dB",
+                      ", 3",  // design 2
+                      "4",     "1500",
+                      "2000",  "1000",
+                      "3000",  "1e4",
+                      "25",    "1",  // design 3
                       "0"});
   ASSERT_EQ(r.status, 0);
   const auto log = file_lines("tormesk.log");
@@ -103,22 +116,54 @@ TEST_F(TormeskDialogue, EntryGroupsRefuseInvalidValues) {
     int prompts;
   };
   const Row rows[] = {
-      {"lowpass equal edges", {"1", "1000", "1000", "2000", "1000", "10000", "40", "1"},
-       "You have entered invalid parameters", 1, "Enter Stopband Cutoff Freq. in Rad/Sec...", 2},
-      {"highpass edges swapped", {"2", "2000", "1000", "1000", "2000", "10000", "40", "1"},
-       "You have entered invalid parameters", 1, "Enter Stopband Cutoff Freq. in Rad/Sec...", 2},
-      {"zero edge", {"1", "2000", "0", "2000", "1000", "10000", "40", "1"},
-       "You have entered invalid parameters", 1, "Enter Passband Cutoff Freq. in Rad/Sec...", 2},
-      {"sampling below twice the edge", {"1", "2000", "1000", "3999", "4000", "40", "1"},
-       "You have entered invalid sampling freq.", 1, "Enter Stopband Cutoff Freq. in Rad/Sec...", 1},
-      {"passband edge at half the sampling", {"2", "1000", "2000", "4000", "4001", "40", "1"},
-       "You have entered invalid sampling freq.", 1, "Enter Sampling Frequency in Rad/Sec...", 2},
-      {"stopband limits", {"1", "2000", "1000", "10000", "9.9", "70.1", "10", "1"},
-       "You have entered invalid stopband attn.", 2, "Enter Stopband Attenuation in dB...", 3},
-      {"passband limits", {"1", "2000", "1000", "10000", "40", "0", "8.01", "-0.1", "8"},
-       "You have entered invalid passband attn.", 3, "Enter Passband Attenuation in dB...", 4},
-      {"bandpass outside its stopband", {"3", "1500", "2000", "1000", "3000", "1000", "3000", "1500", "2000", "10000", "40", "1"},
-       "You have entered invalid parameters", 1, "Enter Lower Edge of Stopband in Rad/Sec...", 2},
+      {"lowpass equal edges",
+       {"1", "1000", "1000", "2000", "1000", "10000", "40", "1"},
+       "You have entered invalid parameters",
+       1,
+       "Enter Stopband Cutoff Freq. in Rad/Sec...",
+       2},
+      {"highpass edges swapped",
+       {"2", "2000", "1000", "1000", "2000", "10000", "40", "1"},
+       "You have entered invalid parameters",
+       1,
+       "Enter Stopband Cutoff Freq. in Rad/Sec...",
+       2},
+      {"zero edge",
+       {"1", "2000", "0", "2000", "1000", "10000", "40", "1"},
+       "You have entered invalid parameters",
+       1,
+       "Enter Passband Cutoff Freq. in Rad/Sec...",
+       2},
+      {"sampling below twice the edge",
+       {"1", "2000", "1000", "3999", "4000", "40", "1"},
+       "You have entered invalid sampling freq.",
+       1,
+       "Enter Stopband Cutoff Freq. in Rad/Sec...",
+       1},
+      {"passband edge at half the sampling",
+       {"2", "1000", "2000", "4000", "4001", "40", "1"},
+       "You have entered invalid sampling freq.",
+       1,
+       "Enter Sampling Frequency in Rad/Sec...",
+       2},
+      {"stopband limits",
+       {"1", "2000", "1000", "10000", "9.9", "70.1", "10", "1"},
+       "You have entered invalid stopband attn.",
+       2,
+       "Enter Stopband Attenuation in dB...",
+       3},
+      {"passband limits",
+       {"1", "2000", "1000", "10000", "40", "0", "8.01", "-0.1", "8"},
+       "You have entered invalid passband attn.",
+       3,
+       "Enter Passband Attenuation in dB...",
+       4},
+      {"bandpass outside its stopband",
+       {"3", "1500", "2000", "1000", "3000", "1000", "3000", "1500", "2000", "10000", "40", "1"},
+       "You have entered invalid parameters",
+       1,
+       "Enter Lower Edge of Stopband in Rad/Sec...",
+       2},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -154,11 +199,14 @@ TEST_F(TormeskDialogue, UnreportableDesignsKeepTheDesignNumber) {
     const char* why;
   };
   const Row rows[] = {
-      {"order above the limit", {"1002", "1000", "10000", "70", "0.1"},
+      {"order above the limit",
+       {"1002", "1000", "10000", "70", "0.1"},
        "No design: this specification needs order "},
-      {"overflow", {"2", "1", "3e38", "40", "1"},
+      {"overflow",
+       {"2", "1", "3e38", "40", "1"},
        "No design: the values of this design leave the range of single precision"},
-      {"edges vanishing beside the sampling frequency", {"2e-30", "1e-30", "1e20", "40", "1"},
+      {"edges vanishing beside the sampling frequency",
+       {"2e-30", "1e-30", "1e20", "40", "1"},
        "No design: the values of this design leave the range of single precision"},
   };
   for (const Row& row : rows) {
@@ -176,8 +224,8 @@ TEST_F(TormeskDialogue, UnreportableDesignsKeepTheDesignNumber) {
     const auto log = file_lines("tormesk.log");
     EXPECT_EQ(count_lines(log, kHeader1), 2);
     EXPECT_EQ(count_lines(log, " LOW_PASS FILTER COEFFICIENTS"), 1);
-    const auto why = std::find_if(log.begin(), log.end(),
-                                  [&](const std::string& l) { return l.find(row.why) == 1; });
+    const auto why =
+        std::find_if(log.begin(), log.end(), [&](const std::string& l) { return l.find(row.why) == 1; });
     ASSERT_NE(why, log.end());
     EXPECT_EQ(*(why - 1), " ");  // after the specification summary
     EXPECT_EQ(why->find("inf"), std::string::npos);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <numbers>
@@ -268,6 +269,42 @@ TEST(Chebyshev, SpectrumHasEqualSidelobesAtDpAndMainLobeEdgeAtDf) {
   }
 }
 
+// The vector variants of the transform evaluate cos/sin by their own kernel
+// and run 8 to 32 distances side by side; each must give the reference's
+// window bit for bit, also where the kernel hands an angle to the library.
+TEST(Chebyshev, EveryTransformVariantGivesTheReferenceWindow) {
+  struct Row {
+    int32_t n;
+    float df;  // 0: the largest width that fits, the widest samples
+  };
+  const Row rows[] = {{2, 0.1f},     {5, 0.0f},     {3, 0.3f},     {4, 0.2f},     {17, 0.0f},
+                      {20, 0.1f},    {21, 0.1f},    {64, 0.04f},   {101, 0.02f},  {128, 0.0f},
+                      {255, 0.01f},  {256, 0.03f},  {511, 0.005f}, {512, 0.0f},   {777, 0.01f},
+                      {1000, 0.02f}, {1023, 0.02f}, {1024, 0.02f}, {1024, 0.0f},  {1025, 0.0005f},
+                      // A sum here takes an angle whose cosine or sine lies close to a
+                      // rounding boundary of single precision: it must come from the library.
+                      {324, 0.001f}, {767, 0.001f}};
+  const TransformIsa variants[] = {TransformIsa::Sse2, TransformIsa::Avx2, TransformIsa::Avx512};
+  for (const Row& r : rows) {
+    const float df = r.df > 0.0f ? r.df : chebyshev_largest_width(r.n, r.n);
+    ASSERT_EQ(chebyshev_fit(r.n, r.n, df), ChebyshevFit::Fits) << "N=" << r.n << " DF=" << df;
+    const ChebyshevParameters p = chparm(r.n, df);
+    const int32_t nh = half_length(r.n);
+    Half reference{};
+    wcheby(r.n, reference, nh, parity_of(r.n), p.dp, p.x0, TransformIsa::Reference);
+    for (const TransformIsa isa : variants) {
+      if (!transform_isa_available(isa)) continue;
+      Half w{};
+      wcheby(r.n, w, nh, parity_of(r.n), p.dp, p.x0, isa);
+      for (int32_t k = 0; k < nh; ++k) {
+        ASSERT_EQ(std::bit_cast<uint32_t>(w[k]), std::bit_cast<uint32_t>(reference[k]))
+            << transform_isa_name(isa) << " N=" << r.n << " DF=" << df << " k=" << k + 1 << ": " << w[k]
+            << " instead of " << reference[k];
+      }
+    }
+  }
+}
+
 // ---- single-precision range of the Chebyshev window ----------------------
 
 TEST(ChebyshevRange, ClassifiesWidths) {
@@ -318,6 +355,28 @@ TEST(ChebyshevRange, NamedLimitsAreTheLastGridPointsThatFit) {
         ASSERT_TRUE(std::isfinite(w[k])) << "N=" << r.window_n << " DF=" << df << " k=" << k + 1;
       }
     }
+  }
+}
+
+// a*cos(2*pi*F) + b lies in [-1, X0]; at F = 1/2 its single-precision value
+// can round just below -1, outside the domain of the inverse hyperbolic
+// cosine. The sample there is the one at -1, and the window stays finite.
+TEST(ChebyshevRange, SampleRoundedBelowMinusOneIsTakenAtMinusOne) {
+  struct Row {
+    int32_t n;
+    float df;
+  };
+  const Row rows[] = {{98, 0.2558311f}};
+  for (const Row& r : rows) {
+    ASSERT_EQ(chebyshev_fit(r.n, r.n, r.df), ChebyshevFit::Fits);
+    const ChebyshevParameters p = chparm(r.n, r.df);
+    const float a = static_cast<float>((static_cast<double>(p.x0) + 1.0) / 2.0);
+    const float b = static_cast<float>((static_cast<double>(p.x0) - 1.0) / 2.0);
+    ASSERT_LT(static_cast<float>(-static_cast<double>(a) + b), -1.0f) << "the case no longer shows the rounding";
+    Half w{};
+    wcheby(r.n, w, half_length(r.n), parity_of(r.n), p.dp, p.x0);
+    EXPECT_EQ(w[0], 1.0f);
+    for (int32_t k = 0; k < half_length(r.n); ++k) ASSERT_TRUE(std::isfinite(w[k])) << "k=" << k + 1;
   }
 }
 

@@ -29,16 +29,27 @@ struct WorkedExample {
 // Worked examples, five significant digits.
 TEST(ButterworthPrototype, WorkedExamples) {
   const WorkedExample examples[] = {
-      {"lowpass AP 1", iir::kLowpass, lowpass_spec(1000, 2000, 10000, 40, 1), 7, 0.90800f,
+      {"lowpass AP 1",
+       iir::kLowpass,
+       lowpass_spec(1000, 2000, 10000, 40, 1),
+       7,
+       0.90800f,
        {{1, 1, 0}, {1, 1.8019f, 1}, {1, 1.2470f, 1}, {1, 0.44504f, 1}}},
-      {"lowpass AP 3.0103", iir::kLowpass, lowpass_spec(1000, 2000, 10000, 40, 3.0103f), 6, 1.0f,
+      {"lowpass AP 3.0103",
+       iir::kLowpass,
+       lowpass_spec(1000, 2000, 10000, 40, 3.0103f),
+       6,
+       1.0f,
        {{1, 1.9319f, 1}, {1, 1.4142f, 1}, {1, 0.51764f, 1}}},
-      {"highpass AP 1", iir::kHighpass, lowpass_spec(2000, 1000, 10000, 40, 1), 7, 0.90800f,
+      {"highpass AP 1",
+       iir::kHighpass,
+       lowpass_spec(2000, 1000, 10000, 40, 1),
+       7,
+       0.90800f,
        {{1, 1, 0}, {1, 1.8019f, 1}, {1, 1.2470f, 1}, {1, 0.44504f, 1}}},
       {"order 1", iir::kLowpass, lowpass_spec(1000, 5000, 20000, 10, 1), 1, 0.50885f, {{1, 1, 0}}},
       {"order 2", iir::kLowpass, lowpass_spec(1000, 3000, 20000, 10, 1), 2, 0.71334f, {{1, 1.4142f, 1}}},
-      {"order 3", iir::kLowpass, lowpass_spec(1000, 2000, 20000, 10, 1), 3, 0.79835f,
-       {{1, 1, 0}, {1, 1, 1}}},
+      {"order 3", iir::kLowpass, lowpass_spec(1000, 2000, 20000, 10, 1), 3, 0.79835f, {{1, 1, 0}, {1, 1, 1}}},
   };
   for (const auto& e : examples) {
     SCOPED_TRACE(e.name);

@@ -31,12 +31,9 @@ const Case kCases[] = {
 double centre(const Case& c) {
   const DesignTargets t = compute_design_targets(c.type, c.request, pi_constant());
   switch (c.type) {
-    case kLowpass:
-      return 0.0;
-    case kHighpass:
-      return c.request.fs / 2.0;
-    default:
-      return c.request.fs / M_PI * std::atan(std::sqrt(static_cast<double>(t.w0sq)));
+    case kLowpass: return 0.0;
+    case kHighpass: return c.request.fs / 2.0;
+    default: return c.request.fs / M_PI * std::atan(std::sqrt(static_cast<double>(t.w0sq)));
   }
 }
 
@@ -60,12 +57,12 @@ TEST(ButterworthCascade, MeetsTheSpecificationForEveryType) {
     const double peak = magnitude(out.filter, peak_at, fs);
 
     const bool band = is_band_type(c.type);
-    const std::vector<float> pass_edges = band ? std::vector<float>{c.request.wp1, c.request.wp2}
-                                               : std::vector<float>{c.request.wp};
+    const std::vector<float> pass_edges =
+        band ? std::vector<float>{c.request.wp1, c.request.wp2} : std::vector<float>{c.request.wp};
     for (float w : pass_edges) EXPECT_NEAR(attenuation_db(out.filter, w, fs, peak), c.request.ap, 2e-3) << w;
 
-    const std::vector<float> stop_edges = band ? std::vector<float>{c.request.ws1, c.request.ws2}
-                                               : std::vector<float>{c.request.ws};
+    const std::vector<float> stop_edges =
+        band ? std::vector<float>{c.request.ws1, c.request.ws2} : std::vector<float>{c.request.ws};
     for (float w : stop_edges) EXPECT_GE(attenuation_db(out.filter, w, fs, peak), c.request.as - 1e-3) << w;
 
     // Away from the peak (notch) the magnitude only falls (rises).

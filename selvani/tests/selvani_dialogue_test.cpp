@@ -20,9 +20,9 @@ TEST_F(SelvaniDialogue, QuitAtTheFirstMenuLeavesTheThreeLineLog) {
   const auto r = console::testing::run_script(run_selvani, script({"", "0"}));
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.screen.find("\n         (Butterworth Approximation)\n"), std::string::npos);
-  EXPECT_EQ(file_lines("selvani.log"),
-            (std::vector<std::string>{" Butterworth IIR Filter Design:",
-                                      " ==============================", " "}));
+  EXPECT_EQ(
+      file_lines("selvani.log"),
+      (std::vector<std::string>{" Butterworth IIR Filter Design:", " ==============================", " "}));
 }
 
 TEST_F(SelvaniDialogue, PassbandRippleTextsAndReport) {

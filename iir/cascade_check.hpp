@@ -1,0 +1,47 @@
+// The check of a cascade of second-order sections against the
+// specification it was designed for: the poles of every section, and the
+// attenuation at every band edge relative to the largest passband gain.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "iir/band_transform.hpp"
+#include "iir/exact_design.hpp"
+#include "iir/request.hpp"
+
+namespace iir {
+
+// Margin in dB beyond AP or short of AS before an edge counts as missed.
+inline constexpr double kEdgeToleranceDb = 0.01;
+
+struct UnstableSection {
+  int32_t number = 0;    // 1-based, as in the report
+  double modulus = 0.0;  // the largest pole modulus of the section, >= 1
+};
+
+struct EdgeAttenuation {
+  bool passband = false;
+  float edge = 0.0f;         // rad/s, as entered
+  double attenuation = 0.0;  // dB below the largest passband gain
+  bool missed = false;
+};
+
+struct CascadeCheck {
+  std::vector<UnstableSection> unstable;
+  std::vector<EdgeAttenuation> edges;  // passband edges first, then stopband edges, each ascending
+  double log10_peak = 0.0;             // log10 of the largest passband gain
+  bool meets() const;
+};
+
+// The largest modulus of the roots of a0 x^2 + a1 x + a2 (of a0 x + a1 when
+// a2 = 0): the largest pole modulus of a section.
+double largest_pole_modulus(const Biquad& section);
+
+CascadeCheck check_cascade(const std::vector<Biquad>& sections, int32_t type, const Request& request);
+
+// The reported sections with their coefficients as the report prints them
+// (7 significant digits), in powers of 1/z.
+std::vector<Biquad> printed_sections(const AnalogueFilter& reported);
+
+}  // namespace iir

@@ -1,0 +1,46 @@
+#include "iir/design_export.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "console/whole_file.hpp"
+#include "iir/cascade_check.hpp"
+#include "iir/design_review.hpp"
+#include "iir/exact_design.hpp"
+#include "iir/sos_file.hpp"
+
+namespace iir {
+
+void export_and_check(console::Console& c, console::RecordFile& log, std::string_view program, int32_t ndes,
+                      int32_t type, const Request& request, const DesignOutcome& outcome,
+                      const PrototypeKind& prototype) {
+  const ExactDesign exact =
+      exact_design(type, request, outcome.n, prototype.exact(outcome.n, request.ap), outcome.filter);
+  const CascadeCheck exact_check = check_cascade(exact.sections, type, request);
+
+  std::string reason = "its sections are not finite numbers";
+  // No number that is not finite goes into the file.
+  const bool finite = std::all_of(exact.sections.begin(), exact.sections.end(), [](const Biquad& q) {
+    return std::all_of(q.b.begin(), q.b.end(), [](double v) { return std::isfinite(v); }) &&
+           std::all_of(q.a.begin(), q.a.end(), [](double v) { return std::isfinite(v); });
+  });
+  const bool written =
+      finite &&
+      console::write_whole_file(std::string(kSosFileName),
+                                sos_text({program, ndes, type, request, outcome.n}, exact.sections), reason);
+  if (!written) c.notice(console::file_error_record(kSosFileName, reason));
+
+  const CascadeCheck printed = check_cascade(printed_sections(outcome.filter), type, request);
+  const std::string gain = overall_gain_record(printed.log10_peak);
+  if (!gain.empty()) c.notice(gain);
+  const std::vector<std::string> warnings = warning_records(printed, request, written && exact_check.meets());
+  for (const std::string& record : warnings) {
+    log.write(record);
+    c.notice(record);
+  }
+  if (!warnings.empty()) log.write_list({});
+}
+
+}  // namespace iir

@@ -1,0 +1,64 @@
+#include "iir/sos_file.hpp"
+
+#include <charconv>
+#include <cstdio>
+
+namespace iir {
+
+namespace {
+
+const char* type_name(int32_t type) {
+  switch (type) {
+    case kLowpass: return "lowpass";
+    case kHighpass: return "highpass";
+    case kBandpass: return "bandpass";
+    default: return "bandstop";
+  }
+}
+
+// The shortest decimal that reads back as the same float: 1000, 0.1, 4999.25.
+std::string shortest(float v) {
+  char buffer[32];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
+  return std::string(buffer, end);
+}
+
+void line(std::string& text, const std::string& content) { text += content + "\r\n"; }
+
+void value_line(std::string& text, const char* name, float v) {
+  line(text, std::string("# ") + name + " = " + shortest(v));
+}
+
+}  // namespace
+
+std::string sos_text(const SosHeader& h, const std::vector<Biquad>& sections) {
+  std::string text;
+  line(text, "# program = " + std::string(h.program));
+  line(text, "# design = " + std::to_string(h.design));
+  line(text, std::string("# type = ") + type_name(h.type));
+  const Request& r = h.request;
+  if (is_band_type(h.type)) {
+    value_line(text, "WS1", r.ws1);
+    value_line(text, "WS2", r.ws2);
+    value_line(text, "WP1", r.wp1);
+    value_line(text, "WP2", r.wp2);
+  } else {
+    value_line(text, "WS", r.ws);
+    value_line(text, "WP", r.wp);
+  }
+  value_line(text, "FS", r.fs);
+  value_line(text, "AS", r.as);
+  value_line(text, "AP", r.ap);
+  line(text, "# order = " + std::to_string(h.order));
+  line(text, "# frequencies in rad/s, attenuations in dB; the order is that of the lowpass prototype");
+  line(text, "# one section per line: b0 b1 b2 a0 a1 a2, coefficients of z^0 z^-1 z^-2");
+  for (const Biquad& s : sections) {
+    char buffer[160];
+    std::snprintf(buffer, sizeof buffer, "%.16e %.16e %.16e %.16e %.16e %.16e", s.b[0], s.b[1], s.b[2],
+                  s.a[0], s.a[1], s.a[2]);
+    line(text, buffer);
+  }
+  return text;
+}
+
+}  // namespace iir

@@ -1,0 +1,34 @@
+// filter.sos: the second-order sections of the latest design in double
+// precision, in the layout that numerical tools load as a matrix.
+//
+//   # comment lines: program, design number, type, edges, FS, AS, AP, order
+//   b0 b1 b2 a0 a1 a2      one line per section, coefficients of z^0, z^-1,
+//   ...                    z^-2, 17 significant digits, a0 = 1
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "iir/exact_design.hpp"
+#include "iir/request.hpp"
+
+namespace iir {
+
+inline constexpr std::string_view kSosFileName = "filter.sos";
+
+struct SosHeader {
+  std::string_view program;  // "tormesk"
+  int32_t design = 0;
+  int32_t type = kLowpass;
+  Request request;
+  int32_t order = 0;
+};
+
+// The whole text of the file, lines ended by CR LF as every file of the
+// suite. The header values are the entered single-precision values in
+// their shortest exact form.
+std::string sos_text(const SosHeader& header, const std::vector<Biquad>& sections);
+
+}  // namespace iir

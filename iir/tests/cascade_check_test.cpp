@@ -1,0 +1,73 @@
+// The check of a cascade: pole moduli, the coefficients taken as printed,
+// and the edge attenuations with their 0.01 dB tolerance.
+#include "iir/cascade_check.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace iir {
+namespace {
+
+TEST(CascadeCheck, LargestPoleModulus) {
+  struct Row {
+    const char* name;
+    Biquad section;
+    double modulus;
+  };
+  const Row rows[] = {
+      {"conjugate pair", {{1, 0, 0}, {1, -1, 0.81}}, 0.9},
+      {"real pair, one outside", {{1, 0, 0}, {1, -2.5, 1}}, 2.0},
+      {"real pair far apart", {{1, 0, 0}, {1, 1e8, 1}}, 1e8},
+      {"first order", {{1, 1, 0}, {1, -0.5, 0}}, 0.5},
+  };
+  for (const Row& row : rows)
+    EXPECT_NEAR(largest_pole_modulus(row.section), row.modulus, 1e-12 * row.modulus) << row.name;
+}
+
+// z^2 + B1 z + B0 with poles 0.9999999 and 0.5 in single precision, which
+// printed as -.1500001E+01 and .5000009E+00 puts one pole outside.
+TEST(CascadeCheck, TheCoefficientsAreTakenAsPrinted) {
+  AnalogueFilter f;
+  f.nsec = 1;
+  f.sections[0] = {1.0f, 2.0f, 1.0f, 0.5000008940696716f, -1.5000008344650269f, 1.0f};
+  EXPECT_LT(largest_pole_modulus({{1, 2, 1}, {1.0, f.sections[0].b1, f.sections[0].b0}}), 1.0);
+  Request r;
+  r.wp = 1000, r.ws = 2000, r.fs = 10000, r.as = 10, r.ap = 1;
+  const std::vector<Biquad> printed = printed_sections(f);
+  ASSERT_EQ(printed.size(), 1u);
+  EXPECT_EQ(printed[0].a[1], -1.500001);
+  EXPECT_EQ(printed[0].a[2], 0.5000009);
+  const CascadeCheck check = check_cascade(printed, kLowpass, r);
+  ASSERT_EQ(check.unstable.size(), 1u);
+  EXPECT_EQ(check.unstable[0].number, 1);
+  EXPECT_NEAR(check.unstable[0].modulus, 1.0000002, 1e-9);
+  EXPECT_FALSE(check.meets());
+}
+
+// (1 + 1/z)/2 has |H| = cos(theta/2): 3.0103 dB at a quarter of the
+// sampling frequency, 16.1132 dB at 0.45 of it.
+TEST(CascadeCheck, EdgesAreMissedBeyondTheTolerance) {
+  const std::vector<Biquad> halfband = {{{0.5, 0.5, 0}, {1, 0, 0}}};
+  struct Row {
+    float ap, as;
+    bool pass_missed, stop_missed;
+  };
+  const Row rows[] = {{3.0f, 16.13f, true, true}, {3.001f, 16.12f, false, false}};
+  for (const Row& row : rows) {
+    Request r;
+    r.wp = 2500, r.ws = 4500, r.fs = 10000, r.as = row.as, r.ap = row.ap;
+    const CascadeCheck check = check_cascade(halfband, kLowpass, r);
+    EXPECT_NEAR(check.log10_peak, 0.0, 1e-12);
+    ASSERT_EQ(check.edges.size(), 2u);
+    EXPECT_TRUE(check.edges[0].passband);
+    EXPECT_NEAR(check.edges[0].attenuation, -20.0 * std::log10(std::cos(M_PI / 4)), 1e-9);
+    EXPECT_EQ(check.edges[0].missed, row.pass_missed) << row.ap;
+    EXPECT_NEAR(check.edges[1].attenuation, -20.0 * std::log10(std::cos(0.45 * M_PI)), 1e-9);
+    EXPECT_EQ(check.edges[1].missed, row.stop_missed) << row.as;
+    EXPECT_EQ(check.meets(), !row.pass_missed && !row.stop_missed);
+  }
+}
+
+}  // namespace
+}  // namespace iir
