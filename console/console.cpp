@@ -8,11 +8,21 @@ void Console::clrscr() {
   screen_.clear();
   line_open_ = false;
   prompt_pending_ = false;
-  std::vector<std::string> notices;
-  notices.swap(notices_);
+  shown_at_clear_.clear();
+  shown_at_clear_.swap(notices_);
   // Nothing wipes a transcript: there the notice already stands once.
-  if (!screen_.is_terminal()) return;
-  for (const std::string& record : notices) show(record);
+  if (!screen_.is_terminal()) {
+    shown_at_clear_.clear();
+    return;
+  }
+  for (const std::string& record : shown_at_clear_) show(record);
+  skipping_top_lines_ = !shown_at_clear_.empty();
+  top_line_kept_ = false;
+}
+
+void Console::screen_drawn_over() {
+  notices_.insert(notices_.begin(), shown_at_clear_.begin(), shown_at_clear_.end());
+  shown_at_clear_.clear();
 }
 
 void Console::notice(std::string_view record) {
@@ -32,6 +42,13 @@ void Console::blank(int32_t n) {
 
 void Console::show(std::string_view record, int empty_after) {
   for (int i = 0; i <= empty_after; ++i) {
+    const bool empty = i > 0 || record.size() <= 1;
+    if (!empty) {
+      skipping_top_lines_ = false;
+    } else if (skipping_top_lines_) {
+      if (top_line_kept_) continue;
+      top_line_kept_ = true;
+    }
     if (line_open_) screen_.write("\n");
     // The first character is the control blank: it starts the line and is
     // not shown.
@@ -51,6 +68,7 @@ void Console::prompt(std::string_view record) {
 }
 
 void Console::end_line() {
+  skipping_top_lines_ = false;
   if (line_open_) screen_.write("\n");
   line_open_ = false;
   prompt_pending_ = false;

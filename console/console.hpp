@@ -113,8 +113,13 @@ class Console {
   // A record the user must get to read (a file that cannot be written, a
   // design that was refused, a window's report): shown now and, on a
   // terminal, once more at the top of the screen after the next CLRSCR,
-  // which would otherwise wipe it unread. A transcript keeps it once.
+  // which would otherwise wipe it unread. There it takes the place of the
+  // empty lines the screen starts with, but one. A transcript keeps it once.
   void notice(std::string_view record);
+  // Another program (the plot viewer) has just drawn over the whole screen
+  // that the last CLRSCR left: the notices shown again there were wiped
+  // unread once more, so they are shown after the next CLRSCR too.
+  void screen_drawn_over();
 
   // Reads of one answer line. They throw FatalInputError or InputEnded.
   int32_t read_menu();                // integer field of width 1
@@ -147,6 +152,13 @@ class Console {
   bool line_open_ = false;     // a record has been written and its line not ended
   bool prompt_pending_ = false;  // the open line is a prompt that stays on the line
   std::vector<std::string> notices_;  // to be shown again after the next clear
+  std::vector<std::string> shown_at_clear_;  // the notices the last clear showed again
+  // After notices at the top of a cleared screen: the empty lines the
+  // screen starts with are left out but one, so that a full-height screen
+  // (a menu taller than the terminal, as most are at 25 rows) does not
+  // scroll the notices away at once.
+  bool skipping_top_lines_ = false;
+  bool top_line_kept_ = false;
 };
 
 // Runs a dialogue and turns its way of ending into an exit status:

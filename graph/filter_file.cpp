@@ -24,13 +24,19 @@ std::string lower(std::string_view s) {
   return out;
 }
 
-bool has_word(const std::string& text, std::string_view word) {
-  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+// Where `word` first stands as a whole word in `text` from `from` on;
+// npos when it does not.
+std::size_t word_position(const std::string& text, std::string_view word, std::size_t from = 0) {
+  for (std::size_t at = text.find(word, from); at != std::string::npos; at = text.find(word, at + 1)) {
     const bool starts = at == 0 || !is_word_char(text[at - 1]);
     const std::size_t end = at + word.size();
-    if (starts && (end == text.size() || !is_word_char(text[end]))) return true;
+    if (starts && (end == text.size() || !is_word_char(text[end]))) return at;
   }
-  return false;
+  return std::string::npos;
+}
+
+bool has_word(const std::string& text, std::string_view word) {
+  return word_position(text, word) != std::string::npos;
 }
 
 // "Chebyshev lowpass", "bandstop", ... from the words of the header.
@@ -50,12 +56,31 @@ std::string type_from_header(const std::string& header) {
       break;
     }
   }
-  for (const char* band : {"lowpass", "highpass", "bandpass", "bandstop"}) {
-    if (has_word(text, band)) {
-      if (!type.empty()) type += ' ';
-      type += band;
+  // The band the header names: a "type = ..." line when there is one, as
+  // the designers write it; else the band word that comes first. Later
+  // lines may name other bands in passing ("the order is that of the
+  // lowpass prototype").
+  std::size_t from = 0;
+  for (std::size_t at = word_position(text, "type"); at != std::string::npos;
+       at = word_position(text, "type", at + 1)) {
+    const std::size_t sign = text.find_first_not_of(" \t", at + 4);
+    if (sign != std::string::npos && (text[sign] == '=' || text[sign] == ':')) {
+      from = sign;
       break;
     }
+  }
+  const char* band = nullptr;
+  std::size_t band_at = std::string::npos;
+  for (const char* b : {"lowpass", "highpass", "bandpass", "bandstop"}) {
+    const std::size_t at = word_position(text, b, from);
+    if (at < band_at) {
+      band = b;
+      band_at = at;
+    }
+  }
+  if (band != nullptr) {
+    if (!type.empty()) type += ' ';
+    type += band;
   }
   return type;
 }
@@ -117,6 +142,7 @@ FilterRead parse_sections(LineReader& reader, std::istream& in, FilterRead resul
     if (s[3] == 0.0) return fail(line_fault(n, "has a0 = 0, so the section has no response"));
     result.filter.sections.push_back(s);
   }
+  if (reader.read_failed()) return fail(reader.fault());
   if (!reader.fault().empty()) return fail(reader.fault() + ", far more than any filter file");
   if (in.bad()) return fail("read error after line " + std::to_string(reader.line_number()));
   if (result.filter.sections.empty()) return fail("holds no sections");
@@ -151,6 +177,7 @@ FilterRead parse_coefficients(LineReader& reader, std::istream& in, FilterRead r
     if (!std::isfinite(*v)) return fail(line_fault(n, "holds a value that is not finite: " + quoted(text)));
     result.filter.taps.push_back(*v);
   }
+  if (reader.read_failed()) return fail(reader.fault());
   if (!reader.fault().empty()) return fail(reader.fault() + ", far more than any filter file");
   if (in.bad()) return fail("read error after line " + std::to_string(reader.line_number()));
   if (result.filter.taps.empty()) return fail("holds no coefficients");

@@ -55,6 +55,7 @@ ReadResult parse_plot_data(std::istream& in, std::string_view file_name) {
     result.curve[static_cast<std::size_t>(count)] = stored;
     ++count;
   }
+  if (reader.read_failed()) return fail(reader.fault());
   if (!reader.fault().empty()) return fail(reader.fault() + ", far more than a plot file holds");
   if (in.bad()) return fail("read error after line " + std::to_string(line_number));
   if (count < kPointCount) {

@@ -1,7 +1,10 @@
 #include "graph/text_lines.hpp"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
+#include <exception>
 #include <streambuf>
 
 namespace graph {
@@ -13,7 +16,19 @@ bool LineReader::next(std::string& line) {
   if (buf == nullptr) return false;
   bool any = false;
   for (;;) {
-    const std::streambuf::int_type c = buf->sbumpc();
+    // A file buffer throws when the system's read fails (a folder given as
+    // the file, an I/O error); that ends the reading like a limit does.
+    std::streambuf::int_type c = 0;
+    try {
+      errno = 0;
+      c = buf->sbumpc();
+    } catch (const std::exception&) {
+      const int why = errno;
+      read_failed_ = true;
+      fault_ = "cannot be read at line " + std::to_string(line_number_ + 1) +
+               (why != 0 ? " (" + std::string(std::strerror(why)) + ")" : std::string());
+      return false;
+    }
     if (c == std::streambuf::traits_type::eof()) {
       if (!any) return false;
       break;  // a last line without its LF

@@ -33,8 +33,11 @@ class LineReader {
   // Number of the line last returned, from 1.
   int32_t line_number() const { return line_number_; }
 
-  // Empty, or why the reading stopped before the end of the file.
+  // Empty, or why the reading stopped before the end of the file: a limit
+  // passed, or a read that failed (a folder, an I/O error).
   const std::string& fault() const { return fault_; }
+  // True when the fault is a failed read rather than a limit passed.
+  bool read_failed() const { return read_failed_; }
 
  private:
   std::istream& in_;
@@ -42,6 +45,7 @@ class LineReader {
   std::size_t bytes_ = 0;
   int32_t line_number_ = 0;
   std::string fault_;
+  bool read_failed_ = false;
 };
 
 // The field without its surrounding blanks, tabs and line-end characters.

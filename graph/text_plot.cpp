@@ -59,6 +59,25 @@ void put_centred(ScreenGrid& grid, int32_t row, int32_t left, int32_t width, std
   put_text(grid, row, left + (width - len) / 2, text.substr(0, static_cast<std::size_t>(len)));
 }
 
+// A title wider than the screen loses its tail at a word boundary, and
+// with it a parenthesis it would leave open ("order 5 (3 sections)" keeps
+// "order 5"), rather than ending in the middle of a word.
+std::string fitted_title(std::string_view title, int32_t width) {
+  const auto w = static_cast<std::size_t>(std::max(width, 0));
+  if (title.size() <= w) return std::string(title);
+  std::string_view cut = title.substr(0, w);
+  if (title[w] != ' ') {
+    const std::size_t blank = cut.rfind(' ');
+    if (blank != std::string_view::npos && blank >= w / 2) cut = cut.substr(0, blank);
+  }
+  const std::size_t open = cut.rfind('(');
+  if (open != std::string_view::npos && cut.find(')', open) == std::string_view::npos && open >= w / 2) {
+    cut = cut.substr(0, open);
+  }
+  while (!cut.empty() && (cut.back() == ' ' || cut.back() == ',' || cut.back() == ':')) cut.remove_suffix(1);
+  return std::string(cut);
+}
+
 void set(ScreenGrid& grid, int32_t row, int32_t col, char32_t c) {
   grid[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = c;
 }
@@ -277,7 +296,7 @@ ScreenGrid render_screen(const PlotDescription& plot, std::span<const float> val
                   std::vector<char32_t>(static_cast<std::size_t>(l.size.cols), U' '));
   const Pens& pens = glyphs == Glyphs::Ascii ? kAsciiPens : kBoxPens;
 
-  put_centred(grid, kTitleRow, 0, l.size.cols, plot.title);
+  put_centred(grid, kTitleRow, 0, l.size.cols, fitted_title(plot.title, l.size.cols));
   draw_frame(grid, l, pens);
   draw_ticks(grid, l, plot, pens);
   // Under the plot area; across the whole screen where that is too narrow.

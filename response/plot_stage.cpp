@@ -24,6 +24,9 @@ void show_plot(console::Console& console, const ViewerStart& viewer, const std::
   if (clear_first) console.clrscr();
   console.flush();
   viewer(plot_name);
+  // The viewer clears the screen for its plot, and with it the notices
+  // that the clear above showed again: they follow the next clear.
+  if (clear_first) console.screen_drawn_over();
 }
 
 // Writes a plot file and shows it on success. A file that could not be

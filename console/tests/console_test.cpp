@@ -57,6 +57,37 @@ TEST(ConsoleLines, NoticesOutliveOneScreenClearOnATerminalOnly) {
   EXPECT_EQ(run_script(dialogue, "", false).screen, "Cannot write \"x\": reason\fMenu\fNext\n");
 }
 
+// A menu taller than a 25-row terminal would scroll notices shown above it
+// out of sight: they take the place of the empty lines it starts with,
+// but one that keeps them apart from it.
+TEST(ConsoleLines, NoticesTakeTheEmptyLinesAtTheTopOfTheScreen) {
+  const auto menu = [](bool with_notices, int leading_blanks) {
+    return [=](Console& c) {
+      if (with_notices) {
+        c.notice(" KAISER WINDOW-NF=  51");
+        c.notice(" ATT=     60.0000000BETA=      5.6532600");
+      }
+      c.clrscr();
+      c.blank(leading_blanks);
+      c.show(" Select the Filter Type", 2);
+      c.prompt(" Enter the Type of Filter-->");
+    };
+  };
+  auto last_screen = [](const testing::ScriptRun& run) { return run.screen.substr(run.screen.rfind('\f') + 1); };
+  EXPECT_EQ(last_screen(run_script(menu(true, 3), "", true)),
+            "KAISER WINDOW-NF=  51\nATT=     60.0000000BETA=      5.6532600\n\n"
+            "Select the Filter Type\n\n\nEnter the Type of Filter-->\n");
+  EXPECT_EQ(last_screen(run_script(menu(false, 3), "", true)),
+            "\n\n\n\n\n\nSelect the Filter Type\n\n\nEnter the Type of Filter-->\n");
+  // No empty lines at the top: the notices stand right above it.
+  EXPECT_EQ(last_screen(run_script(menu(true, 0), "", true)),
+            "KAISER WINDOW-NF=  51\nATT=     60.0000000BETA=      5.6532600\n"
+            "Select the Filter Type\n\n\nEnter the Type of Filter-->\n");
+  // A transcript shows the notices once, before the clear, and the screen whole.
+  EXPECT_EQ(last_screen(run_script(menu(true, 3), "", false)),
+            "\n\n\n\n\n\nSelect the Filter Type\n\n\nEnter the Type of Filter-->\n");
+}
+
 TEST(ConsoleLines, WaitKeyAndPauseEachTakeOneLine) {
   const auto run = run_script(
       [](Console& c) {

@@ -53,6 +53,15 @@ TEST(FilterFile, TheHeaderGivesTheSamplingFrequencyAndTheType) {
       FilterFileKind::Sections);
   EXPECT_EQ(designed.filter.type, "Butterworth highpass");
   EXPECT_EQ(designed.filter.fs, 10000.0);
+  // Its band is the one of the type line, whatever band a later line names.
+  const FilterRead remark = parse(
+      "# program = tormesk\n# prototype = Chebyshev (lowpass)\n# type: bandstop\n# order = 3\n"
+      "# frequencies in rad/s; the order is that of the lowpass prototype\n1 0 1 1 0 0.5\n",
+      FilterFileKind::Sections);
+  EXPECT_EQ(remark.filter.type, "Chebyshev bandstop");
+  EXPECT_EQ(parse("# highpass from a lowpass prototype\n1 0 1 1 0 0.5\n", FilterFileKind::Sections)
+                .filter.type,
+            "highpass");
   EXPECT_EQ(parse("# lowpass-like\n1 0 1 1 0 0.5\n", FilterFileKind::Sections).filter.type, "lowpass");
 }
 

@@ -99,7 +99,7 @@ TEST_F(FilterProgram, BadFilesGiveTheFileAndLineStatusOneAndNoSvg) {
   };
   struct Case {
     const char* file;
-    std::string text;  // empty: no file; "/dev/zero": a link to it
+    std::string text;  // empty: no file; "/dev/zero": a link to it; "(folder)": a folder
     std::string fault;
   };
   const std::string row = "1 2 1 1 -0.5 0.25\n";
@@ -120,10 +120,13 @@ TEST_F(FilterProgram, BadFilesGiveTheFileAndLineStatusOneAndNoSvg) {
       {"long.dat", rows(1025, "   1.000000E-003\r\n"), "long.dat: more than 1024 coefficients (line 1025"},
       {"zero.sos", "/dev/zero", "zero.sos: line 1 is longer than 1024 characters"},
       {"zero.dat", "/dev/zero", "zero.dat: line 1 is longer than 1024 characters"},
+      {"folder.sos", "(folder)", "folder.sos: cannot be read at line 1 (Is a directory)"},
   };
   for (const Case& c : cases) {
     if (c.text == "/dev/zero") {
       std::filesystem::create_symlink("/dev/zero", c.file);
+    } else if (c.text == "(folder)") {
+      std::filesystem::create_directory(c.file);
     } else if (!c.text.empty()) {
       write_text_file(c.file, c.text);
     }

@@ -72,7 +72,7 @@ TEST_F(GraphProgram, DrawsWritesTheSvgAndLeavesStandardInputAlone) {
 TEST_F(GraphProgram, BadDataGivesAMessageNoSvgAndStatusOne) {
   struct Case {
     const char* what;
-    std::string data;  // empty: no data file at all
+    std::string data;  // empty: no data file at all; "(folder)": a folder in its place
     std::string fault;
   };
   const std::vector<Case> cases = {
@@ -87,10 +87,15 @@ TEST_F(GraphProgram, BadDataGivesAMessageNoSvgAndStatusOne) {
        "LOGPLOT.DAT: line 4 is longer than 256 characters"},
       {"endless blank lines", data_lines(513) + std::string(100000, '\n'),
        "LOGPLOT.DAT: longer than 65536 bytes"},
+      {"a folder", "(folder)", "LOGPLOT.DAT: cannot be read at line 1 (Is a directory)"},
   };
   for (const Case& c : cases) {
-    std::filesystem::remove("LOGPLOT.DAT");
-    if (!c.data.empty()) write_text_file("LOGPLOT.DAT", c.data);
+    std::filesystem::remove_all("LOGPLOT.DAT");
+    if (c.data == "(folder)") {
+      std::filesystem::create_directory("LOGPLOT.DAT");
+    } else if (!c.data.empty()) {
+      write_text_file("LOGPLOT.DAT", c.data);
+    }
     EXPECT_EQ(graph("LOGPLOT"), 1) << c.what;
     const std::string err = file_text("err");
     EXPECT_NE(err.find("GRAPH: " + c.fault), std::string::npos) << c.what << ": " << err;

@@ -182,6 +182,31 @@ TEST(TextPlot, GridLinesAreUtf8WithoutTrailingBlanks) {
 // Larger screens get more plot rows and columns, smaller ones fewer, with
 // the same rows above and below the plot area; ticks thin out where the
 // rows or columns get too few for every label.
+// A title wider than a small screen is shortened at a word, never cut in
+// the middle of one nor left with an open parenthesis.
+TEST(TextPlot, ATitleTooWideEndsAtAWord) {
+  const Curve c = flat(-3.0f);
+  PlotDescription plot = describe_plot("LOGPLOT", c);
+  plot.title = "filter.sos: Chebyshev lowpass, order 5 (3 sections)";
+  struct Case {
+    int32_t cols;
+    std::string title;
+  };
+  const std::vector<Case> cases = {
+      {80, "filter.sos: Chebyshev lowpass, order 5 (3 sections)"},
+      {52, "filter.sos: Chebyshev lowpass, order 5 (3 sections)"},
+      {50, "filter.sos: Chebyshev lowpass, order 5"},
+      {40, "filter.sos: Chebyshev lowpass, order 5"},
+  };
+  for (const Case& t : cases) {
+    const ScreenGrid g = render_screen(plot, c, Glyphs::Ascii, {t.cols, 15});
+    std::string row = cells(g, kTitleRow, 0, t.cols - 1);
+    row.erase(row.find_last_not_of(' ') + 1);
+    row.erase(0, row.find_first_not_of(' '));
+    EXPECT_EQ(row, t.title) << t.cols;
+  }
+}
+
 TEST(TextPlot, TheFrameFitsTheScreenWithReadableTicks) {
   struct Case {
     ScreenSize size;

@@ -215,6 +215,41 @@ TEST_F(PlotStage, UncreatableFileIsReportedAndItsPlotSkipped) {
   EXPECT_EQ(events, want);
 }
 
+// A notice of the design (a window's report) is shown again after a clear
+// on a terminal; the viewer then clears the screen for its plot, so the
+// notice must come back after the clear that follows the last plot, where
+// the dialogue's next screen is read. A transcript keeps it once.
+TEST_F(PlotStage, NoticesOutliveThePlotsOnATerminal) {
+  const std::string report = "KAISER WINDOW-NF=   21 BETA=   5.6533";
+  for (const bool terminal : {true, false}) {
+    for (const auto& [plot_type, flavour] :
+         {std::pair{3, StageFlavour::Narvok}, std::pair{3, StageFlavour::Dravon},
+          std::pair{1, StageFlavour::Narvok}}) {
+      const console::testing::ScriptRun run = console::testing::run_script(
+          [&](console::Console& c) {
+            c.notice(" " + report);
+            response::TransformArray re{}, im{};
+            re[0] = 1.0f;
+            response::run_plot_stage(c, {plot_type, 3}, flavour, 1, re, im, [](const std::string&) {});
+            c.clrscr();
+            c.show(" Select the Filter Type");
+          },
+          "", terminal);
+      const std::string last_screen = run.screen.substr(run.screen.rfind('\f') + 1);
+      EXPECT_EQ(last_screen, terminal ? report + "\nSelect the Filter Type\n" : "Select the Filter Type\n")
+          << plot_type << " " << terminal << "\n" << run.screen;
+      std::size_t shown = 0;
+      for (std::size_t at = run.screen.find(report); at != std::string::npos;
+           at = run.screen.find(report, at + 1)) {
+        ++shown;
+      }
+      if (!terminal) {
+        EXPECT_EQ(shown, 1u) << run.screen;
+      }
+    }
+  }
+}
+
 // The whole road with the real viewer start: the stand-in GRAPH found on
 // PATH sees each file complete when it starts.
 using PlotStageWithGraph = response::testing::ViewerFixture;

@@ -104,6 +104,39 @@ TEST_F(ProgramRun, CtrlCInTheViewerEndsTheDesignerBySigint) {
   }
 }
 
+// The same road with the suite's own viewer beside the designer: it takes
+// the terminal raw for its key wait, so Ctrl-C reaches it as a byte, which
+// it turns into its end by SIGINT.
+TEST_F(ProgramRun, CtrlCInTheSuitesViewerEndsTheDesignerBySigint) {
+  const std::string narvok = copy_program("narvok", "bin");
+  copy_program("GRAPH", "bin");
+  struct Case {
+    const char* name;
+    std::string key;
+    int exit_status;
+    int signal;
+  };
+  const std::vector<Case> cases = {
+      {"Ctrl-C", "\x03", -1, SIGINT},
+      {"any other key", "q", 0, 0},
+  };
+  for (const Case& c : cases) {
+    fs::remove("filter.dat");
+    fs::remove("LINPLOT.svg");
+    const ProcessRun run = run_on_pty(narvok,
+                                      {{"x", true},
+                                       {"1\n1\n0\n1\n1\n21\n.25\n"},
+                                       {c.key, true, "Press any key to return"},
+                                       {"\n", false, "Press RETURN to quit"}},
+                                      {"PATH=/usr/bin:/bin"});
+    EXPECT_EQ(run.exit_status, c.exit_status) << c.name << "\n" << run.output;
+    EXPECT_EQ(run.signal, c.signal) << c.name;
+    EXPECT_EQ(last_attribute_sequence(run.output), "\x1b[0m") << c.name;
+    EXPECT_EQ(file_lines("filter.dat").size(), 21u) << c.name;
+    EXPECT_TRUE(file_exists("LINPLOT.svg")) << c.name;
+  }
+}
+
 // A program started with standard output closed: its log must not take
 // descriptor 1, where its own screen and its viewer's would be written.
 TEST_F(ProgramRun, ClosedStandardOutputReceivesNoFile) {
