@@ -9,6 +9,8 @@
 #include <iostream>
 
 #include "console/console.hpp"
+#include "console/exit_signals.hpp"
+#include "console/pending_records.hpp"
 
 namespace console {
 namespace {
@@ -68,9 +70,9 @@ class StreamKeyboard final : public Keyboard {
 
 // ---- terminal ----
 
-// What to put back on the terminal on the way out. It is the one piece of
-// process-wide state of the console: a signal handler can reach nothing
-// else.
+// What to put back on the terminal on the way out. It is process-wide
+// state, as are the slots of the open logs (pending_records.cpp), because
+// a signal handler can reach nothing else.
 struct SavedTerminal {
   termios mode{};
   volatile std::sig_atomic_t raw = 0;     // 1 while a key wait has the terminal in raw mode
@@ -94,25 +96,39 @@ void restore_terminal() {
   }
 }
 
-extern "C" void restore_and_reraise(int sig) {
+// Async-signal-safe throughout.
+extern "C" void end_in_order(int sig) {
+  write_out_pending_from_signal();
   restore_terminal();
   std::signal(sig, SIG_DFL);
   std::raise(sig);
 }
 
-void install_terminal_restorers() {
+}  // namespace
+
+void install_exit_handlers() {
   static const bool installed = [] {
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(sig, restore_and_reraise);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGABRT}) {
+      struct sigaction now {};
+      if (sigaction(sig, nullptr, &now) != 0 || now.sa_handler != SIG_DFL) continue;
+      struct sigaction caught {};
+      caught.sa_handler = end_in_order;
+      sigemptyset(&caught.sa_mask);
+      caught.sa_flags = SA_RESTART;
+      sigaction(sig, &caught, nullptr);
+    }
     return true;
   }();
   (void)installed;
 }
 
+namespace {
+
 class TerminalScreen final : public Screen {
  public:
   TerminalScreen() {
     saved_terminal.screen = 1;
-    install_terminal_restorers();
+    install_exit_handlers();
   }
   void write(std::string_view chars) override { std::fwrite(chars.data(), 1, chars.size(), stdout); }
   // Attributes back to light grey on black, clear, cursor home.
@@ -123,7 +139,7 @@ class TerminalScreen final : public Screen {
 
 class TerminalKeyboard final : public Keyboard {
  public:
-  TerminalKeyboard() { install_terminal_restorers(); }
+  TerminalKeyboard() { install_exit_handlers(); }
 
   // The terminal is in its normal (canonical, echoing) mode between key
   // waits, so a read returns one typed line.

@@ -1,5 +1,6 @@
 #include "console/console.hpp"
 
+#include "console/pending_records.hpp"
 #include "console/read_field.hpp"
 
 namespace console {
@@ -32,6 +33,7 @@ void Console::notice(std::string_view record) {
 
 void Console::waitky() {
   screen_.flush();
+  write_out_pending();
   check_read(keyboard_.wait_key());
   prompt_pending_ = false;
 }
@@ -78,6 +80,9 @@ void Console::begin_read() {
   // An ordinary record is answered on the line below it.
   if (!prompt_pending_) end_line();
   screen_.flush();
+  // The user may take a while, or never answer: the logs hold everything
+  // up to here in the meantime.
+  write_out_pending();
 }
 
 void Console::check_read(KeyRead read) {

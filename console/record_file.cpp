@@ -1,10 +1,13 @@
 #include "console/record_file.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
+#include "console/exit_signals.hpp"
 #include "console/whole_file.hpp"
 
 namespace console {
@@ -17,24 +20,35 @@ RecordFile::~RecordFile() {
   }
 }
 
-bool RecordFile::create_whole(std::string name) {
-  close();
-  name_ = std::move(name);
-  flush_ = Flush::OnClose;
-  failed_ = false;
-  error_.clear();
-  errno = 0;
-  file_ = open_beside(name_, temporary_);
-  if (file_ == nullptr) {
-    note_failure();
+bool RecordFile::open(int fd, Flush flush) {
+  if (fd < 0) {
+    note_failure(errno);
     return false;
   }
+  fd_ = fd;
+  pending_ = std::make_unique<PendingRecords>(fd);
+  if (flush == Flush::AtWaits) {
+    install_exit_handlers();
+    watched_ = watch_pending(*pending_);
+  }
+  // A log that no handler can reach goes out record by record.
+  each_record_ = flush == Flush::AtWaits && !watched_;
   return true;
 }
 
+bool RecordFile::create_whole(std::string name) {
+  close();
+  name_ = std::move(name);
+  failed_ = false;
+  error_.clear();
+  errno = 0;
+  return open(create_beside(name_, temporary_), Flush::OnClose);
+}
+
 void RecordFile::discard_temporary() {
-  if (file_ != nullptr) std::fclose(file_);
-  file_ = nullptr;
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  pending_.reset();
   ::unlink(temporary_.c_str());
   temporary_.clear();
 }
@@ -42,32 +56,28 @@ void RecordFile::discard_temporary() {
 bool RecordFile::create(std::string name, Flush flush) {
   close();
   name_ = std::move(name);
-  flush_ = flush;
   failed_ = false;
   error_.clear();
-  file_ = std::fopen(name_.c_str(), "wb");
-  if (file_ == nullptr) {
-    note_failure();
-    return false;
-  }
-  return true;
+  errno = 0;
+  // Not inherited by the plot viewer.
+  return open(::open(name_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666), flush);
 }
 
-void RecordFile::note_failure() {
-  if (!failed_) error_ = errno != 0 ? std::strerror(errno) : "write error";
+void RecordFile::note_failure(int error) {
+  if (!failed_) error_ = error != 0 ? std::strerror(error) : "write error";
   failed_ = true;
 }
 
+void RecordFile::note_write_failure() {
+  if (pending_->error() != 0) note_failure(pending_->error());
+}
+
 void RecordFile::write(std::string_view record, int empty_after) {
-  if (file_ == nullptr) return;
-  errno = 0;
-  bool ok = std::fwrite(record.data(), 1, record.size(), file_) == record.size() &&
-            std::fputs("\r\n", file_) >= 0;
+  if (fd_ < 0) return;
   // An empty record of a formatted statement is an empty line; only a
   // record that starts with its blank has one.
-  for (int i = 0; ok && i < empty_after; ++i) ok = std::fputs("\r\n", file_) >= 0;
-  if (ok && flush_ == Flush::EachRecord) ok = std::fflush(file_) == 0;
-  if (!ok) note_failure();
+  pending_->add(record, 1 + empty_after);
+  if (each_record_) pending_->write_out();
 }
 
 void RecordFile::write_list(std::initializer_list<ListItem> items) {
@@ -75,17 +85,22 @@ void RecordFile::write_list(std::initializer_list<ListItem> items) {
 }
 
 bool RecordFile::close() {
-  if (file_ == nullptr) return !failed_;
+  if (fd_ < 0) return !failed_;
+  pending_->write_out();
+  if (watched_) unwatch_pending(*pending_);
+  watched_ = false;
+  note_write_failure();
   errno = 0;
-  if (std::fclose(file_) != 0) note_failure();
-  file_ = nullptr;
+  if (::close(fd_) != 0) note_failure(errno);
+  fd_ = -1;
+  pending_.reset();
   if (!temporary_.empty()) {
     // The one step that replaces the old file.
     errno = 0;
     if (failed_) {
       ::unlink(temporary_.c_str());
     } else if (!put_in_place(temporary_, name_)) {
-      note_failure();
+      note_failure(errno);
     }
     temporary_.clear();
   }

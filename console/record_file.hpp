@@ -4,21 +4,24 @@
 // A record's first character (its control blank) is written into the file
 // as an ordinary blank. The destructor closes the file, so a dialogue that
 // ends by a stop, an input error or the end of its input leaves it
-// complete. A long-lived file (a log) is also flushed record by record, so
-// it holds every line written so far even when the program is killed, and
-// never a line cut in two.
+// complete. A long-lived file (a log) gathers its records and writes them
+// out whole (see pending_records.hpp) before every wait for the user,
+// before another program is started, at its close and when a signal ends
+// the program: it holds every record up to the program's last wait even
+// when the program is killed, and never a line cut in two.
 //
 // A file that is written in one go (the coefficient and plot files) is
 // created whole instead (see whole_file.hpp): its records go to a
 // temporary file beside it, which close() renames onto the name.
 #pragma once
 
-#include <cstdio>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "console/format.hpp"
+#include "console/pending_records.hpp"
 
 namespace console {
 
@@ -29,17 +32,19 @@ class RecordFile {
   RecordFile& operator=(const RecordFile&) = delete;
   ~RecordFile();
 
-  enum class Flush { EachRecord, OnClose };
+  // AtWaits: a log, written out at every wait and every way out.
+  // OnClose: written out when its buffer is full and at its close only.
+  enum class Flush { AtWaits, OnClose };
 
   // Creates (or empties) the file in the current directory. On failure
   // returns false and error() tells why.
-  bool create(std::string name, Flush flush = Flush::EachRecord);
+  bool create(std::string name, Flush flush = Flush::AtWaits);
   // Starts the whole-or-nothing replacement of `name`. The old file stays
   // in place until close() succeeds; a file given up before (failed
   // writes, or destroyed without close(), as on an unwinding stop) leaves
   // it untouched and removes the temporary file.
   bool create_whole(std::string name);
-  bool is_open() const { return file_ != nullptr; }
+  bool is_open() const { return fd_ >= 0; }
 
   // Appends one record and its CR LF, followed by `empty_after` empty
   // lines (a formatted statement's empty records have no blank; an empty
@@ -52,20 +57,26 @@ class RecordFile {
   // write, the close or the renaming failed.
   bool close();
 
-  bool failed() const { return failed_; }
+  // A failed write out shows here once it was tried (at the latest at the
+  // close).
+  bool failed() const { return failed_ || (pending_ != nullptr && pending_->error() != 0); }
   const std::string& name() const { return name_; }
   const std::string& error() const { return error_; }
 
  private:
-  void note_failure();
+  bool open(int fd, Flush flush);
+  void note_failure(int error);
+  void note_write_failure();
   void discard_temporary();
 
-  std::FILE* file_ = nullptr;
+  int fd_ = -1;
+  std::unique_ptr<PendingRecords> pending_;
+  bool watched_ = false;  // reachable by the signal handlers
+  bool each_record_ = false;
   std::string name_;
   std::string temporary_;  // the file being written, when created whole
   std::string error_;
   bool failed_ = false;
-  Flush flush_ = Flush::EachRecord;
 };
 
 // LOGBAK(stem): delete stem.BAK, then rename stem.LOG to stem.BAK, both in

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace console {
@@ -21,26 +22,18 @@ std::string temporary_name(const std::string& name, int attempt) {
 
 }  // namespace
 
-std::FILE* open_beside(const std::string& name, std::string& temporary) {
+int create_beside(const std::string& name, std::string& temporary) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string candidate = temporary_name(name, attempt);
     const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;
-      return nullptr;
-    }
-    std::FILE* file = ::fdopen(fd, "wb");
-    if (file == nullptr) {
-      const int why = errno;
-      ::close(fd);
-      ::unlink(candidate.c_str());
-      errno = why;
-      return nullptr;
+      return -1;
     }
     temporary = candidate;
-    return file;
+    return fd;
   }
-  return nullptr;
+  return -1;
 }
 
 bool put_in_place(const std::string& temporary, const std::string& name) {
@@ -54,11 +47,18 @@ bool put_in_place(const std::string& temporary, const std::string& name) {
 bool write_whole_file(const std::string& name, std::string_view contents, std::string& error) {
   errno = 0;
   std::string temporary;
-  std::FILE* file = open_beside(name, temporary);
-  bool ok = file != nullptr;
+  const int fd = create_beside(name, temporary);
+  bool ok = fd >= 0;
   if (ok) {
-    ok = std::fwrite(contents.data(), 1, contents.size(), file) == contents.size();
-    ok = std::fclose(file) == 0 && ok;
+    std::size_t done = 0;
+    while (ok && done < contents.size()) {
+      const ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n == 0) errno = ENOSPC;
+      ok = n > 0;
+      if (ok) done += static_cast<std::size_t>(n);
+    }
+    ok = ::close(fd) == 0 && ok;
     if (ok) {
       ok = put_in_place(temporary, name);
     } else {

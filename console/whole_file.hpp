@@ -8,7 +8,6 @@
 // (".<name>.<process>.<n>"); it never takes the place of the real one.
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -16,8 +15,9 @@ namespace console {
 
 // Creates a new temporary file beside `name` with the permissions a plain
 // create would give (0666 less the umask) and opens it for writing. Sets
-// `temporary` to its name; nullptr (errno set) when it cannot be created.
-std::FILE* open_beside(const std::string& name, std::string& temporary);
+// `temporary` to its name and returns its descriptor; -1 (errno set) when
+// it cannot be created.
+int create_beside(const std::string& name, std::string& temporary);
 
 // Puts the closed temporary file in the place of `name`; on failure
 // (errno set) removes it and returns false, the old file untouched.

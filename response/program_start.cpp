@@ -10,6 +10,8 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "console/pending_records.hpp"
+
 extern char** environ;
 
 namespace response {
@@ -121,6 +123,9 @@ ProgramRun run_program_and_wait(std::string_view name, const std::vector<std::st
   InterruptsIgnored quiet;
   for (const std::string& path : program_candidates(name, own_directory(), std::getenv("PATH"))) {
     if (!is_executable_file(path)) continue;
+    // The viewer holds the terminal until it ends: the logs are on disk
+    // meanwhile, and the child starts with nothing of them to write.
+    console::write_out_pending();
     const ProgramRun run = spawn_and_wait(path, argv);
     if (run.started) return run;
   }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "console/pending_records.hpp"
 #include "console/record_file.hpp"
 #include "console/whole_file.hpp"
 #include "console/tests/test_support.hpp"
@@ -36,11 +37,46 @@ TEST_F(RecordFileTest, RecordsEndWithCrLfAndKeepTheirBlank) {
             "   5.000000E-001\r\n \r\n");
 }
 
-TEST_F(RecordFileTest, EveryRecordIsOnDiskAsSoonAsItIsWritten) {
+// A log is written out before every wait for the user: whatever the user
+// does then, the file holds every record so far, each one whole.
+TEST_F(RecordFileTest, EveryRecordIsOnDiskWhenTheProgramWaits) {
   RecordFile f;
   ASSERT_TRUE(f.create("live.dat"));
-  f.write(" one");
-  EXPECT_EQ(file_lines("live.dat"), std::vector<std::string>{" one"});
+  std::vector<std::string> seen_at_reads;
+  testing::run_script(
+      [&](Console& console) {
+        f.write(" one");
+        console.read_menu();
+        seen_at_reads.push_back(file_text("live.dat"));
+        f.write(" two", 1);
+        console.waitky();
+        seen_at_reads.push_back(file_text("live.dat"));
+      },
+      "1\n\n");
+  EXPECT_EQ(seen_at_reads, (std::vector<std::string>{" one\r\n", " one\r\n two\r\n\r\n"}));
+}
+
+// Records are gathered and written out in large pieces, never cut: the
+// file holds the same bytes whatever the records' sizes, those beyond the
+// buffer included.
+TEST_F(RecordFileTest, GatheredRecordsComeOutUnchanged) {
+  const std::size_t capacity = PendingRecords::kCapacity;
+  const std::size_t sizes[] = {1, 37, 1000, capacity - 2, capacity - 1, capacity, capacity + 5, 3 * capacity};
+  for (const auto flush : {RecordFile::Flush::AtWaits, RecordFile::Flush::OnClose}) {
+    std::string expected;
+    RecordFile f;
+    ASSERT_TRUE(f.create("many.dat", flush));
+    for (int round = 0; round < 3; ++round) {
+      for (std::size_t size : sizes) {
+        const std::string record(size, static_cast<char>('a' + expected.size() % 26));
+        f.write(record, round);
+        expected += record;
+        for (int i = 0; i <= round; ++i) expected += "\r\n";
+      }
+    }
+    ASSERT_TRUE(f.close());
+    EXPECT_TRUE(file_text("many.dat") == expected) << "flush mode " << static_cast<int>(flush);
+  }
 }
 
 TEST_F(RecordFileTest, CreateReplacesAnEarlierFile) {
@@ -65,9 +101,12 @@ TEST_F(RecordFileTest, AFileThatCannotBeCreatedSaysWhy) {
 
 TEST_F(RecordFileTest, AFullDeviceIsReported) {
   if (!file_exists("/dev/full")) GTEST_SKIP();
+  // A log: the failure shows once the records were written out, here at
+  // the next wait.
   RecordFile f;
   ASSERT_TRUE(f.create("/dev/full"));
   f.write(" lost");
+  write_out_pending();
   EXPECT_TRUE(f.failed());
   EXPECT_FALSE(f.close());
   EXPECT_FALSE(f.error().empty());

@@ -1,0 +1,115 @@
+#include "console/pending_records.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+namespace console {
+namespace {
+
+// The process-wide state of the logs, kept as small as the terminal's
+// saved mode and for the same reason: a signal handler can reach nothing
+// else. A program holds one log; the other slots are spare.
+constexpr int kSlots = 4;
+std::atomic<PendingRecords*> watched[kSlots];
+static_assert(std::atomic<PendingRecords*>::is_always_lock_free);
+
+}  // namespace
+
+PendingRecords::PendingRecords(int fd) : fd_(fd), data_(new char[kCapacity]) {}
+
+std::size_t PendingRecords::write_through(const char* data, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::write(fd_, data + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (error_ == 0) error_ = n < 0 ? errno : ENOSPC;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
+
+void PendingRecords::write_out() {
+  const auto size = static_cast<std::size_t>(committed_.load());
+  if (size == 0) return;
+  const std::size_t done = write_through(data_.get(), size);
+  // In this order: between the two stores a handler finds nothing
+  // committed, so it never writes a record twice.
+  committed_.store(0);
+  written_.store(written_.load() + static_cast<std::int64_t>(done));
+}
+
+void PendingRecords::add(std::string_view record, int line_ends) {
+  const std::size_t size = record.size() + 2 * static_cast<std::size_t>(line_ends);
+  auto used = static_cast<std::size_t>(committed_.load());
+  if (used + size > kCapacity) {
+    write_out();
+    used = 0;
+  }
+  if (size > kCapacity) {
+    // Nothing is committed meanwhile, so a handler leaves it alone.
+    std::string whole(record);
+    for (int i = 0; i < line_ends; ++i) whole += "\r\n";
+    written_.store(written_.load() + static_cast<std::int64_t>(write_through(whole.data(), whole.size())));
+    return;
+  }
+  char* end = data_.get() + used;
+  std::memcpy(end, record.data(), record.size());
+  end += record.size();
+  for (int i = 0; i < line_ends; ++i, end += 2) std::memcpy(end, "\r\n", 2);
+  // The record is wholly in the buffer before it counts.
+  committed_.store(static_cast<std::int32_t>(used + size));
+}
+
+void PendingRecords::write_out_from_signal() const {
+  const std::int32_t committed = committed_.load();
+  if (committed == 0) return;
+  // The file's offset tells how much of the buffer a write_out() that the
+  // signal interrupted has already put there.
+  const off_t offset = ::lseek(fd_, 0, SEEK_CUR);
+  if (offset < 0) return;
+  std::int64_t done = static_cast<std::int64_t>(offset) - written_.load();
+  if (done < 0) return;
+  while (done < committed) {
+    const ssize_t n = ::write(fd_, data_.get() + done, static_cast<std::size_t>(committed - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += n;
+  }
+}
+
+bool watch_pending(PendingRecords& records) {
+  for (std::atomic<PendingRecords*>& slot : watched) {
+    PendingRecords* empty = nullptr;
+    if (slot.compare_exchange_strong(empty, &records)) return true;
+  }
+  return false;
+}
+
+void unwatch_pending(PendingRecords& records) {
+  for (std::atomic<PendingRecords*>& slot : watched) {
+    PendingRecords* mine = &records;
+    slot.compare_exchange_strong(mine, nullptr);
+  }
+}
+
+void write_out_pending() {
+  for (std::atomic<PendingRecords*>& slot : watched) {
+    if (PendingRecords* records = slot.load()) records->write_out();
+  }
+}
+
+void write_out_pending_from_signal() {
+  const int saved_errno = errno;
+  for (std::atomic<PendingRecords*>& slot : watched) {
+    if (const PendingRecords* records = slot.load()) records->write_out_from_signal();
+  }
+  errno = saved_errno;
+}
+
+}  // namespace console
