@@ -1,6 +1,9 @@
 // Record files and the log rotation, in a temporary directory.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <filesystem>
@@ -76,6 +79,29 @@ TEST_F(RecordFileTest, GatheredRecordsComeOutUnchanged) {
     }
     ASSERT_TRUE(f.close());
     EXPECT_TRUE(file_text("many.dat") == expected) << "flush mode " << static_cast<int>(flush);
+  }
+}
+
+// A signal that ends the program between two waits still leaves every
+// record written so far on disk, and the program ends by that signal.
+TEST_F(RecordFileTest, ASignalThatEndsTheProgramLeavesTheLogComplete) {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGABRT}) {
+    const std::string name = "signal" + std::to_string(sig) + ".LOG";
+    std::string expected;
+    for (int i = 0; i < 300; ++i) expected += " record " + std::to_string(i) + "\r\n";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      RecordFile log;
+      if (!log.create(name)) _exit(1);
+      for (int i = 0; i < 300; ++i) log.write(" record " + std::to_string(i));
+      raise(sig);
+      _exit(2);  // reached only if the signal did not end the child
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "signal " << sig << ", status " << status;
+    EXPECT_TRUE(file_text(name) == expected) << "signal " << sig << ": " << file_text(name).size() << " bytes";
   }
 }
 

@@ -15,6 +15,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -64,13 +65,24 @@ bool creates_process(long nr) {
 struct TracedRun {
   bool killed = false;
   int counted = 0;  // the system calls that `counted_call` picked
+  int end_signal = 0;  // the signal that ended the program, 0 when it exited
+};
+
+// What a traced run does beside counting.
+struct Tracing {
+  int kill_signal = SIGKILL;  // sent right after the kill_after-th counted call
+  // Called at the entry of every system call, with the program stopped.
+  std::function<void(pid_t, const __ptrace_syscall_info&)> on_entry;
 };
 
 // Runs `program` with standard input from `input_file`, counting the
-// system calls `counted_call` picks, and kills it right after the
-// `kill_after`-th of them (never with kill_after = 0).
-TracedRun run_traced(const std::string& program, const std::string& input_file, bool (*counted_call)(long),
-                     int kill_after) {
+// system calls `counted_call` picks (given the program and the call's
+// entry), and kills it right after the `kill_after`-th of them (never
+// with kill_after = 0). A signal other than SIGKILL is handled by the
+// program, which is traced on until it ends.
+TracedRun run_traced(const std::string& program, const std::string& input_file,
+                     const std::function<bool(pid_t, const __ptrace_syscall_info&)>& counted_call,
+                     int kill_after, const Tracing& tracing = {}) {
   const pid_t pid = fork();
   if (pid == 0) {
     const int in = open(input_file.c_str(), O_RDONLY);
@@ -89,29 +101,49 @@ TracedRun run_traced(const std::string& program, const std::string& input_file, 
   waitpid(pid, &status, 0);  // the SIGSTOP before exec
   ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL | PTRACE_O_TRACEEXEC);
   TracedRun run;
-  long entered = -1;
+  __ptrace_syscall_info entered{};
+  entered.entry.nr = static_cast<__u64>(-1);
   int pass_signal = 0;
   for (;;) {
     ptrace(PTRACE_SYSCALL, pid, nullptr, reinterpret_cast<void*>(static_cast<long>(pass_signal)));
     pass_signal = 0;
-    if (waitpid(pid, &status, 0) != pid || WIFEXITED(status) || WIFSIGNALED(status)) return run;
+    if (waitpid(pid, &status, 0) != pid) return run;
+    if (WIFEXITED(status)) return run;
+    if (WIFSIGNALED(status)) {
+      run.end_signal = WTERMSIG(status);
+      return run;
+    }
     if (!WIFSTOPPED(status)) continue;
     if (WSTOPSIG(status) == (SIGTRAP | 0x80)) {
       __ptrace_syscall_info info{};
       ptrace(PTRACE_GET_SYSCALL_INFO, pid, reinterpret_cast<void*>(sizeof info), &info);
       if (info.op == PTRACE_SYSCALL_INFO_ENTRY) {
-        entered = static_cast<long>(info.entry.nr);
-      } else if (info.op == PTRACE_SYSCALL_INFO_EXIT && counted_call(entered) &&
+        entered = info;
+        if (tracing.on_entry) tracing.on_entry(pid, info);
+      } else if (info.op == PTRACE_SYSCALL_INFO_EXIT && !run.killed && counted_call(pid, entered) &&
                  ++run.counted == kill_after) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
+        kill(pid, tracing.kill_signal);
         run.killed = true;
-        return run;
+        if (tracing.kill_signal == SIGKILL) {
+          waitpid(pid, &status, 0);
+          run.end_signal = SIGKILL;
+          return run;
+        }
       }
     } else if (WSTOPSIG(status) != SIGTRAP) {
       pass_signal = WSTOPSIG(status);  // an ordinary signal goes on to the program
     }
   }
+}
+
+TracedRun run_traced(const std::string& program, const std::string& input_file, bool (*counted_call)(long),
+                     int kill_after) {
+  return run_traced(
+      program, input_file,
+      [counted_call](pid_t, const __ptrace_syscall_info& call) {
+        return counted_call(static_cast<long>(call.entry.nr));
+      },
+      kill_after);
 }
 
 const std::vector<std::string> kWholeFiles = {"filter.dat", "LINPLOT.DAT", "LOGPLOT.DAT", "PHAPLOT.DAT"};
@@ -199,6 +231,84 @@ TEST_F(TracedRuns, NoViewerFoundMeansNoProcessCreated) {
   const TracedRun run = run_traced(narvok, "in", creates_process, 0);
   EXPECT_EQ(run.counted, 0);
   EXPECT_EQ(console::testing::file_lines("PHAPLOT.DAT").size(), 513u);  // the design completed
+}
+
+}  // namespace
+
+namespace {
+
+// The file a descriptor of the traced program names.
+std::string descriptor_target(pid_t pid, unsigned long long fd) {
+  std::error_code error;
+  const fs::path target =
+      fs::read_symlink("/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd), error);
+  return error ? std::string() : target.filename().string();
+}
+
+// SIGTERM (a pipe run, no terminal) at any moment of a design: the program
+// still ends by SIGTERM, and its log ends on a whole record and holds all
+// that a SIGKILL at the same moment leaves (the records up to the last
+// wait), and more: the records gathered since, which only the handler can
+// have put there.
+TEST_F(TracedRuns, TerminatedAtAnyMomentTheLogKeepsEveryRecord) {
+  const std::string narvok = copy_program("narvok", "bin");
+  fs::create_directory("work");
+  fs::current_path("work");
+  write_text_file("../old.in", script({"", "3", "3", "1", "1", "1", "31", ".2", ""}));
+  write_text_file("../new.in", script({"", "3", "3", "1", "1", "1", "21", ".25", ""}));
+  ASSERT_FALSE(run_killed_after(narvok, "../old.in", 1 << 30));
+  const std::string old_log = file_text("narvok.LOG");
+  ASSERT_FALSE(run_killed_after(narvok, "../new.in", 1 << 30));
+  const std::string new_log = file_text("narvok.LOG");
+
+  const auto file_changes = [](pid_t, const __ptrace_syscall_info& call) {
+    return changes_files(static_cast<long>(call.entry.nr));
+  };
+  const auto log_after_kill = [&](int n, int signal, TracedRun& run) {
+    for (const auto& entry : fs::directory_iterator(".")) fs::remove(entry.path());
+    write_text_file("narvok.LOG", old_log);
+    Tracing tracing;
+    tracing.kill_signal = signal;
+    run = run_traced(narvok, "../new.in", file_changes, n, tracing);
+    return file_exists("narvok.LOG") ? file_text("narvok.LOG") : std::string();
+  };
+  int kills = 0;
+  int more_than_killed = 0;
+  for (int n = 1;; ++n) {
+    ASSERT_LT(n, 5000) << "the design never ended";
+    TracedRun killed;
+    const std::string at_sigkill = log_after_kill(n, SIGKILL, killed);
+    TracedRun terminated;
+    const std::string log = log_after_kill(n, SIGTERM, terminated);
+    if (!terminated.killed) break;
+    ++kills;
+    EXPECT_EQ(terminated.end_signal, SIGTERM) << "kill " << n;
+    const bool whole_start = new_log.compare(0, log.size(), log) == 0 && (log.empty() || log.ends_with("\r\n"));
+    EXPECT_TRUE(log == old_log || whole_start) << "narvok.LOG after kill " << n;
+    EXPECT_TRUE(log.starts_with(at_sigkill))
+        << "kill " << n << ": " << log.size() << " bytes, " << at_sigkill.size() << " after SIGKILL";
+    if (log.size() > at_sigkill.size()) ++more_than_killed;
+  }
+  EXPECT_GT(kills, 20);
+  // Most kills come while the design writes its plots, with the design's
+  // records gathered but not yet written out.
+  EXPECT_GT(more_than_killed, kills / 4);
+}
+
+// A long design (N = 1023, its coefficients and window in the log) writes
+// its log out in a few calls, not one for each of its records.
+TEST_F(TracedRuns, ALongDesignWritesItsLogInFewCalls) {
+  const std::string narvok = copy_program("narvok", "bin");
+  write_text_file("in", script({"", "3", "3", "1", "2", "7", "1023", ".25", "60.", ".02", ""}));
+  const TracedRun run = run_traced(
+      narvok, "in",
+      [](pid_t pid, const __ptrace_syscall_info& call) {
+        return call.entry.nr == SYS_write && descriptor_target(pid, call.entry.args[0]) == "narvok.LOG";
+      },
+      0);
+  EXPECT_GT(console::testing::file_lines("narvok.LOG").size(), 1000u);
+  EXPECT_GE(run.counted, 1);
+  EXPECT_LE(run.counted, 4);
 }
 
 }  // namespace
