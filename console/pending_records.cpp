@@ -44,8 +44,9 @@ void PendingRecords::write_out() {
   written_.store(written_.load() + static_cast<std::int64_t>(done));
 }
 
-void PendingRecords::add(std::string_view record, int line_ends) {
-  const std::size_t size = record.size() + 2 * static_cast<std::size_t>(line_ends);
+void PendingRecords::add(std::initializer_list<std::string_view> pieces, int line_ends) {
+  std::size_t size = 2 * static_cast<std::size_t>(line_ends);
+  for (std::string_view piece : pieces) size += piece.size();
   auto used = static_cast<std::size_t>(committed_.load());
   if (used + size > kCapacity) {
     write_out();
@@ -53,14 +54,17 @@ void PendingRecords::add(std::string_view record, int line_ends) {
   }
   if (size > kCapacity) {
     // Nothing is committed meanwhile, so a handler leaves it alone.
-    std::string whole(record);
+    std::string whole;
+    for (std::string_view piece : pieces) whole += piece;
     for (int i = 0; i < line_ends; ++i) whole += "\r\n";
     written_.store(written_.load() + static_cast<std::int64_t>(write_through(whole.data(), whole.size())));
     return;
   }
   char* end = data_.get() + used;
-  std::memcpy(end, record.data(), record.size());
-  end += record.size();
+  for (std::string_view piece : pieces) {
+    std::memcpy(end, piece.data(), piece.size());
+    end += piece.size();
+  }
   for (int i = 0; i < line_ends; ++i, end += 2) std::memcpy(end, "\r\n", 2);
   // The record is wholly in the buffer before it counts.
   committed_.store(static_cast<std::int32_t>(used + size));

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string_view>
 
@@ -31,10 +32,11 @@ class PendingRecords {
 
   int fd() const { return fd_; }
 
-  // Adds one record and `line_ends` CR LF behind it, and commits it. A
+  // Adds one record (its pieces joined) and `line_ends` CR LF behind it,
+  // and commits it. A
   // record that does not fit behind the committed ones writes those out
   // first; one larger than the whole buffer is written straight through.
-  void add(std::string_view record, int line_ends);
+  void add(std::initializer_list<std::string_view> pieces, int line_ends);
   // Writes out every committed record.
   void write_out();
   // The signal handler's part: writes out the committed records that

@@ -72,12 +72,19 @@ void RecordFile::note_write_failure() {
   if (pending_->error() != 0) note_failure(pending_->error());
 }
 
-void RecordFile::write(std::string_view record, int empty_after) {
+void RecordFile::write(std::string_view record, int empty_after) { write_joined({record}, empty_after); }
+
+void RecordFile::write_joined(std::initializer_list<std::string_view> pieces, int empty_after) {
   if (fd_ < 0) return;
   // An empty record of a formatted statement is an empty line; only a
   // record that starts with its blank has one.
-  pending_->add(record, 1 + empty_after);
+  pending_->add(pieces, 1 + empty_after);
   if (each_record_) pending_->write_out();
+}
+
+void RecordFile::write_list_real(float value) {
+  // The record's blank, then the item's separating blank.
+  write_joined({"  ", list_real_form(value)});
 }
 
 void RecordFile::write_list(std::initializer_list<ListItem> items) {

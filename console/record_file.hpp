@@ -51,6 +51,11 @@ class RecordFile {
   // list-directed statement, write_list({}), gives a line of one blank).
   // Nothing happens when the file is not open.
   void write(std::string_view record, int empty_after = 0);
+  // The same for a record given in pieces, which spares joining them.
+  void write_joined(std::initializer_list<std::string_view> pieces, int empty_after = 0);
+  // A list-directed statement of one real item, the form of the
+  // coefficient and plot files.
+  void write_list_real(float value);
   void write_list(std::initializer_list<ListItem> items);
 
   // Closes the file (a whole file: puts it in place); false when any

@@ -75,7 +75,7 @@ void log_design_start(RecordFile& log, int32_t counter, int32_t length) {
 
 void log_values(RecordFile& log, const char* label, std::span<const float> values) {
   log.write_list({text(label)});
-  for (float v : values) log.write(std::string(10, ' ') + console::fixed_field(v, 8, 4));
+  for (float v : values) log.write_joined({"          ", console::fixed_field(v, 8, 4)});
 }
 
 void log_band_input(RecordFile& log, const DesignInput& input) {
@@ -87,7 +87,7 @@ void log_band_input(RecordFile& log, const DesignInput& input) {
 
 void log_coefficients(RecordFile& log, std::span<const float> h) {
   log.write_list({text("Filter Coefficients:")});
-  for (float v : h) log.write(std::string(8, ' ') + console::exp_field(v, 20, 10));
+  for (float v : h) log.write_joined({"        ", console::exp_field(v, 20, 10)});
 }
 
 }  // namespace

@@ -166,7 +166,7 @@ void run(Console& console, const response::ViewerStart& viewer) {
     response::write_coefficient_file(console, std::span<const float>(c.data(), n));
     if (log) {
       log->write_list({text("Filter Coefficients:")});
-      for (int32_t p = 0; p < n; ++p) log->write(std::string(8, ' ') + console::exp_field(c[p], 20, 10));
+      for (int32_t p = 0; p < n; ++p) log->write_joined({"        ", console::exp_field(c[p], 20, 10)});
     }
     if (plots.plot_type != 4) {
       response::run_plot_stage(console, plots, response::StageFlavour::Narvok, n, c, w, viewer);

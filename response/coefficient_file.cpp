@@ -10,7 +10,7 @@ void write_coefficient_file(console::Console& console, std::span<const float> h)
     console.notice(console::file_error_record(file.name(), file.error()));
     return;
   }
-  for (float value : h) file.write_list({console::real(value)});
+  for (float value : h) file.write_list_real(value);
   if (!file.close()) console.notice(console::file_error_record(file.name(), file.error()));
 }
 

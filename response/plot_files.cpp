@@ -13,7 +13,7 @@ bool write_plot_file(console::Console& console, const std::string& file_name,
     console.notice(console::file_error_record(file.name(), file.error()));
     return false;
   }
-  for (float value : values) file.write_list({console::real(value)});
+  for (float value : values) file.write_list_real(value);
   if (!file.close()) {
     console.notice(console::file_error_record(file.name(), file.error()));
     return false;

@@ -120,12 +120,12 @@ ProgramRun run_program_and_wait(std::string_view name, const std::vector<std::st
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
 
-  InterruptsIgnored quiet;
   for (const std::string& path : program_candidates(name, own_directory(), std::getenv("PATH"))) {
     if (!is_executable_file(path)) continue;
     // The viewer holds the terminal until it ends: the logs are on disk
     // meanwhile, and the child starts with nothing of them to write.
     console::write_out_pending();
+    const InterruptsIgnored quiet;  // only while there is a child to wait for
     const ProgramRun run = spawn_and_wait(path, argv);
     if (run.started) return run;
   }
