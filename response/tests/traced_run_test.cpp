@@ -290,9 +290,10 @@ TEST_F(TracedRuns, TerminatedAtAnyMomentTheLogKeepsEveryRecord) {
     if (log.size() > at_sigkill.size()) ++more_than_killed;
   }
   EXPECT_GT(kills, 20);
-  // Most kills come while the design writes its plots, with the design's
-  // records gathered but not yet written out.
-  EXPECT_GT(more_than_killed, kills / 4);
+  // The design's records are gathered while it writes its coefficient file
+  // and its plots (four calls or more for each file) up to the next wait.
+  RecordProperty("handler_kills", more_than_killed);
+  EXPECT_GE(more_than_killed, 16);
 }
 
 // A long design (N = 1023, its coefficients and window in the log) writes
