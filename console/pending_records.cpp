@@ -35,19 +35,22 @@ std::size_t PendingRecords::write_through(const char* data, std::size_t size) {
 }
 
 void PendingRecords::write_out() {
-  const auto size = static_cast<std::size_t>(committed_.load());
+  const auto size = static_cast<std::size_t>(committed_.load(std::memory_order_relaxed));
   if (size == 0) return;
   const std::size_t done = write_through(data_.get(), size);
   // In this order: between the two stores a handler finds nothing
   // committed, so it never writes a record twice.
-  committed_.store(0);
-  written_.store(written_.load() + static_cast<std::int64_t>(done));
+  committed_.store(0, std::memory_order_release);
+  written_.store(written_.load(std::memory_order_relaxed) + static_cast<std::int64_t>(done),
+                 std::memory_order_release);
 }
 
 void PendingRecords::add(std::initializer_list<std::string_view> pieces, int line_ends) {
   std::size_t size = 2 * static_cast<std::size_t>(line_ends);
   for (std::string_view piece : pieces) size += piece.size();
-  auto used = static_cast<std::size_t>(committed_.load());
+  // Only this thread stores the counts; a handler loads them with acquire,
+  // which makes the bytes stored before the release visible to it.
+  auto used = static_cast<std::size_t>(committed_.load(std::memory_order_relaxed));
   if (used + size > kCapacity) {
     write_out();
     used = 0;
@@ -57,7 +60,9 @@ void PendingRecords::add(std::initializer_list<std::string_view> pieces, int lin
     std::string whole;
     for (std::string_view piece : pieces) whole += piece;
     for (int i = 0; i < line_ends; ++i) whole += "\r\n";
-    written_.store(written_.load() + static_cast<std::int64_t>(write_through(whole.data(), whole.size())));
+    const std::size_t done = write_through(whole.data(), whole.size());
+    written_.store(written_.load(std::memory_order_relaxed) + static_cast<std::int64_t>(done),
+                   std::memory_order_release);
     return;
   }
   char* end = data_.get() + used;
@@ -67,17 +72,17 @@ void PendingRecords::add(std::initializer_list<std::string_view> pieces, int lin
   }
   for (int i = 0; i < line_ends; ++i, end += 2) std::memcpy(end, "\r\n", 2);
   // The record is wholly in the buffer before it counts.
-  committed_.store(static_cast<std::int32_t>(used + size));
+  committed_.store(static_cast<std::int32_t>(used + size), std::memory_order_release);
 }
 
 void PendingRecords::write_out_from_signal() const {
-  const std::int32_t committed = committed_.load();
+  const std::int32_t committed = committed_.load(std::memory_order_acquire);
   if (committed == 0) return;
   // The file's offset tells how much of the buffer a write_out() that the
   // signal interrupted has already put there.
   const off_t offset = ::lseek(fd_, 0, SEEK_CUR);
   if (offset < 0) return;
-  std::int64_t done = static_cast<std::int64_t>(offset) - written_.load();
+  std::int64_t done = static_cast<std::int64_t>(offset) - written_.load(std::memory_order_acquire);
   if (done < 0) return;
   while (done < committed) {
     const ssize_t n = ::write(fd_, data_.get() + done, static_cast<std::size_t>(committed - done));

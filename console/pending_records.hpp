@@ -55,8 +55,10 @@ class PendingRecords {
   int fd_;
   int error_ = 0;
   std::unique_ptr<char[]> data_;  // uninitialised: untouched pages cost nothing
-  // Stores are seen by a handler of the same thread in program order;
-  // lock-free atomics keep each load and store whole.
+  // The programs are single-threaded, so a handler runs on the thread that
+  // writes and sees its stores in program order; lock-free atomics keep
+  // each load and store whole, and the release of a count publishes the
+  // bytes stored before it.
   std::atomic<std::int32_t> committed_{0};  // bytes of whole records in data_
   std::atomic<std::int64_t> written_{0};    // bytes already in the file, at data_'s start
   static_assert(std::atomic<std::int32_t>::is_always_lock_free &&
