@@ -71,6 +71,7 @@ struct TracedRun {
 // What a traced run does beside counting.
 struct Tracing {
   int kill_signal = SIGKILL;  // sent right after the kill_after-th counted call
+  int ignored_at_start = 0;   // a signal the program inherits ignored (as under nohup)
   // Called at the entry of every system call, with the program stopped.
   std::function<void(pid_t, const __ptrace_syscall_info&)> on_entry;
 };
@@ -85,6 +86,7 @@ TracedRun run_traced(const std::string& program, const std::string& input_file,
                      int kill_after, const Tracing& tracing = {}) {
   const pid_t pid = fork();
   if (pid == 0) {
+    if (tracing.ignored_at_start != 0) signal(tracing.ignored_at_start, SIG_IGN);
     const int in = open(input_file.c_str(), O_RDONLY);
     const int null = open("/dev/null", O_WRONLY);
     dup2(in, STDIN_FILENO);
@@ -294,6 +296,26 @@ TEST_F(TracedRuns, TerminatedAtAnyMomentTheLogKeepsEveryRecord) {
   // and its plots (four calls or more for each file) up to the next wait.
   RecordProperty("handler_kills", more_than_killed);
   EXPECT_GE(more_than_killed, 16);
+}
+
+// A hangup that came ignored (nohup) stays ignored while a log is open:
+// the design goes on to its end, its log complete.
+TEST_F(TracedRuns, AnIgnoredHangupStaysIgnored) {
+  const std::string narvok = copy_program("narvok", "bin");
+  write_text_file("in", script({"", "3", "3", "1", "1", "1", "21", ".25", ""}));
+  ASSERT_FALSE(run_killed_after(narvok, "in", 1 << 30));
+  const std::string complete_log = file_text("narvok.LOG");
+  Tracing tracing;
+  tracing.kill_signal = SIGHUP;
+  tracing.ignored_at_start = SIGHUP;
+  // The hangup comes when the log is open and the coefficients written.
+  const auto after_the_coefficients = [](pid_t pid, const __ptrace_syscall_info& call) {
+    return call.entry.nr == SYS_write && descriptor_target(pid, call.entry.args[0]).starts_with(".filter.dat");
+  };
+  const TracedRun run = run_traced(narvok, "in", after_the_coefficients, 1, tracing);
+  EXPECT_TRUE(run.killed);
+  EXPECT_EQ(run.end_signal, 0);
+  EXPECT_EQ(file_text("narvok.LOG"), complete_log);
 }
 
 // A long design (N = 1023, its coefficients and window in the log) writes
