@@ -101,7 +101,8 @@ TEST_F(RecordFileTest, ASignalThatEndsTheProgramLeavesTheLogComplete) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "signal " << sig << ", status " << status;
-    EXPECT_TRUE(file_text(name) == expected) << "signal " << sig << ": " << file_text(name).size() << " bytes";
+    EXPECT_TRUE(file_text(name) == expected)
+        << "signal " << sig << ": " << file_text(name).size() << " bytes";
   }
 }
 

@@ -64,7 +64,7 @@ bool creates_process(long nr) {
 
 struct TracedRun {
   bool killed = false;
-  int counted = 0;  // the system calls that `counted_call` picked
+  int counted = 0;     // the system calls that `counted_call` picked
   int end_signal = 0;  // the signal that ended the program, 0 when it exited
 };
 
@@ -285,7 +285,8 @@ TEST_F(TracedRuns, TerminatedAtAnyMomentTheLogKeepsEveryRecord) {
     if (!terminated.killed) break;
     ++kills;
     EXPECT_EQ(terminated.end_signal, SIGTERM) << "kill " << n;
-    const bool whole_start = new_log.compare(0, log.size(), log) == 0 && (log.empty() || log.ends_with("\r\n"));
+    const bool whole_start =
+        new_log.compare(0, log.size(), log) == 0 && (log.empty() || log.ends_with("\r\n"));
     EXPECT_TRUE(log == old_log || whole_start) << "narvok.LOG after kill " << n;
     EXPECT_TRUE(log.starts_with(at_sigkill))
         << "kill " << n << ": " << log.size() << " bytes, " << at_sigkill.size() << " after SIGKILL";
@@ -310,7 +311,8 @@ TEST_F(TracedRuns, AnIgnoredHangupStaysIgnored) {
   tracing.ignored_at_start = SIGHUP;
   // The hangup comes when the log is open and the coefficients written.
   const auto after_the_coefficients = [](pid_t pid, const __ptrace_syscall_info& call) {
-    return call.entry.nr == SYS_write && descriptor_target(pid, call.entry.args[0]).starts_with(".filter.dat");
+    return call.entry.nr == SYS_write &&
+           descriptor_target(pid, call.entry.args[0]).starts_with(".filter.dat");
   };
   const TracedRun run = run_traced(narvok, "in", after_the_coefficients, 1, tracing);
   EXPECT_TRUE(run.killed);
