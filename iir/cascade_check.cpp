@@ -1,6 +1,7 @@
 #include "iir/cascade_check.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <cstdlib>
@@ -15,80 +16,225 @@ namespace iir {
 namespace {
 
 using Interval = std::pair<double, double>;
+using cplx = std::complex<double>;
 
-// log10 |H(e^(j theta))| of the cascade. The magnitude is multiplied up
-// section by section with its power of two split off after each one, so
-// that a cascade of very small or very large gain stays in range without a
+// z^-1 at the angle theta, as every evaluation of the cascade takes it.
+cplx inverse_z(double theta) { return std::polar(1.0, -theta); }
+
+// The numerator and denominator of one section at z^-1 = zi, by Horner.
+// The exact and the fast evaluation below share this arithmetic, so that
+// both see the same two complex numbers.
+cplx numerator_at(const Biquad& s, cplx zi) { return s.b[0] + zi * (s.b[1] + zi * s.b[2]); }
+cplx denominator_at(const Biquad& s, cplx zi) { return s.a[0] + zi * (s.a[1] + zi * s.a[2]); }
+
+// log10 |H(z)| of the cascade at z^-1 = zi: the value every verdict and
+// printed number rests on. The magnitude is multiplied up section by
+// section with its power of two split off after each one, so that a
+// cascade of very small or very large gain stays in range without a
 // logarithm per section.
-double log10_gain(const std::vector<Biquad>& sections, double theta) {
-  const std::complex<double> zi = std::polar(1.0, -theta);  // z^-1
+double log10_gain(const std::vector<Biquad>& sections, cplx zi) {
   double mantissa = 1.0;
   long exponent = 0;
   for (const Biquad& s : sections) {
-    const std::complex<double> num = s.b[0] + zi * (s.b[1] + zi * s.b[2]);
-    const std::complex<double> den = s.a[0] + zi * (s.a[1] + zi * s.a[2]);
     int e = 0;
-    mantissa = std::frexp(mantissa * (std::abs(num) / std::abs(den)), &e);
+    mantissa = std::frexp(mantissa * (std::abs(numerator_at(s, zi)) / std::abs(denominator_at(s, zi))), &e);
     exponent += e;
   }
   return std::log10(mantissa) + static_cast<double>(exponent) * std::log10(2.0);
 }
 
+// |c0 + zi (c1 + zi c2)|^2 with the products and sums of the complex
+// Horner steps above written out, operand for operand, without the
+// library's checks for infinities: the same real and imaginary parts for
+// finite values.
+double squared_magnitude(const std::array<double, 3>& c, cplx zi) {
+  const double zr = zi.real(), zm = zi.imag();
+  const double wr = c[1] + zr * c[2], wm = zm * c[2];      // c1 + zi c2
+  const double re = c[0] + (zr * wr - zm * wm), im = zr * wm + zm * wr;  // c0 + zi w
+  return re * re + im * im;
+}
+
+// A fast estimate of log10_gain and a bound on its distance from it.
+struct Estimate {
+  double value = 0.0;
+  double error = 0.0;
+  bool valid = false;  // false: no bound, only the exact value decides
+};
+
+// Squared magnitudes of a section's numerator and denominator are taken
+// only inside this range, where their rounding is relative.
+constexpr double kSmallestNorm = 0x1p-400, kLargestNorm = 0x1p400;
+// The running products are rescaled once they leave this range, so that a
+// factor from the range above keeps them normal.
+constexpr double kSmallestProduct = 0x1p-500, kLargestProduct = 0x1p500;
+
+// log10_gain from the same numerators and denominators, with |.|^2 in
+// place of |.| (no hypot), one product each for the numerators and the
+// denominators rescaled only when it grows large, and a single logarithm.
+//
+// The error bound, with u = 2^-53: log10_gain rounds each section's two
+// hypot calls (within 1 ulp each), its division and its product, about
+// 6u of relative error per section; here each |.|^2 costs 3u and each
+// product u, 4u per section on |H| after the square root. The logarithms
+// (within 2 ulp) and the exponent terms add a few u of the value's size.
+// The bound below is about twice their sum.
+Estimate fast_log10_gain(const std::vector<Biquad>& sections, cplx zi) {
+  double num = 1.0, den = 1.0;
+  long exponent = 0;  // of 2, in num/den
+  for (const Biquad& s : sections) {
+    const double nn = squared_magnitude(s.b, zi), dd = squared_magnitude(s.a, zi);
+    if (!(nn >= kSmallestNorm && nn <= kLargestNorm && dd >= kSmallestNorm && dd <= kLargestNorm)) return {};
+    num *= nn;
+    den *= dd;
+    if (!(num >= kSmallestProduct && num <= kLargestProduct)) {
+      int e = 0;
+      num = std::frexp(num, &e);
+      exponent += e;
+    }
+    if (!(den >= kSmallestProduct && den <= kLargestProduct)) {
+      int e = 0;
+      den = std::frexp(den, &e);
+      exponent -= e;
+    }
+  }
+  int e = 0;
+  const double mantissa = std::frexp(num / den, &e);
+  exponent += e;
+  const double value = 0.5 * (std::log10(mantissa) + static_cast<double>(exponent) * std::log10(2.0));
+  constexpr double u = 0x1p-53;
+  const double error = u * (16.0 * static_cast<double>(sections.size()) + 16.0 * std::abs(value) + 32.0);
+  return {value, error, true};
+}
+
+// A point of the search: its estimate, and its exact value
+// once a decision has needed it.
+class Probe {
+ public:
+  Probe(const std::vector<Biquad>& sections, cplx zi)
+      : sections_(&sections), zi_(zi), estimate_(fast_log10_gain(sections, zi)) {}
+  double exact() {
+    if (!exact_known_) {
+      exact_ = log10_gain(*sections_, zi_);
+      exact_known_ = true;
+    }
+    return exact_;
+  }
+  const Estimate& estimate() const { return estimate_; }
+
+ private:
+  const std::vector<Biquad>* sections_;
+  cplx zi_;
+  Estimate estimate_;
+  double exact_ = 0.0;
+  bool exact_known_ = false;
+};
+
+// p > q on the exact values. Where the estimates and their bounds already
+// separate the two, the exact values lie on the same sides.
+bool greater(Probe& p, Probe& q) {
+  const Estimate &a = p.estimate(), &b = q.estimate();
+  if (a.valid && b.valid) {
+    if (a.value - a.error > b.value + b.error) return true;
+    if (a.value + a.error < b.value - b.error) return false;
+  }
+  return p.exact() > q.exact();
+}
+
 // Grid points per passband interval before the peak is refined.
 constexpr int kGridIntervals = 2048;
 
-// The largest log10 gain over the intervals (angles): a dense grid, then
-// golden-section refinement between the neighbours of the best point.
-double log10_peak(const std::vector<Biquad>& sections, const std::vector<Interval>& intervals) {
+}  // namespace
+
+CheckGrid check_grid(int32_t type, const Request& request) {
+  CheckGrid grid;
+  const double to_angle = 2.0 * std::numbers::pi / request.fs;
+  const double half = request.fs / 2.0;
+  std::vector<Interval> rad;
+  switch (type) {
+    case kLowpass: rad = {{0.0, request.wp}}; break;
+    case kHighpass: rad = {{request.wp, half}}; break;
+    case kBandpass: rad = {{request.wp1, request.wp2}}; break;
+    default: rad = {{0.0, request.wp1}, {request.wp2, half}}; break;
+  }
+  for (const auto& [lo, hi] : rad) {
+    CheckGrid::Interval g;
+    g.lo = lo * to_angle;
+    g.hi = hi * to_angle;
+    const double step = (g.hi - g.lo) / kGridIntervals;
+    for (int k = 0; k <= kGridIntervals; ++k) g.inverse_z.push_back(inverse_z(g.lo + step * k));
+    grid.intervals.push_back(std::move(g));
+  }
+  return grid;
+}
+
+namespace {
+
+// The largest log10 gain over the grid's intervals: the best grid point,
+// then golden-section refinement between its neighbours. Every comparison
+// and every returned value is the one the exact evaluation alone would
+// give; the estimates only spare the exact evaluation of points whose
+// comparisons they already decide.
+double log10_peak(const std::vector<Biquad>& sections, const CheckGrid& grid) {
   double best = -INFINITY;
-  for (const auto& [lo, hi] : intervals) {
+  for (const CheckGrid::Interval& interval : grid.intervals) {
+    const double lo = interval.lo, hi = interval.hi;
     const double step = (hi - lo) / kGridIntervals;
+
+    // The first grid point of the largest exact value. A point whose
+    // estimate's upper bound lies below another's lower bound cannot be
+    // it; the rest are decided exactly, in grid order.
+    std::vector<Estimate> estimates;
+    estimates.reserve(interval.inverse_z.size());
+    double floor = -INFINITY;
+    for (const cplx zi : interval.inverse_z) {
+      estimates.push_back(fast_log10_gain(sections, zi));
+      const Estimate& e = estimates.back();
+      if (e.valid) floor = std::max(floor, e.value - e.error);
+    }
     int at = 0;
     double top = -INFINITY;
     for (int k = 0; k <= kGridIntervals; ++k) {
-      const double g = log10_gain(sections, lo + step * k);
+      const Estimate& e = estimates[k];
+      if (e.valid && e.value + e.error < floor) continue;
+      const double g = log10_gain(sections, interval.inverse_z[k]);
       if (g > top) {
         top = g;
         at = k;
       }
     }
+
     double a = lo + step * std::max(at - 1, 0), b = lo + step * std::min(at + 1, kGridIntervals);
     const double r = (std::sqrt(5.0) - 1.0) / 2.0;
     double c = b - r * (b - a), d = a + r * (b - a);
-    double gc = log10_gain(sections, c), gd = log10_gain(sections, d);
+    const auto probe = [&](double theta) { return Probe(sections, inverse_z(theta)); };
+    Probe pc = probe(c), pd = probe(d);
     for (int i = 0; i < 60; ++i) {
-      if (gc > gd) {
+      if (greater(pc, pd)) {
         b = d;
         d = c;
-        gd = gc;
+        pd = pc;
         c = b - r * (b - a);
-        gc = log10_gain(sections, c);
+        pc = probe(c);
       } else {
         a = c;
         c = d;
-        gc = gd;
+        pc = pd;
         d = a + r * (b - a);
-        gd = log10_gain(sections, d);
+        pd = probe(d);
       }
     }
-    best = std::max({best, top, gc, gd});
+    best = std::max({best, top, pc.exact(), pd.exact()});
   }
   return best;
 }
 
 struct Edges {
-  std::vector<float> pass, stop;         // rad/s, ascending
-  std::vector<Interval> pass_intervals;  // rad/s
+  std::vector<float> pass, stop;  // rad/s, ascending
 };
 
 Edges edges_of(int32_t type, const Request& r) {
-  const double half = r.fs / 2.0;
-  switch (type) {
-    case kLowpass: return {{r.wp}, {r.ws}, {{0.0, r.wp}}};
-    case kHighpass: return {{r.wp}, {r.ws}, {{r.wp, half}}};
-    case kBandpass: return {{r.wp1, r.wp2}, {r.ws1, r.ws2}, {{r.wp1, r.wp2}}};
-    default: return {{r.wp1, r.wp2}, {r.ws1, r.ws2}, {{0.0, r.wp1}, {r.wp2, half}}};
-  }
+  if (is_band_type(type)) return {{r.wp1, r.wp2}, {r.ws1, r.ws2}};
+  return {{r.wp}, {r.ws}};
 }
 
 double printed(float v) {
@@ -116,6 +262,11 @@ double largest_pole_modulus(const Biquad& s) {
 }
 
 CascadeCheck check_cascade(const std::vector<Biquad>& sections, int32_t type, const Request& request) {
+  return check_cascade(sections, check_grid(type, request), type, request);
+}
+
+CascadeCheck check_cascade(const std::vector<Biquad>& sections, const CheckGrid& grid, int32_t type,
+                           const Request& request) {
   CascadeCheck check;
   for (std::size_t i = 0; i < sections.size(); ++i) {
     const double modulus = largest_pole_modulus(sections[i]);
@@ -124,13 +275,11 @@ CascadeCheck check_cascade(const std::vector<Biquad>& sections, int32_t type, co
 
   const double to_angle = 2.0 * std::numbers::pi / request.fs;
   const Edges e = edges_of(type, request);
-  std::vector<Interval> angles;
-  for (const auto& [lo, hi] : e.pass_intervals) angles.emplace_back(lo * to_angle, hi * to_angle);
-  check.log10_peak = log10_peak(sections, angles);
+  check.log10_peak = log10_peak(sections, grid);
   if (!std::isfinite(check.log10_peak)) return check;
 
   const auto attenuation = [&](float w) {
-    return 20.0 * (check.log10_peak - log10_gain(sections, w * to_angle));
+    return 20.0 * (check.log10_peak - log10_gain(sections, inverse_z(w * to_angle)));
   };
   for (float w : e.pass) {
     const double a = attenuation(w);

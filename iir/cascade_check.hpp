@@ -3,6 +3,7 @@
 // attenuation at every band edge relative to the largest passband gain.
 #pragma once
 
+#include <complex>
 #include <cstdint>
 #include <vector>
 
@@ -38,6 +39,22 @@ struct CascadeCheck {
 // a2 = 0): the largest pole modulus of a section.
 double largest_pole_modulus(const Biquad& section);
 
+// The points at which the passband of a request is searched for its
+// largest gain: each passband interval as angles, and z^-1 on its grid.
+// One grid serves every cascade checked against the same request.
+struct CheckGrid {
+  struct Interval {
+    double lo = 0.0, hi = 0.0;  // angles, radians
+    std::vector<std::complex<double>> inverse_z;
+  };
+  std::vector<Interval> intervals;
+};
+
+CheckGrid check_grid(int32_t type, const Request& request);
+
+CascadeCheck check_cascade(const std::vector<Biquad>& sections, const CheckGrid& grid, int32_t type,
+                           const Request& request);
+// The same with a grid of its own.
 CascadeCheck check_cascade(const std::vector<Biquad>& sections, int32_t type, const Request& request);
 
 // The reported sections with their coefficients as the report prints them
