@@ -47,8 +47,7 @@ double log10_gain(const std::vector<Biquad>& sections, cplx zi) {
 // Horner steps above written out, operand for operand, without the
 // library's checks for infinities: the same real and imaginary parts for
 // finite values.
-double squared_magnitude(const std::array<double, 3>& c, cplx zi) {
-  const double zr = zi.real(), zm = zi.imag();
+double squared_magnitude(const std::array<double, 3>& c, double zr, double zm) {
   const double wr = c[1] + zr * c[2], wm = zm * c[2];      // c1 + zi c2
   const double re = c[0] + (zr * wr - zm * wm), im = zr * wm + zm * wr;  // c0 + zi w
   return re * re + im * im;
@@ -82,7 +81,8 @@ Estimate fast_log10_gain(const std::vector<Biquad>& sections, cplx zi) {
   double num = 1.0, den = 1.0;
   long exponent = 0;  // of 2, in num/den
   for (const Biquad& s : sections) {
-    const double nn = squared_magnitude(s.b, zi), dd = squared_magnitude(s.a, zi);
+    const double nn = squared_magnitude(s.b, zi.real(), zi.imag());
+    const double dd = squared_magnitude(s.a, zi.real(), zi.imag());
     if (!(nn >= kSmallestNorm && nn <= kLargestNorm && dd >= kSmallestNorm && dd <= kLargestNorm)) return {};
     num *= nn;
     den *= dd;
@@ -104,6 +104,93 @@ Estimate fast_log10_gain(const std::vector<Biquad>& sections, cplx zi) {
   constexpr double u = 0x1p-53;
   const double error = u * (16.0 * static_cast<double>(sections.size()) + 16.0 * std::abs(value) + 32.0);
   return {value, error, true};
+}
+
+// |H|^2 at every grid point of an interval as mantissa * 2^exponent, from
+// the same numerators and denominators, section by section across the
+// points. A product of four sections' |.|^2, each within the range above,
+// stays normal; the quotient is rescaled after every four. Its relative
+// error is at most about 8u per section (3u for each |.|^2, u for each
+// product) and u per quotient.
+struct SquaredGain {
+  double mantissa = 0.0;  // in [0.5, 1) when valid
+  long exponent = 0;
+  bool valid = false;
+};
+
+std::vector<SquaredGain> squared_gains(const std::vector<Biquad>& sections, const CheckGrid::Interval& grid) {
+  constexpr std::size_t kBlock = 4;
+  const std::size_t count = grid.re.size();
+  const double* zr = grid.re.data();
+  const double* zm = grid.im.data();
+  std::vector<double> ratio(count, 1.0), lowest(count, 1.0), highest(count, 1.0);
+  std::vector<long> exponent(count, 0);
+  for (std::size_t first = 0; first < sections.size(); first += kBlock) {
+    std::vector<double> den(count, 1.0);
+    for (std::size_t i = first; i < std::min(first + kBlock, sections.size()); ++i) {
+      const std::array<double, 3> b = sections[i].b, a = sections[i].a;
+      for (std::size_t k = 0; k < count; ++k) {
+        const double nn = squared_magnitude(b, zr[k], zm[k]), dd = squared_magnitude(a, zr[k], zm[k]);
+        ratio[k] *= nn;
+        den[k] *= dd;
+        const double small = nn < dd ? nn : dd, large = nn < dd ? dd : nn;
+        lowest[k] = small < lowest[k] ? small : lowest[k];
+        highest[k] = large > highest[k] ? large : highest[k];
+      }
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+      int e = 0;
+      ratio[k] = std::frexp(ratio[k] / den[k], &e);
+      exponent[k] += e;
+    }
+  }
+  // A NaN anywhere ends in the ratio, which then fails the test of its
+  // mantissa.
+  std::vector<SquaredGain> out(count);
+  for (std::size_t k = 0; k < count; ++k)
+    out[k] = {ratio[k], exponent[k],
+              lowest[k] >= kSmallestNorm && highest[k] <= kLargestNorm && ratio[k] >= 0.5 && ratio[k] < 1.0};
+  return out;
+}
+
+// The grid points that may hold the first largest exact value: those not
+// shown below the largest estimate by more than the errors of both sides.
+//
+// Let q be |H|^2 from the computed numerators and denominators. An
+// estimate r is within rho = (16n + 16)u of q relatively, and the exact
+// log10_gain within eta = (8n + 4|g| + 12)u of log10(q)/2 (twice the
+// bounds above), for any point within a factor 4 of the best estimate;
+// points further below cannot compete. A point r_k < r_best (1 - tau),
+// tau = 2 rho + 10 eta + 8u, lies below the best one's exact value.
+std::vector<int> candidates(const std::vector<SquaredGain>& gains, std::size_t sections) {
+  std::vector<int> out;
+  int best = -1;
+  for (std::size_t k = 0; k < gains.size(); ++k) {
+    const SquaredGain& g = gains[k];
+    if (!g.valid) continue;
+    if (best < 0 || g.exponent > gains[best].exponent ||
+        (g.exponent == gains[best].exponent && g.mantissa > gains[best].mantissa))
+      best = static_cast<int>(k);
+  }
+  if (best < 0) {
+    for (std::size_t k = 0; k < gains.size(); ++k) out.push_back(static_cast<int>(k));
+    return out;
+  }
+  constexpr double u = 0x1p-53;
+  const double n = static_cast<double>(sections);
+  const SquaredGain& top = gains[best];
+  const double log10_top = 0.5 * std::abs((static_cast<double>(top.exponent) + 1.0) * std::log10(2.0));
+  const double rho = (16.0 * n + 16.0) * u, eta = (8.0 * n + 4.0 * (log10_top + 1.0) + 12.0) * u;
+  const double threshold = top.mantissa * (1.0 - (2.0 * rho + 10.0 * eta + 8.0 * u));
+  for (std::size_t k = 0; k < gains.size(); ++k) {
+    const SquaredGain& g = gains[k];
+    if (g.valid) {
+      const long shift = g.exponent - top.exponent;
+      if (shift < -2 || std::ldexp(g.mantissa, static_cast<int>(shift)) < threshold) continue;
+    }
+    out.push_back(static_cast<int>(k));
+  }
+  return out;
 }
 
 // A point of the search: its estimate, and its exact value
@@ -161,7 +248,11 @@ CheckGrid check_grid(int32_t type, const Request& request) {
     g.lo = lo * to_angle;
     g.hi = hi * to_angle;
     const double step = (g.hi - g.lo) / kGridIntervals;
-    for (int k = 0; k <= kGridIntervals; ++k) g.inverse_z.push_back(inverse_z(g.lo + step * k));
+    for (int k = 0; k <= kGridIntervals; ++k) {
+      const cplx zi = inverse_z(g.lo + step * k);
+      g.re.push_back(zi.real());
+      g.im.push_back(zi.imag());
+    }
     grid.intervals.push_back(std::move(g));
   }
   return grid;
@@ -180,23 +271,11 @@ double log10_peak(const std::vector<Biquad>& sections, const CheckGrid& grid) {
     const double lo = interval.lo, hi = interval.hi;
     const double step = (hi - lo) / kGridIntervals;
 
-    // The first grid point of the largest exact value. A point whose
-    // estimate's upper bound lies below another's lower bound cannot be
-    // it; the rest are decided exactly, in grid order.
-    std::vector<Estimate> estimates;
-    estimates.reserve(interval.inverse_z.size());
-    double floor = -INFINITY;
-    for (const cplx zi : interval.inverse_z) {
-      estimates.push_back(fast_log10_gain(sections, zi));
-      const Estimate& e = estimates.back();
-      if (e.valid) floor = std::max(floor, e.value - e.error);
-    }
+    // The first grid point of the largest exact value, in grid order.
     int at = 0;
     double top = -INFINITY;
-    for (int k = 0; k <= kGridIntervals; ++k) {
-      const Estimate& e = estimates[k];
-      if (e.valid && e.value + e.error < floor) continue;
-      const double g = log10_gain(sections, interval.inverse_z[k]);
+    for (const int k : candidates(squared_gains(sections, interval), sections.size())) {
+      const double g = log10_gain(sections, {interval.re[k], interval.im[k]});
       if (g > top) {
         top = g;
         at = k;

@@ -3,7 +3,6 @@
 // attenuation at every band edge relative to the largest passband gain.
 #pragma once
 
-#include <complex>
 #include <cstdint>
 #include <vector>
 
@@ -45,7 +44,8 @@ double largest_pole_modulus(const Biquad& section);
 struct CheckGrid {
   struct Interval {
     double lo = 0.0, hi = 0.0;  // angles, radians
-    std::vector<std::complex<double>> inverse_z;
+    std::vector<double> re, im;  // z^-1 at each grid point
+
   };
   std::vector<Interval> intervals;
 };
