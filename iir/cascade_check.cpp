@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <complex>
 #include <cstdlib>
@@ -118,6 +120,17 @@ struct SquaredGain {
   bool valid = false;
 };
 
+// frexp of a positive normal number from its bits, which the loop above
+// can run in vector lanes; anything else gives a mantissa outside
+// [0.5, 1), which the caller rejects, or NaN.
+std::pair<double, long> split(double x) {
+  const auto bits = std::bit_cast<std::uint64_t>(x);
+  const auto biased = static_cast<long>((bits >> 52) & 0x7ff);
+  const double mantissa = std::bit_cast<double>((bits & ~(std::uint64_t{0x7ff} << 52)) | (std::uint64_t{1022} << 52));
+  if (biased == 0 || biased == 0x7ff || x < 0.0) return {x, 0};
+  return {mantissa, biased - 1022};
+}
+
 std::vector<SquaredGain> squared_gains(const std::vector<Biquad>& sections, const CheckGrid::Interval& grid) {
   constexpr std::size_t kBlock = 4;
   const std::size_t count = grid.re.size();
@@ -139,8 +152,8 @@ std::vector<SquaredGain> squared_gains(const std::vector<Biquad>& sections, cons
       }
     }
     for (std::size_t k = 0; k < count; ++k) {
-      int e = 0;
-      ratio[k] = std::frexp(ratio[k] / den[k], &e);
+      const auto [mantissa, e] = split(ratio[k] / den[k]);
+      ratio[k] = mantissa;
       exponent[k] += e;
     }
   }
@@ -186,7 +199,8 @@ std::vector<int> candidates(const std::vector<SquaredGain>& gains, std::size_t s
     const SquaredGain& g = gains[k];
     if (g.valid) {
       const long shift = g.exponent - top.exponent;
-      if (shift < -2 || std::ldexp(g.mantissa, static_cast<int>(shift)) < threshold) continue;
+      // Scaled by 1, 1/2 or 1/4: exact.
+      if (shift < -2 || g.mantissa * (shift == 0 ? 1.0 : shift == -1 ? 0.5 : 0.25) < threshold) continue;
     }
     out.push_back(static_cast<int>(k));
   }
