@@ -11,7 +11,6 @@
 #include <string>
 #include <utility>
 
-#include "console/format.hpp"
 
 namespace iir {
 
@@ -330,11 +329,6 @@ Edges edges_of(int32_t type, const Request& r) {
   return {{r.wp}, {r.ws}};
 }
 
-double printed(float v) {
-  // The report's exponent field always carries its "E" for a float.
-  const std::string field = console::exp_field(v, 14, 7);
-  return std::strtod(field.c_str(), nullptr);
-}
 
 }  // namespace
 
@@ -386,18 +380,24 @@ CascadeCheck check_cascade(const std::vector<Biquad>& sections, const CheckGrid&
 }
 
 std::vector<Biquad> printed_sections(const AnalogueFilter& reported) {
+  return printed_sections(reported, section_fields(reported));
+}
+
+std::vector<Biquad> printed_sections(const AnalogueFilter& reported, const std::vector<SectionFields>& fields) {
   std::vector<Biquad> out;
   for (int32_t i = 0; i < reported.nsec; ++i) {
-    const Section& s = reported.sections[i];
+    // A0, A1, A2, B0, B1, B2 as printed.
+    std::array<double, 6> v{};
+    for (std::size_t k = 0; k < v.size(); ++k) v[k] = std::strtod(fields[i][k].c_str(), nullptr);
     Biquad q;
     // (A0 + A1 z + A2 z^2)/(B0 + B1 z + B2 z^2) over z^2, or the
     // first-order (A0 + A1 z)/(B0 + B1 z) over z.
-    if (s.b2 != 0.0f) {
-      q.b = {printed(s.a2), printed(s.a1), printed(s.a0)};
-      q.a = {printed(s.b2), printed(s.b1), printed(s.b0)};
+    if (reported.sections[i].b2 != 0.0f) {
+      q.b = {v[2], v[1], v[0]};
+      q.a = {v[5], v[4], v[3]};
     } else {
-      q.b = {printed(s.a1), printed(s.a0), 0.0};
-      q.a = {printed(s.b1), printed(s.b0), 0.0};
+      q.b = {v[1], v[0], 0.0};
+      q.a = {v[4], v[3], 0.0};
     }
     out.push_back(q);
   }

@@ -8,6 +8,7 @@
 
 #include "iir/band_transform.hpp"
 #include "iir/exact_design.hpp"
+#include "iir/report.hpp"
 #include "iir/request.hpp"
 
 namespace iir {
@@ -60,5 +61,7 @@ CascadeCheck check_cascade(const std::vector<Biquad>& sections, int32_t type, co
 // The reported sections with their coefficients as the report prints them
 // (7 significant digits), in powers of 1/z.
 std::vector<Biquad> printed_sections(const AnalogueFilter& reported);
+// The same from the report's fields of those sections.
+std::vector<Biquad> printed_sections(const AnalogueFilter& reported, const std::vector<SectionFields>& fields);
 
 }  // namespace iir

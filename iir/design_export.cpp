@@ -15,7 +15,7 @@ namespace iir {
 
 void export_and_check(console::Console& c, console::RecordFile& log, std::string_view program, int32_t ndes,
                       int32_t type, const Request& request, const DesignOutcome& outcome,
-                      const PrototypeKind& prototype) {
+                      const PrototypeKind& prototype, const std::vector<SectionFields>& fields) {
   const ExactDesign exact =
       exact_design(type, request, outcome.n, prototype.exact(outcome.n, request.ap), outcome.filter);
 
@@ -32,7 +32,7 @@ void export_and_check(console::Console& c, console::RecordFile& log, std::string
   if (!written) c.notice(console::file_error_record(kSosFileName, reason));
 
   const CheckGrid grid = check_grid(type, request);
-  const CascadeCheck printed = check_cascade(printed_sections(outcome.filter), grid, type, request);
+  const CascadeCheck printed = check_cascade(printed_sections(outcome.filter, fields), grid, type, request);
   const std::string gain = overall_gain_record(printed.log10_peak);
   if (!gain.empty()) c.notice(gain);
   // Whether filter.sos meets the specification is told only beside a
