@@ -107,17 +107,35 @@ Estimate fast_log10_gain(const std::vector<Biquad>& sections, cplx zi) {
   return {value, error, true};
 }
 
-// |H|^2 at every grid point of an interval as mantissa * 2^exponent, from
-// the same numerators and denominators, section by section across the
-// points. A product of four sections' |.|^2, each within the range above,
-// stays normal; the quotient is rescaled after every four. Its relative
-// error is at most about 8u per section (3u for each |.|^2, u for each
-// product) and u per quotient.
+// |H|^2 at every grid point of an interval as mantissa * 2^exponent,
+// section by section across the points, at the grid's z^-1 from its
+// rotation (within kGridRotationError of the exact one). A product of
+// four sections' |.|^2, each within the range above, stays normal; the
+// quotient is rescaled after every four.
+//
+// Its error against Q, |H|^2 in exact arithmetic at the exact z^-1: a
+// polynomial p = c0 + c1 w + c2 w^2 with S = |c0| + |c1| + |c2| moves by
+// at most (|c1| + 2|c2|) delta <= 2 S delta for z^-1 off by delta, and
+// its Horner steps by a few u S, so |p| is within (2 delta + 8u) S/|p|
+// of the exact one relatively, and |p|^2 within twice that. Together
+// with 3u for each |.|^2 and u for each product the bound below is
+// conservative by a factor of two. The exact log10_gain is subject to
+// the same Horner rounding, which `conditioning` covers as well.
 struct SquaredGain {
   double mantissa = 0.0;  // in [0.5, 1) when valid
   long exponent = 0;
+  double rho = 0.0;  // bound on the relative error of the estimate and of the exact value's |H|^2
   bool valid = false;
 };
+
+// Largest distance of the grid's rotated z^-1 from polar(1, -theta_k):
+// each of the 31 rotations after an exact start rounds within 4u and
+// carries the rotation factor's own rounding, 2u, and the angle theta_k
+// itself is rounded; 512u bounds their sum with room.
+constexpr int kRotationRun = 32;
+constexpr double kGridRotationError = 512.0 * 0x1p-53;
+// Error terms beyond this relative size leave the estimate undecided.
+constexpr double kLargestConditioning = 1e-3;
 
 // frexp of a positive normal number from its bits, which the loop above
 // can run in vector lanes; anything else gives a mantissa outside
@@ -135,16 +153,19 @@ std::vector<SquaredGain> squared_gains(const std::vector<Biquad>& sections, cons
   const std::size_t count = grid.re.size();
   const double* zr = grid.re.data();
   const double* zm = grid.im.data();
-  std::vector<double> ratio(count, 1.0), lowest(count, 1.0), highest(count, 1.0);
+  std::vector<double> ratio(count, 1.0), lowest(count, 1.0), highest(count, 1.0), conditioning(count, 0.0);
   std::vector<long> exponent(count, 0);
+  const auto abs_sum = [](const std::array<double, 3>& c) { return std::abs(c[0]) + std::abs(c[1]) + std::abs(c[2]); };
   for (std::size_t first = 0; first < sections.size(); first += kBlock) {
     std::vector<double> den(count, 1.0);
     for (std::size_t i = first; i < std::min(first + kBlock, sections.size()); ++i) {
       const std::array<double, 3> b = sections[i].b, a = sections[i].a;
+      const double sb2 = abs_sum(b) * abs_sum(b), sa2 = abs_sum(a) * abs_sum(a);
       for (std::size_t k = 0; k < count; ++k) {
         const double nn = squared_magnitude(b, zr[k], zm[k]), dd = squared_magnitude(a, zr[k], zm[k]);
         ratio[k] *= nn;
         den[k] *= dd;
+        conditioning[k] += sb2 / nn + sa2 / dd;
         const double small = nn < dd ? nn : dd, large = nn < dd ? dd : nn;
         lowest[k] = small < lowest[k] ? small : lowest[k];
         highest[k] = large > highest[k] ? large : highest[k];
@@ -158,22 +179,31 @@ std::vector<SquaredGain> squared_gains(const std::vector<Biquad>& sections, cons
   }
   // A NaN anywhere ends in the ratio, which then fails the test of its
   // mantissa.
+  constexpr double u = 0x1p-53;
+  const double rounding = (16.0 * static_cast<double>(sections.size()) + 16.0) * u;
   std::vector<SquaredGain> out(count);
-  for (std::size_t k = 0; k < count; ++k)
-    out[k] = {ratio[k], exponent[k],
-              lowest[k] >= kSmallestNorm && highest[k] <= kLargestNorm && ratio[k] >= 0.5 && ratio[k] < 1.0};
+  for (std::size_t k = 0; k < count; ++k) {
+    // sum S/|p| <= sqrt(2n sum S^2/|p|^2), by Cauchy-Schwarz over the 2n
+    // polynomials, so that the loop above needs no square root.
+    const double moved = 8.0 * (2.0 * kGridRotationError + 8.0 * u) *
+                         std::sqrt(2.0 * static_cast<double>(sections.size()) * conditioning[k]);
+    out[k] = {ratio[k], exponent[k], rounding + moved,
+              lowest[k] >= kSmallestNorm && highest[k] <= kLargestNorm && ratio[k] >= 0.5 && ratio[k] < 1.0 &&
+                  moved <= kLargestConditioning};
+  }
   return out;
 }
 
 // The grid points that may hold the first largest exact value: those not
 // shown below the largest estimate by more than the errors of both sides.
 //
-// Let q be |H|^2 from the computed numerators and denominators. An
-// estimate r is within rho = (16n + 16)u of q relatively, and the exact
-// log10_gain within eta = (8n + 4|g| + 12)u of log10(q)/2 (twice the
-// bounds above), for any point within a factor 4 of the best estimate;
-// points further below cannot compete. A point r_k < r_best (1 - tau),
-// tau = 2 rho + 10 eta + 8u, lies below the best one's exact value.
+// Each estimate r_k is within rho_k of Q_k relatively, and so is the
+// |H|^2 the exact log10_gain starts from; that one's own rounding
+// (hypot, quotients, products, logarithm) stays within
+// eta = (8n + 4|g| + 12)u of its log10 / 2 for any point within a factor
+// 4 of the best estimate; points further below cannot compete. A point
+// with r_k (1 + 2 rho_k) < r_best (1 - 2 rho_best) (1 - 10 eta - 8u)
+// lies below the best one's exact value.
 std::vector<int> candidates(const std::vector<SquaredGain>& gains, std::size_t sections) {
   std::vector<int> out;
   int best = -1;
@@ -192,14 +222,15 @@ std::vector<int> candidates(const std::vector<SquaredGain>& gains, std::size_t s
   const double n = static_cast<double>(sections);
   const SquaredGain& top = gains[best];
   const double log10_top = 0.5 * std::abs((static_cast<double>(top.exponent) + 1.0) * std::log10(2.0));
-  const double rho = (16.0 * n + 16.0) * u, eta = (8.0 * n + 4.0 * (log10_top + 1.0) + 12.0) * u;
-  const double threshold = top.mantissa * (1.0 - (2.0 * rho + 10.0 * eta + 8.0 * u));
+  const double eta = (8.0 * n + 4.0 * (log10_top + 1.0) + 12.0) * u;
+  const double threshold = top.mantissa * (1.0 - 2.0 * top.rho) * (1.0 - (10.0 * eta + 8.0 * u));
   for (std::size_t k = 0; k < gains.size(); ++k) {
     const SquaredGain& g = gains[k];
     if (g.valid) {
       const long shift = g.exponent - top.exponent;
       // Scaled by 1, 1/2 or 1/4: exact.
-      if (shift < -2 || g.mantissa * (shift == 0 ? 1.0 : shift == -1 ? 0.5 : 0.25) < threshold) continue;
+      if (shift < -2 || g.mantissa * (shift == 0 ? 1.0 : shift == -1 ? 0.5 : 0.25) * (1.0 + 2.0 * g.rho) < threshold)
+        continue;
     }
     out.push_back(static_cast<int>(k));
   }
@@ -261,8 +292,15 @@ CheckGrid check_grid(int32_t type, const Request& request) {
     g.lo = lo * to_angle;
     g.hi = hi * to_angle;
     const double step = (g.hi - g.lo) / kGridIntervals;
+    // Runs of rotations by z^-1 of one step, each from an exact start.
+    const cplx turn = inverse_z(step);
+    cplx zi;
     for (int k = 0; k <= kGridIntervals; ++k) {
-      const cplx zi = inverse_z(g.lo + step * k);
+      if (k % kRotationRun == 0) {
+        zi = inverse_z(g.lo + step * k);
+      } else {
+        zi = {zi.real() * turn.real() - zi.imag() * turn.imag(), zi.real() * turn.imag() + zi.imag() * turn.real()};
+      }
       g.re.push_back(zi.real());
       g.im.push_back(zi.imag());
     }
@@ -288,7 +326,7 @@ double log10_peak(const std::vector<Biquad>& sections, const CheckGrid& grid) {
     int at = 0;
     double top = -INFINITY;
     for (const int k : candidates(squared_gains(sections, interval), sections.size())) {
-      const double g = log10_gain(sections, {interval.re[k], interval.im[k]});
+      const double g = log10_gain(sections, inverse_z(lo + step * k));
       if (g > top) {
         top = g;
         at = k;

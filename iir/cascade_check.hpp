@@ -45,7 +45,9 @@ double largest_pole_modulus(const Biquad& section);
 struct CheckGrid {
   struct Interval {
     double lo = 0.0, hi = 0.0;  // angles, radians
-    std::vector<double> re, im;  // z^-1 at each grid point
+    // z^-1 at each grid point, by rotation: for estimates only, the exact
+    // values take polar(1, -theta) afresh
+    std::vector<double> re, im;
 
   };
   std::vector<Interval> intervals;
