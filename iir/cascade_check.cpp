@@ -109,9 +109,11 @@ Estimate fast_log10_gain(const std::vector<Biquad>& sections, cplx zi) {
 
 // |H|^2 at every grid point of an interval as mantissa * 2^exponent,
 // section by section across the points, at the grid's z^-1 from its
-// rotation (within kGridRotationError of the exact one). A product of
-// four sections' |.|^2, each within the range above, stays normal; the
-// quotient is rescaled after every four.
+// rotation (within kGridRotationError of the exact one). The quotient of
+// the numerators' and denominators' products is rescaled after every four
+// sections; each product stays normal, since each |p|^2 lies between
+// 2^-180 and 2^200: |p| <= S on the unit circle, S^2 is at most 2^200,
+// and a valid point has S^2/|p|^2 below 2^60 with S^2 at least 2^-120.
 //
 // Its error against Q, |H|^2 in exact arithmetic at the exact z^-1: a
 // polynomial p = c0 + c1 w + c2 w^2 with S = |c0| + |c1| + |c2| moves by
@@ -153,9 +155,13 @@ std::vector<SquaredGain> squared_gains(const std::vector<Biquad>& sections, cons
   const std::size_t count = grid.re.size();
   const double* zr = grid.re.data();
   const double* zm = grid.im.data();
-  std::vector<double> ratio(count, 1.0), lowest(count, 1.0), highest(count, 1.0), conditioning(count, 0.0);
-  std::vector<long> exponent(count, 0);
   const auto abs_sum = [](const std::array<double, 3>& c) { return std::abs(c[0]) + std::abs(c[1]) + std::abs(c[2]); };
+  for (const Biquad& s : sections) {
+    for (const double sum : {abs_sum(s.b), abs_sum(s.a)})
+      if (!(sum * sum >= 0x1p-120 && sum * sum <= 0x1p200)) return std::vector<SquaredGain>(count);
+  }
+  std::vector<double> ratio(count, 1.0), conditioning(count, 0.0);
+  std::vector<long> exponent(count, 0);
   for (std::size_t first = 0; first < sections.size(); first += kBlock) {
     std::vector<double> den(count, 1.0);
     for (std::size_t i = first; i < std::min(first + kBlock, sections.size()); ++i) {
@@ -166,9 +172,6 @@ std::vector<SquaredGain> squared_gains(const std::vector<Biquad>& sections, cons
         ratio[k] *= nn;
         den[k] *= dd;
         conditioning[k] += sb2 / nn + sa2 / dd;
-        const double small = nn < dd ? nn : dd, large = nn < dd ? dd : nn;
-        lowest[k] = small < lowest[k] ? small : lowest[k];
-        highest[k] = large > highest[k] ? large : highest[k];
       }
     }
     for (std::size_t k = 0; k < count; ++k) {
@@ -178,7 +181,7 @@ std::vector<SquaredGain> squared_gains(const std::vector<Biquad>& sections, cons
     }
   }
   // A NaN anywhere ends in the ratio, which then fails the test of its
-  // mantissa.
+  // mantissa; a zero |p| makes the conditioning infinite.
   constexpr double u = 0x1p-53;
   const double rounding = (16.0 * static_cast<double>(sections.size()) + 16.0) * u;
   std::vector<SquaredGain> out(count);
@@ -187,9 +190,9 @@ std::vector<SquaredGain> squared_gains(const std::vector<Biquad>& sections, cons
     // polynomials, so that the loop above needs no square root.
     const double moved = 8.0 * (2.0 * kGridRotationError + 8.0 * u) *
                          std::sqrt(2.0 * static_cast<double>(sections.size()) * conditioning[k]);
+    // moved <= 1e-3 bounds each S^2/|p|^2 by about 2^59.
     out[k] = {ratio[k], exponent[k], rounding + moved,
-              lowest[k] >= kSmallestNorm && highest[k] <= kLargestNorm && ratio[k] >= 0.5 && ratio[k] < 1.0 &&
-                  moved <= kLargestConditioning};
+              ratio[k] >= 0.5 && ratio[k] < 1.0 && moved <= kLargestConditioning};
   }
   return out;
 }
