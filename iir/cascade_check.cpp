@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstdint>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <cstdlib>
 #include <numbers>
 #include <string>
 #include <utility>
-
 
 namespace iir {
 
@@ -46,10 +45,10 @@ double log10_gain(const std::vector<Biquad>& sections, cplx zi) {
 
 // |c0 + zi (c1 + zi c2)|^2 with the products and sums of the complex
 // Horner steps above written out, operand for operand, without the
-// library's checks for infinities: the same real and imaginary parts for
-// finite values.
+// library's checks for infinities: at the same zi, the same real and
+// imaginary parts for finite values.
 double squared_magnitude(const std::array<double, 3>& c, double zr, double zm) {
-  const double wr = c[1] + zr * c[2], wm = zm * c[2];      // c1 + zi c2
+  const double wr = c[1] + zr * c[2], wm = zm * c[2];                    // c1 + zi c2
   const double re = c[0] + (zr * wr - zm * wm), im = zr * wm + zm * wr;  // c0 + zi w
   return re * re + im * im;
 }
@@ -145,7 +144,8 @@ constexpr double kLargestConditioning = 1e-3;
 std::pair<double, long> split(double x) {
   const auto bits = std::bit_cast<std::uint64_t>(x);
   const auto biased = static_cast<long>((bits >> 52) & 0x7ff);
-  const double mantissa = std::bit_cast<double>((bits & ~(std::uint64_t{0x7ff} << 52)) | (std::uint64_t{1022} << 52));
+  const double mantissa =
+      std::bit_cast<double>((bits & ~(std::uint64_t{0x7ff} << 52)) | (std::uint64_t{1022} << 52));
   if (biased == 0 || biased == 0x7ff || x < 0.0) return {x, 0};
   return {mantissa, biased - 1022};
 }
@@ -155,7 +155,9 @@ std::vector<SquaredGain> squared_gains(const std::vector<Biquad>& sections, cons
   const std::size_t count = grid.re.size();
   const double* zr = grid.re.data();
   const double* zm = grid.im.data();
-  const auto abs_sum = [](const std::array<double, 3>& c) { return std::abs(c[0]) + std::abs(c[1]) + std::abs(c[2]); };
+  const auto abs_sum = [](const std::array<double, 3>& c) {
+    return std::abs(c[0]) + std::abs(c[1]) + std::abs(c[2]);
+  };
   for (const Biquad& s : sections) {
     for (const double sum : {abs_sum(s.b), abs_sum(s.a)})
       if (!(sum * sum >= 0x1p-120 && sum * sum <= 0x1p200)) return std::vector<SquaredGain>(count);
@@ -232,7 +234,12 @@ std::vector<int> candidates(const std::vector<SquaredGain>& gains, std::size_t s
     if (g.valid) {
       const long shift = g.exponent - top.exponent;
       // Scaled by 1, 1/2 or 1/4: exact.
-      if (shift < -2 || g.mantissa * (shift == 0 ? 1.0 : shift == -1 ? 0.5 : 0.25) * (1.0 + 2.0 * g.rho) < threshold)
+      if (shift < -2 || g.mantissa *
+                                (shift == 0    ? 1.0
+                                 : shift == -1 ? 0.5
+                                               : 0.25) *
+                                (1.0 + 2.0 * g.rho) <
+                            threshold)
         continue;
     }
     out.push_back(static_cast<int>(k));
@@ -302,7 +309,8 @@ CheckGrid check_grid(int32_t type, const Request& request) {
       if (k % kRotationRun == 0) {
         zi = inverse_z(g.lo + step * k);
       } else {
-        zi = {zi.real() * turn.real() - zi.imag() * turn.imag(), zi.real() * turn.imag() + zi.imag() * turn.real()};
+        zi = {zi.real() * turn.real() - zi.imag() * turn.imag(),
+              zi.real() * turn.imag() + zi.imag() * turn.real()};
       }
       g.re.push_back(zi.real());
       g.im.push_back(zi.imag());
@@ -370,7 +378,6 @@ Edges edges_of(int32_t type, const Request& r) {
   return {{r.wp}, {r.ws}};
 }
 
-
 }  // namespace
 
 bool CascadeCheck::meets() const {
@@ -424,7 +431,8 @@ std::vector<Biquad> printed_sections(const AnalogueFilter& reported) {
   return printed_sections(reported, section_fields(reported));
 }
 
-std::vector<Biquad> printed_sections(const AnalogueFilter& reported, const std::vector<SectionFields>& fields) {
+std::vector<Biquad> printed_sections(const AnalogueFilter& reported,
+                                     const std::vector<SectionFields>& fields) {
   std::vector<Biquad> out;
   for (int32_t i = 0; i < reported.nsec; ++i) {
     // A0, A1, A2, B0, B1, B2 as printed.

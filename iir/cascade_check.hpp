@@ -48,7 +48,6 @@ struct CheckGrid {
     // z^-1 at each grid point, by rotation: for estimates only, the exact
     // values take polar(1, -theta) afresh
     std::vector<double> re, im;
-
   };
   std::vector<Interval> intervals;
 };
@@ -64,6 +63,7 @@ CascadeCheck check_cascade(const std::vector<Biquad>& sections, int32_t type, co
 // (7 significant digits), in powers of 1/z.
 std::vector<Biquad> printed_sections(const AnalogueFilter& reported);
 // The same from the report's fields of those sections.
-std::vector<Biquad> printed_sections(const AnalogueFilter& reported, const std::vector<SectionFields>& fields);
+std::vector<Biquad> printed_sections(const AnalogueFilter& reported,
+                                     const std::vector<SectionFields>& fields);
 
 }  // namespace iir

@@ -44,7 +44,8 @@ double plain_log10_gain(const std::vector<Biquad>& sections, double theta) {
   return std::log10(mantissa) + static_cast<double>(exponent) * std::log10(2.0);
 }
 
-double plain_peak(const std::vector<Biquad>& sections, const std::vector<std::pair<double, double>>& intervals) {
+double plain_peak(const std::vector<Biquad>& sections,
+                  const std::vector<std::pair<double, double>>& intervals) {
   constexpr int kGrid = 2048;
   double best = -INFINITY;
   for (const auto& [lo, hi] : intervals) {
@@ -91,7 +92,7 @@ void expect_plain_results(const std::vector<Biquad>& sections, int32_t type, con
   EXPECT_EQ(check.log10_peak, peak);
   if (!std::isfinite(peak)) return;
   const std::vector<float> edges = iir::is_band_type(type) ? std::vector<float>{r.wp1, r.wp2, r.ws1, r.ws2}
-                                                             : std::vector<float>{r.wp, r.ws};
+                                                           : std::vector<float>{r.wp, r.ws};
   ASSERT_EQ(check.edges.size(), edges.size());
   const double to_angle = 2.0 * std::numbers::pi / r.fs;
   for (std::size_t i = 0; i < edges.size(); ++i)
@@ -107,11 +108,13 @@ TEST(PassbandPeak, DesignsGiveThePlainSearchsResults) {
     bool butterworth;
   };
   const Row rows[] = {
-      {"Butterworth bandstop order 10", iir::kBandstop, band_spec(1690, 1910, 1600, 2000, 10000, 40, 1), true},
+      {"Butterworth bandstop order 10", iir::kBandstop, band_spec(1690, 1910, 1600, 2000, 10000, 40, 1),
+       true},
       {"Butterworth lowpass, high order", iir::kLowpass, lowpass_spec(1000, 1150, 10000, 60, 0.5f), true},
       {"Butterworth highpass near FS/2", iir::kHighpass, lowpass_spec(4999.5f, 4999.25f, 10000, 40, 1), true},
       {"Butterworth bandpass", iir::kBandpass, band_spec(1000, 3000, 1500, 2000, 10000, 50, 0.5f), true},
-      {"Chebyshev bandstop order 10", iir::kBandstop, band_spec(1690, 1910, 1600, 2000, 10000, 70, 0.1f), false},
+      {"Chebyshev bandstop order 10", iir::kBandstop, band_spec(1690, 1910, 1600, 2000, 10000, 70, 0.1f),
+       false},
       {"Chebyshev lowpass near 0", iir::kLowpass, lowpass_spec(1, 1.5f, 10000, 40, 1), false},
       {"Chebyshev bandpass", iir::kBandpass, band_spec(5, 40, 10, 20, 10000, 40, 1), false},
       {"Chebyshev highpass, high order", iir::kHighpass, lowpass_spec(2000, 1900, 10000, 80, 0.01f), false},
