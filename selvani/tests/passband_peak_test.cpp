@@ -4,7 +4,8 @@
 // The cases cover the flat passband of a high-order Butterworth design,
 // where thousands of grid points tie within rounding, the ripple peaks of
 // Chebyshev designs, cascades whose gain lies far outside the double
-// range, and points where a section is infinite or zero.
+// range, points where a section is infinite or zero, and nearly
+// cancelling poles and zeros.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -131,6 +132,11 @@ TEST(PassbandPeak, DesignsGiveThePlainSearchsResults) {
   }
 }
 
+// (1 - 2 rz cos(tz) z^-1 + rz^2 z^-2) / (1 - 2 rp cos(tp) z^-1 + rp^2 z^-2)
+Biquad pole_zero_pair(double rp, double tp, double rz, double tz) {
+  return {{1, -2 * rz * std::cos(tz), rz * rz}, {1, -2 * rp * std::cos(tp), rp * rp}};
+}
+
 TEST(PassbandPeak, ExtremeCascadesGiveThePlainSearchsResults) {
   const Request r = lowpass_spec(2500, 4000, 10000, 40, 1);
   const Biquad halfband = {{0.5, 0.5, 0}, {1, 0, 0}};
@@ -147,6 +153,13 @@ TEST(PassbandPeak, ExtremeCascadesGiveThePlainSearchsResults) {
       // A zero at z = 1: the first point has no finite logarithm.
       {"zero at the first point", {halfband, {{1, -1, 0}, {1, 0, 0}}}},
       {"zero over zero", {{{1, -1, 0}, {1, -1, 0}}}},
+      // A pole pair and a zero pair close to the unit circle that almost
+      // cancel: a response flat to 1e-11, where the estimates are the
+      // least accurate (their bound must follow the conditioning).
+      {"near cancellation 1",
+       {pole_zero_pair(0.9998736355890433, 0.42401998159054766, 0.99987363559382825, 0.42401998159040111)}},
+      {"near cancellation 2",
+       {pole_zero_pair(0.99999888092245959, 0.56718602687002528, 0.99999888092246092, 0.56718602687002528)}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
