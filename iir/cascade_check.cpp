@@ -120,8 +120,10 @@ Estimate fast_log10_gain(const std::vector<Biquad>& sections, cplx zi) {
 // its Horner steps by a few u S, so |p| is within (2 delta + 8u) S/|p|
 // of the exact one relatively, and |p|^2 within twice that. Together
 // with 3u for each |.|^2 and u for each product the bound below is
-// conservative by a factor of two. The exact log10_gain is subject to
-// the same Horner rounding, which `conditioning` covers as well.
+// conservative by a factor of two at least; it takes the sum of S/|p|
+// over the 2n polynomials as 2n times the largest, which needs neither a
+// division nor a square root per polynomial. The exact log10_gain is
+// subject to the same Horner rounding, which the bound covers as well.
 struct SquaredGain {
   double mantissa = 0.0;  // in [0.5, 1) when valid
   long exponent = 0;
@@ -162,18 +164,20 @@ std::vector<SquaredGain> squared_gains(const std::vector<Biquad>& sections, cons
     for (const double sum : {abs_sum(s.b), abs_sum(s.a)})
       if (!(sum * sum >= 0x1p-120 && sum * sum <= 0x1p200)) return std::vector<SquaredGain>(count);
   }
-  std::vector<double> ratio(count, 1.0), conditioning(count, 0.0);
+  // closest: the smallest |p|^2/S^2 over the polynomials so far.
+  std::vector<double> ratio(count, 1.0), closest(count, 1.0);
   std::vector<long> exponent(count, 0);
   for (std::size_t first = 0; first < sections.size(); first += kBlock) {
     std::vector<double> den(count, 1.0);
     for (std::size_t i = first; i < std::min(first + kBlock, sections.size()); ++i) {
       const std::array<double, 3> b = sections[i].b, a = sections[i].a;
-      const double sb2 = abs_sum(b) * abs_sum(b), sa2 = abs_sum(a) * abs_sum(a);
+      const double inverse_b = 1.0 / (abs_sum(b) * abs_sum(b)), inverse_a = 1.0 / (abs_sum(a) * abs_sum(a));
       for (std::size_t k = 0; k < count; ++k) {
         const double nn = squared_magnitude(b, zr[k], zm[k]), dd = squared_magnitude(a, zr[k], zm[k]);
         ratio[k] *= nn;
         den[k] *= dd;
-        conditioning[k] += sb2 / nn + sa2 / dd;
+        const double sn = nn * inverse_b, sd = dd * inverse_a, least = sn < sd ? sn : sd;
+        closest[k] = least < closest[k] ? least : closest[k];
       }
     }
     for (std::size_t k = 0; k < count; ++k) {
@@ -183,16 +187,14 @@ std::vector<SquaredGain> squared_gains(const std::vector<Biquad>& sections, cons
     }
   }
   // A NaN anywhere ends in the ratio, which then fails the test of its
-  // mantissa; a zero |p| makes the conditioning infinite.
+  // mantissa; a zero |p| makes the error bound infinite.
   constexpr double u = 0x1p-53;
   const double rounding = (16.0 * static_cast<double>(sections.size()) + 16.0) * u;
   std::vector<SquaredGain> out(count);
   for (std::size_t k = 0; k < count; ++k) {
-    // sum S/|p| <= sqrt(2n sum S^2/|p|^2), by Cauchy-Schwarz over the 2n
-    // polynomials, so that the loop above needs no square root.
-    const double moved = 8.0 * (2.0 * kGridRotationError + 8.0 * u) *
-                         std::sqrt(2.0 * static_cast<double>(sections.size()) * conditioning[k]);
-    // moved <= 1e-3 bounds each S^2/|p|^2 by about 2^59.
+    const double moved = 8.0 * (2.0 * kGridRotationError + 8.0 * u) * 2.0 *
+                         static_cast<double>(sections.size()) / std::sqrt(closest[k]);
+    // moved <= 1e-3 bounds each S^2/|p|^2 by about 2^58.
     out[k] = {ratio[k], exponent[k], rounding + moved,
               ratio[k] >= 0.5 && ratio[k] < 1.0 && moved <= kLargestConditioning};
   }
