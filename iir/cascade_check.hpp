@@ -8,6 +8,7 @@
 
 #include "iir/band_transform.hpp"
 #include "iir/exact_design.hpp"
+#include "iir/report.hpp"
 #include "iir/request.hpp"
 
 namespace iir {
@@ -38,10 +39,31 @@ struct CascadeCheck {
 // a2 = 0): the largest pole modulus of a section.
 double largest_pole_modulus(const Biquad& section);
 
+// The points at which the passband of a request is searched for its
+// largest gain: each passband interval as angles, and z^-1 on its grid.
+// One grid serves every cascade checked against the same request.
+struct CheckGrid {
+  struct Interval {
+    double lo = 0.0, hi = 0.0;  // angles, radians
+    // z^-1 at each grid point, by rotation: for estimates only, the exact
+    // values take polar(1, -theta) afresh
+    std::vector<double> re, im;
+  };
+  std::vector<Interval> intervals;
+};
+
+CheckGrid check_grid(int32_t type, const Request& request);
+
+CascadeCheck check_cascade(const std::vector<Biquad>& sections, const CheckGrid& grid, int32_t type,
+                           const Request& request);
+// The same with a grid of its own.
 CascadeCheck check_cascade(const std::vector<Biquad>& sections, int32_t type, const Request& request);
 
 // The reported sections with their coefficients as the report prints them
 // (7 significant digits), in powers of 1/z.
 std::vector<Biquad> printed_sections(const AnalogueFilter& reported);
+// The same from the report's fields of those sections.
+std::vector<Biquad> printed_sections(const AnalogueFilter& reported,
+                                     const std::vector<SectionFields>& fields);
 
 }  // namespace iir

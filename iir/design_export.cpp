@@ -15,10 +15,9 @@ namespace iir {
 
 void export_and_check(console::Console& c, console::RecordFile& log, std::string_view program, int32_t ndes,
                       int32_t type, const Request& request, const DesignOutcome& outcome,
-                      const PrototypeKind& prototype) {
+                      const PrototypeKind& prototype, const std::vector<SectionFields>& fields) {
   const ExactDesign exact =
       exact_design(type, request, outcome.n, prototype.exact(outcome.n, request.ap), outcome.filter);
-  const CascadeCheck exact_check = check_cascade(exact.sections, type, request);
 
   std::string reason = "its sections are not finite numbers";
   // No number that is not finite goes into the file.
@@ -32,10 +31,15 @@ void export_and_check(console::Console& c, console::RecordFile& log, std::string
                                 sos_text({program, ndes, type, request, outcome.n}, exact.sections), reason);
   if (!written) c.notice(console::file_error_record(kSosFileName, reason));
 
-  const CascadeCheck printed = check_cascade(printed_sections(outcome.filter), type, request);
+  const CheckGrid grid = check_grid(type, request);
+  const CascadeCheck printed = check_cascade(printed_sections(outcome.filter, fields), grid, type, request);
   const std::string gain = overall_gain_record(printed.log10_peak);
   if (!gain.empty()) c.notice(gain);
-  const std::vector<std::string> warnings = warning_records(printed, request, written && exact_check.meets());
+  // Whether filter.sos meets the specification is told only beside a
+  // warning: a sound design spares its check.
+  const bool warned = !printed.meets();
+  const bool sos_meets = warned && written && check_cascade(exact.sections, grid, type, request).meets();
+  const std::vector<std::string> warnings = warning_records(printed, request, sos_meets);
   for (const std::string& record : warnings) {
     log.write(record);
     c.notice(record);

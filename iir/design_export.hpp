@@ -7,11 +7,13 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "console/console.hpp"
 #include "console/record_file.hpp"
 #include "iir/design.hpp"
 #include "iir/prototype.hpp"
+#include "iir/report.hpp"
 #include "iir/request.hpp"
 
 namespace iir {
@@ -19,6 +21,6 @@ namespace iir {
 // `program` names the program in filter.sos, `ndes` the design.
 void export_and_check(console::Console& console, console::RecordFile& log, std::string_view program,
                       int32_t ndes, int32_t type, const Request& request, const DesignOutcome& outcome,
-                      const PrototypeKind& prototype);
+                      const PrototypeKind& prototype, const std::vector<SectionFields>& fields);
 
 }  // namespace iir

@@ -186,8 +186,9 @@ void run_iir_dialogue(Console& c, const ProgramTexts& texts, const PrototypeKind
       log.write_list({});
       continue;
     }
-    for (const std::string& record : report_records(type, outcome.filter)) log.write(record);
-    export_and_check(c, log, texts.program, ndes, type, request, outcome, prototype);
+    const std::vector<SectionFields> fields = section_fields(outcome.filter);
+    for (const std::string& record : report_records(type, fields)) log.write(record);
+    export_and_check(c, log, texts.program, ndes, type, request, outcome, prototype, fields);
     ++ndes;
   }
 }

@@ -16,23 +16,37 @@ const char* report_heading(int32_t type) {
   }
 }
 
-std::vector<std::string> report_records(int32_t type, const AnalogueFilter& filter) {
+std::vector<SectionFields> section_fields(const AnalogueFilter& filter) {
+  std::vector<SectionFields> out;
+  for (int32_t i = 0; i < filter.nsec; ++i) {
+    const Section& s = filter.sections[i];
+    SectionFields f;
+    const float values[] = {s.a0, s.a1, s.a2, s.b0, s.b1, s.b2};
+    for (std::size_t k = 0; k < f.size(); ++k) f[k] = console::exp_field(values[k], 14, 7);
+    out.push_back(std::move(f));
+  }
+  return out;
+}
+
+std::vector<std::string> report_records(int32_t type, const std::vector<SectionFields>& fields) {
   std::vector<std::string> records;
   records.push_back(std::string(" ") + report_heading(type));
   records.emplace_back();
-  for (int32_t i = 0; i < filter.nsec; ++i) {
-    const int32_t j = i + 1;  // sections are numbered from 1
-    const std::string number = console::int_field(j, 2);
+  static constexpr const char* kLabels[] = {" A0(", " A1(", " A2(", " B0(", " B1(", " B2("};
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    // sections are numbered from 1
+    const std::string number = console::int_field(static_cast<int32_t>(i + 1), 2);
     records.push_back(" Filter Section Number: " + number);
     records.emplace_back();
-    const Section& s = filter.sections[i];
-    const std::pair<const char*, float> lines[] = {{" A0(", s.a0}, {" A1(", s.a1}, {" A2(", s.a2},
-                                                   {" B0(", s.b0}, {" B1(", s.b1}, {" B2(", s.b2}};
-    for (const auto& [label, value] : lines)
-      records.push_back(label + number + ") = " + console::exp_field(value, 14, 7));
+    for (std::size_t k = 0; k < fields[i].size(); ++k)
+      records.push_back(kLabels[k] + number + ") = " + fields[i][k]);
     records.emplace_back(" ");
   }
   return records;
+}
+
+std::vector<std::string> report_records(int32_t type, const AnalogueFilter& filter) {
+  return report_records(type, section_fields(filter));
 }
 
 }  // namespace iir

@@ -1,6 +1,7 @@
 // The coefficient report of a finished design, as the records of the log.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,5 +18,12 @@ const char* report_heading(int32_t type);
 // empty list-directed record. Each string is one record, control blank
 // first; an empty string is an empty line.
 std::vector<std::string> report_records(int32_t type, const AnalogueFilter& filter);
+
+// The coefficients A0, A1, A2, B0, B1, B2 of each section as the report
+// prints them. Formatted once, they serve the report and the check of
+// the printed sections alike.
+using SectionFields = std::array<std::string, 6>;
+std::vector<SectionFields> section_fields(const AnalogueFilter& filter);
+std::vector<std::string> report_records(int32_t type, const std::vector<SectionFields>& fields);
 
 }  // namespace iir

@@ -65,51 +65,21 @@ TEST_F(ProgramRun, EveryWayOutOfATerminalResetsTheAttributes) {
 
 // Ctrl-C inside the viewer ends the designer too, by SIGINT, with its
 // files complete and the terminal restored; a viewer that ends otherwise
-// just hands the dialogue back.
+// just hands the dialogue back. Two viewers: a stand-in that waits for a
+// line in the terminal's cooked mode, so the terminal turns Ctrl-C into
+// SIGINT, and the suite's own GRAPH, which takes the terminal raw for its
+// key wait, gets Ctrl-C as a byte and turns it into its end by SIGINT.
 TEST_F(ProgramRun, CtrlCInTheViewerEndsTheDesignerBySigint) {
-  const std::string narvok = copy_program("narvok", "bin");
-  // The stand-in waits for a line, as GRAPH waits for a key.
-  write_script("bin/GRAPH", "echo VIEWER-WAITING\nread answer\nexit 1\n");
-  struct Case {
+  struct Viewer {
     const char* name;
-    std::string in_viewer;
-    int exit_status;
-    int signal;
+    bool suites_own;
+    const char* waiting;  // what the viewer shows while it waits
+    bool raw;             // the key is sent as a raw keystroke
   };
-  const std::vector<Case> cases = {
-      {"Ctrl-C", "\x03", -1, SIGINT},
-      {"any other key", "q\n", 0, 0},
+  const Viewer viewers[] = {
+      {"stand-in", false, "VIEWER-WAITING", false},
+      {"GRAPH", true, "Press any key to return", true},
   };
-  for (const Case& c : cases) {
-    fs::remove("narvok.LOG");
-    fs::remove("filter.dat");
-    // Log on, linear plot only, a lowpass of 21 with a rectangular window.
-    const ProcessRun run = run_on_pty(narvok,
-                                      {{"x", true},
-                                       {"1\n1\n1\n1\n1\n21\n.25\n"},
-                                       {c.in_viewer, false, "VIEWER-WAITING"},
-                                       {"\n", false, "Press RETURN to quit"}},
-                                      {"PATH=/usr/bin:/bin"});
-    EXPECT_EQ(run.exit_status, c.exit_status) << c.name << "\n" << run.output;
-    EXPECT_EQ(run.signal, c.signal) << c.name;
-    EXPECT_EQ(last_attribute_sequence(run.output), "\x1b[0m") << c.name;
-    EXPECT_EQ(file_lines("filter.dat").size(), 21u) << c.name;
-    const std::vector<std::string> log = file_lines("narvok.LOG");  // every line ends whole
-    ASSERT_FALSE(log.empty()) << c.name;
-    const std::size_t viewer = run.output.find("VIEWER-WAITING");
-    ASSERT_NE(viewer, std::string::npos) << c.name;
-    // Only a viewer that was not interrupted is followed by the next design.
-    EXPECT_EQ(run.output.find("Select the Filter Type", viewer) != std::string::npos, c.signal == 0)
-        << c.name;
-  }
-}
-
-// The same road with the suite's own viewer beside the designer: it takes
-// the terminal raw for its key wait, so Ctrl-C reaches it as a byte, which
-// it turns into its end by SIGINT.
-TEST_F(ProgramRun, CtrlCInTheSuitesViewerEndsTheDesignerBySigint) {
-  const std::string narvok = copy_program("narvok", "bin");
-  copy_program("GRAPH", "bin");
   struct Case {
     const char* name;
     std::string key;
@@ -120,20 +90,39 @@ TEST_F(ProgramRun, CtrlCInTheSuitesViewerEndsTheDesignerBySigint) {
       {"Ctrl-C", "\x03", -1, SIGINT},
       {"any other key", "q", 0, 0},
   };
-  for (const Case& c : cases) {
-    fs::remove("filter.dat");
-    fs::remove("LINPLOT.svg");
-    const ProcessRun run = run_on_pty(narvok,
-                                      {{"x", true},
-                                       {"1\n1\n0\n1\n1\n21\n.25\n"},
-                                       {c.key, true, "Press any key to return"},
-                                       {"\n", false, "Press RETURN to quit"}},
-                                      {"PATH=/usr/bin:/bin"});
-    EXPECT_EQ(run.exit_status, c.exit_status) << c.name << "\n" << run.output;
-    EXPECT_EQ(run.signal, c.signal) << c.name;
-    EXPECT_EQ(last_attribute_sequence(run.output), "\x1b[0m") << c.name;
-    EXPECT_EQ(file_lines("filter.dat").size(), 21u) << c.name;
-    EXPECT_TRUE(file_exists("LINPLOT.svg")) << c.name;
+  for (const Viewer& v : viewers) {
+    fs::remove_all("bin");
+    const std::string narvok = copy_program("narvok", "bin");
+    if (v.suites_own) {
+      copy_program("GRAPH", "bin");
+    } else {
+      write_script("bin/GRAPH", "echo VIEWER-WAITING\nread answer\nexit 1\n");
+    }
+    for (const Case& c : cases) {
+      const std::string name = std::string(v.name) + ", " + c.name;
+      for (const char* file : {"narvok.LOG", "filter.dat", "LINPLOT.svg"}) fs::remove(file);
+      // Log on, linear plot only, a lowpass of 21 with a rectangular window.
+      const std::string key = v.raw || c.signal != 0 ? c.key : c.key + "\n";
+      const ProcessRun run = run_on_pty(narvok,
+                                        {{"x", true},
+                                         {"1\n1\n1\n1\n1\n21\n.25\n"},
+                                         {key, v.raw, v.waiting},
+                                         {"\n", false, "Press RETURN to quit"}},
+                                        {"PATH=/usr/bin:/bin"});
+      EXPECT_EQ(run.exit_status, c.exit_status) << name << "\n" << run.output;
+      EXPECT_EQ(run.signal, c.signal) << name;
+      EXPECT_EQ(last_attribute_sequence(run.output), "\x1b[0m") << name;
+      EXPECT_EQ(file_lines("filter.dat").size(), 21u) << name;
+      EXPECT_FALSE(file_lines("narvok.LOG").empty()) << name;  // every line ends whole
+      if (v.suites_own) {
+        EXPECT_TRUE(file_exists("LINPLOT.svg")) << name;
+      }
+      const std::size_t viewer = run.output.find(v.waiting);
+      ASSERT_NE(viewer, std::string::npos) << name;
+      // Only a viewer that was not interrupted is followed by the next design.
+      EXPECT_EQ(run.output.find("Select the Filter Type", viewer) != std::string::npos, c.signal == 0)
+          << name;
+    }
   }
 }
 

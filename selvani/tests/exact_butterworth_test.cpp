@@ -22,6 +22,19 @@ const ZpkReference kReferences[] = {
       {0.55387351551692965, 0.35543074190406498},
       {0.67734352154412425, 0.54201676567413604}},
      {{-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}}},
+    // The one band type whose prototype edge OMEGAC scales the bandwidth
+    // in the transform: the Chebyshev designs, with OMEGAC = 1, leave that
+    // placement unexercised.
+    {{"bandpass, odd order", kBandpass, band_spec(1000, 3000, 1500, 2000, 10000, 45, 1)},
+     kButterworth,
+     5,
+     0.00010920095622703889,
+     {{0.2781004011750906, 0.9005117485447212},
+      {0.3111950164589426, 0.7985736577860582},
+      {0.3891052199420814, 0.7359679389660161},
+      {0.4836494596425163, 0.7247057184295971},
+      {0.5698225032525107, 0.762064676436025}},
+     {{-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}}},
     {{"bandstop, even order", kBandstop, band_spec(1500, 2000, 1000, 3000, 10000, 25, 1)},
      kButterworth,
      4,
