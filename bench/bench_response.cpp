@@ -54,8 +54,7 @@ void BM_PlotStage(benchmark::State& state) {
   response::TransformArray re{}, im{};
   for (auto _ : state) {
     fill_design(re, im);
-    response::run_plot_stage(console, {3, 3}, response::StageFlavour::Narvok, 51, re, im,
-                             no_viewer);
+    response::run_plot_stage(console, {3, 3}, response::StageFlavour::Narvok, 51, re, im, no_viewer);
     out.str({});
   }
 

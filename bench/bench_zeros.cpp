@@ -13,8 +13,7 @@ namespace {
 void BM_CpolyBandpassQuartic(benchmark::State& state) {
   // Bandpass quartic of a Chebyshev row (b0 = 0.2794, b1 = 0.67374) at a
   // centre of about 1.2e4 rad/s.
-  const std::array<double, 5> re = {1.0, 2924.26171875, 301417056.0, 433015259136.0,
-                                    21926733594574848.0};
+  const std::array<double, 5> re = {1.0, 2924.26171875, 301417056.0, 433015259136.0, 21926733594574848.0};
   const std::array<double, 5> im{};
   std::array<double, 4> zr{}, zi{};
   for (auto _ : state) {

@@ -183,14 +183,14 @@ class TerminalKeyboard final : public Keyboard {
     unsigned char c = 0;
     auto next = [&c] { return ::read(STDIN_FILENO, &c, 1) == 1; };
     if (first == 0x1b) {
-      if (!next()) return;                 // the Escape key alone
-      if (c == '[') {                      // CSI: parameters, then a final byte
+      if (!next()) return;  // the Escape key alone
+      if (c == '[') {       // CSI: parameters, then a final byte
         while (next() && !(c >= 0x40 && c <= 0x7e)) {
         }
-      } else if (c == 'O') {               // SS3: one more byte
+      } else if (c == 'O') {  // SS3: one more byte
         next();
       }
-    } else if (first >= 0xc0) {            // UTF-8 lead byte
+    } else if (first >= 0xc0) {  // UTF-8 lead byte
       int more = first >= 0xf0 ? 3 : first >= 0xe0 ? 2 : 1;
       while (more-- > 0 && next()) {
       }
@@ -201,9 +201,7 @@ class TerminalKeyboard final : public Keyboard {
 }  // namespace
 
 std::unique_ptr<Screen> stream_screen(std::ostream& out) { return std::make_unique<StreamScreen>(out); }
-std::unique_ptr<Keyboard> stream_keyboard(std::istream& in) {
-  return std::make_unique<StreamKeyboard>(in);
-}
+std::unique_ptr<Keyboard> stream_keyboard(std::istream& in) { return std::make_unique<StreamKeyboard>(in); }
 
 std::unique_ptr<Screen> standard_screen() {
   if (isatty(STDOUT_FILENO)) return std::make_unique<TerminalScreen>();

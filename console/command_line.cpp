@@ -12,8 +12,7 @@ namespace console {
 
 std::string_view suite_version() { return FDS_VERSION; }
 
-std::optional<int32_t> answer_standard_option(Program program,
-                                              std::span<const char* const> arguments,
+std::optional<int32_t> answer_standard_option(Program program, std::span<const char* const> arguments,
                                               std::ostream& out) {
   if (arguments.empty() || arguments.front() == nullptr) return std::nullopt;
   const std::string_view option = arguments.front();

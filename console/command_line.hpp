@@ -27,8 +27,7 @@ std::string_view suite_version();
 // excluded) on `out`. Returns the exit status when the option was answered
 // (0, or 1 when `out` could not be written), nothing when the program is
 // to run as usual.
-std::optional<int32_t> answer_standard_option(Program program,
-                                              std::span<const char* const> arguments,
+std::optional<int32_t> answer_standard_option(Program program, std::span<const char* const> arguments,
                                               std::ostream& out);
 
 // The same for main's own arguments, on standard output:

@@ -202,8 +202,8 @@ int32_t run_dialogue(Console& console, const std::function<void(Console&)>& dial
     status = end.status;
   } catch (const FatalInputError& error) {
     if (error.too_long) {
-      console.show(" Input error: an answer line longer than " +
-                   std::to_string(kMaxAnswerLength) + " characters");
+      console.show(" Input error: an answer line longer than " + std::to_string(kMaxAnswerLength) +
+                   " characters");
     } else {
       console.show(" Input error: \"" + error.typed + "\" is " +
                    (error.out_of_range ? "too large for a number" : "not a valid number"));

@@ -122,10 +122,10 @@ class Console {
   void screen_drawn_over();
 
   // Reads of one answer line. They throw FatalInputError or InputEnded.
-  int32_t read_menu();                // integer field of width 1
-  int32_t read_count();               // integer field of width 5
-  float read_real(int w, int d);      // fixed field of width w, d implied decimals
-  std::string read_answer_line();     // the raw line, for readers of their own
+  int32_t read_menu();             // integer field of width 1
+  int32_t read_count();            // integer field of width 5
+  float read_real(int w, int d);   // fixed field of width w, d implied decimals
+  std::string read_answer_line();  // the raw line, for readers of their own
   // Free-form reads: blank lines are skipped; a null answer keeps `previous`.
   int32_t read_free_int(int32_t previous);
   float read_free_real(float previous);
@@ -149,9 +149,9 @@ class Console {
 
   Screen& screen_;
   Keyboard& keyboard_;
-  bool line_open_ = false;     // a record has been written and its line not ended
-  bool prompt_pending_ = false;  // the open line is a prompt that stays on the line
-  std::vector<std::string> notices_;  // to be shown again after the next clear
+  bool line_open_ = false;                   // a record has been written and its line not ended
+  bool prompt_pending_ = false;              // the open line is a prompt that stays on the line
+  std::vector<std::string> notices_;         // to be shown again after the next clear
   std::vector<std::string> shown_at_clear_;  // the notices the last clear showed again
   // After notices at the top of a cleared screen: the empty lines the
   // screen starts with are left out but one, so that a full-height screen
@@ -178,8 +178,7 @@ int32_t run_program(const std::function<void(Console&)>& dialogue);
 std::string indented(int blanks, std::string_view text);
 // Shows each line after `blanks` blanks, the last followed by
 // `empty_after` empty lines: the layout of every menu.
-void show_lines(Console& console, int blanks, std::initializer_list<std::string_view> lines,
-                int empty_after);
+void show_lines(Console& console, int blanks, std::initializer_list<std::string_view> lines, int empty_after);
 
 // The console line that reports a file that cannot be created or written.
 std::string file_error_record(std::string_view file_name, std::string_view reason);

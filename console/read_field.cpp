@@ -108,8 +108,7 @@ FreeRead free_item(std::string_view line) {
   while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
   if (i == line.size()) return read;  // Blank
   std::size_t end = i;
-  while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != ',' &&
-         line[end] != '/') {
+  while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != ',' && line[end] != '/') {
     ++end;
   }
   read.item = std::string(line.substr(i, end - i));

@@ -42,16 +42,16 @@ RealRead read_fixed_field(std::string_view line, int w, int d);
 
 // Free-form reading of one value from a line.
 enum class FreeStatus {
-  Blank,    // nothing but blanks: the caller reads the next line
-  Null,     // a comma or slash (or "r*") before any value: no value, keep the old one
-  Value,    // a value was read
-  Fault,    // the first item is not a number of the wanted kind
+  Blank,  // nothing but blanks: the caller reads the next line
+  Null,   // a comma or slash (or "r*") before any value: no value, keep the old one
+  Value,  // a value was read
+  Fault,  // the first item is not a number of the wanted kind
 };
 struct FreeRead {
   FreeStatus status = FreeStatus::Blank;
   double value = 0.0;  // exact integer for read_free_int, single-precision value for read_free_real
   FieldFault fault = FieldFault::None;
-  std::string item;    // the item as typed (for error messages)
+  std::string item;  // the item as typed (for error messages)
 };
 // Integer item: optional sign and digits ("1.5" is a fault).
 FreeRead read_free_int(std::string_view line);

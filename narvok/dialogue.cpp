@@ -62,9 +62,9 @@ int32_t ask_filter_type(Console& console) {
     console.show(indented(10, "Select the Filter Type"));
     console.blank(5);
     show_lines(console, 20,
-                    {"1 = Lowpass Filter", "2 = Highpass Filter", "3 = Bandpass Filter",
-                     "4 = Bandstop Filter", "0 = Quit the Program"},
-                    3);
+               {"1 = Lowpass Filter", "2 = Highpass Filter", "3 = Bandpass Filter", "4 = Bandstop Filter",
+                "0 = Quit the Program"},
+               3);
     console.show(" Enter the Type of Filter(1,2,3, or 4) or....");
     console.prompt(" Press RETURN to quit the Program.....>");
     const int32_t answer = console.read_menu();
@@ -76,11 +76,11 @@ int32_t ask_window_type(Console& console) {
   for (;;) {
     console.clrscr();
     console.show(indented(10, "Select the Window Type......"), 4);
-    show_lines(console, 20,
-                    {"1 = Rectangular Window", "2 = Triangular Window", "3 = Hamming Window",
-                     "4 = Generalized Hamming Window", "5 = Hann Window", "6 = Kaiser Window",
-                     "7 = Chebyshev Window"},
-                    4);
+    show_lines(
+        console, 20,
+        {"1 = Rectangular Window", "2 = Triangular Window", "3 = Hamming Window",
+         "4 = Generalized Hamming Window", "5 = Hann Window", "6 = Kaiser Window", "7 = Chebyshev Window"},
+        4);
     console.prompt(" Enter the type of Window (1 to 7)-->");
     const int32_t answer = console.read_menu();
     if (answer >= 1 && answer <= 7) return answer;
@@ -111,10 +111,9 @@ const char* filter_name(int32_t filter_type) {
 }
 
 const char* window_name(int32_t window_type) {
-  static const char* const names[] = {"  Rectangular Window", "  Triangular Window",
-                                      "  Hamming Window",     "  Generalized Hamming Window",
-                                      "  Hann Window",        "  kaiser Window",
-                                      "  Chebyshev Window"};
+  static const char* const names[] = {
+      "  Rectangular Window", "  Triangular Window", "  Hamming Window",  "  Generalized Hamming Window",
+      "  Hann Window",        "  kaiser Window",     "  Chebyshev Window"};
   return names[window_type - 1];
 }
 

@@ -15,9 +15,7 @@ using console::text;
 const char* const kLogIndent = "         ";  // nine blanks before a logged value
 
 bool is_band_type(int32_t filter_type) { return filter_type == kBandpass || filter_type == kBandstop; }
-bool needs_odd_length(int32_t filter_type) {
-  return filter_type == kHighpass || filter_type == kBandstop;
-}
+bool needs_odd_length(int32_t filter_type) { return filter_type == kHighpass || filter_type == kBandstop; }
 
 float single_pi() { return static_cast<float>(4.0 * std::atan(1.0)); }
 
@@ -69,8 +67,7 @@ void read_band_edges(console::Console& console, console::RecordFile* log, Cutoff
 
 }  // namespace
 
-void ideal_half_response(int32_t n, int32_t filter_type, const Cutoffs& cutoffs,
-                         CoefficientArray& c) {
+void ideal_half_response(int32_t n, int32_t filter_type, const Cutoffs& cutoffs, CoefficientArray& c) {
   const float pi = single_pi();
   const int32_t nh = (n + 1) / 2;
   const int32_t parity = n % 2;

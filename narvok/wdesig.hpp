@@ -27,8 +27,7 @@ struct Cutoffs {
 // Ideal (unwindowed) half impulse response of the lowpass (types 1, 2) or
 // bandpass (types 3, 4) prototype into c[0..nh-1]: c[k-1] belongs to the
 // distance k-1 (odd n) or k-0.5 (even n) from the centre.
-void ideal_half_response(int32_t n, int32_t filter_type, const Cutoffs& cutoffs,
-                         CoefficientArray& c);
+void ideal_half_response(int32_t n, int32_t filter_type, const Cutoffs& cutoffs, CoefficientArray& c);
 
 // The unit impulse minus the windowed prototype (highpass, bandstop); n odd.
 void complement_half_response(int32_t nh, CoefficientArray& c);

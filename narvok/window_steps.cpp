@@ -34,9 +34,7 @@ void log_value(console::RecordFile* log, float v, const char* unit = nullptr) {
 }
 
 // The raised-cosine windows report their alpha after the window.
-void show_alpha(console::Console& console, float alpha) {
-  console.notice(" ALPHA = " + value_field(alpha));
-}
+void show_alpha(console::Console& console, float alpha) { console.notice(" ALPHA = " + value_field(alpha)); }
 
 // Generalized Hamming coefficient, 0 <= alpha <= 1, asked again silently.
 float generalized_hamming_alpha(console::Console& console, console::RecordFile* log) {
@@ -117,9 +115,8 @@ ChebyshevSetup chebyshev_entry(console::Console& console, console::RecordFile* l
   return {p.dp, df, p.x0, p.xn};
 }
 
-void window_step(console::Console& console, console::RecordFile* log, int32_t window_type,
-                 int32_t n, int32_t nh, int32_t parity, HalfWindow& w,
-                 const ChebyshevSetup& chebyshev) {
+void window_step(console::Console& console, console::RecordFile* log, int32_t window_type, int32_t n,
+                 int32_t nh, int32_t parity, HalfWindow& w, const ChebyshevSetup& chebyshev) {
   switch (window_type) {
     case kRectangular:
       // w stays 1.0; the designer does not apply it.
@@ -161,8 +158,7 @@ void window_step(console::Console& console, console::RecordFile* log, int32_t wi
       console.notice(" CHEBYSHEV WINDOW-NF=" + length_field(n));
       console.notice(" DP= " + value_field(chebyshev.dp) + "DF= " + value_field(chebyshev.df));
       break;
-    default:
-      break;  // the window menu admits 1..7 only
+    default: break;  // the window menu admits 1..7 only
   }
 }
 

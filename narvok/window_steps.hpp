@@ -47,8 +47,7 @@ ChebyshevSetup chebyshev_entry(console::Console& console, console::RecordFile* l
 // own parameter (generalized Hamming, Kaiser), computes the window into w
 // and writes its report lines, as notices: the next clear of a terminal
 // shows them again. The rectangular window only reports.
-void window_step(console::Console& console, console::RecordFile* log, int32_t window_type,
-                 int32_t n, int32_t nh, int32_t parity, HalfWindow& w,
-                 const ChebyshevSetup& chebyshev);
+void window_step(console::Console& console, console::RecordFile* log, int32_t window_type, int32_t n,
+                 int32_t nh, int32_t parity, HalfWindow& w, const ChebyshevSetup& chebyshev);
 
 }  // namespace narvok

@@ -21,15 +21,13 @@ float pow_f(double x, double y) { return static_cast<float>(std::pow(x, y)); }
 
 void check_half(const char* who, std::span<float> w, int32_t nh) {
   if (nh < 0 || static_cast<std::size_t>(nh) > w.size()) {
-    throw std::out_of_range(std::string(who) + ": " + std::to_string(nh) +
-                            " window values do not fit in " + std::to_string(w.size()));
+    throw std::out_of_range(std::string(who) + ": " + std::to_string(nh) + " window values do not fit in " +
+                            std::to_string(w.size()));
   }
 }
 
 // Distance of half-window entry k (1-based) from the centre of symmetry.
-float distance(int32_t k, int32_t parity) {
-  return static_cast<float>(k - 1) + (parity == 0 ? 0.5f : 0.0f);
-}
+float distance(int32_t k, int32_t parity) { return static_cast<float>(k - 1) + (parity == 0 ? 0.5f : 0.0f); }
 
 // The cosh argument (N-1)*acosh(1/cos(pi*df)) of CHPARM, or a negative
 // value when 1/cos(pi*df) does not exceed 1 in single precision.
@@ -146,8 +144,7 @@ void wcheby(int32_t n, std::span<float> w, int32_t nh, int32_t parity, float dp,
   wcheby(n, w, nh, parity, dp, x0, best_transform_isa());
 }
 
-void wcheby(int32_t n, std::span<float> w, int32_t nh, int32_t parity, float dp, float x0,
-            TransformIsa isa) {
+void wcheby(int32_t n, std::span<float> w, int32_t nh, int32_t parity, float dp, float x0, TransformIsa isa) {
   check_half("wcheby", w, nh);
   if (n < 1 || n > kMaxWindowLength || nh > (n + 1) / 2) {
     throw std::out_of_range("wcheby: length " + std::to_string(n) + " outside 1.." +
@@ -175,7 +172,8 @@ void wcheby(int32_t n, std::span<float> w, int32_t nh, int32_t parity, float dp,
     float p;
     if (std::fabs(x) - 1.0f > 0.0f) {
       const float arg = static_cast<float>(static_cast<double>(c2) * acoshr(x));
-      p = static_cast<float>(static_cast<double>(dp) * static_cast<float>(std::cosh(static_cast<double>(arg))));
+      p = static_cast<float>(static_cast<double>(dp) *
+                             static_cast<float>(std::cosh(static_cast<double>(arg))));
     } else {
       p = static_cast<float>(static_cast<double>(dp) * cos_f(static_cast<double>(c2) * acosr(x)));
     }
@@ -273,8 +271,7 @@ float chebyshev_smallest_width(int32_t param_n, int32_t window_n) {
       hi = mid;
     }
   }
-  while (hi < kGridEnd - 1 &&
-         chebyshev_fit(param_n, window_n, grid_width(hi)) == ChebyshevFit::TooNarrow) {
+  while (hi < kGridEnd - 1 && chebyshev_fit(param_n, window_n, grid_width(hi)) == ChebyshevFit::TooNarrow) {
     ++hi;
   }
   return grid_width(hi);

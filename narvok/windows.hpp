@@ -67,8 +67,7 @@ ChebyshevParameters chparm(int32_t n, float df);
 // second form names the variant (all give the same values), which must be
 // one that transform_isa_available grants.
 void wcheby(int32_t n, std::span<float> w, int32_t nh, int32_t parity, float dp, float x0);
-void wcheby(int32_t n, std::span<float> w, int32_t nh, int32_t parity, float dp, float x0,
-            TransformIsa isa);
+void wcheby(int32_t n, std::span<float> w, int32_t nh, int32_t parity, float dp, float x0, TransformIsa isa);
 
 // Whether a transition width keeps the Chebyshev design inside single
 // precision. The parameters are derived for param_n (the entered length)

@@ -154,7 +154,8 @@ struct CosSin {
 // would keep the loop's vectors in memory.
 template <int Lanes, bool WithSine>
 __attribute__((noinline, cold)) CosSin<Lanes> library_lanes(typename Vectors<Lanes>::D u,
-                                                             typename Vectors<Lanes>::U unsafe, CosSin<Lanes> r) {
+                                                            typename Vectors<Lanes>::U unsafe,
+                                                            CosSin<Lanes> r) {
   for (int i = 0; i < Lanes; ++i) {
     if ((unsafe[i] >> 63) == 0) continue;
     r.cu[i] = static_cast<float>(std::cos(u[i]));
@@ -183,7 +184,8 @@ void transform_block(const TransformArgs& a, int32_t k0, int32_t k_end) {
     U unsafe = {};
     K::template cos_sin<WithSine>(u, cu, su, unsafe);
     // All ones in the 32-bit lanes whose value needs the library.
-    const Mask library = __builtin_convertvector(reinterpret_cast<typename Vectors<Lanes>::S>(unsafe) >> 63, Mask);
+    const Mask library =
+        __builtin_convertvector(reinterpret_cast<typename Vectors<Lanes>::S>(unsafe) >> 63, Mask);
     if (AnyLane::test(library)) {
       const CosSin<Lanes> fixed = library_lanes<Lanes, WithSine>(u, unsafe, {cu, su});
       cu = fixed.cu;

@@ -91,7 +91,8 @@ bool check_angles() {
     all.min_reduced = std::min(all.min_reduced, s.min_reduced);
   }
   std::printf("angles: %llu floats in [0, 4096)\n", static_cast<unsigned long long>(all.angles));
-  std::printf("  kernel results unlike the library's: %llu\n", static_cast<unsigned long long>(all.mismatches));
+  std::printf("  kernel results unlike the library's: %llu\n",
+              static_cast<unsigned long long>(all.mismatches));
   std::printf("  handed to the library: %llu of %llu values (2^%.2f)\n",
               static_cast<unsigned long long>(all.unsafe), static_cast<unsigned long long>(2 * all.angles),
               std::log2(static_cast<double>(all.unsafe) / (2.0 * all.angles)));
@@ -123,7 +124,8 @@ bool check_windows() {
           // bit follows the order of the operands: any NaN is a NaN here.
           if (std::isnan(ref[0])) ++nan_windows;
           if (!std::equal(w.begin(), w.end(), ref.begin(), [](float a, float b) {
-                return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b) || (std::isnan(a) && std::isnan(b));
+                return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b) ||
+                       (std::isnan(a) && std::isnan(b));
               })) {
             ++differing;
             std::printf("  N=%d DF=%.7f %s differs\n", n, df, narvok::transform_isa_name(isa));
@@ -138,7 +140,8 @@ bool check_windows() {
   std::printf("windows: %llu variant windows of N = 2..%d, %llu unlike the reference\n",
               static_cast<unsigned long long>(windows.load()), narvok::kMaxWindowLength,
               static_cast<unsigned long long>(differing.load()));
-  std::printf("  of them NaN in the reference as well: %llu\n", static_cast<unsigned long long>(nan_windows.load()));
+  std::printf("  of them NaN in the reference as well: %llu\n",
+              static_cast<unsigned long long>(nan_windows.load()));
   return differing == 0;
 }
 

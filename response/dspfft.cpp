@@ -158,8 +158,7 @@ bool fft(int32_t direction, int32_t n, std::span<float> re, std::span<float> im)
   if (m == 0 || re.size() < static_cast<size_t>(n) || im.size() < static_cast<size_t>(n)) {
     return false;
   }
-  const FftConstants k{static_cast<float>(8.0 * std::atan(1.0)),
-                       static_cast<float>(1.0 / std::sqrt(2.0))};
+  const FftConstants k{static_cast<float>(8.0 * std::atan(1.0)), static_cast<float>(1.0 / std::sqrt(2.0))};
   const bool inverse = direction == 1;
 
   // Forward = conjugate, transform with e^{+i}, conjugate again.

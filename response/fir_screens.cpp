@@ -27,11 +27,11 @@ void show_plot_menu(console::Console& console) {
 void show_magnitude_menu(console::Console& console) {
   console.blank(6);
   console.show(" Select the type of Magnitude vs. Frequency Plot", 3);
-  console::show_lines(console, 15,
-                      {"1 = Linear Magnitude versus Frequency Plot",
-                       "2 = Logarithmic Magnitude versus Frequency Plot",
-                       "3 = Both Linear and Logarithmic Plots"},
-                      3);
+  console::show_lines(
+      console, 15,
+      {"1 = Linear Magnitude versus Frequency Plot", "2 = Logarithmic Magnitude versus Frequency Plot",
+       "3 = Both Linear and Logarithmic Plots"},
+      3);
   console.prompt(" Enter the type of Plot (1,2, or 3)-->");
 }
 

@@ -6,8 +6,7 @@ namespace response {
 
 std::string plot_file_name(const std::string& plot_name) { return plot_name + ".DAT"; }
 
-bool write_plot_file(console::Console& console, const std::string& file_name,
-                     std::span<const float> values) {
+bool write_plot_file(console::Console& console, const std::string& file_name, std::span<const float> values) {
   console::RecordFile file;
   if (!file.create_whole(file_name)) {
     console.notice(console::file_error_record(file.name(), file.error()));

@@ -16,7 +16,6 @@ std::string plot_file_name(const std::string& plot_name);
 // Writes the file anew, whole or not at all, with one line per value. A file that
 // cannot be created or written is reported on the console with its name
 // and the reason, and false is returned.
-bool write_plot_file(console::Console& console, const std::string& file_name,
-                     std::span<const float> values);
+bool write_plot_file(console::Console& console, const std::string& file_name, std::span<const float> values);
 
 }  // namespace response

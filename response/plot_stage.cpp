@@ -32,8 +32,8 @@ void show_plot(console::Console& console, const ViewerStart& viewer, const std::
 // Writes a plot file and shows it on success. A file that could not be
 // written has been reported; its plot is not shown, so the report stays
 // on the screen, and the stage goes on.
-void write_and_show(console::Console& console, const ViewerStart& viewer,
-                    const std::string& plot_name, std::span<const float> curve, bool clear_first) {
+void write_and_show(console::Console& console, const ViewerStart& viewer, const std::string& plot_name,
+                    std::span<const float> curve, bool clear_first) {
   if (write_plot_file(console, plot_file_name(plot_name), curve)) {
     show_plot(console, viewer, plot_name, clear_first);
   }
@@ -50,8 +50,8 @@ ViewerStart graph_viewer() {
   };
 }
 
-void run_plot_stage(console::Console& console, const PlotChoices& choices, StageFlavour flavour,
-                    int32_t n, TransformArray& re, TransformArray& im, const ViewerStart& viewer) {
+void run_plot_stage(console::Console& console, const PlotChoices& choices, StageFlavour flavour, int32_t n,
+                    TransformArray& re, TransformArray& im, const ViewerStart& viewer) {
   if (choices.plot_type == kPlotTypeNone) return;
 
   // Extend h(1..n) with zeros to the transform length: 0-based indices
@@ -92,8 +92,8 @@ void run_plot_stage(console::Console& console, const PlotChoices& choices, Stage
   }
 
   if (choices.plot_type == kPlotTypePhase || choices.plot_type == kPlotTypeBoth) {
-    phase_curve(std::span<const float>(re).first(kPlotPoints),
-                std::span<const float>(im).first(kPlotPoints), curve);
+    phase_curve(std::span<const float>(re).first(kPlotPoints), std::span<const float>(im).first(kPlotPoints),
+                curve);
     write_and_show(console, viewer, "PHAPLOT", curve, true);
   }
 }

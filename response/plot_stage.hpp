@@ -34,7 +34,7 @@ struct PlotChoices {
 
 // re(1..n) holds the coefficients, im(1..n) zeros (positions counted from
 // 1, stored from index 0). Both arrays are overwritten.
-void run_plot_stage(console::Console& console, const PlotChoices& choices, StageFlavour flavour,
-                    int32_t n, TransformArray& re, TransformArray& im, const ViewerStart& viewer);
+void run_plot_stage(console::Console& console, const PlotChoices& choices, StageFlavour flavour, int32_t n,
+                    TransformArray& re, TransformArray& im, const ViewerStart& viewer);
 
 }  // namespace response

@@ -44,8 +44,8 @@ bool inputs_usable(std::span<const double> opr, std::span<const double> opi, int
 
 }  // namespace
 
-bool cpoly(std::span<const double> opr, std::span<const double> opi, int32_t degree,
-           std::span<double> zeror, std::span<double> zeroi) {
+bool cpoly(std::span<const double> opr, std::span<const double> opi, int32_t degree, std::span<double> zeror,
+           std::span<double> zeroi) {
   using detail::Cx;
   if (!inputs_usable(opr, opi, degree, zeror, zeroi)) return true;
 
@@ -93,8 +93,7 @@ bool cpoly(std::span<const double> opr, std::span<const double> opi, int32_t deg
   while (nn > 2) {
     w.nn = nn;
     for (int32_t i = 0; i < nn; ++i) w.shr[i] = detail::cmod(w.pr[i], w.pi[i]);
-    const double bnd =
-        detail::cauchy_lower_bound(std::span(w.shr.data(), static_cast<std::size_t>(nn)));
+    const double bnd = detail::cauchy_lower_bound(std::span(w.shr.data(), static_cast<std::size_t>(nn)));
 
     bool found = false;
     Cx z{0.0, 0.0};

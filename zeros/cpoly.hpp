@@ -20,7 +20,7 @@ inline constexpr int32_t kMaxDegree = 99;
 // untouched); the latter includes coefficients so far apart in modulus that
 // the scaling step would overflow double precision.
 // Each call works in its own local storage: calls never affect each other.
-bool cpoly(std::span<const double> opr, std::span<const double> opi, int32_t degree,
-           std::span<double> zeror, std::span<double> zeroi);
+bool cpoly(std::span<const double> opr, std::span<const double> opi, int32_t degree, std::span<double> zeror,
+           std::span<double> zeroi);
 
 }  // namespace zeros

@@ -82,8 +82,8 @@ double cauchy_lower_bound(std::span<const double> moduli) {
   return x;
 }
 
-double horner_error_bound(std::span<const double> qr, std::span<const double> qi, double ms,
-                          double mp, double are, double mre) {
+double horner_error_bound(std::span<const double> qr, std::span<const double> qi, double ms, double mp,
+                          double are, double mre) {
   // Running error bound of the recurrence q_i = q_{i-1} s + p_i (Adams):
   // e_0 = |q_0| mre/(are+mre), e_i = e_{i-1} |s| + |q_i| for i = 1..n, and
   // the bound e_n (are+mre) - |P(s)| mre. Each partial sum enters once.

@@ -22,7 +22,7 @@ double cauchy_lower_bound(std::span<const double> moduli);
 
 // Bound on the rounding error of the Horner evaluation P(s) whose partial
 // sums are (qr, qi); ms = |s|, mp = |P(s)|.
-double horner_error_bound(std::span<const double> qr, std::span<const double> qi, double ms,
-                          double mp, double are, double mre);
+double horner_error_bound(std::span<const double> qr, std::span<const double> qi, double ms, double mp,
+                          double are, double mre);
 
 }  // namespace zeros::detail

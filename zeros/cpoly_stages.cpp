@@ -112,8 +112,8 @@ bool fixed_shift_steps(CpolyWork& w, int32_t steps, Cx& z) {
   Cx pv = horner(w.nn, {w.sr, w.si}, w.pr, w.pi, w.qpr, w.qpi);
   w.pvr = pv.re;
   w.pvi = pv.im;
-  bool test = true;    // weak convergence test still allowed for this shift
-  bool passed = false; // the test passed on the previous step
+  bool test = true;     // weak convergence test still allowed for this shift
+  bool passed = false;  // the test passed on the previous step
   bool h_zero = calc_correction(w);
   for (int32_t j = 1; j <= steps; ++j) {
     const double otr = w.tr;
@@ -158,7 +158,7 @@ bool fixed_shift_steps(CpolyWork& w, int32_t steps, Cx& z) {
 
 bool variable_shift_steps(CpolyWork& w, int32_t steps, Cx& z) {
   bool stalled_once = false;
-  double omp = 0.0;     // reference value of |P(s)|
+  double omp = 0.0;  // reference value of |P(s)|
   // Relative step of the last iteration; 1 (no stall) until a step is made.
   double relstp = 1.0;
   w.sr = z.re;
@@ -171,8 +171,8 @@ bool variable_shift_steps(CpolyWork& w, int32_t steps, Cx& z) {
     const double ms = cmod(w.sr, w.si);
     const auto count = static_cast<std::size_t>(w.nn);
     // |P(s)| within the rounding noise of its own evaluation: accept s.
-    if (mp <= 20.0 * horner_error_bound(std::span(w.qpr.data(), count),
-                                        std::span(w.qpi.data(), count), ms, mp, w.are, w.mre)) {
+    if (mp <= 20.0 * horner_error_bound(std::span(w.qpr.data(), count), std::span(w.qpi.data(), count), ms,
+                                        mp, w.are, w.mre)) {
       z = {w.sr, w.si};
       return true;
     }

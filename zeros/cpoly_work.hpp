@@ -18,11 +18,11 @@ using Coeffs = std::array<double, kCapacity>;
 
 // One call's state. A call creates its own block, so calls never share it.
 struct CpolyWork {
-  Coeffs pr{}, pi{};    // current polynomial P
-  Coeffs hr{}, hi{};    // H polynomial (degree one less than P)
-  Coeffs qpr{}, qpi{};  // partial sums of the last evaluation of P
-  Coeffs qhr{}, qhi{};  // partial sums of the last evaluation of H
-  Coeffs shr{}, shi{};  // saved H; shr also holds coefficient moduli
+  Coeffs pr{}, pi{};            // current polynomial P
+  Coeffs hr{}, hi{};            // H polynomial (degree one less than P)
+  Coeffs qpr{}, qpi{};          // partial sums of the last evaluation of P
+  Coeffs qhr{}, qhi{};          // partial sums of the last evaluation of H
+  Coeffs shr{}, shi{};          // saved H; shr also holds coefficient moduli
   double sr = 0.0, si = 0.0;    // current shift s
   double tr = 0.0, ti = 0.0;    // current correction t
   double pvr = 0.0, pvi = 0.0;  // P(s)

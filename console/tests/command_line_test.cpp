@@ -1,5 +1,7 @@
 // --help and --version: which command lines they answer, what they write,
 // and that every other command line is left to the program.
+#include "console/command_line.hpp"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -7,16 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "console/command_line.hpp"
-
 namespace console {
 namespace {
 
-constexpr Program kPrograms[] = {Program::narvok, Program::dravon, Program::tormesk,
-                                 Program::selvani, Program::graph};
+constexpr Program kPrograms[] = {Program::narvok, Program::dravon, Program::tormesk, Program::selvani,
+                                 Program::graph};
 
-std::optional<int32_t> answer(Program program, std::vector<const char*> arguments,
-                              std::string& shown) {
+std::optional<int32_t> answer(Program program, std::vector<const char*> arguments, std::string& shown) {
   std::ostringstream out;
   const auto status = answer_standard_option(program, arguments, out);
   shown = out.str();
@@ -40,14 +39,11 @@ TEST(StandardOptions, HelpNamesFilesAndExitStatusesOnOneScreen) {
     Program program;
     std::vector<std::string> must_name;
   } cases[] = {
-      {Program::narvok, {"Usage: narvok", "filter.dat", "narvok.LOG", "LINPLOT.DAT", "GRAPH",
-                         "60.", "130"}},
-      {Program::dravon, {"Usage: dravon", "filter.dat", "dravon.LOG", "PHAPLOT.DAT", "GRAPH",
-                         "0.000000001", "130"}},
-      {Program::tormesk, {"Usage: tormesk", "tormesk.log", "filter.sos", "b0 b1 b2 a0 a1 a2",
-                          "130"}},
-      {Program::selvani, {"Usage: selvani", "selvani.log", "filter.sos", "b0 b1 b2 a0 a1 a2",
-                          "130"}},
+      {Program::narvok, {"Usage: narvok", "filter.dat", "narvok.LOG", "LINPLOT.DAT", "GRAPH", "60.", "130"}},
+      {Program::dravon,
+       {"Usage: dravon", "filter.dat", "dravon.LOG", "PHAPLOT.DAT", "GRAPH", "0.000000001", "130"}},
+      {Program::tormesk, {"Usage: tormesk", "tormesk.log", "filter.sos", "b0 b1 b2 a0 a1 a2", "130"}},
+      {Program::selvani, {"Usage: selvani", "selvani.log", "filter.sos", "b0 b1 b2 a0 a1 a2", "130"}},
       {Program::graph, {"Usage: GRAPH", "filter.sos", "filter.dat", ".svg", "Ctrl-C"}},
   };
   for (const auto& c : cases) {
@@ -69,10 +65,10 @@ TEST(StandardOptions, HelpNamesFilesAndExitStatusesOnOneScreen) {
 
 TEST(StandardOptions, OtherCommandLinesAreLeftToTheProgram) {
   const std::vector<std::vector<const char*>> command_lines = {
-      {},                        // the dialogue programs' usual start
-      {"LINPLOT"},               // GRAPH's plot name
-      {"--helpme"}, {"-help"}, {"--Version"}, {"-"}, {""},
-      {"LINPLOT", "--help"},     // only the first argument is an option
+      {},           // the dialogue programs' usual start
+      {"LINPLOT"},  // GRAPH's plot name
+      {"--helpme"}, {"-help"}, {"--Version"},
+      {"-"},        {""},      {"LINPLOT", "--help"},  // only the first argument is an option
   };
   for (const Program program : kPrograms) {
     for (const auto& arguments : command_lines) {

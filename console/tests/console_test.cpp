@@ -73,7 +73,9 @@ TEST(ConsoleLines, NoticesTakeTheEmptyLinesAtTheTopOfTheScreen) {
       c.prompt(" Enter the Type of Filter-->");
     };
   };
-  auto last_screen = [](const testing::ScriptRun& run) { return run.screen.substr(run.screen.rfind('\f') + 1); };
+  auto last_screen = [](const testing::ScriptRun& run) {
+    return run.screen.substr(run.screen.rfind('\f') + 1);
+  };
   EXPECT_EQ(last_screen(run_script(menu(true, 3), "", true)),
             "KAISER WINDOW-NF=  51\nATT=     60.0000000BETA=      5.6532600\n\n"
             "Select the Filter Type\n\n\nEnter the Type of Filter-->\n");
@@ -103,11 +105,15 @@ TEST(ConsoleLines, WaitKeyAndPauseEachTakeOneLine) {
 }
 
 TEST(ConsoleEnds, StopsCarryTheirStatus) {
-  const auto plain = run_script([](Console& c) { c.prompt(" Q-->"); c.plain_stop(); }, "");
+  const auto plain = run_script(
+      [](Console& c) {
+        c.prompt(" Q-->");
+        c.plain_stop();
+      },
+      "");
   EXPECT_EQ(plain.screen, "Q-->\nStop - Program terminated.\n");
   EXPECT_EQ(plain.status, kStatusStopped);
-  const auto done = run_script(
-      [](Console& c) { c.stop("The Design is Completed", kStatusCompleted); }, "");
+  const auto done = run_script([](Console& c) { c.stop("The Design is Completed", kStatusCompleted); }, "");
   EXPECT_EQ(done.screen, "The Design is Completed\n");
   EXPECT_EQ(done.status, kStatusCompleted);
 }
@@ -149,8 +155,7 @@ TEST(ConsoleEnds, AnswerLinesBeyondTheBoundAreTheInputError) {
     EXPECT_NE(run.screen.find(message), std::string::npos) << run.screen.substr(0, 200);
   }
   int32_t menu = -1;
-  const auto run =
-      run_script([&](Console& c) { menu = c.read_menu(); }, "7" + longest.substr(1) + "\r\n");
+  const auto run = run_script([&](Console& c) { menu = c.read_menu(); }, "7" + longest.substr(1) + "\r\n");
   EXPECT_EQ(run.status, kStatusCompleted);
   EXPECT_EQ(menu, 7);
 }
@@ -159,7 +164,10 @@ TEST(ConsoleEnds, EndOfInputAtEveryKindOfRead) {
   const std::pair<std::function<void(Console&)>, const char*> reads[] = {
       {[](Console& c) { c.waitky(); }, ""},
       {[](Console& c) { c.pause(); }, ""},
-      {[](Console& c) { for (;;) c.read_menu(); }, "5\n\n"},  // a re-prompt loop must still end
+      {[](Console& c) {
+         for (;;) c.read_menu();
+       },
+       "5\n\n"},  // a re-prompt loop must still end
       {[](Console& c) { c.read_real(15, 9); }, ""},
       {[](Console& c) { c.read_free_real(1.0f); }, "\n\n"},  // blank lines are skipped to the end
   };

@@ -1,9 +1,9 @@
 // Reading answers: fixed-width fields and free form, as tables of cases.
+#include "console/read_field.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "console/read_field.hpp"
 
 namespace console {
 namespace {
@@ -18,18 +18,18 @@ struct IntCase {
 TEST(IntegerField, TableOfCases) {
   const IntCase cases[] = {
       {"", 1, 0, FieldFault::None},
-      {"12", 1, 1, FieldFault::None},        // only the first column counts
-      {" 3", 1, 0, FieldFault::None},        // the blank is ignored, nothing else remains
+      {"12", 1, 1, FieldFault::None},  // only the first column counts
+      {" 3", 1, 0, FieldFault::None},  // the blank is ignored, nothing else remains
       {"123456", 5, 12345, FieldFault::None},
-      {"1 2", 5, 12, FieldFault::None},      // blanks inside the field are ignored
+      {"1 2", 5, 12, FieldFault::None},  // blanks inside the field are ignored
       {"\t7", 5, 7, FieldFault::None},
       {"-42", 5, -42, FieldFault::None},
       {"+8", 5, 8, FieldFault::None},
-      {"12,34", 5, 12, FieldFault::None},    // a comma ends the field
+      {"12,34", 5, 12, FieldFault::None},  // a comma ends the field
       {"x", 1, 0, FieldFault::NotANumber},
       {"12a", 5, 0, FieldFault::NotANumber},
       {"1.5", 5, 0, FieldFault::NotANumber},
-      {"3abc", 1, 3, FieldFault::None},      // past the field: ignored
+      {"3abc", 1, 3, FieldFault::None},  // past the field: ignored
   };
   for (const IntCase& c : cases) {
     const IntRead r = read_int_field(c.line, c.w);
@@ -53,12 +53,12 @@ TEST(FixedField, TableOfCases) {
       {"0.25", 14, 7, 0.25, FieldFault::None},
       {".25", 14, 7, 0.25, FieldFault::None},
       {"25.", 14, 7, 25.0, FieldFault::None},
-      {"25", 14, 7, 0.0000025, FieldFault::None},    // last d digits are decimals
+      {"25", 14, 7, 0.0000025, FieldFault::None},  // last d digits are decimals
       {"60", 14, 7, 0.000006, FieldFault::None},
       {"2.5E1", 14, 7, 25.0, FieldFault::None},
       {"2.5d1", 14, 7, 25.0, FieldFault::None},
-      {"25E1", 14, 7, 0.000025, FieldFault::None},   // implied decimals even with an exponent
-      {"2.5+1", 14, 7, 25.0, FieldFault::None},      // a sign after digits starts an exponent
+      {"25E1", 14, 7, 0.000025, FieldFault::None},  // implied decimals even with an exponent
+      {"2.5+1", 14, 7, 25.0, FieldFault::None},     // a sign after digits starts an exponent
       {"2.5-1", 14, 7, 0.25, FieldFault::None},
       {"-3", 14, 7, -0.0000003, FieldFault::None},
       {"- 0. 5", 14, 7, -0.5, FieldFault::None},
@@ -93,29 +93,18 @@ struct FreeCase {
 
 TEST(FreeForm, TableOfCases) {
   const FreeCase cases[] = {
-      {"1000", false, FreeStatus::Value, 1000.0},
-      {"1000.0", false, FreeStatus::Value, 1000.0},
-      {"1.0E3", false, FreeStatus::Value, 1000.0},
-      {"  1.0e3 ignored", false, FreeStatus::Value, 1000.0},
-      {"2.5,7", false, FreeStatus::Value, 2.5},
-      {"-0.1", false, FreeStatus::Value, -0.1},
-      {".5", false, FreeStatus::Value, 0.5},
-      {"3*40", false, FreeStatus::Value, 40.0},      // repeat count
-      {"", false, FreeStatus::Blank, 0.0},
-      {"   \t ", false, FreeStatus::Blank, 0.0},
-      {",", false, FreeStatus::Null, 0.0},
-      {" / 5", false, FreeStatus::Null, 0.0},
-      {"2*", false, FreeStatus::Null, 0.0},
-      {"abc", false, FreeStatus::Fault, 0.0},
-      {"1.0E", false, FreeStatus::Fault, 0.0},
-      {"12x", false, FreeStatus::Fault, 0.0},
-      {"1e99", false, FreeStatus::Fault, 0.0},
-      {"1", true, FreeStatus::Value, 1.0},
-      {" 4 more", true, FreeStatus::Value, 4.0},
-      {"-2", true, FreeStatus::Value, -2.0},
-      {"1.5", true, FreeStatus::Fault, 0.0},       // the menu choice is an integer
-      {"1e3", true, FreeStatus::Fault, 0.0},
-      {"99999999999", true, FreeStatus::Fault, 0.0},
+      {"1000", false, FreeStatus::Value, 1000.0},  {"1000.0", false, FreeStatus::Value, 1000.0},
+      {"1.0E3", false, FreeStatus::Value, 1000.0}, {"  1.0e3 ignored", false, FreeStatus::Value, 1000.0},
+      {"2.5,7", false, FreeStatus::Value, 2.5},    {"-0.1", false, FreeStatus::Value, -0.1},
+      {".5", false, FreeStatus::Value, 0.5},       {"3*40", false, FreeStatus::Value, 40.0},  // repeat count
+      {"", false, FreeStatus::Blank, 0.0},         {"   \t ", false, FreeStatus::Blank, 0.0},
+      {",", false, FreeStatus::Null, 0.0},         {" / 5", false, FreeStatus::Null, 0.0},
+      {"2*", false, FreeStatus::Null, 0.0},        {"abc", false, FreeStatus::Fault, 0.0},
+      {"1.0E", false, FreeStatus::Fault, 0.0},     {"12x", false, FreeStatus::Fault, 0.0},
+      {"1e99", false, FreeStatus::Fault, 0.0},     {"1", true, FreeStatus::Value, 1.0},
+      {" 4 more", true, FreeStatus::Value, 4.0},   {"-2", true, FreeStatus::Value, -2.0},
+      {"1.5", true, FreeStatus::Fault, 0.0},  // the menu choice is an integer
+      {"1e3", true, FreeStatus::Fault, 0.0},       {"99999999999", true, FreeStatus::Fault, 0.0},
       {",", true, FreeStatus::Null, 0.0},
   };
   for (const FreeCase& c : cases) {

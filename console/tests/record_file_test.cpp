@@ -1,19 +1,19 @@
 // Record files and the log rotation, in a temporary directory.
+#include "console/record_file.hpp"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
-
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "console/pending_records.hpp"
-#include "console/record_file.hpp"
-#include "console/whole_file.hpp"
 #include "console/tests/test_support.hpp"
+#include "console/whole_file.hpp"
 
 namespace console {
 namespace {

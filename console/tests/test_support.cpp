@@ -29,8 +29,8 @@ void TempDirTest::SetUp() {
 void TempDirTest::TearDown() {
   std::filesystem::current_path(previous_);
   std::error_code ignored;
-  std::filesystem::permissions(dir_, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::add, ignored);
+  std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                               ignored);
   std::filesystem::remove_all(dir_, ignored);
 }
 
@@ -233,8 +233,7 @@ ProcessRun run_process(const std::string& program, const ProcessSetup& setup) {
   std::signal(SIGPIPE, SIG_IGN);  // a program that stops reading early
   std::size_t written = 0;
   while (written < setup.input.size()) {
-    const ssize_t n =
-        write(to_child[1], setup.input.data() + written, setup.input.size() - written);
+    const ssize_t n = write(to_child[1], setup.input.data() + written, setup.input.size() - written);
     if (n <= 0) break;
     written += static_cast<std::size_t>(n);
   }
@@ -316,8 +315,7 @@ ProcessRun run_on_pty(const std::string& program, const std::vector<std::string>
 
 std::string last_attribute_sequence(const std::string& screen) {
   std::string last;
-  for (std::size_t at = screen.find("\x1b["); at != std::string::npos;
-       at = screen.find("\x1b[", at + 1)) {
+  for (std::size_t at = screen.find("\x1b["); at != std::string::npos; at = screen.find("\x1b[", at + 1)) {
     std::size_t end = at + 2;
     auto parameter = [&](char c) { return (c >= '0' && c <= '9') || c == ';'; };
     while (end < screen.size() && parameter(screen[end])) ++end;

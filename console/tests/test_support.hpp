@@ -61,11 +61,11 @@ ProcessRun run_process(const std::string& program, const std::vector<std::string
 
 // How a program is started by run_process beyond its input.
 struct ProcessSetup {
-  std::string input;              // written to its standard input, a pipe ...
-  std::string input_file;         // ... unless this file is opened as standard input
-  bool stdout_closed = false;     // started with descriptor 1 closed
-  std::vector<std::string> env;   // "NAME=value" set, "NAME" unset
-  double time_limit = 20.0;       // seconds, after which it is killed (signal SIGKILL)
+  std::string input;             // written to its standard input, a pipe ...
+  std::string input_file;        // ... unless this file is opened as standard input
+  bool stdout_closed = false;    // started with descriptor 1 closed
+  std::vector<std::string> env;  // "NAME=value" set, "NAME" unset
+  double time_limit = 20.0;      // seconds, after which it is killed (signal SIGKILL)
 };
 ProcessRun run_process(const std::string& program, const ProcessSetup& setup);
 

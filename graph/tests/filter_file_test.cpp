@@ -59,9 +59,9 @@ TEST(FilterFile, TheHeaderGivesTheSamplingFrequencyAndTheType) {
       "# frequencies in rad/s; the order is that of the lowpass prototype\n1 0 1 1 0 0.5\n",
       FilterFileKind::Sections);
   EXPECT_EQ(remark.filter.type, "Chebyshev bandstop");
-  EXPECT_EQ(parse("# highpass from a lowpass prototype\n1 0 1 1 0 0.5\n", FilterFileKind::Sections)
-                .filter.type,
-            "highpass");
+  EXPECT_EQ(
+      parse("# highpass from a lowpass prototype\n1 0 1 1 0 0.5\n", FilterFileKind::Sections).filter.type,
+      "highpass");
   EXPECT_EQ(parse("# lowpass-like\n1 0 1 1 0 0.5\n", FilterFileKind::Sections).filter.type, "lowpass");
 }
 

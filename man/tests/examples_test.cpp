@@ -57,8 +57,8 @@ TEST_F(WorkedExamples, EveryPipedExampleCompletesADesign) {
   EXPECT_GE(in_readme, 4u) << "the README shows an example for each designer";
 
   for (const Example& e : examples) {
-    const auto run = run_shell("printf " + quoted(e.answers) + " | " +
-                               quoted(std::string(FDS_BIN_DIR) + "/" + e.program));
+    const auto run =
+        run_shell("printf " + quoted(e.answers) + " | " + quoted(std::string(FDS_BIN_DIR) + "/" + e.program));
     EXPECT_EQ(run.status, 0) << e.where << "\n" << run.out << run.err;
     const std::string file = "work/" + design_file(e.program);
     EXPECT_TRUE(console::testing::file_exists(file)) << e.where << ": no " << file;

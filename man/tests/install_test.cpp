@@ -22,19 +22,18 @@ class SuiteInstall : public console::testing::TempDirTest {};
 
 TEST_F(SuiteInstall, PutsTheProgramsAndTheirManualPagesUnderThePrefix) {
   const std::string prefix = dir() + "/prefix";
-  const auto install = run_shell(quoted(FDS_CMAKE_COMMAND) + " --install " +
-                                 quoted(FDS_BUILD_DIR) + " --prefix " + quoted(prefix));
+  const auto install = run_shell(quoted(FDS_CMAKE_COMMAND) + " --install " + quoted(FDS_BUILD_DIR) +
+                                 " --prefix " + quoted(prefix));
   ASSERT_EQ(install.status, 0) << install.out << install.err;
 
   for (const std::string program : kPrograms) {
     const std::string installed = prefix + "/bin/" + program;
     EXPECT_EQ(access(installed.c_str(), X_OK), 0) << installed;
     // On PATH, by its bare name, as a user would start it.
-    const auto version = run_shell("PATH=" + quoted(prefix + "/bin") + ":/usr/bin:/bin " +
-                                   program + " --version");
+    const auto version =
+        run_shell("PATH=" + quoted(prefix + "/bin") + ":/usr/bin:/bin " + program + " --version");
     EXPECT_EQ(version.status, 0) << program;
-    EXPECT_EQ(version.out, program + " (digital filter design suite) " + FDS_PROJECT_VERSION +
-                               "\n");
+    EXPECT_EQ(version.out, program + " (digital filter design suite) " + FDS_PROJECT_VERSION + "\n");
 
     const std::string page = prefix + "/share/man/man1/" + program + ".1";
     ASSERT_TRUE(std::filesystem::exists(page)) << page;
@@ -42,8 +41,8 @@ TEST_F(SuiteInstall, PutsTheProgramsAndTheirManualPagesUnderThePrefix) {
         << page << " does not carry the version";
     if (have("man")) {
       // man derives share/man from bin/ on PATH: nothing more to set.
-      const auto found = run_shell("unset MANPATH; PATH=" + quoted(prefix + "/bin") +
-                                   ":/usr/bin:/bin man -w " + program);
+      const auto found =
+          run_shell("unset MANPATH; PATH=" + quoted(prefix + "/bin") + ":/usr/bin:/bin man -w " + program);
       EXPECT_EQ(found.status, 0) << program << found.err;
       EXPECT_EQ(found.out, page + "\n");
     }

@@ -39,8 +39,7 @@ class ProgramOptions : public console::testing::TempDirTest {};
 TEST_F(ProgramOptions, HelpAndVersionAnswerWithoutStartingTheProgram) {
   for (const ProgramCase& c : kPrograms) {
     const std::string name(console::program_name(c.program));
-    const std::string version =
-        name + " (digital filter design suite) " + FDS_PROJECT_VERSION + "\n";
+    const std::string version = name + " (digital filter design suite) " + FDS_PROJECT_VERSION + "\n";
     for (const auto& [option, expected] :
          {std::pair<std::string, std::string>{"--help", std::string(console::program_help(c.program))},
           {"--version", version}}) {

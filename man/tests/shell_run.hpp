@@ -32,8 +32,7 @@ inline ShellRun run_shell(const std::string& command, const std::string& input =
   std::filesystem::remove_all("work");
   std::filesystem::create_directories("work");
   console::testing::write_text_file("input", input);
-  const std::string line =
-      "cd work && ( " + command + " ) < ../input > ../out 2> ../err";
+  const std::string line = "cd work && ( " + command + " ) < ../input > ../out 2> ../err";
   const int status = std::system(line.c_str());
   ShellRun run;
   run.out = console::testing::file_text("out");

@@ -28,21 +28,26 @@ std::vector<std::string> coefficient_lines(const std::string& file) {
 }
 
 TEST_F(NarvokDialogue, TwoDesignsWithTheLog) {
-  const auto r = run(script({"", "4", "1",              // key, no plot, log on
-                             "1", "1", "21", ".25",     // lowpass, rectangular, N=21
+  const auto r = run(script({"", "4", "1",                // key, no plot, log on
+                             "1", "1", "21", ".25",       // lowpass, rectangular, N=21
                              "4", "1", "20", ".1", ".3",  // bandstop, N=20 becomes 21
-                             ""}));                     // quit
+                             ""}));                       // quit
   EXPECT_EQ(r.status, console::kStatusCompleted);
   EXPECT_NE(r.screen.find("\n\n\nThe Design is Completed\n"), std::string::npos);
 
   const auto log = file_lines("narvok.LOG");
-  std::vector<std::string> expected = {
-      " ****** FILTER DESIGN NUMBER  1 *******", "", "",
-      " Type of Filter:", "   Lowpass Filter",
-      " Type of Window:", "   Rectangular Window",
-      " Cutoff Frequency:", "            2.500000E-001",
-      " Number of Filter Coefficients:", "            21",
-      " Filter Coefficients:"};
+  std::vector<std::string> expected = {" ****** FILTER DESIGN NUMBER  1 *******",
+                                       "",
+                                       "",
+                                       " Type of Filter:",
+                                       "   Lowpass Filter",
+                                       " Type of Window:",
+                                       "   Rectangular Window",
+                                       " Cutoff Frequency:",
+                                       "            2.500000E-001",
+                                       " Number of Filter Coefficients:",
+                                       "            21",
+                                       " Filter Coefficients:"};
   ASSERT_GE(log.size(), expected.size() + 21 + 5);
   for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(log[i], expected[i]) << i;
   for (std::size_t i = 0; i < 21; ++i) {
@@ -50,19 +55,25 @@ TEST_F(NarvokDialogue, TwoDesignsWithTheLog) {
     EXPECT_EQ(log[expected.size() + i].substr(0, 8), "        ");
   }
   EXPECT_EQ(log[expected.size() + 10], "             .5000000000E+00");  // the centre
-  EXPECT_EQ(log[expected.size() + 9], log[expected.size() + 11]);   // symmetry
+  EXPECT_EQ(log[expected.size() + 9], log[expected.size() + 11]);        // symmetry
   std::size_t i = expected.size() + 21;
   EXPECT_EQ(log[i], " ");
   for (int e = 1; e <= 4; ++e) EXPECT_EQ(log[i + e], "");
   i += 5;
-  const std::vector<std::string> second = {
-      " ****** FILTER DESIGN NUMBER  2 *******", "", "",
-      " Type of Filter:", "   Bandstop Filter",
-      " Type of Window:", "   Rectangular Window",
-      " Lower Cutoff Frequency:", "            1.000000E-001",
-      " Upper Cutoff Frequency:", "            3.000000E-001",
-      " Number of Filter Coefficients:", "            21",
-      " Filter Coefficients:"};
+  const std::vector<std::string> second = {" ****** FILTER DESIGN NUMBER  2 *******",
+                                           "",
+                                           "",
+                                           " Type of Filter:",
+                                           "   Bandstop Filter",
+                                           " Type of Window:",
+                                           "   Rectangular Window",
+                                           " Lower Cutoff Frequency:",
+                                           "            1.000000E-001",
+                                           " Upper Cutoff Frequency:",
+                                           "            3.000000E-001",
+                                           " Number of Filter Coefficients:",
+                                           "            21",
+                                           " Filter Coefficients:"};
   for (std::size_t j = 0; j < second.size(); ++j) EXPECT_EQ(log[i + j], second[j]) << j;
   EXPECT_EQ(log.size(), i + second.size() + 21 + 5);
 
@@ -147,10 +158,10 @@ TEST_F(NarvokDialogue, EvenLowpassIsMirroredAroundTwoMiddleValues) {
 }
 
 TEST_F(NarvokDialogue, MenusAskAgainOnAnswersOutOfRange) {
-  const auto r = run(script({"", "0", "7", "4", "1",   // plot menu twice more before 4
-                             "5", "9", "1",            // filter type asked again, no clearing
-                             "8", "0", "1",            // window menu asked again, clearing
-                             "2", "1025", "3",         // lowpass: length 2 and 1025 refused
+  const auto r = run(script({"", "0", "7", "4", "1",  // plot menu twice more before 4
+                             "5", "9", "1",           // filter type asked again, no clearing
+                             "8", "0", "1",           // window menu asked again, clearing
+                             "2", "1025", "3",        // lowpass: length 2 and 1025 refused
                              ".25", ""}));
   EXPECT_EQ(r.status, console::kStatusCompleted);
   auto count = [&](const std::string& s) {
@@ -239,8 +250,7 @@ TEST_F(NarvokDialogue, UnwritableFilesAreReportedAndTheDesignGoesOn) {
   EXPECT_NE(r.screen.find("Cannot write \"narvok.LOG\": "), std::string::npos) << r.screen;
   // Reported once on a pipe, where no clear wipes it; on a terminal the
   // filter-type menu's clear does not wipe it unread.
-  EXPECT_EQ(r.screen.find("Cannot write \"narvok.LOG\": "),
-            r.screen.rfind("Cannot write \"narvok.LOG\": "));
+  EXPECT_EQ(r.screen.find("Cannot write \"narvok.LOG\": "), r.screen.rfind("Cannot write \"narvok.LOG\": "));
   const auto t = run(script({"", "4", "1", "1", "1", "3", ".25", ""}), true);
   EXPECT_NE(t.screen.find("\fCannot write \"narvok.LOG\": "), std::string::npos) << t.screen;
   EXPECT_NE(r.screen.find("Cannot write \"filter.dat\": "), std::string::npos) << r.screen;

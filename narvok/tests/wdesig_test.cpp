@@ -29,9 +29,14 @@ TEST(IdealHalfResponse, ReferenceValues) {
       {21, kLowpass, {0.25f, 0, 0}, 2, 0.3183099, 1e-7},
       {21, kLowpass, {0.25f, 0, 0}, 4, -0.1061033, 1e-7},
       {20, kLowpass, {0.25f, 0, 0}, 1, 0.4501582, 1e-7},  // no centre coefficient
-      {21, kBandpass, {0, 0.1f, 0.3f}, 1, 0.4, 1e-7},      // centre 2(FH-FL)
+      {21, kBandpass, {0, 0.1f, 0.3f}, 1, 0.4, 1e-7},     // centre 2(FH-FL)
       // 2 cos(2 pi 0.2 x) sin(pi 0.2 x)/(pi x) at x = 1
-      {21, kBandpass, {0, 0.1f, 0.3f}, 2, 2 * std::cos(0.4 * std::numbers::pi) * std::sin(0.2 * std::numbers::pi) / std::numbers::pi, 1e-7},
+      {21,
+       kBandpass,
+       {0, 0.1f, 0.3f},
+       2,
+       2 * std::cos(0.4 * std::numbers::pi) * std::sin(0.2 * std::numbers::pi) / std::numbers::pi,
+       1e-7},
   };
   for (const IdealCase& c : cases) {
     CoefficientArray h{};
@@ -76,8 +81,8 @@ struct DesignRun {
 DesignRun design(int32_t n, int32_t type, const std::string& answers) {
   DesignRun r;
   r.n = n;
-  const auto run = run_script([&](console::Console& con) { wdesig(con, nullptr, r.n, type, 1, r.c); },
-                              answers);
+  const auto run =
+      run_script([&](console::Console& con) { wdesig(con, nullptr, r.n, type, 1, r.c); }, answers);
   r.screen = run.screen;
   r.status = run.status;
   return r;

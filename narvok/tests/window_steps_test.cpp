@@ -83,25 +83,40 @@ TEST_F(WindowStepTest, ReportLinesLogLinesAndWindowOfEachType) {
       {kTriangular, 20, "", {"TRIANGULAR WINDOW-NF=  20"}, {}, 10, 0.05f},
       {kHamming, 21, "", {"HAMMING WINDOW-NF=  21", "ALPHA =       .5400000"}, {}, 11, 0.08f},
       // Out-of-range alphas are asked again silently; 1 gives all ones.
-      {kGeneralizedHamming, 21, "1.5\n-0.1\n1.\n",
+      {kGeneralizedHamming,
+       21,
+       "1.5\n-0.1\n1.\n",
        {alpha_prompt, alpha_prompt, alpha_prompt, "GENERALIZED HAMMING WINDOW-NF=  21",
         "ALPHA =      1.0000000"},
-       {" Alpha for Generalized Hamming Window:", "                   1.0000000"}, 11, 1.0f},
+       {" Alpha for Generalized Hamming Window:", "                   1.0000000"},
+       11,
+       1.0f},
       // "54" has implied decimals: 0.0000054, accepted; the ends are 2*alpha - 1.
-      {kGeneralizedHamming, 21, "54\n",
+      {kGeneralizedHamming,
+       21,
+       "54\n",
        {alpha_prompt, "GENERALIZED HAMMING WINDOW-NF=  21", "ALPHA =       .0000054"},
-       {" Alpha for Generalized Hamming Window:", "            5.400000E-006"}, 11, -0.9999892f},
+       {" Alpha for Generalized Hamming Window:", "            5.400000E-006"},
+       11,
+       -0.9999892f},
       // The report names the filter's length; the window is the one of N + 2.
       {kHann, 21, "", {"HANNING WINDOW-NF=  21", "ALPHA =       .5000000"}, {}, 11, 0.0202535f},
       // "60" reads 0.000006 and is asked again.
-      {kKaiser, 21, "60\n60.\n",
+      {kKaiser,
+       21,
+       "60\n60.\n",
        {att_prompt, att_prompt, "KAISER WINDOW-NF=  21", "ATT=     60.0000000BETA=      5.6532600"},
-       {" Attenuation in dB for Kaiser Window:", "                  60.0000000 dB"}, 11,
+       {" Attenuation in dB for Kaiser Window:", "                  60.0000000 dB"},
+       11,
        1.0f / 49.0485f},
-      {kKaiser, 20, "4.9\n75.1\n5.\n",
+      {kKaiser,
+       20,
+       "4.9\n75.1\n5.\n",
        {att_prompt, att_prompt, att_prompt, "KAISER WINDOW-NF=  20",
         "ATT=      5.0000000BETA=       .0000000"},
-       {" Attenuation in dB for Kaiser Window:", "                   5.0000000 dB"}, 10, 1.0f},
+       {" Attenuation in dB for Kaiser Window:", "                   5.0000000 dB"},
+       10,
+       1.0f},
   };
   for (const Row& row : rows) {
     const StepRun r = run(row.type, row.n, row.answers);
@@ -131,8 +146,8 @@ TEST_F(WindowStepTest, ChebyshevRipplesAndWidthsAreAskedAgainSeparately) {
   const std::string width = "SPECIFY TRANSITION WIDTH -->";
   EXPECT_EQ(r.screen, (Lines{ripple, ripple, ripple, width, width, width, "CHEBYSHEV WINDOW-NF=  21",
                              "DP=       .0033706DF=       .1000000"}));
-  EXPECT_EQ(r.log, (Lines{" Chebyshev Ripple:", "                  40.0000000 dB", " Transition Width:",
-                          "            1.000000E-001"}));
+  EXPECT_EQ(r.log, (Lines{" Chebyshev Ripple:", "                  40.0000000 dB",
+                          " Transition Width:", "            1.000000E-001"}));
   EXPECT_FLOAT_EQ(r.setup.df, 0.1f);
   EXPECT_EQ(r.w[0], 1.0f);
   EXPECT_NEAR(r.w[1], 0.9763f, 5e-5f);

@@ -50,8 +50,8 @@ struct FixedRow {
 TEST(FixedWindows, ReferenceValues) {
   const FixedRow rows[] = {
       {Fixed::Hamming, 21, 1, 1.0f, 0.0f},
-      {Fixed::Hamming, 21, 11, 0.08f, 1e-7f},   // outermost, alpha - beta
-      {Fixed::Hamming, 20, 10, 0.08f, 1e-7f},   // even: outermost at x = 9.5 = (N-1)/2
+      {Fixed::Hamming, 21, 11, 0.08f, 1e-7f},  // outermost, alpha - beta
+      {Fixed::Hamming, 20, 10, 0.08f, 1e-7f},  // even: outermost at x = 9.5 = (N-1)/2
       {Fixed::Hann, 21, 1, 1.0f, 0.0f},
       {Fixed::Hann, 21, 2, 0.9797465f, 1e-7f},
       {Fixed::Hann, 21, 11, 0.0202535f, 1e-7f},  // non-zero: the zero lies outside
@@ -60,14 +60,14 @@ TEST(FixedWindows, ReferenceValues) {
       {Fixed::Triangular, 20, 10, 0.05f, 1e-7f},
       {Fixed::Triangular, 20, 1, 1.0f - 0.05f, 1e-7f},
       {Fixed::Alpha1, 21, 7, 1.0f, 0.0f},
-      {Fixed::Alpha0, 21, 11, -1.0f, 1e-7f},    // cos(2*pi*x/(N-1)), negative at the ends
+      {Fixed::Alpha0, 21, 11, -1.0f, 1e-7f},  // cos(2*pi*x/(N-1)), negative at the ends
       {Fixed::Alpha0, 21, 6, 0.0f, 1e-7f},
-      {Fixed::Alpha05, 21, 11, 0.0f, 1e-7f},    // raised cosine over N-1: zero ends
+      {Fixed::Alpha05, 21, 11, 0.0f, 1e-7f},  // raised cosine over N-1: zero ends
   };
   for (const FixedRow& r : rows) {
     const Half w = fixed_window(r.kind, r.n);
-    EXPECT_NEAR(w[r.k - 1], r.expected, r.tol) << "kind " << static_cast<int>(r.kind) << " N=" << r.n
-                                               << " k=" << r.k;
+    EXPECT_NEAR(w[r.k - 1], r.expected, r.tol)
+        << "kind " << static_cast<int>(r.kind) << " N=" << r.n << " k=" << r.k;
   }
 }
 
@@ -91,8 +91,8 @@ TEST(FixedWindows, HannAtTheTopLengthFillsTheLastSlot) {
   Half w{};
   w.fill(-7.0f);
   wcosin(1024 + 2, w, 512 + 1, 0, 0.5f, 0.5f);
-  EXPECT_GT(w[511], 0.0f);            // outermost filter value, not zero
-  EXPECT_NEAR(w[512], 0.0f, 1e-6f);   // the 513th value, at the zero end
+  EXPECT_GT(w[511], 0.0f);           // outermost filter value, not zero
+  EXPECT_NEAR(w[512], 0.0f, 1e-6f);  // the 513th value, at the zero end
 }
 
 TEST(FixedWindows, RefusesMoreValuesThanTheStorageHolds) {
@@ -110,11 +110,10 @@ TEST(Kaiser, BetaRuleAtItsBreakpoints) {
     float beta;
   };
   const Row rows[] = {
-      {5.0f, 0.0f},        {20.0f, 0.0f},      {20.96f, 0.0f},  // d = 0 gives 0, not pow(0, .4) trouble
-      {21.0f, 0.164355f},  {30.0f, 2.12220f},  {40.0f, 3.39997f},
-      {50.0f, 4.53779f},   // middle formula
+      {5.0f, 0.0f},         {20.0f, 0.0f},     {20.96f, 0.0f},  // d = 0 gives 0, not pow(0, .4) trouble
+      {21.0f, 0.164355f},   {30.0f, 2.12220f}, {40.0f, 3.39997f}, {50.0f, 4.53779f},  // middle formula
       {50.0001f, 4.55127f},  // upper formula: beta jumps at 50
-      {60.0f, 5.65326f},   {75.0f, 7.30626f},
+      {60.0f, 5.65326f},    {75.0f, 7.30626f},
   };
   for (const Row& r : rows) EXPECT_NEAR(kaiser_beta(r.att), r.beta, 6e-6f) << "ATT=" << r.att;
 }
@@ -197,7 +196,7 @@ TEST(Chebyshev, WindowReferenceValues) {
     float expected;
   };
   const Row rows[] = {
-      {21, 0.1f, 1, 1.0f}, {21, 0.1f, 2, 0.9763f}, {21, 0.1f, 11, 0.0493f},
+      {21, 0.1f, 1, 1.0f}, {21, 0.1f, 2, 0.9763f},  {21, 0.1f, 11, 0.0493f},
       {20, 0.1f, 1, 1.0f}, {20, 0.1f, 10, 0.0635f},  // even: distances k - 0.5
   };
   for (const Row& r : rows) {
@@ -236,7 +235,8 @@ TEST(Chebyshev, SpectrumHasEqualSidelobesAtDpAndMainLobeEdgeAtDf) {
     int32_t n;
     float df;
   };
-  const Row rows[] = {{21, 0.1f}, {20, 0.1f}, {51, 0.05f}, {64, 0.04f}, {33, 0.08f}, {16, 0.15f}, {128, 0.02f}};
+  const Row rows[] = {{21, 0.1f},  {20, 0.1f},  {51, 0.05f}, {64, 0.04f},
+                      {33, 0.08f}, {16, 0.15f}, {128, 0.02f}};
   for (const Row& r : rows) {
     const ChebyshevParameters p = chparm(r.n, r.df);
     Half w{};
@@ -260,8 +260,8 @@ TEST(Chebyshev, SpectrumHasEqualSidelobesAtDpAndMainLobeEdgeAtDf) {
       highest = std::max(highest, mags[i]);
       if (mags[i] >= mags[i - 1] && mags[i] >= mags[i + 1]) {
         ++lobes;
-        EXPECT_NEAR(mags[i], p.dp, p.dp * 0.03) << "N=" << r.n << " lobe at f="
-                                                << r.df + (0.5 - r.df) * i / steps;
+        EXPECT_NEAR(mags[i], p.dp, p.dp * 0.03)
+            << "N=" << r.n << " lobe at f=" << r.df + (0.5 - r.df) * i / steps;
       }
     }
     EXPECT_GE(lobes, static_cast<int32_t>((0.5 - r.df) * r.n) - 2) << "N=" << r.n;
@@ -277,13 +277,30 @@ TEST(Chebyshev, EveryTransformVariantGivesTheReferenceWindow) {
     int32_t n;
     float df;  // 0: the largest width that fits, the widest samples
   };
-  const Row rows[] = {{2, 0.1f},     {5, 0.0f},     {3, 0.3f},     {4, 0.2f},     {17, 0.0f},
-                      {20, 0.1f},    {21, 0.1f},    {64, 0.04f},   {101, 0.02f},  {128, 0.0f},
-                      {255, 0.01f},  {256, 0.03f},  {511, 0.005f}, {512, 0.0f},   {777, 0.01f},
-                      {1000, 0.02f}, {1023, 0.02f}, {1024, 0.02f}, {1024, 0.0f},  {1025, 0.0005f},
+  const Row rows[] = {{2, 0.1f},
+                      {5, 0.0f},
+                      {3, 0.3f},
+                      {4, 0.2f},
+                      {17, 0.0f},
+                      {20, 0.1f},
+                      {21, 0.1f},
+                      {64, 0.04f},
+                      {101, 0.02f},
+                      {128, 0.0f},
+                      {255, 0.01f},
+                      {256, 0.03f},
+                      {511, 0.005f},
+                      {512, 0.0f},
+                      {777, 0.01f},
+                      {1000, 0.02f},
+                      {1023, 0.02f},
+                      {1024, 0.02f},
+                      {1024, 0.0f},
+                      {1025, 0.0005f},
                       // A sum here takes an angle whose cosine or sine lies close to a
                       // rounding boundary of single precision: it must come from the library.
-                      {324, 0.001f}, {767, 0.001f}};
+                      {324, 0.001f},
+                      {767, 0.001f}};
   const TransformIsa variants[] = {TransformIsa::Sse2, TransformIsa::Avx2, TransformIsa::Avx512};
   for (const Row& r : rows) {
     const float df = r.df > 0.0f ? r.df : chebyshev_largest_width(r.n, r.n);
@@ -315,11 +332,11 @@ TEST(ChebyshevRange, ClassifiesWidths) {
   };
   const Row rows[] = {
       {21, 21, 0.1f, ChebyshevFit::Fits},
-      {1024, 1024, 0.05f, ChebyshevFit::TooWide},   // cosh(C1) overflows
+      {1024, 1024, 0.05f, ChebyshevFit::TooWide},  // cosh(C1) overflows
       {101, 101, 0.3f, ChebyshevFit::TooWide},
       {1024, 1025, 0.0273f, ChebyshevFit::Fits},
-      {21, 21, 1e-7f, ChebyshevFit::TooNarrow},     // cos(pi*DF) rounds to 1: DP infinite
-      {3, 3, 0.4999999f, ChebyshevFit::TooWide},    // 1 + cos(2*pi*DF) rounds to 0: X0 infinite
+      {21, 21, 1e-7f, ChebyshevFit::TooNarrow},   // cos(pi*DF) rounds to 1: DP infinite
+      {3, 3, 0.4999999f, ChebyshevFit::TooWide},  // 1 + cos(2*pi*DF) rounds to 0: X0 infinite
       {3, 3, 0.4999f, ChebyshevFit::Fits},
   };
   for (const Row& r : rows) {
@@ -372,7 +389,8 @@ TEST(ChebyshevRange, SampleRoundedBelowMinusOneIsTakenAtMinusOne) {
     const ChebyshevParameters p = chparm(r.n, r.df);
     const float a = static_cast<float>((static_cast<double>(p.x0) + 1.0) / 2.0);
     const float b = static_cast<float>((static_cast<double>(p.x0) - 1.0) / 2.0);
-    ASSERT_LT(static_cast<float>(-static_cast<double>(a) + b), -1.0f) << "the case no longer shows the rounding";
+    ASSERT_LT(static_cast<float>(-static_cast<double>(a) + b), -1.0f)
+        << "the case no longer shows the rounding";
     Half w{};
     wcheby(r.n, w, half_length(r.n), parity_of(r.n), p.dp, p.x0);
     EXPECT_EQ(w[0], 1.0f);

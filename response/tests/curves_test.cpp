@@ -1,5 +1,7 @@
 // MAX and the three response curves, on hand-made bins and on the
 // transforms of small known filters.
+#include "response/curves.hpp"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -7,7 +9,6 @@
 #include <limits>
 #include <vector>
 
-#include "response/curves.hpp"
 #include "response/dspfft.hpp"
 #include "response/plot_stage.hpp"
 
@@ -22,8 +23,8 @@ TEST(Max, StrictlyGreaterWinsAndShortCountsGiveTheFirst) {
     float want;
   };
   const std::vector<Case> cases = {
-      {{1, 5, 2}, 3, 5},   {{-3, -1, -2}, 3, -1}, {{1, 5, 2}, 1, 1},
-      {{1, 5, 2}, 0, 1},   {{1, 5, 2}, -4, 1},    {{2, 3, 9}, 2, 3},
+      {{1, 5, 2}, 3, 5}, {{-3, -1, -2}, 3, -1}, {{1, 5, 2}, 1, 1},
+      {{1, 5, 2}, 0, 1}, {{1, 5, 2}, -4, 1},    {{2, 3, 9}, 2, 3},
   };
   for (const Case& c : cases) EXPECT_EQ(response::max(c.a, c.n), c.want);
   // Ties keep the earlier value: visible with the two zeros.
@@ -46,9 +47,8 @@ TEST(LevelCurve, DecibelsWithTheFloorAtMinus70) {
     float lin, want, tol;
   };
   const std::vector<Case> cases = {
-      {1.0f, 0.0f, 0.0f},        {0.0f, -70.0f, 0.0f},  {1e-7f, -70.0f, 0.0f},
-      {5e-8f, -70.0f, 0.0f},     {1e-2f, -20.0f, 1e-5f}, {0.5f, -3.0103f, 1e-4f},
-      {2e-7f, -66.9897f, 1e-4f},
+      {1.0f, 0.0f, 0.0f},     {0.0f, -70.0f, 0.0f},    {1e-7f, -70.0f, 0.0f},     {5e-8f, -70.0f, 0.0f},
+      {1e-2f, -20.0f, 1e-5f}, {0.5f, -3.0103f, 1e-4f}, {2e-7f, -66.9897f, 1e-4f},
   };
   for (const Case& c : cases) {
     std::vector<float> v = {c.lin};
@@ -63,10 +63,13 @@ TEST(Phase, PrincipalValueWithClampAndZeroRealPart) {
     float re, im, want;
   };
   const std::vector<Case> cases = {
-      {1.0f, 1.0f, 45.0f},   {2.0f, -2.0f, -45.0f},
+      {1.0f, 1.0f, 45.0f},
+      {2.0f, -2.0f, -45.0f},
       {-1.0f, 1.0f, -45.0f},  // quadrant ignored: 135 degrees shows as -45
       {-1.0f, -1.0f, 45.0f},
-      {0.0f, 1.0f, clamp},   {0.0f, -1.0f, -clamp},   {1e-30f, 1e30f, clamp},
+      {0.0f, 1.0f, clamp},
+      {0.0f, -1.0f, -clamp},
+      {1e-30f, 1e30f, clamp},
       {0.0f, 1e-8f, 89.994270f},  // 1e-8 / 1e-12 = 1e4, below the clamp
       {1.0f, std::tan(0.5f), 28.647890f},
   };

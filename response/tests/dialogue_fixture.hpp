@@ -16,8 +16,8 @@ template <DialogueEntry Dialogue>
 class FirDialogueTest : public console::testing::TempDirTest {
  protected:
   console::testing::ScriptRun run(const std::string& answers, bool as_terminal = false) {
-    return console::testing::run_script([this](console::Console& c) { Dialogue(c, viewer_); },
-                                        answers, as_terminal);
+    return console::testing::run_script([this](console::Console& c) { Dialogue(c, viewer_); }, answers,
+                                        as_terminal);
   }
   std::vector<std::string> viewer_calls_;
   ViewerStart viewer_ = [this](const std::string& plot) { viewer_calls_.push_back(plot); };

@@ -1,5 +1,7 @@
 // The FFT against a direct DFT evaluated in double, plus the length check
 // and the exact cases of the pass structure.
+#include "response/dspfft.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +14,6 @@
 
 #include "console/console.hpp"
 #include "console/tests/test_support.hpp"
-#include "response/dspfft.hpp"
 
 namespace {
 
@@ -144,7 +145,9 @@ TEST(Fft, SinglePassLengthsAreExactOnIntegers) {
       {{1, 2, 3, 4}, {0, 0, 0, 0}, {10, -2, -2, -2}, {0, 2, 0, -2}},
       {{0, 1, 0, 0}, {0, 0, 0, 0}, {1, 0, -1, 0}, {0, -1, 0, 1}},
       // x = e^{+i 2 pi n 2/8} is bin 2 of eight.
-      {{1, 0, -1, 0, 1, 0, -1, 0}, {0, 1, 0, -1, 0, 1, 0, -1}, {0, 0, 8, 0, 0, 0, 0, 0},
+      {{1, 0, -1, 0, 1, 0, -1, 0},
+       {0, 1, 0, -1, 0, 1, 0, -1},
+       {0, 0, 8, 0, 0, 0, 0, 0},
        {0, 0, 0, 0, 0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
@@ -173,8 +176,8 @@ TEST(Fft, ArraysShorterThanTheLengthAreRejected) {
 
 TEST(Fft, DialogueStopsOnABadLength) {
   std::vector<float> re(8, 0.0f), im(8, 0.0f);
-  const console::testing::ScriptRun run = console::testing::run_script(
-      [&](console::Console& c) { response::fft_or_stop(c, 0, 6, re, im); }, "");
+  const console::testing::ScriptRun run =
+      console::testing::run_script([&](console::Console& c) { response::fft_or_stop(c, 0, 6, re, im); }, "");
   EXPECT_EQ(run.status, console::kStatusStopped);
   EXPECT_NE(run.screen.find("N IS NOT A POWER OF 2\nStop - Program terminated."), std::string::npos)
       << run.screen;

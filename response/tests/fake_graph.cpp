@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
   }
   const char* tag = std::getenv("FAKE_GRAPH_TAG");
   std::ofstream out(log, std::ios::app);
-  out << std::string(self, len > 0 ? static_cast<size_t>(len) : 0) << '|' << argv[0] << '|' << plot
-      << '|' << lines << '|' << (tag ? tag : "") << '|' << argc << '\n';
+  out << std::string(self, len > 0 ? static_cast<size_t>(len) : 0) << '|' << argv[0] << '|' << plot << '|'
+      << lines << '|' << (tag ? tag : "") << '|' << argc << '\n';
   return 7;
 }

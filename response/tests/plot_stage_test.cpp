@@ -1,5 +1,7 @@
 // The plotting stage: which files are written, in which order against the
 // viewer starts and screen clears, and what the files hold.
+#include "response/plot_stage.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +11,6 @@
 
 #include "console/console.hpp"
 #include "console/tests/test_support.hpp"
-#include "response/plot_stage.hpp"
 #include "viewer_fixture.hpp"
 
 namespace {
@@ -89,10 +90,9 @@ class PlotStage : public console::testing::TempDirTest {
       re[i] = h[i];
       im[i] = 0.0f;
     }
-    response::run_plot_stage(console, choices, flavour, static_cast<int32_t>(h.size()), re, im,
-                             [&](const std::string& plot) {
-                               events.push_back(plot + " [" + rewritten_files() + "]");
-                             });
+    response::run_plot_stage(
+        console, choices, flavour, static_cast<int32_t>(h.size()), re, im,
+        [&](const std::string& plot) { events.push_back(plot + " [" + rewritten_files() + "]"); });
     screen_text = screen.text;
     return events;
   }
@@ -115,28 +115,39 @@ TEST_F(PlotStage, FileAndViewerOrderForEveryChoice) {
       {2, 3, N, {"clear", "PHAPLOT [" + pha + "]"}, pha},
       {1, 1, N, {"clear", "LINPLOT [" + lin + "]"}, lin},
       {1, 2, N, {"clear", "LOGPLOT [" + lin + " " + log + "]"}, lin + " " + log},
-      {1, 3, N,
+      {1,
+       3,
+       N,
        {"clear", "LINPLOT [" + lin + "]", "clear", "LOGPLOT [" + lin + " " + log + "]"},
        lin + " " + log},
-      {3, 3, N,
+      {3,
+       3,
+       N,
        {"clear", "LINPLOT [" + lin + "]", "clear", "LOGPLOT [" + lin + " " + log + "]", "clear",
         "PHAPLOT [" + lin + " " + log + " " + pha + "]"},
        lin + " " + log + " " + pha},
       // dravon shows the linear plot of "both magnitude plots" without a clear.
-      {3, 3, D,
+      {3,
+       3,
+       D,
        {"LINPLOT [" + lin + "]", "clear", "LOGPLOT [" + lin + " " + log + "]", "clear",
         "PHAPLOT [" + lin + " " + log + " " + pha + "]"},
        lin + " " + log + " " + pha},
-      {3, 1, D, {"clear", "LINPLOT [" + lin + "]", "clear", "PHAPLOT [" + lin + " " + pha + "]"},
+      {3,
+       1,
+       D,
+       {"clear", "LINPLOT [" + lin + "]", "clear", "PHAPLOT [" + lin + " " + pha + "]"},
        lin + " " + pha},
-      {3, 2, N, {"clear", "LOGPLOT [" + lin + " " + log + "]", "clear",
-                 "PHAPLOT [" + lin + " " + log + " " + pha + "]"},
+      {3,
+       2,
+       N,
+       {"clear", "LOGPLOT [" + lin + " " + log + "]", "clear",
+        "PHAPLOT [" + lin + " " + log + " " + pha + "]"},
        lin + " " + log + " " + pha},
       // Unknown plot types behave as 1, unknown magnitude types as 2.
       {0, 1, D, {"clear", "LINPLOT [" + lin + "]"}, lin},
       {5, 2, D, {"clear", "LOGPLOT [" + lin + " " + log + "]"}, lin + " " + log},
-      {9, 3, D, {"LINPLOT [" + lin + "]", "clear", "LOGPLOT [" + lin + " " + log + "]"},
-       lin + " " + log},
+      {9, 3, D, {"LINPLOT [" + lin + "]", "clear", "LOGPLOT [" + lin + " " + log + "]"}, lin + " " + log},
       {1, 0, N, {"clear", "LOGPLOT [" + lin + " " + log + "]"}, lin + " " + log},
       {1, 7, D, {"clear", "LOGPLOT [" + lin + " " + log + "]"}, lin + " " + log},
   };
@@ -144,8 +155,7 @@ TEST_F(PlotStage, FileAndViewerOrderForEveryChoice) {
     for (const char* f : kFiles) console::testing::write_text_file(f, kOldContent);
     const auto events = run({c.plot_type, c.magnitude_type}, c.flavour, {0.25f, 0.5f, 0.25f});
     const std::string label = "plot " + std::to_string(c.plot_type) + " magnitude " +
-                              std::to_string(c.magnitude_type) +
-                              (c.flavour == N ? " narvok" : " dravon");
+                              std::to_string(c.magnitude_type) + (c.flavour == N ? " narvok" : " dravon");
     EXPECT_EQ(events, c.events) << label;
     EXPECT_EQ(rewritten_files(), c.rewritten) << label;
     EXPECT_EQ(screen_text, "") << label;
@@ -160,9 +170,9 @@ TEST_F(PlotStage, SingleCoefficientFilesHoldExactLines) {
     const char* file;
     std::string line;
   };
-  for (const Want& w : {Want{"LINPLOT.DAT", "          1.0000000"},
-                        Want{"LOGPLOT.DAT", "           .0000000"},
-                        Want{"PHAPLOT.DAT", "           .0000000"}}) {
+  for (const Want& w :
+       {Want{"LINPLOT.DAT", "          1.0000000"}, Want{"LOGPLOT.DAT", "           .0000000"},
+        Want{"PHAPLOT.DAT", "           .0000000"}}) {
     const std::string one = w.line + "\r\n";
     std::string whole;
     for (int i = 0; i < 513; ++i) whole += one;
@@ -210,8 +220,8 @@ TEST_F(PlotStage, UncreatableFileIsReportedAndItsPlotSkipped) {
   std::filesystem::create_directory("LINPLOT.DAT");
   const auto events = run({3, 3}, StageFlavour::Narvok, {0.25f, 0.5f, 0.25f});
   EXPECT_NE(screen_text.find("\"LINPLOT.DAT\""), std::string::npos) << screen_text;
-  const std::vector<std::string> want = {
-      "clear", "LOGPLOT [LOGPLOT.DAT:513]", "clear", "PHAPLOT [LOGPLOT.DAT:513 PHAPLOT.DAT:513]"};
+  const std::vector<std::string> want = {"clear", "LOGPLOT [LOGPLOT.DAT:513]", "clear",
+                                         "PHAPLOT [LOGPLOT.DAT:513 PHAPLOT.DAT:513]"};
   EXPECT_EQ(events, want);
 }
 
@@ -237,7 +247,8 @@ TEST_F(PlotStage, NoticesOutliveThePlotsOnATerminal) {
           "", terminal);
       const std::string last_screen = run.screen.substr(run.screen.rfind('\f') + 1);
       EXPECT_EQ(last_screen, terminal ? report + "\nSelect the Filter Type\n" : "Select the Filter Type\n")
-          << plot_type << " " << terminal << "\n" << run.screen;
+          << plot_type << " " << terminal << "\n"
+          << run.screen;
       std::size_t shown = 0;
       for (std::size_t at = run.screen.find(report); at != std::string::npos;
            at = run.screen.find(report, at + 1)) {
@@ -261,8 +272,7 @@ TEST_F(PlotStageWithGraph, GraphStartsOnEachCompleteFile) {
   console::Console console(screen, keys);
   response::TransformArray re{}, im{};
   re[0] = 1.0f;
-  response::run_plot_stage(console, {3, 3}, StageFlavour::Dravon, 1, re, im,
-                           response::graph_viewer());
+  response::run_plot_stage(console, {3, 3}, StageFlavour::Dravon, 1, re, im, response::graph_viewer());
   const std::vector<Start> starts = take_starts();
   ASSERT_EQ(starts.size(), 3u);
   const char* const plots[] = {"LINPLOT", "LOGPLOT", "PHAPLOT"};

@@ -1,5 +1,7 @@
 // The search for GRAPH and its start, with copies of a recording stand-in
 // placed in a temporary current directory and temporary PATH directories.
+#include "response/program_start.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,7 +11,6 @@
 
 #include "console/tests/test_support.hpp"
 #include "response/plot_stage.hpp"
-#include "response/program_start.hpp"
 #include "viewer_fixture.hpp"
 
 namespace {
@@ -26,14 +27,16 @@ TEST(ProgramCandidates, OwnDirectoryThenPathInOrderComBeforeExeBeforeBare) {
   const std::vector<Case> cases = {
       {"", nullptr, {}},
       {"/opt/fds/bin", nullptr, {"/opt/fds/bin/GRAPH.com", "/opt/fds/bin/GRAPH.exe", "/opt/fds/bin/GRAPH"}},
-      {"/", "/a:/b/",
-       {"/GRAPH.com", "/GRAPH.exe", "/GRAPH", "/a/GRAPH.com", "/a/GRAPH.exe", "/a/GRAPH",
-        "/b/GRAPH.com", "/b/GRAPH.exe", "/b/GRAPH"}},
+      {"/",
+       "/a:/b/",
+       {"/GRAPH.com", "/GRAPH.exe", "/GRAPH", "/a/GRAPH.com", "/a/GRAPH.exe", "/a/GRAPH", "/b/GRAPH.com",
+        "/b/GRAPH.exe", "/b/GRAPH"}},
       // The current directory only where PATH names it: "." or an empty
       // entry, as for the shell.
-      {"", "/a:.:", 
-       {"/a/GRAPH.com", "/a/GRAPH.exe", "/a/GRAPH", "./GRAPH.com", "./GRAPH.exe", "./GRAPH",
-        "./GRAPH.com", "./GRAPH.exe", "./GRAPH"}},
+      {"",
+       "/a:.:",
+       {"/a/GRAPH.com", "/a/GRAPH.exe", "/a/GRAPH", "./GRAPH.com", "./GRAPH.exe", "./GRAPH", "./GRAPH.com",
+        "./GRAPH.exe", "./GRAPH"}},
       {"", "", {"./GRAPH.com", "./GRAPH.exe", "./GRAPH"}},
   };
   for (const Case& c : cases) {
@@ -54,7 +57,7 @@ TEST_F(ViewerSearch, FirstCandidateThatStartsIsRun) {
   struct Case {
     std::vector<std::string> installed;  // place/file
     std::vector<std::string> not_executable;
-    std::string want;  // place/file that ran, "" for none
+    std::string want;            // place/file that ran, "" for none
     std::string path = "p1:p2";  // places, ":"-separated
   };
   const std::vector<Case> cases = {

@@ -64,8 +64,8 @@ class ViewerFixture : public console::testing::TempDirTest {
   }
   void install_plain_file(const std::string& place_file) {
     std::ofstream(where(place_file)) << "not a program\n";
-    std::filesystem::permissions(where(place_file), std::filesystem::perms::owner_read |
-                                                        std::filesystem::perms::owner_write);
+    std::filesystem::permissions(where(place_file),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   }
   void clean_places() {
     for (const char* place : {".", "p1", "p2"}) {
@@ -84,7 +84,8 @@ class ViewerFixture : public console::testing::TempDirTest {
       std::stringstream ss(line);
       for (std::string part; std::getline(ss, part, '|');) f.push_back(part);
       if (f.size() < 5) f.resize(6);
-      Start s{f[0], f[1], f[2], f.size() > 3 && !f[3].empty() ? std::stoi(f[3]) : -1,
+      Start s{f[0], f[1],
+              f[2], f.size() > 3 && !f[3].empty() ? std::stoi(f[3]) : -1,
               f[4], f.size() > 5 && !f[5].empty() ? std::stoi(f[5]) : 0};
       starts.push_back(s);
     }

@@ -27,7 +27,9 @@ TEST(CpolyConstants, ModelMachineValues) {
 }
 
 TEST(CpolyComplex, ModulusAvoidsOverflowAndUnderflow) {
-  struct Case { double re, im, expected; };
+  struct Case {
+    double re, im, expected;
+  };
   const Case cases[] = {
       {3.0, 4.0, 5.0},
       {-4.0, 3.0, 5.0},
@@ -36,7 +38,7 @@ TEST(CpolyComplex, ModulusAvoidsOverflowAndUnderflow) {
       {1.0, 1.0, std::sqrt(2.0)},
       {-1e300, 1e300, 1e300 * std::sqrt(2.0)},  // squares would overflow
       {3e300, 4e300, 5e300},
-      {3e-300, -4e-300, 5e-300},                // squares would underflow
+      {3e-300, -4e-300, 5e-300},  // squares would underflow
   };
   for (const auto& k : cases) {
     EXPECT_DOUBLE_EQ(cmod(k.re, k.im), k.expected) << k.re << " " << k.im;
@@ -44,14 +46,16 @@ TEST(CpolyComplex, ModulusAvoidsOverflowAndUnderflow) {
 }
 
 TEST(CpolyComplex, DivisionThroughTheLargerComponent) {
-  struct Case { double ar, ai, br, bi, cr, ci; };
+  struct Case {
+    double ar, ai, br, bi, cr, ci;
+  };
   const Case cases[] = {
       {1.0, 0.0, 0.0, 1.0, 0.0, -1.0},
       {1.0, 2.0, 3.0, 4.0, 11.0 / 25.0, 2.0 / 25.0},
       {1.0, 2.0, 4.0, 3.0, 10.0 / 25.0, 5.0 / 25.0},
       {-6.0, 0.0, 2.0, 0.0, -3.0, 0.0},
-      {1e300, 1e300, 1e300, 1e300, 1.0, 0.0},      // |b|^2 would overflow
-      {1e-300, 0.0, 1e-300, -1e-300, 0.5, 0.5},    // |b|^2 would underflow
+      {1e300, 1e300, 1e300, 1e300, 1.0, 0.0},    // |b|^2 would overflow
+      {1e-300, 0.0, 1e-300, -1e-300, 0.5, 0.5},  // |b|^2 would underflow
   };
   const double infin = arith_constants().infin;
   for (const auto& k : cases) {
@@ -65,7 +69,10 @@ TEST(CpolyComplex, DivisionThroughTheLargerComponent) {
 }
 
 TEST(CpolyBounds, ScaleFactorIsAPowerOfTwoOnlyWhenNeeded) {
-  struct Case { std::vector<double> moduli; double expected; };
+  struct Case {
+    std::vector<double> moduli;
+    double expected;
+  };
   const Case cases[] = {
       {{1.0, 3.0, 0.5}, 1.0},
       {{1.0, 0.0, 1e19}, 1.0},  // below sqrt(largest) = 2^63.5 ~ 1.3e19
@@ -89,13 +96,15 @@ TEST(CpolyBounds, ScaleFactorIsAPowerOfTwoOnlyWhenNeeded) {
 // The bound must be the positive zero of the Cauchy polynomial to about
 // two decimals (the Newton iterates approach it from above).
 TEST(CpolyBounds, CauchyLowerBoundIsTheCauchyPolynomialZero) {
-  struct Case { std::vector<double> moduli; };
+  struct Case {
+    std::vector<double> moduli;
+  };
   const Case cases[] = {
-      {{1.0, 0.0, 0.0, 16.0}},           // x^3 - 16: 16^(1/3), start value exact
-      {{1.0, 6.0, 11.0, 6.0}},           // zeros 1, 2, 3
-      {{1.0, 0.0, 0.0, 0.0, 1e-12}},     // tiny zeros: tenth chopping needed
-      {{2.0, 1e8, 1e16, 3.0}},           // large middle coefficients
-      {{1.0, 1.0}},                      // degree 1
+      {{1.0, 0.0, 0.0, 16.0}},        // x^3 - 16: 16^(1/3), start value exact
+      {{1.0, 6.0, 11.0, 6.0}},        // zeros 1, 2, 3
+      {{1.0, 0.0, 0.0, 0.0, 1e-12}},  // tiny zeros: tenth chopping needed
+      {{2.0, 1e8, 1e16, 3.0}},        // large middle coefficients
+      {{1.0, 1.0}},                   // degree 1
   };
   for (const auto& k : cases) {
     const double bound = zeros::detail::cauchy_lower_bound(k.moduli);

@@ -65,7 +65,7 @@ TEST(CpolyOrigin, TrailingZeroCoefficientsComeFirst) {
   };
   const Case cases[] = {
       {{1.0, 2.0}, 3},
-      {{cd(0.0, 1.5)}, 1},           // linear factor right after the origin zeros
+      {{cd(0.0, 1.5)}, 1},  // linear factor right after the origin zeros
       {{-5.0}, 2},
       {{cd(1, 1), cd(1, -1), 3.0, cd(-2, 0.5)}, 4},
   };
@@ -114,7 +114,9 @@ TEST(CpolyOrigin, OnlyTheLeadingCoefficientNonZero) {
 }
 
 TEST(CpolyLinear, ZeroIsMinusP2OverP1) {
-  struct Case { cd a1, a0; };
+  struct Case {
+    cd a1, a0;
+  };
   const Case cases[] = {
       {cd(2.0, 0.0), cd(-3.0, 0.0)},
       {cd(2.0, 3.0), cd(-4.0, 1.0)},

@@ -18,9 +18,9 @@ struct KnownZerosCase {
   std::string name;
   cd lead;
   std::vector<cd> zeros;
-  bool relative;      // compare distances relative to |true zero|
-  double tolerance;   // largest accepted distance
-  double residual;    // largest accepted residual, in roundoff units
+  bool relative;     // compare distances relative to |true zero|
+  double tolerance;  // largest accepted distance
+  double residual;   // largest accepted residual, in roundoff units
 };
 
 // Deterministic zeros at golden-angle arguments. Moduli either spread over
@@ -51,22 +51,34 @@ std::vector<cd> roots_of_unity(int n, double radius) {
 std::vector<KnownZerosCase> known_cases() {
   std::vector<KnownZerosCase> cases = {
       {"real, separated", cd(1, 0), {-3.0, -1.0, 0.5, 2.0, 4.0}, true, 1e-14, 20},
-      {"Wilkinson 10", cd(1, 0),
-       {1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 10.0}, true, 1e-9, 200},
-      {"complex, no symmetry", cd(1, 0),
-       {cd(1, 2), cd(-3, 0.5), cd(0.25, -4), cd(-1, -1), cd(0, 2)}, true, 1e-14, 40},
-      {"conjugate pairs", cd(2, 0),
-       {cd(-0.5, 3), cd(-0.5, -3), cd(-0.1, 1), cd(-0.1, -1), -2.0}, true, 1e-14, 40},
-      {"complex leading coefficient", cd(2, -1),
-       {cd(0.3, -0.7), cd(-1.2, 0.1), cd(2.5, 2.5), cd(0, -0.01)}, true, 1e-13, 40},
-      {"cluster of four at 1", cd(1, 0),
-       {1.0, cd(1.001, 0), cd(0.999, 0), cd(1, 0.001), cd(-2, 1)}, false, 1e-6, 100},
-      {"double and quadruple zeros", cd(1, 0),
-       {1.0, 1.0, 1.0, 1.0, cd(-2, 0), cd(-2, 0)}, false, 1e-3, 100},
-      {"moduli 1e-8 to 1e8", cd(1, 0),
-       {1e-8, cd(0, -1e-4), -1.0, cd(1e4, 1e4), 1e8}, true, 1e-13, 40},
-      {"huge coefficients, scaled down", cd(1e250, 0),
-       {cd(1, 1), cd(1, -1), 3.0, -4.0}, true, 1e-14, 40},
+      {"Wilkinson 10", cd(1, 0), {1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 10.0}, true, 1e-9, 200},
+      {"complex, no symmetry",
+       cd(1, 0),
+       {cd(1, 2), cd(-3, 0.5), cd(0.25, -4), cd(-1, -1), cd(0, 2)},
+       true,
+       1e-14,
+       40},
+      {"conjugate pairs",
+       cd(2, 0),
+       {cd(-0.5, 3), cd(-0.5, -3), cd(-0.1, 1), cd(-0.1, -1), -2.0},
+       true,
+       1e-14,
+       40},
+      {"complex leading coefficient",
+       cd(2, -1),
+       {cd(0.3, -0.7), cd(-1.2, 0.1), cd(2.5, 2.5), cd(0, -0.01)},
+       true,
+       1e-13,
+       40},
+      {"cluster of four at 1",
+       cd(1, 0),
+       {1.0, cd(1.001, 0), cd(0.999, 0), cd(1, 0.001), cd(-2, 1)},
+       false,
+       1e-6,
+       100},
+      {"double and quadruple zeros", cd(1, 0), {1.0, 1.0, 1.0, 1.0, cd(-2, 0), cd(-2, 0)}, false, 1e-3, 100},
+      {"moduli 1e-8 to 1e8", cd(1, 0), {1e-8, cd(0, -1e-4), -1.0, cd(1e4, 1e4), 1e8}, true, 1e-13, 40},
+      {"huge coefficients, scaled down", cd(1e250, 0), {cd(1, 1), cd(1, -1), 3.0, -4.0}, true, 1e-14, 40},
       // Unscaled, the Horner error bound overflows here and accepts anything.
       {"coefficients near overflow, quadratic", cd(5e305, 0), {15.0, -16.0}, true, 1e-14, 20},
       {"coefficients near overflow, cubic", cd(1e305, 0), {9.0, -10.0, cd(0, 11)}, true, 1e-14, 20},
@@ -77,18 +89,15 @@ std::vector<KnownZerosCase> known_cases() {
   // evaluation), which is stable when zeros come out in increasing modulus;
   // many zeros of one modulus (z^n - c for n above about 40) lose accuracy
   // that way, so the large cases spread their moduli geometrically.
-  cases.push_back({"degree 20, annulus 0.3..2", cd(1, 0.5), golden_zeros(20, 0.3, 2.0, 0.0, false),
-                   true, 1e-11, 300});
-  cases.push_back({"30th roots of unity, radius 3", cd(1, 0), roots_of_unity(30, 3.0), true,
-                   1e-12, 100});
-  cases.push_back({"degree 50, complex", cd(1, -1), golden_zeros(50, 0, 0, 1.05, false), true,
-                   1e-13, 100});
-  cases.push_back({"degree 50, real coefficients", cd(1, 0), golden_zeros(50, 0, 0, 1.02, true),
-                   true, 1e-12, 500});
-  cases.push_back({"degree 99, complex", cd(1, 0), golden_zeros(99, 0, 0, 1.05, false), true,
-                   1e-12, 500});
-  cases.push_back({"degree 99, real coefficients", cd(1, 0), golden_zeros(99, 0, 0, 1.02, true),
-                   true, 1e-11, 5000});
+  cases.push_back(
+      {"degree 20, annulus 0.3..2", cd(1, 0.5), golden_zeros(20, 0.3, 2.0, 0.0, false), true, 1e-11, 300});
+  cases.push_back({"30th roots of unity, radius 3", cd(1, 0), roots_of_unity(30, 3.0), true, 1e-12, 100});
+  cases.push_back({"degree 50, complex", cd(1, -1), golden_zeros(50, 0, 0, 1.05, false), true, 1e-13, 100});
+  cases.push_back(
+      {"degree 50, real coefficients", cd(1, 0), golden_zeros(50, 0, 0, 1.02, true), true, 1e-12, 500});
+  cases.push_back({"degree 99, complex", cd(1, 0), golden_zeros(99, 0, 0, 1.05, false), true, 1e-12, 500});
+  cases.push_back(
+      {"degree 99, real coefficients", cd(1, 0), golden_zeros(99, 0, 0, 1.02, true), true, 1e-11, 5000});
   return cases;
 }
 
