@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/tests/test_support.hpp"
+#include "iir/tests/dialogue_script.hpp"
 #include "iir/tormesk.hpp"
 
 namespace iir {
@@ -167,11 +168,7 @@ TEST_F(TormeskDialogue, EntryGroupsRefuseInvalidValues) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    std::vector<std::string> answers{""};
-    answers.insert(answers.end(), row.answers.begin(), row.answers.end());
-    answers.push_back("0");
-    std::string s;
-    for (const auto& a : answers) s += a + "\n";
+    const std::string s = iir::testing::one_design_script(row.answers);
     const auto r = run_script(run_tormesk, s);
     ASSERT_EQ(r.status, 0);
     EXPECT_EQ(count(r.screen, row.error), row.errors);

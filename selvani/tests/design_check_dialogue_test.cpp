@@ -15,6 +15,7 @@
 
 #include "console/tests/test_support.hpp"
 #include "iir/cascade_check.hpp"
+#include "iir/tests/dialogue_script.hpp"
 #include "iir/tormesk.hpp"
 #include "selvani/selvani.hpp"
 
@@ -129,11 +130,7 @@ TEST_F(DesignCheckDialogue, FaultyReportsAreFlaggedAndFilterSosMeetsTheSpecifica
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    std::vector<std::string> answers{""};
-    answers.insert(answers.end(), row.answers.begin(), row.answers.end());
-    answers.push_back("0");
-    std::string s;
-    for (const auto& a : answers) s += a + "\n";
+    const std::string s = iir::testing::one_design_script(row.answers);
     const auto r = run_script(row.program.run, s);
     ASSERT_EQ(r.status, 0);
 
