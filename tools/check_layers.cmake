@@ -4,7 +4,9 @@
 # The layers, from the ground up: console; response, zeros and graph on
 # console; the programs on those. A folder may include itself and the
 # folders named in its row, nothing else of the suite. Its tests/ keep the
-# same rule. Standard and system headers (<...>) are not looked at.
+# same rule. An include is read in quotes or in angle brackets (the include
+# path resolves both) and through any leading ../ of a relative path; system
+# headers such as <sys/types.h> name no folder of the suite and pass.
 set(allowed_console "")
 set(allowed_response console)
 set(allowed_zeros console)
@@ -25,9 +27,9 @@ set(violations 0)
 foreach(layer ${layers})
   file(GLOB_RECURSE sources ${SOURCE_DIR}/${layer}/*.cpp ${SOURCE_DIR}/${layer}/*.hpp)
   foreach(source ${sources})
-    file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[a-z_]+/")
+    file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<](\\.\\.?/)*[a-z_]+/")
     foreach(line ${includes})
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([a-z_]+)/.*" "\\1" target "${line}")
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<](\\.\\.?/)*([a-z_]+)/.*" "\\2" target "${line}")
       if(target STREQUAL layer OR NOT target IN_LIST layers)
         continue()
       endif()

@@ -1,0 +1,4 @@
+// One program may not use another.
+#pragma once
+
+#include "iir/design.hpp"

@@ -1,0 +1,4 @@
+// The IIR programs do not use the FIR response layer.
+#pragma once
+
+#include "response/plot_files.hpp"

@@ -1,0 +1,4 @@
+// An upward include in angle brackets, which the include path also resolves.
+#pragma once
+
+#include <iir/design.hpp>
