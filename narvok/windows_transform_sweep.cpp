@@ -1,5 +1,5 @@
 // One-off check of the Chebyshev transform kernel, too long for the test
-// run (about a minute on six threads):
+// run (about half a minute on six threads):
 //   cmake --build build --target windows_transform_sweep && build/bin/windows_transform_sweep
 //
 // 1. Every float angle 0 <= u < 4096 (the transform's angles stay below
