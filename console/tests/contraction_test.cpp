@@ -1,12 +1,13 @@
 // Every stored real depends on a product and a sum each being rounded on
-// its own. This file is built with fused multiply-adds enabled (as a build
-// for -march=native would be), so it shows whether the suite's own flags
-// keep the compiler from contracting a*b + c into one rounding.
+// its own. The function below is built with fused multiply-adds enabled (as
+// a build for -march=native would be), so it shows whether the suite's own
+// flags keep the compiler from contracting a*b + c into one rounding. Only
+// that function is built for FMA: the rest runs on any x86-64 processor.
 #include <gtest/gtest.h>
 
 namespace {
 
-double product_plus(double a, double b, double c) { return a * b + c; }
+[[gnu::target("fma")]] double product_plus(double a, double b, double c) { return a * b + c; }
 
 TEST(FloatingPoint, ProductAndSumRoundSeparatelyWhereFmaExists) {
   if (!__builtin_cpu_supports("fma")) GTEST_SKIP() << "the processor has no fused multiply-add";
