@@ -13,9 +13,10 @@
 #include <initializer_list>
 #include <limits>
 
+#include "console/vector_features.hpp"
+
 #if defined(__GNUC__) && defined(__x86_64__)
 #define FIR2_VECTOR_PATHS 1
-#include <cpuid.h>
 #endif
 
 namespace dravon::detail {
@@ -167,48 +168,13 @@ void values_scalar(const Nodes& nodes, const double* xi, int32_t count, double* 
 }
 }  // namespace
 
-#ifdef FIR2_VECTOR_PATHS
-namespace {
-
-struct VectorFeatures {
-  bool avx2 = false;
-  bool avx512f = false;
-};
-
-// What the processor offers and the operating system saves on a switch
-// (XCR0: the SSE and AVX state for AVX2, the opmask and upper ZMM state
-// too for AVX-512). Asked with a few cpuid instructions on the first
-// design only: the compiler's own detection runs at every program start,
-// and cpuid is slow under a hypervisor.
-VectorFeatures detect_features() {
-  VectorFeatures f;
-  unsigned a = 0, b = 0, c = 0, d = 0;
-  if (!__get_cpuid(1, &a, &b, &c, &d)) return f;
-  if ((c & bit_OSXSAVE) == 0 || (c & bit_AVX) == 0) return f;
-  unsigned xcr0_low = 0, xcr0_high = 0;
-  __asm__("xgetbv" : "=a"(xcr0_low), "=d"(xcr0_high) : "c"(0));
-  if ((xcr0_low & 0x6u) != 0x6u) return f;
-  if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return f;
-  f.avx2 = (b & bit_AVX2) != 0;
-  f.avx512f = f.avx2 && (b & bit_AVX512F) != 0 && (xcr0_low & 0xe6u) == 0xe6u;
-  return f;
-}
-
-const VectorFeatures& features() {
-  static const VectorFeatures detected = detect_features();
-  return detected;
-}
-
-}  // namespace
-#endif
-
 bool isa_available(Isa isa) {
   switch (isa) {
     case Isa::kScalar: return true;
 #ifdef FIR2_VECTOR_PATHS
     case Isa::kSse2: return true;  // the x86-64 baseline
-    case Isa::kAvx2: return features().avx2;
-    case Isa::kAvx512: return features().avx512f;
+    case Isa::kAvx2: return console::vector_features().avx2;
+    case Isa::kAvx512: return console::vector_features().avx512f;
 #else
     default: break;
 #endif

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "console/vector_features.hpp"
+
 namespace narvok {
 
 void chebyshev_transform_reference(const TransformArgs& a, int32_t k_begin, int32_t k_end) {
@@ -49,10 +51,8 @@ bool transform_isa_available(TransformIsa isa) {
     case TransformIsa::Reference: return true;
 #ifdef FDS_X86_TRANSFORMS
     case TransformIsa::Sse2: return true;
-    // The library's test includes the operating system's support of the
-    // wider registers.
-    case TransformIsa::Avx2: return __builtin_cpu_supports("avx2");
-    case TransformIsa::Avx512: return __builtin_cpu_supports("avx512f");
+    case TransformIsa::Avx2: return console::vector_features().avx2;
+    case TransformIsa::Avx512: return console::vector_features().avx512f;
 #else
     case TransformIsa::Sse2:
     case TransformIsa::Avx2:
