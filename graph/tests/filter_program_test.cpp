@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/tests/test_support.hpp"
+#include "graph/tests/graph_run.hpp"
 #include "graph/tests/textbook_filters.hpp"
 
 namespace graph {
@@ -18,18 +19,11 @@ namespace {
 
 using console::testing::file_exists;
 using console::testing::file_text;
-using console::testing::run_process;
 using console::testing::write_text_file;
 
-const std::string kGraph = std::string(FDS_BIN_DIR) + "/GRAPH";
+using graph::testing::run_graph;
 
-class FilterProgram : public console::testing::TempDirTest {
- protected:
-  // GRAPH on one file, its outputs in "out" and "err"; the exit status.
-  static int graph(const std::string& file) {
-    return run_process("/bin/sh", {"-c", "'" + kGraph + "' '" + file + "' > out 2> err"}, "").exit_status;
-  }
-};
+class FilterProgram : public console::testing::TempDirTest {};
 
 // The level curve of the SVG in dB, from the polyline's y coordinates:
 // the level axis runs from 0 dB at y = 50 to -100 dB at y = 400.
@@ -72,7 +66,7 @@ TEST_F(FilterProgram, TextbookDesignsAreDrawnWithTheirLevels) {
   };
   for (const Case& c : cases) {
     write_text_file(c.file, c.text);
-    ASSERT_EQ(graph(c.file), 0) << c.file << ": " << file_text("err");
+    ASSERT_EQ(run_graph(c.file), 0) << c.file << ": " << file_text("err");
     const std::string out = file_text("out");
     for (const std::string& s : c.on_screen) EXPECT_NE(out.find(s), std::string::npos) << c.file << ": " << s;
     const std::vector<double> db = plotted_levels(file_text(std::string(c.file) + ".svg"));
@@ -131,7 +125,7 @@ TEST_F(FilterProgram, BadFilesGiveTheFileAndLineStatusOneAndNoSvg) {
       write_text_file(c.file, c.text);
     }
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(graph(c.file), 1) << c.file;
+    EXPECT_EQ(run_graph(c.file), 1) << c.file;
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.file;
     const std::string err = file_text("err");
     EXPECT_NE(err.find("GRAPH: " + c.fault), std::string::npos) << c.file << ": " << err;
@@ -146,7 +140,7 @@ TEST_F(FilterProgram, BadFilesGiveTheFileAndLineStatusOneAndNoSvg) {
 TEST_F(FilterProgram, EndlessPlotDataIsRefusedAtOnce) {
   std::filesystem::create_symlink("/dev/zero", "X.DAT");
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(graph("X"), 1);
+  EXPECT_EQ(run_graph("X"), 1);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
   EXPECT_NE(file_text("err").find("GRAPH: X.DAT: line 1 is longer than 256 characters"), std::string::npos)
       << file_text("err");

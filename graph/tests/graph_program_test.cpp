@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/tests/test_support.hpp"
+#include "graph/tests/graph_run.hpp"
 
 namespace graph {
 namespace {
@@ -18,7 +19,8 @@ using console::testing::file_text;
 using console::testing::run_process;
 using console::testing::write_text_file;
 
-const std::string kGraph = std::string(FDS_BIN_DIR) + "/GRAPH";
+using graph::testing::kGraph;
+using graph::testing::run_graph;
 
 class GraphProgram : public console::testing::TempDirTest {
  protected:
@@ -26,10 +28,6 @@ class GraphProgram : public console::testing::TempDirTest {
   // standard input; returns the shell's exit status.
   static int shell(const std::string& command_line, const std::string& input = "") {
     return run_process("/bin/sh", {"-c", command_line}, input).exit_status;
-  }
-  // GRAPH with one argument, its outputs in "out" and "err".
-  static int graph(const std::string& argument) {
-    return shell("'" + kGraph + "' '" + argument + "' > out 2> err");
   }
 };
 
@@ -96,7 +94,7 @@ TEST_F(GraphProgram, BadDataGivesAMessageNoSvgAndStatusOne) {
     } else if (!c.data.empty()) {
       write_text_file("LOGPLOT.DAT", c.data);
     }
-    EXPECT_EQ(graph("LOGPLOT"), 1) << c.what;
+    EXPECT_EQ(run_graph("LOGPLOT"), 1) << c.what;
     const std::string err = file_text("err");
     EXPECT_NE(err.find("GRAPH: " + c.fault), std::string::npos) << c.what << ": " << err;
     EXPECT_NE(err.find("LOGPLOT.svg not written"), std::string::npos) << c.what;

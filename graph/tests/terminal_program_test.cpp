@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/tests/test_support.hpp"
+#include "graph/tests/graph_run.hpp"
 
 namespace graph {
 namespace {
@@ -21,7 +22,7 @@ using console::testing::ProcessRun;
 using console::testing::PtyInput;
 using console::testing::run_on_pty;
 
-const std::string kGraph = std::string(FDS_BIN_DIR) + "/GRAPH";
+using graph::testing::kGraph;
 constexpr const char* kPrompt = "Press any key to return";
 
 // GRAPH LOGPLOT on a terminal of the given size with ASCII drawing, the
