@@ -1,11 +1,14 @@
 # Sourced by ./run and ./check: installs what a fresh Debian machine lacks
-# to build the suite (cmake, a C++ compiler, GoogleTest), only when missing.
+# to build the suite (cmake, a C++ compiler, GoogleTest, the header-only
+# option parser CLI11 and nlohmann-json), only when missing.
 fds_missing_packages() {
   local missing=()
   command -v cmake >/dev/null 2>&1 || missing+=(cmake)
   command -v g++ >/dev/null 2>&1 || missing+=(g++)
   command -v make >/dev/null 2>&1 || missing+=(make)
   [ -e /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
+  [ -e /usr/include/CLI/CLI.hpp ] || missing+=(libcli11-dev)
+  [ -e /usr/include/nlohmann/json.hpp ] || missing+=(nlohmann-json3-dev)
   echo "${missing[@]}"
 }
 
