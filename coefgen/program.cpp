@@ -232,14 +232,18 @@ std::vector<std::string> warning_lines(const CheckResult& c, const Frequencies& 
   if (c.with_requirements) {
     for (const BandCheck& b : c.bands) {
       if (b.meets) continue;
-      if (b.passband && b.gain_db > kRequirementMarginDb &&
-          b.attenuation_db <= b.limit_db + kRequirementMarginDb) {
-        lines.push_back(miss + decibels(-b.gain_db) + " dB at " + f.text(b.gain_at) +
-                        " (passband gain above 0 dB)");
-        continue;
+      const bool attenuation_missed = b.passband ? b.attenuation_db > b.limit_db + kRequirementMarginDb
+                                                 : b.attenuation_db < b.limit_db - kRequirementMarginDb;
+      if (attenuation_missed) {
+        lines.push_back(miss + decibels(b.attenuation_db) + " dB at " + f.text(b.at) +
+                        (b.passband ? " (passband, AP = " : " (stopband, AS = ") + number(b.limit_db) +
+                        " dB)");
       }
-      lines.push_back(miss + decibels(b.attenuation_db) + " dB at " + f.text(b.at) +
-                      (b.passband ? " (passband, AP = " : " (stopband, AS = ") + number(b.limit_db) + " dB)");
+      if (b.passband && b.gain_db > kRequirementMarginDb) {
+        // An attenuation below 0 dB: the passband's gain rose above 1.
+        lines.push_back(miss + decibels(-b.gain_db) + " dB at " + f.text(b.gain_at) +
+                        " (passband, gain above 0 dB)");
+      }
     }
   } else if (!c.meets) {
     if (c.near_peak_deviation_db > kDeviationLimitDb) {
