@@ -54,6 +54,19 @@ void report_usage_error(std::ostream& err, std::string_view program, const Usage
   err.flush();
 }
 
+std::optional<int32_t> answer_anywhere(const ProgramInfo& program, int argc, const char* const* argv,
+                                       std::ostream& out) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--") break;
+    if (argument == "--help" || argument == "--version") {
+      const char* const only[] = {argv[i]};
+      return answer_standard_option(program, only, out);
+    }
+  }
+  return std::nullopt;
+}
+
 void parse_arguments(CLI::App& app, int argc, const char* const* argv) {
   try {
     app.parse(argc, argv);

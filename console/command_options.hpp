@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/command_line.hpp"
+
 namespace console {
 
 inline constexpr int32_t kStatusUsage = 2;       // a command line the program cannot take
@@ -27,6 +29,11 @@ struct UsageError {
 
 // "PROGRAM: OPTION: MESSAGE" and a line that points to --help, on `err`.
 void report_usage_error(std::ostream& err, std::string_view program, const UsageError& error);
+
+// --help or --version anywhere on a command line is answered as the
+// first argument would be (see command_line.hpp), whatever else it holds.
+std::optional<int32_t> answer_anywhere(const ProgramInfo& program, int argc, const char* const* argv,
+                                       std::ostream& out);
 
 // Parses the arguments (argv[0] the program); CLI11's own complaints (an
 // unknown option, a missing value) become a UsageError naming the option.

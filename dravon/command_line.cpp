@@ -208,9 +208,10 @@ Json band_checks(const DesignInput& input, const DesignCheck& check) {
 }  // namespace
 
 int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-                         std::string_view version) {
+                         const console::ProgramInfo& program) {
   Typed t;
-  CLI::App app{"dravon"};
+  if (const auto status = console::answer_anywhere(program, argc, argv, out)) return *status;
+  CLI::App app{std::string(program.name)};
   app.set_help_flag();
   app.add_option("--length", t.length);
   app.add_option("--band", t.bands)->allow_extra_args(false)->take_all();
@@ -227,7 +228,7 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
     if (t.output.empty() && app.count("--output") > 0) throw UsageError{"--output", "takes a file name"};
     d = understand(t);
   } catch (const UsageError& e) {
-    console::report_usage_error(err, "dravon", e);
+    console::report_usage_error(err, program.name, e);
     return console::kStatusUsage;
   }
 
@@ -235,7 +236,7 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
   if (d.automatic) {
     const auto sized = smallest_length(d.input, d.targets);
     if (!sized) {
-      err << "dravon: No design: no length from 3 to 128 meets every band's target\n";
+      err << program.name << ": No design: no length from 3 to 128 meets every band's target\n";
       return console::kStatusStopped;
     }
     d.input = sized->input;
@@ -243,7 +244,7 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
         "Length: " + std::to_string(d.input.length) + " (the smallest that meets every band's target)";
   } else if (const auto refusal =
                  layout_refusal(d.input.length, d.input.bands, d.input.density, d.input.edges)) {
-    err << "dravon: No design: " << refusal_reason(*refusal) << "\n";
+    err << program.name << ": No design: " << refusal_reason(*refusal) << "\n";
     return console::kStatusStopped;
   }
 
@@ -264,8 +265,8 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
       },
       answers(d, t));
   if (run.answers_ran_out || coefficients.empty()) {
-    err << "dravon: No design: " << (run.refusal.empty() ? "an answer was refused" : run.refusal.front())
-        << "\n";
+    err << program.name
+        << ": No design: " << (run.refusal.empty() ? "an answer was refused" : run.refusal.front()) << "\n";
     return console::kStatusStopped;
   }
 
@@ -283,7 +284,7 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
 
   Json document;
   if (t.json) {
-    document = console::json_document("dravon", version);
+    document = console::json_document(program.name, program.version);
     Json& request = document["request"];
     request["given"] = d.given;
     request["normalised"] = d.normalised;

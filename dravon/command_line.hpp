@@ -8,12 +8,14 @@
 #include <iosfwd>
 #include <string_view>
 
+#include "console/command_line.hpp"
+
 namespace dravon {
 
 // argv[0] is the program. Returns the exit status: 0 designed, 1 no
 // design (the reason on `err`), 2 a usage error (nothing written), 4 a
 // warning under --strict, 5 a file or `out` not written.
 int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-                         std::string_view version);
+                         const console::ProgramInfo& program);
 
 }  // namespace dravon

@@ -18,6 +18,8 @@ using Json = nlohmann::ordered_json;
 
 const std::vector<std::string> kTypeNames = {"lowpass", "highpass", "bandpass", "bandstop"};
 
+std::size_t index(FilterType type) { return static_cast<std::size_t>(type) - 1; }
+
 struct Typed {
   std::string type, ws, wp, fs, as, ap, unit, output;
   bool log = false, json = false, strict = false, plots = false;
@@ -37,15 +39,15 @@ void edge_pair(IirCommand& c, const char* option, const std::string& text, const
                const char* high, double& single, double& first, double& second) {
   const bool band = is_band_type(c.type);
   if (text.empty()) {
-    throw UsageError{option, band ? std::string("is needed: ") + option + " W1,W2 for a " +
-                                        kTypeNames[static_cast<std::size_t>(c.type - 1)] + " filter"
-                                  : std::string("is needed: ") + option + " W for a " +
-                                        kTypeNames[static_cast<std::size_t>(c.type - 1)] + " filter"};
+    throw UsageError{
+        option,
+        band ? std::string("is needed: ") + option + " W1,W2 for a " + kTypeNames[index(c.type)] + " filter"
+             : std::string("is needed: ") + option + " W for a " + kTypeNames[index(c.type)] + " filter"};
   }
   const auto parts = console::split_list(text);
   if (band != (parts.size() == 2) || parts.size() > 2) {
-    throw UsageError{option, std::string("a ") + kTypeNames[static_cast<std::size_t>(c.type - 1)] +
-                                 " filter takes " + (band ? "two edges, W1,W2" : "one edge, W")};
+    throw UsageError{option, std::string("a ") + kTypeNames[index(c.type)] + " filter takes " +
+                                 (band ? "two edges, W1,W2" : "one edge, W")};
   }
   if (band) {
     first = frequency(c, option, parts[0], low, c.given);
@@ -63,13 +65,13 @@ void check_request(const IirCommand& c) {
   if (!edges_valid(c.type, r)) {
     const char* order = nullptr;
     switch (c.type) {
-      case kLowpass: order = "0 < WP < WS"; break;
-      case kHighpass: order = "0 < WS < WP"; break;
-      case kBandpass: order = "0 < WS1 < WP1 < WP2 < WS2"; break;
+      case FilterType::kLowpass: order = "0 < WP < WS"; break;
+      case FilterType::kHighpass: order = "0 < WS < WP"; break;
+      case FilterType::kBandpass: order = "0 < WS1 < WP1 < WP2 < WS2"; break;
       default: order = "0 < WP1 < WS1 < WS2 < WP2"; break;
     }
-    throw UsageError{"--ws, --wp", std::string("a ") + kTypeNames[static_cast<std::size_t>(c.type - 1)] +
-                                       " filter takes edges " + order};
+    throw UsageError{"--ws, --wp",
+                     std::string("a ") + kTypeNames[index(c.type)] + " filter takes edges " + order};
   }
   if (!sampling_valid(c.type, r)) {
     throw UsageError{"--fs", "takes at least twice the highest edge, and more than twice a passband edge (" +
@@ -81,7 +83,7 @@ void check_request(const IirCommand& c) {
 
 std::vector<std::string> answers(const IirCommand& c) {
   const Request& r = c.request;
-  std::vector<std::string> a{"", std::to_string(c.type)};
+  std::vector<std::string> a{"", std::to_string(static_cast<int32_t>(c.type))};
   if (is_band_type(c.type)) {
     for (const float w : {r.ws1, r.ws2, r.wp1, r.wp2}) a.push_back(console::answer_text(w));
   } else {
@@ -140,7 +142,7 @@ IirCommand read_iir_command(int argc, const char* const* argv, const IirExtras& 
   c.given = Json::object();
   c.normalised = Json::object();
   if (t.type.empty()) throw UsageError{"--type", "is needed (lowpass, highpass, bandpass or bandstop)"};
-  c.type = static_cast<int32_t>(console::choice_value("--type", t.type, kTypeNames)) + 1;
+  c.type = static_cast<FilterType>(console::choice_value("--type", t.type, kTypeNames) + 1);
   c.given["type"] = t.type;
   if (!t.unit.empty()) c.hz = console::choice_value("--unit", t.unit, {"rad/s", "hz"}) == 1;
   c.given["unit"] = c.hz ? "hz" : "rad/s";
@@ -189,14 +191,15 @@ IirCommand read_iir_command(int argc, const char* const* argv, const IirExtras& 
 }
 
 int32_t run_iir_command_line(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-                             std::string_view version, const ProgramTexts& texts,
+                             const console::ProgramInfo& program, const ProgramTexts& texts,
                              const PrototypeKind& prototype) {
-  const std::string program(texts.program);
+  if (const auto status = console::answer_anywhere(program, argc, argv, out)) return *status;
+  const std::string name(program.name);
   IirCommand c;
   try {
     c = read_iir_command(argc, argv);
   } catch (const UsageError& e) {
-    console::report_usage_error(err, program, e);
+    console::report_usage_error(err, name, e);
     return console::kStatusUsage;
   }
 
@@ -205,7 +208,7 @@ int32_t run_iir_command_line(int argc, const char* const* argv, std::ostream& ou
   const DesignOutcome outcome =
       design_filter(c.type, c.request, compute_design_targets(c.type, c.request, pi_constant()), prototype);
   if (outcome.status != DesignStatus::Ok) {
-    err << program << ": "
+    err << name << ": "
         << (outcome.status == DesignStatus::NoPairing
                 ? std::string("No design: the zeros of a band quartic could not be paired (program error)")
                 : refusal_text(outcome))
@@ -221,7 +224,7 @@ int32_t run_iir_command_line(int argc, const char* const* argv, std::ostream& ou
   const console::ScriptedRun run = console::run_scripted(
       [&](console::Console& console) { run_iir_dialogue(console, texts, prototype, settings); }, answers(c));
   if (run.answers_ran_out || !exported) {
-    err << program << ": No design: "
+    err << name << ": No design: "
         << (run.refusal.empty() ? std::string("an answer was refused") : run.refusal.front()) << "\n";
     return console::kStatusStopped;
   }
@@ -234,7 +237,7 @@ int32_t run_iir_command_line(int argc, const char* const* argv, std::ostream& ou
 
   Json document;
   if (c.json) {
-    document = console::json_document(program, version);
+    document = console::json_document(program.name, program.version);
     document["request"]["given"] = c.given;
     document["request"]["normalised"] = c.normalised;
     Json& result = document["result"];

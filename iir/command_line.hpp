@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/command_line.hpp"
 #include "console/command_options.hpp"
 #include "iir/dialogue.hpp"
 #include "iir/prototype.hpp"
@@ -28,7 +29,7 @@
 namespace iir {
 
 struct IirCommand {
-  int32_t type = kLowpass;
+  FilterType type = FilterType::kLowpass;
   bool hz = false;  // --unit hz: the edges and FS were given in Hz
   // Edges and FS in rad/s (converted from Hz in double), AS and AP in dB,
   // as the options give them; the unused edges of the type stay 0.
@@ -58,7 +59,7 @@ IirCommand read_iir_command(int argc, const char* const* argv, const IirExtras& 
 // 2 a usage error (nothing written), 4 a warning under --strict, 5 a file
 // or `out` not written.
 int32_t run_iir_command_line(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-                             std::string_view version, const ProgramTexts& texts,
+                             const console::ProgramInfo& program, const ProgramTexts& texts,
                              const PrototypeKind& prototype);
 
 }  // namespace iir

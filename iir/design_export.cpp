@@ -14,7 +14,7 @@
 namespace iir {
 
 ExportedDesign export_and_check(console::Console& c, console::RecordFile& log, std::string_view program,
-                                int32_t ndes, int32_t type, const Request& request,
+                                int32_t ndes, FilterType type, const Request& request,
                                 const DesignOutcome& outcome, const PrototypeKind& prototype,
                                 const std::vector<SectionFields>& fields, const std::string& sos_file) {
   const ExactDesign exact =

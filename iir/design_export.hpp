@@ -24,7 +24,7 @@ namespace iir {
 
 // What the export made and found, for a caller that reports it.
 struct ExportedDesign {
-  int32_t type = kLowpass;
+  FilterType type = FilterType::kLowpass;
   Request request;
   int32_t order = 0;
   ExactDesign exact;                  // the sections of filter.sos
@@ -36,7 +36,7 @@ struct ExportedDesign {
 // `program` names the program in filter.sos, `ndes` the design; `sos_file`
 // is the name it is written under.
 ExportedDesign export_and_check(console::Console& console, console::RecordFile& log, std::string_view program,
-                                int32_t ndes, int32_t type, const Request& request,
+                                int32_t ndes, FilterType type, const Request& request,
                                 const DesignOutcome& outcome, const PrototypeKind& prototype,
                                 const std::vector<SectionFields>& fields,
                                 const std::string& sos_file = std::string(kSosFileName));

@@ -32,8 +32,8 @@ struct Typed {
 // The options understood: frequencies normalised to the sampling
 // frequency, values rounded to single precision as the dialogue reads them.
 struct Design {
-  int32_t type = kLowpass;
-  int32_t window = kRectangular;
+  FilterType type = FilterType::kLowpass;
+  WindowType window = WindowType::kRectangular;
   std::optional<double> fs;  // Hz, when the frequencies are in Hz
   nlohmann::ordered_json given = nlohmann::ordered_json::object();
   nlohmann::ordered_json normalised = nlohmann::ordered_json::object();
@@ -43,8 +43,10 @@ struct Design {
   std::string length_rule;  // how the length was found, when not given
 };
 
-bool band_type(int32_t type) { return type == kBandpass || type == kBandstop; }
-bool odd_rule(int32_t type) { return type == kHighpass || type == kBandstop; }
+bool band_type(FilterType type) { return type == FilterType::kBandpass || type == FilterType::kBandstop; }
+bool odd_rule(FilterType type) { return type == FilterType::kHighpass || type == FilterType::kBandstop; }
+std::size_t index(FilterType type) { return static_cast<std::size_t>(type) - 1; }
+std::size_t index(WindowType window) { return static_cast<std::size_t>(window) - 1; }
 
 // A frequency in the units given, normalised: a quotient of the Hz value
 // and FS in double, rounded once.
@@ -88,10 +90,10 @@ Design understand(const Typed& t) {
   require(!t.type.empty(), "--type", "(lowpass, highpass, bandpass or bandstop)");
   require(!t.window.empty(), "--window",
           "(rectangular, triangular, hamming, general-hamming, hann, kaiser or chebyshev)");
-  d.type = static_cast<int32_t>(console::choice_value("--type", t.type, kTypeNames)) + 1;
-  d.window = static_cast<int32_t>(console::choice_value("--window", t.window, kWindowNames)) + 1;
-  const std::string type_name = kTypeNames[static_cast<size_t>(d.type - 1)];
-  const std::string window_name = kWindowNames[static_cast<size_t>(d.window - 1)];
+  d.type = static_cast<FilterType>(console::choice_value("--type", t.type, kTypeNames) + 1);
+  d.window = static_cast<WindowType>(console::choice_value("--window", t.window, kWindowNames) + 1);
+  const std::string type_name = kTypeNames[index(d.type)];
+  const std::string window_name = kWindowNames[index(d.window)];
   d.given["type"] = type_name;
   d.given["window"] = window_name;
 
@@ -130,9 +132,9 @@ Design understand(const Typed& t) {
   }
 
   // The window's own values.
-  const bool hamming = d.window == kGeneralizedHamming;
-  const bool kaiser = d.window == kKaiser;
-  const bool chebyshev = d.window == kChebyshev;
+  const bool hamming = d.window == WindowType::kGeneralizedHamming;
+  const bool kaiser = d.window == WindowType::kKaiser;
+  const bool chebyshev = d.window == WindowType::kChebyshev;
   refuse(!hamming && !t.alpha.empty(), "--alpha", "only the general-hamming window takes it");
   refuse(!kaiser && !t.attenuation.empty(), "--attenuation", "only the kaiser window takes it");
   refuse(!chebyshev && !t.ripple.empty(), "--ripple", "only the chebyshev window takes it");
@@ -195,7 +197,7 @@ Design understand(const Typed& t) {
 std::optional<std::string> choose_length(Design& d, bool length_given) {
   const int32_t shortest = band_type(d.type) ? 4 : 3;
   const int32_t longest = odd_rule(d.type) ? kMaxLength - 1 : kMaxLength;
-  if (!length_given && d.window == kKaiser) {
+  if (!length_given && d.window == WindowType::kKaiser) {
     const int32_t n = kaiser_length_estimate(d.attenuation, d.transition);
     if (n > longest) {
       return "No design: the Kaiser estimate for " + console::answer_text(d.attenuation) +
@@ -205,7 +207,7 @@ std::optional<std::string> choose_length(Design& d, bool length_given) {
     d.length = std::max(n, shortest);
     d.length_rule = "the Kaiser estimate from the attenuation and the transition width";
   }
-  if (d.window != kChebyshev) return std::nullopt;
+  if (d.window != WindowType::kChebyshev) return std::nullopt;
   if (!length_given) {
     const auto n = chebyshev_smallest_length(d.ripple, d.transition, shortest, longest, odd_rule(d.type));
     if (!n) {
@@ -240,16 +242,16 @@ std::vector<std::string> answers(const Design& d, const Typed& t) {
   a.push_back(t.plots ? "3" : "4");
   if (t.plots) a.push_back("3");  // both magnitude plots
   a.push_back(t.log ? "1" : "0");
-  a.push_back(std::to_string(d.type));
-  a.push_back(std::to_string(d.window));
+  a.push_back(std::to_string(static_cast<int32_t>(d.type)));
+  a.push_back(std::to_string(static_cast<int32_t>(d.window)));
   a.push_back(std::to_string(d.length));
   for (const float f : d.edges) a.push_back(console::answer_text(f));
-  if (d.window == kChebyshev) {
+  if (d.window == WindowType::kChebyshev) {
     a.push_back(console::answer_text(d.ripple));
     a.push_back(console::answer_text(d.transition));
   }
-  if (d.window == kGeneralizedHamming) a.push_back(console::answer_text(d.alpha));
-  if (d.window == kKaiser) a.push_back(console::answer_text(d.attenuation));
+  if (d.window == WindowType::kGeneralizedHamming) a.push_back(console::answer_text(d.alpha));
+  if (d.window == WindowType::kKaiser) a.push_back(console::answer_text(d.attenuation));
   a.push_back("0");
   return a;
 }
@@ -257,9 +259,10 @@ std::vector<std::string> answers(const Design& d, const Typed& t) {
 }  // namespace
 
 int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-                         std::string_view version) {
+                         const console::ProgramInfo& program) {
   Typed t;
-  CLI::App app{"narvok"};
+  if (const auto status = console::answer_anywhere(program, argc, argv, out)) return *status;
+  CLI::App app{std::string(program.name)};
   app.set_help_flag();
   app.add_option("--type", t.type);
   app.add_option("--window", t.window);
@@ -283,11 +286,11 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
     if (t.output.empty() && app.count("--output") > 0) throw UsageError{"--output", "takes a file name"};
     d = understand(t);
   } catch (const UsageError& e) {
-    console::report_usage_error(err, "narvok", e);
+    console::report_usage_error(err, program.name, e);
     return console::kStatusUsage;
   }
   if (const auto refusal = choose_length(d, !t.length.empty())) {
-    err << "narvok: " << *refusal << "\n";
+    err << program.name << ": " << *refusal << "\n";
     return console::kStatusStopped;
   }
 
@@ -302,8 +305,8 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
       },
       answers(d, t));
   if (run.answers_ran_out || coefficients.empty()) {
-    err << "narvok: No design: " << (run.refusal.empty() ? "an answer was refused" : run.refusal.front())
-        << "\n";
+    err << program.name
+        << ": No design: " << (run.refusal.empty() ? "an answer was refused" : run.refusal.front()) << "\n";
     return console::kStatusStopped;
   }
 
@@ -314,7 +317,7 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
     if (!d.length_rule.empty()) line += " (" + d.length_rule;
     if (n != d.length) {
       line += (d.length_rule.empty() ? " (" : ", ") + std::string("made odd for a ") +
-              kTypeNames[static_cast<size_t>(d.type - 1)] + " filter";
+              kTypeNames[index(d.type)] + " filter";
     }
     if (!d.length_rule.empty() || n != d.length) line += ")";
     end.lines.push_back(line);
@@ -329,7 +332,7 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
 
   nlohmann::ordered_json document;
   if (t.json) {
-    document = console::json_document("narvok", version);
+    document = console::json_document(program.name, program.version);
     nlohmann::ordered_json& request = document["request"];
     request["given"] = d.given;
     request["normalised"] = d.normalised;
