@@ -44,7 +44,7 @@ const struct ProgramCase {
     {"GRAPH", "", "", {"Usage: GRAPH", "filter.sos", "filter.dat", ".svg", "Ctrl-C", "See GRAPH(1)."}},
 };
 
-std::string binary(const std::string& name) { return quoted(std::string(FDS_BIN_DIR) + "/" + name); }
+std::string binary(const std::string& name) { return quoted(console::testing::program_path(name)); }
 
 class ProgramOptions : public console::testing::TempDirTest {};
 
