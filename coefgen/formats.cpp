@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <numbers>
 
+#include "console/command_options.hpp"
+
 namespace coefgen {
 namespace {
 
@@ -205,9 +207,9 @@ const char* scaling_name(Scaling s) {
 }
 
 std::string render_json(const Document& d) {
-  using nlohmann::json;
+  using json = nlohmann::ordered_json;
   const Quantized& q = d.quantized;
-  json doc;
+  json doc = console::json_document("coefgen", console::suite_version());
   doc["source"] = d.source;
   doc["header"] = d.header;
   json quantization;

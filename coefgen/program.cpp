@@ -11,6 +11,7 @@
 #include "coefgen/check.hpp"
 #include "coefgen/formats.hpp"
 #include "console/command_line.hpp"
+#include "console/command_options.hpp"
 #include "console/whole_file.hpp"
 #include "graph/filter_file.hpp"
 
@@ -37,10 +38,6 @@ struct Options {
   std::string quantized_file;
 };
 
-struct UsageError {
-  std::string message;
-};
-
 std::string number(double v, int digits = 4) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.*g", digits, v);
@@ -63,16 +60,10 @@ bool is_c_identifier(const std::string& s) {
   return true;
 }
 
-// Parses the command line; a usage error throws UsageError, --help and
-// --version are answered on `out` and give their status.
-std::optional<int32_t> parse_options(const std::vector<std::string>& arguments, Options& o,
-                                     std::ostream& out) {
-  CLI::App app{
-      "Writes a designed filter (filter.sos, filter.dat) in the code and number formats of its target,\n"
-      "and checks the quantized filter: its stability and the specification in the file's header.",
-      "coefgen"};
-  app.set_version_flag("--version",
-                       "coefgen (digital filter design suite) " + std::string(console::suite_version()));
+// Parses the command line; a usage error throws console::UsageError.
+void parse_options(const std::vector<std::string>& arguments, Options& o) {
+  CLI::App app{"coefgen", "coefgen"};
+  app.set_help_flag();  // --help and --version are answered before
   const std::map<std::string, Format> formats = {{"c", Format::C},
                                                  {"cmsis-f32", Format::CmsisF32},
                                                  {"cmsis-q15", Format::CmsisQ15},
@@ -81,41 +72,22 @@ std::optional<int32_t> parse_options(const std::vector<std::string>& arguments, 
                                                  {"csv", Format::Csv},
                                                  {"json", Format::Json}};
   std::string type = "float", rounding = "nearest", scaling = "none";
-  app.add_option("FILE", o.file, "the filter file: NAME.sos (an IIR cascade) or NAME.dat (FIR taps)")
-      ->required();
-  app.add_option("--format", o.format_name, "c (default), cmsis-f32, cmsis-q15, cmsis-q31, coe, csv or json")
+  app.add_option("FILE", o.file)->required();
+  app.add_option("--format", o.format_name)
       ->check(CLI::IsMember({"c", "cmsis-f32", "cmsis-q15", "cmsis-q31", "coe", "csv", "json"}));
-  CLI::Option* type_option =
-      app.add_option("--type", type, "float (default) or double: the C header's real type")
-          ->check(CLI::IsMember({"float", "double"}));
-  app.add_option("--name", o.name, "the C name of the arrays (default filter)");
-  app.add_option("--output", o.output, "the file to write the code to, instead of standard output");
-  app.add_option("--bits", o.bits, "the word length of fixed-point coefficients, 2 to 32")
-      ->check(CLI::Range(2, 32));
-  app.add_option("--frac", o.fraction, "a fraction length forced, -64 to 64 bits")
-      ->check(CLI::Range(-64, 64));
-  app.add_option("--round", rounding, "nearest (default; ties away from zero) or truncate")
-      ->check(CLI::IsMember({"nearest", "truncate"}));
-  CLI::Option* scale_option =
-      app.add_option("--scale", scaling, "none (default), peak or l2: the scaling of an IIR cascade")
-          ->check(CLI::IsMember({"none", "peak", "l2"}));
-  app.add_flag("--strict", o.strict, "a warning gives exit status 4");
-  app.add_flag("--min-bits", o.min_bits,
-               "the smallest word length from 4 to 32 that meets the specification");
-  app.add_option("--quantized", o.quantized_file,
-                 "also write the quantized filter as a filter file (.sos, .dat)");
-  std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
-  try {
-    app.parse(reversed);
-  } catch (const CLI::CallForHelp&) {
-    out << app.help();
-    return kStatusDone;
-  } catch (const CLI::CallForVersion&) {
-    out << app.version() << '\n';
-    return kStatusDone;
-  } catch (const CLI::ParseError& e) {
-    throw UsageError{e.what()};
-  }
+  CLI::Option* type_option = app.add_option("--type", type)->check(CLI::IsMember({"float", "double"}));
+  app.add_option("--name", o.name);
+  app.add_option("--output", o.output);
+  app.add_option("--bits", o.bits)->check(CLI::Range(2, 32));
+  app.add_option("--frac", o.fraction)->check(CLI::Range(-64, 64));
+  app.add_option("--round", rounding)->check(CLI::IsMember({"nearest", "truncate"}));
+  CLI::Option* scale_option = app.add_option("--scale", scaling)->check(CLI::IsMember({"none", "peak", "l2"}));
+  app.add_flag("--strict", o.strict);
+  app.add_flag("--min-bits", o.min_bits);
+  app.add_option("--quantized", o.quantized_file);
+  std::vector<const char*> argv = {"coefgen"};
+  for (const std::string& a : arguments) argv.push_back(a.c_str());
+  console::parse_arguments(app, static_cast<int>(argv.size()), argv.data());
   o.format = formats.at(o.format_name);
   o.type = type == "double" ? RealType::Double : RealType::Float;
   o.type_given = type_option->count() > 0;
@@ -123,34 +95,33 @@ std::optional<int32_t> parse_options(const std::vector<std::string>& arguments, 
   o.scaling = scaling == "peak" ? Scaling::Peak : scaling == "l2" ? Scaling::L2 : Scaling::None;
   o.scaling_given = scale_option->count() > 0;
 
-  if (!is_c_identifier(o.name)) throw UsageError{"--name: \"" + o.name + "\" is not a C identifier"};
+  if (!is_c_identifier(o.name)) throw console::UsageError{"--name", "\"" + o.name + "\" is not a C identifier"};
   if (o.type_given && o.format != Format::C) {
-    throw UsageError{"--type: the real type is chosen for --format c only (" + o.format_name +
+    throw console::UsageError{"--type", "the real type is chosen for --format c only (" + o.format_name +
                      " has its own)"};
   }
   const bool library_fixed = o.format == Format::CmsisQ15 || o.format == Format::CmsisQ31;
   if (library_fixed) {
     const int32_t word = o.format == Format::CmsisQ15 ? 16 : 32;
     if (o.bits && *o.bits != word) {
-      throw UsageError{"--bits: " + o.format_name + " words are " + std::to_string(word) + " bits"};
+      throw console::UsageError{"--bits", o.format_name + " words are " + std::to_string(word) + " bits"};
     }
     if (o.min_bits) {
-      throw UsageError{"--min-bits: " + o.format_name + " words are " + std::to_string(word) +
+      throw console::UsageError{"--min-bits", o.format_name + " words are " + std::to_string(word) +
                        " bits; --min-bits is for c, cmsis-f32, coe, csv and json"};
     }
     if (o.fraction && (*o.fraction < 0 || *o.fraction > word - 1)) {
-      throw UsageError{"--frac: " + o.format_name + " takes 0 to " + std::to_string(word - 1) +
+      throw console::UsageError{"--frac", o.format_name + " takes 0 to " + std::to_string(word - 1) +
                        " fraction bits (a postShift of 0 or more)"};
     }
   }
   if (o.min_bits && (o.bits || o.fraction)) {
-    throw UsageError{std::string(o.bits ? "--bits" : "--frac") +
-                     ": --min-bits chooses the word length itself"};
+    throw console::UsageError{o.bits ? "--bits" : "--frac",
+                              "--min-bits chooses the word length itself"};
   }
   if (o.fraction && !o.bits && !library_fixed && o.format != Format::Coe) {
-    throw UsageError{"--frac: a fraction length needs a word length (--bits)"};
+    throw console::UsageError{"--frac", "a fraction length needs a word length (--bits)"};
   }
-  return std::nullopt;
 }
 
 // The unit the header's frequencies are in.
@@ -303,24 +274,56 @@ bool ends_with(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+constexpr std::string_view kHelp =
+    R"(Usage: coefgen FILE [options] | coefgen [--help | --version]
+
+Writes a designed filter, FILE.sos (IIR sections) or FILE.dat (FIR taps), as
+code for its target on standard output, and checks the quantized filter: its
+largest pole modulus and the header's AS and AP at each band's worst point
+(without them, its distance from the unquantized response). The report and
+the warnings go to standard error.
+
+  --format F      c (default), cmsis-f32, cmsis-q15, cmsis-q31, coe, csv, json
+  --type T        float (default) or double, for --format c
+  --name NAME     the arrays' C name (default filter)
+  --output OUT    write the code to OUT (whole, or not at all)
+  --bits B        fixed point of B bits (2 to 32); --frac F forces F fraction
+                  bits; --round nearest (default) or truncate; values saturate
+  --scale S       none (default), peak or l2: an IIR cascade's gain spread
+  --min-bits      the smallest word length from 4 to 32 that meets the check
+  --quantized Q   also write the quantized filter as Q (.sos or .dat)
+  --strict        a warning gives exit status 4
+
+Exit status: 0 done, 1 a bad FILE, 2 a usage error, 4 a warning under
+--strict, 5 a file or standard output that cannot be written.
+See coefgen(1).
+)";
+
 }  // namespace
 
+console::ProgramInfo program_info() { return {"coefgen", kHelp, console::suite_version()}; }
+
 int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  std::vector<const char*> argv = {"coefgen"};
+  for (const std::string& a : arguments) argv.push_back(a.c_str());
+  if (const auto answered = console::answer_anywhere(program_info(), static_cast<int>(argv.size()), argv.data(), out)) {
+    return *answered;
+  }
   Options o;
   try {
-    if (const std::optional<int32_t> answered = parse_options(arguments, o, out)) return *answered;
-  } catch (const UsageError& e) {
-    err << "coefgen: " << e.message << "\nRun with --help for more information.\n";
+    parse_options(arguments, o);
+  } catch (const console::UsageError& e) {
+    console::report_usage_error(err, "coefgen", e);
     return kStatusUsage;
   }
-  auto usage = [&](const std::string& message) {
-    err << "coefgen: " << message << "\n";
+  auto usage = [&](const std::string& option, const std::string& message) {
+    console::report_usage_error(err, "coefgen", console::UsageError{option, message});
     return kStatusUsage;
   };
 
   const graph::FilterFileKind kind = graph::filter_file_kind(o.file);
   if (kind == graph::FilterFileKind::None) {
-    return usage("FILE: \"" + o.file + "\" is not a filter file (NAME.sos or NAME.dat)");
+    return usage("FILE", "\"" + o.file + "\" is not a filter file (NAME.sos or NAME.dat)");
   }
   const graph::FilterRead read = graph::read_filter_file(o.file, kind);
   if (!read.ok) {
@@ -330,14 +333,14 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
   const graph::Filter& filter = read.filter;
   const bool iir = kind == graph::FilterFileKind::Sections;
   if (o.format == Format::Coe && iir) {
-    return usage("--format coe: a coefficient file holds the taps of an FIR filter; " + o.file +
+    return usage("--format", "coe: a coefficient file holds the taps of an FIR filter; " + o.file +
                  " is an IIR cascade (use c, cmsis-*, csv or json)");
   }
   if (o.scaling_given && o.scaling != Scaling::None && !iir) {
-    return usage("--scale: " + o.file + " is an FIR filter; scaling is for IIR cascades");
+    return usage("--scale", o.file + " is an FIR filter; scaling is for IIR cascades");
   }
   if (!o.quantized_file.empty() && !ends_with(o.quantized_file, iir ? ".sos" : ".dat")) {
-    return usage(std::string("--quantized: the quantized filter is written as a ") + (iir ? ".sos" : ".dat") +
+    return usage("--quantized", std::string("the quantized filter is written as a ") + (iir ? ".sos" : ".dat") +
                  " file, like " + o.file);
   }
 

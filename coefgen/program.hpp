@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "console/command_line.hpp"
+
 namespace coefgen {
 
 inline constexpr int32_t kStatusDone = 0;
@@ -24,6 +26,9 @@ inline constexpr int32_t kStatusNotWritten = 5;
 // The smallest and largest word lengths --min-bits tries.
 inline constexpr int32_t kMinBitsFrom = 4;
 inline constexpr int32_t kMinBitsTo = 32;
+
+// Its name, --help text and version.
+console::ProgramInfo program_info();
 
 // Runs coefgen on its arguments (the program's name excluded); `out`
 // stands for standard output, `err` for standard error.

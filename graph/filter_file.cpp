@@ -39,6 +39,21 @@ bool has_word(const std::string& text, std::string_view word) {
   return word_position(text, word) != std::string::npos;
 }
 
+// The word after "NAME =" or "NAME:" in the header (`text` is the header in
+// lower case, to find NAME), as written in `header`; empty when none.
+std::string value_after(const std::string& header, const std::string& text, std::string_view name) {
+  for (std::size_t at = word_position(text, name); at != std::string::npos;
+       at = word_position(text, name, at + 1)) {
+    const std::size_t sign = text.find_first_not_of(" \t", at + name.size());
+    if (sign == std::string::npos || (text[sign] != '=' && text[sign] != ':')) continue;
+    const std::size_t from = header.find_first_not_of(" \t", sign + 1);
+    if (from == std::string::npos || header[from] == '\n') return "";
+    const std::size_t end = header.find_first_of(" \t\r\n", from);
+    return header.substr(from, end == std::string::npos ? std::string::npos : end - from);
+  }
+  return "";
+}
+
 constexpr const char* kBandWords[] = {"lowpass", "highpass", "bandpass", "bandstop"};
 
 // The band word that comes first in `text` (lower case) from `from` on.
@@ -66,23 +81,20 @@ std::size_t band_search_start(const std::string& text) {
   return 0;
 }
 
-// "Chebyshev lowpass", "bandstop", ... from the words of the header.
+// "Chebyshev lowpass", "tormesk bandstop", "bandstop", ... from the words
+// of the header.
 std::string type_from_header(const std::string& header) {
   const std::string text = lower(header);
   std::string type;
-  // The prototype by its name, or by the program of the suite that
-  // designs with it.
-  struct Prototype {
-    const char* name;
-    const char* word;
-  };
-  for (const Prototype p : {Prototype{"Chebyshev", "chebyshev"}, Prototype{"Butterworth", "butterworth"},
-                            Prototype{"Chebyshev", "tormesk"}, Prototype{"Butterworth", "selvani"}}) {
-    if (has_word(text, p.word)) {
-      type = p.name;
+  // The prototype by its name; else the program that designed the filter,
+  // from a "program = NAME" line, as written.
+  for (const char* prototype : {"Chebyshev", "Butterworth"}) {
+    if (has_word(text, lower(prototype))) {
+      type = prototype;
       break;
     }
   }
+  if (type.empty()) type = value_after(header, text, "program");
   // The band the header names: a "type = ..." line when there is one, as
   // the designers write it; else the band word that comes first. Later
   // lines may name other bands in passing ("the order is that of the

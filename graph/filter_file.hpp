@@ -64,8 +64,9 @@ struct Filter {
   std::vector<double> taps;       // Coefficients
   // From the header of a ".sos" file: the sampling frequency (0 when none
   // is given) and the filter's description, empty when the header names
-  // none: the prototype (named, or known from the program tormesk or
-  // selvani) and the band type, for example "Chebyshev lowpass".
+  // none: the prototype when named, else the program of its "program ="
+  // line, and the band type, for example "Chebyshev lowpass" or
+  // "selvani highpass".
   double fs = 0.0;
   std::string type;
   // The header's requirements, when it gives the band type, every edge of

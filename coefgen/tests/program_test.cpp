@@ -71,7 +71,7 @@ TEST_F(Coefgen, UsageErrorsNameTheOptionAndWriteNothing) {
       {{"lowpass.sos", "--colour"}, "--colour"},
       {{}, "FILE"},
       {{"lowpass.txt"}, "FILE"},
-      {{"lowpass.sos", "--format", "coe"}, "--format coe"},
+      {{"lowpass.sos", "--format", "coe"}, "--format: coe"},
       {{"lowpass.dat", "--scale", "peak"}, "--scale"},
       {{"lowpass.sos", "--quantized", "q.dat"}, "--quantized"},
       {{"lowpass.dat", "--quantized", "q.sos"}, "--quantized"},
@@ -88,6 +88,7 @@ TEST_F(Coefgen, UsageErrorsNameTheOptionAndWriteNothing) {
   EXPECT_EQ(help.status, kStatusDone);
   EXPECT_NE(help.out.find("--min-bits"), std::string::npos);
   EXPECT_NE(coefgen({"--version"}).out.find("coefgen (digital filter design suite) "), std::string::npos);
+  EXPECT_EQ(coefgen({"lowpass.sos", "--bits", "12", "--help"}).out, help.out);
 }
 
 TEST_F(Coefgen, BadFilesGetTheReadersMessageAndLeaveTheOutputAsItWas) {
@@ -162,6 +163,7 @@ TEST_F(Coefgen, EachFormatLaysOutItsTarget) {
   const Outcome json = coefgen({"lowpass.sos", "--format", "json", "--bits", "16", "--scale", "peak"});
   ASSERT_EQ(json.status, kStatusDone) << json.err;
   const nlohmann::json doc = nlohmann::json::parse(json.out);
+  EXPECT_EQ(doc["program"], "coefgen");
   EXPECT_EQ(doc["kind"], "iir");
   EXPECT_EQ(doc["sections"].size(), 3u);
   EXPECT_EQ(doc["quantization"]["bits"], 16);

@@ -52,7 +52,12 @@ TEST(FilterFile, TheHeaderGivesTheSamplingFrequencyAndTheType) {
       "# program = selvani\r\n# design = 2\r\n# type = highpass\r\n# WS = 1000\r\n# FS = 10000\r\n"
       "1 -2 1 1 -0.5 0.25\r\n",
       FilterFileKind::Sections);
-  EXPECT_EQ(designed.filter.type, "Butterworth highpass");
+  EXPECT_EQ(designed.filter.type, "selvani highpass");
+  // Any program's name is taken as it is written.
+  EXPECT_EQ(
+      parse("# program: IIRdesign-2 (elliptic)\n# type = bandpass\n1 0 1 1 0 0.5\n", FilterFileKind::Sections)
+          .filter.type,
+      "IIRdesign-2 bandpass");
   EXPECT_EQ(designed.filter.fs, 10000.0);
   // Its band is the one of the type line, whatever band a later line names.
   const FilterRead remark = parse(
