@@ -81,7 +81,8 @@ void parse_options(const std::vector<std::string>& arguments, Options& o) {
   app.add_option("--bits", o.bits)->check(CLI::Range(2, 32));
   app.add_option("--frac", o.fraction)->check(CLI::Range(-64, 64));
   app.add_option("--round", rounding)->check(CLI::IsMember({"nearest", "truncate"}));
-  CLI::Option* scale_option = app.add_option("--scale", scaling)->check(CLI::IsMember({"none", "peak", "l2"}));
+  CLI::Option* scale_option =
+      app.add_option("--scale", scaling)->check(CLI::IsMember({"none", "peak", "l2"}));
   app.add_flag("--strict", o.strict);
   app.add_flag("--min-bits", o.min_bits);
   app.add_option("--quantized", o.quantized_file);
@@ -95,10 +96,11 @@ void parse_options(const std::vector<std::string>& arguments, Options& o) {
   o.scaling = scaling == "peak" ? Scaling::Peak : scaling == "l2" ? Scaling::L2 : Scaling::None;
   o.scaling_given = scale_option->count() > 0;
 
-  if (!is_c_identifier(o.name)) throw console::UsageError{"--name", "\"" + o.name + "\" is not a C identifier"};
+  if (!is_c_identifier(o.name))
+    throw console::UsageError{"--name", "\"" + o.name + "\" is not a C identifier"};
   if (o.type_given && o.format != Format::C) {
-    throw console::UsageError{"--type", "the real type is chosen for --format c only (" + o.format_name +
-                     " has its own)"};
+    throw console::UsageError{
+        "--type", "the real type is chosen for --format c only (" + o.format_name + " has its own)"};
   }
   const bool library_fixed = o.format == Format::CmsisQ15 || o.format == Format::CmsisQ31;
   if (library_fixed) {
@@ -108,16 +110,15 @@ void parse_options(const std::vector<std::string>& arguments, Options& o) {
     }
     if (o.min_bits) {
       throw console::UsageError{"--min-bits", o.format_name + " words are " + std::to_string(word) +
-                       " bits; --min-bits is for c, cmsis-f32, coe, csv and json"};
+                                                  " bits; --min-bits is for c, cmsis-f32, coe, csv and json"};
     }
     if (o.fraction && (*o.fraction < 0 || *o.fraction > word - 1)) {
       throw console::UsageError{"--frac", o.format_name + " takes 0 to " + std::to_string(word - 1) +
-                       " fraction bits (a postShift of 0 or more)"};
+                                              " fraction bits (a postShift of 0 or more)"};
     }
   }
   if (o.min_bits && (o.bits || o.fraction)) {
-    throw console::UsageError{o.bits ? "--bits" : "--frac",
-                              "--min-bits chooses the word length itself"};
+    throw console::UsageError{o.bits ? "--bits" : "--frac", "--min-bits chooses the word length itself"};
   }
   if (o.fraction && !o.bits && !library_fixed && o.format != Format::Coe) {
     throw console::UsageError{"--frac", "a fraction length needs a word length (--bits)"};
@@ -306,7 +307,8 @@ console::ProgramInfo program_info() { return {"coefgen", kHelp, console::suite_v
 int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   std::vector<const char*> argv = {"coefgen"};
   for (const std::string& a : arguments) argv.push_back(a.c_str());
-  if (const auto answered = console::answer_anywhere(program_info(), static_cast<int>(argv.size()), argv.data(), out)) {
+  if (const auto answered =
+          console::answer_anywhere(program_info(), static_cast<int>(argv.size()), argv.data(), out)) {
     return *answered;
   }
   Options o;
@@ -334,14 +336,14 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
   const bool iir = kind == graph::FilterFileKind::Sections;
   if (o.format == Format::Coe && iir) {
     return usage("--format", "coe: a coefficient file holds the taps of an FIR filter; " + o.file +
-                 " is an IIR cascade (use c, cmsis-*, csv or json)");
+                                 " is an IIR cascade (use c, cmsis-*, csv or json)");
   }
   if (o.scaling_given && o.scaling != Scaling::None && !iir) {
     return usage("--scale", o.file + " is an FIR filter; scaling is for IIR cascades");
   }
   if (!o.quantized_file.empty() && !ends_with(o.quantized_file, iir ? ".sos" : ".dat")) {
-    return usage("--quantized", std::string("the quantized filter is written as a ") + (iir ? ".sos" : ".dat") +
-                 " file, like " + o.file);
+    return usage("--quantized", std::string("the quantized filter is written as a ") +
+                                    (iir ? ".sos" : ".dat") + " file, like " + o.file);
   }
 
   const Coefficients reference = from_filter(filter);

@@ -218,7 +218,8 @@ TEST_F(Coefgen, TheQuantizedFilterFileKeepsTheHeaderForGraph) {
   ASSERT_EQ(r.status, kStatusDone) << r.err;
   const graph::FilterRead q = graph::read_filter_file("q15.sos", graph::FilterFileKind::Sections);
   ASSERT_TRUE(q.ok) << q.error;
-  EXPECT_EQ(q.filter.type, "Chebyshev lowpass");
+  EXPECT_EQ(q.filter.type,
+            graph::read_filter_file("lowpass.sos", graph::FilterFileKind::Sections).filter.type);
   EXPECT_EQ(q.filter.fs, 10000.0);
   ASSERT_TRUE(q.filter.requirements.has_value());
   EXPECT_EQ(q.filter.requirements->as, 40.0);
