@@ -8,9 +8,18 @@
 // job) stays ignored.
 #pragma once
 
+#include <sys/types.h>
+
 namespace console {
 
-// Installs the handlers; only the first call does anything.
+// Installs the handlers; only the first call does anything. They also
+// remove the temporary files being written (whole_file.hpp).
 void install_exit_handlers();
+
+// The program started and waited for (0: none any more). While one runs,
+// an ending signal is passed on to it and it is waited for, and the
+// terminal gets back the mode it had when the program was started; a stop
+// (Ctrl-Z) leaves the terminal to it.
+void watch_child(pid_t child);
 
 }  // namespace console

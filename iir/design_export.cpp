@@ -29,7 +29,7 @@ void export_and_check(console::Console& c, console::RecordFile& log, std::string
       finite &&
       console::write_whole_file(std::string(kSosFileName),
                                 sos_text({program, ndes, type, request, outcome.n}, exact.sections), reason);
-  if (!written) c.notice(console::file_error_record(kSosFileName, reason));
+  if (!written) c.file_error(kSosFileName, reason);
 
   const CheckGrid grid = check_grid(type, request);
   const CascadeCheck printed = check_cascade(printed_sections(outcome.filter, fields), grid, type, request);
