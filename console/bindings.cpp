@@ -264,13 +264,11 @@ void install_exit_handlers() {
   (void)installed;
 }
 
-void watch_child(pid_t child) {
-  saved_terminal.child_mode_saved = 0;
-  if (child > 0 && tcgetattr(STDIN_FILENO, &saved_terminal.child_mode) == 0) {
-    saved_terminal.child_mode_saved = 1;
-  }
-  saved_terminal.child = child;
+void save_terminal_for_child() {
+  saved_terminal.child_mode_saved = tcgetattr(STDIN_FILENO, &saved_terminal.child_mode) == 0 ? 1 : 0;
 }
+
+void watch_child(pid_t child) { saved_terminal.child = child; }
 
 namespace {
 

@@ -16,7 +16,7 @@
 // and only when it is a terminal.
 //
 // Exit status: 0 plot shown and SVG written; 1 bad data (nothing drawn, no
-// SVG) or SVG not writable; 2 wrong arguments. Ctrl-C at the key wait ends
+// SVG); 2 wrong arguments; 5 the SVG or standard output not writable. Ctrl-C at the key wait ends
 // GRAPH by SIGINT.
 #include <unistd.h>
 
@@ -38,6 +38,9 @@
 namespace {
 
 constexpr const char* kPrompt = "Press any key to return";
+// The status of every program of the suite for a file (here the SVG, or
+// standard output) that could not be written.
+constexpr int kStatusWriteFailed = 5;
 
 struct Streams {
   bool key_wait = false;            // standard input is a terminal
@@ -57,6 +60,10 @@ int finish(const Streams& streams, int status) {
   wait_if_terminal(streams);
   std::cout << std::flush;
   graph::terminal::reset_attributes();
+  if (!std::cout.good()) {
+    std::cerr << "GRAPH: Cannot write standard output\n" << std::flush;
+    if (status == 0 || status == 1) status = kStatusWriteFailed;
+  }
   return status;
 }
 
@@ -145,5 +152,5 @@ int main(int argc, char** argv) {
   }
   std::cout << std::flush;
   if (!svg_error.empty()) std::cerr << "GRAPH: " << svg_error << '\n' << std::flush;
-  return finish(streams, svg_error.empty() ? 0 : 1);
+  return finish(streams, svg_error.empty() ? 0 : kStatusWriteFailed);
 }

@@ -25,8 +25,8 @@ The SVG file is the argument's name followed by .svg. On a terminal the plot
 fits the terminal's size and GRAPH waits for one key; Ctrl-C there ends it
 and the program that started it.
 
-Exit status: 0 plot shown and SVG written, 1 bad data (nothing drawn) or an
-SVG that cannot be written, 2 wrong arguments.
+Exit status: 0 plot shown and SVG written, 1 bad data (nothing drawn), 2 wrong
+arguments, 5 the SVG or standard output could not be written.
 See GRAPH(1).
 )";
 

@@ -313,8 +313,9 @@ TEST_F(RecordFileTest, LogbakRefusesWhatIsNotARegularFile) {
     ASSERT_TRUE(refused) << c.name;
     EXPECT_EQ(refused->name, c.faulty) << c.name;
     EXPECT_NE(refused->reason.find("regular file"), std::string::npos) << c.name << ": " << refused->reason;
-    if (!std::filesystem::is_symlink("narvok.LOG"))
+    if (!std::filesystem::is_symlink("narvok.LOG")) {
       EXPECT_EQ(file_text("narvok.LOG"), "previous log") << c.name;
+    }
   }
 }
 

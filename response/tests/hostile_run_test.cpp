@@ -28,7 +28,7 @@ using console::testing::file_text;
 using console::testing::script;
 using console::testing::write_text_file;
 
-std::string program(const std::string& name) { return std::string(FDS_BIN_DIR) + "/" + name; }
+using console::testing::program_path;
 
 struct Outcome {
   int exit_status = -1;
@@ -39,7 +39,7 @@ struct Outcome {
 // `out_file` and standard error to its own file; `file_size_limit` bytes
 // (0: none) limit every file it writes, as a full file system would.
 Outcome run_apart(const std::string& name, const std::string& input_file, const std::string& out_file,
-                  rlim_t file_size_limit = 0) {
+                  rlim_t file_size_limit = 0, const char* argument = nullptr) {
   const pid_t child = fork();
   if (child == 0) {
     const int in = open(input_file.c_str(), O_RDONLY);
@@ -54,8 +54,8 @@ Outcome run_apart(const std::string& name, const std::string& input_file, const 
       const rlimit limit{file_size_limit, file_size_limit};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
-    const std::string path = program(name);
-    execl(path.c_str(), name.c_str(), static_cast<char*>(nullptr));
+    const std::string path = program_path(name);
+    execl(path.c_str(), name.c_str(), argument, static_cast<char*>(nullptr));
     _exit(127);
   }
   Outcome outcome;
@@ -85,6 +85,21 @@ TEST_F(HostileRun, StandardOutputThatCannotBeWrittenIsStatusFive) {
     EXPECT_NE(run.err.find("Cannot write standard output: No space left on device"), std::string::npos)
         << name << ": " << run.err;
   }
+}
+
+// GRAPH too: an SVG or a screen that could not be written is status 5.
+TEST_F(HostileRun, GraphThatCannotWriteIsStatusFive) {
+  std::string data;
+  for (int i = 0; i < 513; ++i) data += " 0.5\r\n";
+  write_text_file("LINPLOT.DAT", data);
+  write_text_file("answers", "");
+  EXPECT_EQ(run_apart("GRAPH", "answers", "/dev/full", 0, "LINPLOT").exit_status, 5);
+  EXPECT_EQ(run_apart("GRAPH", "answers", "screen.txt", 0, "LINPLOT").exit_status, 0);
+  fs::remove("LINPLOT.svg");
+  fs::create_directories("LINPLOT.svg/in");
+  const Outcome blocked = run_apart("GRAPH", "answers", "screen.txt", 0, "LINPLOT");
+  EXPECT_EQ(blocked.exit_status, 5);
+  EXPECT_NE(blocked.err.find("LINPLOT.svg"), std::string::npos) << blocked.err;
 }
 
 // With the screen in a file, the user still sees what went wrong.
