@@ -120,7 +120,9 @@ const char* filter_name(FilterType filter_type) {
 
 }  // namespace
 
-void run(Console& console, const response::ViewerStart& viewer) {
+void run(Console& console, const response::ViewerStart& viewer) { run(console, viewer, RunSettings{}); }
+
+void run(Console& console, const response::ViewerStart& viewer, const RunSettings& settings) {
   response::show_title_screen(console, indented(22, "U S I N G   W I N D O W  M E T H O D"),
                               " Press any Key to Continue");
 
@@ -164,7 +166,8 @@ void run(Console& console, const response::ViewerStart& viewer) {
       c[p] = w[p];
       w[p] = 0.0f;
     }
-    response::write_coefficient_file(console, std::span<const float>(c.data(), n));
+    response::write_coefficient_file(console, std::span<const float>(c.data(), n), settings.coefficient_file);
+    if (settings.on_design) settings.on_design(std::span<const float>(c.data(), n));
     if (log) {
       log->write_list({text("Filter Coefficients:")});
       for (int32_t p = 0; p < n; ++p) log->write_joined({"        ", console::exp_field(c[p], 20, 10)});
