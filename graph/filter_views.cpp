@@ -96,34 +96,40 @@ double log10_magnitude(const Polynomials& p, Complex w) {
   return l;
 }
 
-// The delay of one polynomial at omega, or nothing where the polynomial
-// vanishes to within rounding (a root on the unit circle).
-bool polynomial_delay(std::span<const double> c, double omega, double& delay) {
+// The delay of one polynomial at omega, or nothing where the polynomial's
+// value is below `zero` times the sum of its coefficients' magnitudes.
+bool polynomial_delay(std::span<const double> c, double omega, double zero, double& delay) {
   const double m = largest_magnitude(c);
   if (m == 0.0) return false;
   const ValueAndSlope vs = scaled_value_and_slope(c, m, std::polar(1.0, -omega));
   double size = 0.0;
   for (double v : c) size += std::fabs(v) / m;
-  if (!(std::abs(vs.value) > 1e-13 * size)) return false;
+  if (!(std::abs(vs.value) > zero * size)) return false;
   delay = (vs.slope / vs.value).real();
   return std::isfinite(delay);
 }
 
-// A step of this size either side of a root on the circle lies well
-// outside the rounding of the polynomial's value there (a double root
-// still gives |c| of about 1e-8, far above the 1e-13 taken as zero) and
-// well inside the smooth stretch around it.
-constexpr double kAside = 1e-4;
+// The quotient's rounding error grows as the polynomial's value shrinks
+// (relative to its coefficients): at 1e-13 it is 0/0 (a root on the unit
+// circle, at this very frequency); from 1e-8 on it is below 1e-8.
+constexpr double kVanishing = 1e-13;
+constexpr double kConditioned = 1e-8;
 
 double delay_of(std::span<const double> c, double omega) {
   double d = 0.0;
-  if (polynomial_delay(c, omega, d)) return d;
-  double below = 0.0;
-  double above = 0.0;
-  const bool b = polynomial_delay(c, omega - kAside, below);
-  const bool a = polynomial_delay(c, omega + kAside, above);
-  if (a && b) return 0.5 * (below + above);
-  return a ? above : b ? below : 0.0;
+  if (polynomial_delay(c, omega, kVanishing, d)) return d;
+  // A root on the circle delays by half a sample on either side of it
+  // (however close): the mean of the two sides, taken as near as their
+  // values are well above rounding (further out for a multiple root).
+  for (const double aside : {1e-4, 1e-3, 1e-2}) {
+    double below = 0.0;
+    double above = 0.0;
+    if (polynomial_delay(c, omega - aside, kConditioned, below) &&
+        polynomial_delay(c, omega + aside, kConditioned, above)) {
+      return 0.5 * (below + above);
+    }
+  }
+  return 0.0;
 }
 
 double clamped(double v) {

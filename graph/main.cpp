@@ -28,7 +28,6 @@
 #include <string>
 #include <vector>
 
-#include "console/command_line.hpp"
 #include "console/standard_descriptors.hpp"
 #include "console/whole_file.hpp"
 #include "graph/filter_file.hpp"
@@ -36,6 +35,7 @@
 #include "graph/filter_response.hpp"
 #include "graph/plot_axes.hpp"
 #include "graph/plot_data.hpp"
+#include "graph/program_info.hpp"
 #include "graph/svg_plot.hpp"
 #include "graph/terminal.hpp"
 #include "graph/text_plot.hpp"
@@ -191,7 +191,7 @@ int filter_views(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   console::open_missing_standard_descriptors();
-  if (const auto status = console::standard_options(console::Program::graph, argc, argv)) return *status;
+  if (const auto status = console::standard_options(graph::program_info(), argc, argv)) return *status;
   if (argc < 2 || argv[1][0] == '\0') {
     std::cerr << kUsage;
     graph::terminal::reset_attributes();

@@ -53,7 +53,11 @@ ParsedOptions parse_view_options(std::span<const char* const> arguments) {
   app.set_help_flag();  // --help is answered before, as the first argument only
   std::vector<std::string> words;
   for (const ViewWord& w : kViewWords) words.emplace_back(w.word);
-  app.add_option("--view", view_words, "a view to draw")->check(CLI::IsMember(words))->take_all();
+  app.add_option("--view", view_words, "a view to draw")
+      ->check(CLI::IsMember(words))
+      ->expected(1)
+      ->allow_extra_args(false)
+      ->take_all();
   app.add_flag("--log-frequency", o.log_frequency, "the frequency axis in decades");
   app.add_option("--floor", o.floor_db, "the lowest level drawn, dB")
       ->check(CLI::Range(kLowestFloorDb, kHighestFloorDb));
@@ -94,9 +98,9 @@ ParsedOptions parse_view_options(std::span<const char* const> arguments) {
   return {o, {}};
 }
 
-std::vector<View> chosen_views(const ViewOptions& options) {
+std::vector<View> chosen_views(const ViewOptions& options, FilterFileKind first_file) {
   if (!options.views.empty()) return options.views;
-  if (!options.files.empty() && filter_file_kind(options.files.front()) == FilterFileKind::Coefficients) {
+  if (first_file == FilterFileKind::Coefficients) {
     return {View::Level, View::Impulse};
   }
   return {View::Level, View::PoleZero};

@@ -23,6 +23,8 @@
 #include <string_view>
 #include <vector>
 
+#include "graph/filter_file.hpp"
+
 namespace graph {
 
 enum class View { Level, Phase, Delay, Impulse, Step, PoleZero };
@@ -54,7 +56,8 @@ struct ParsedOptions {
 // The arguments after the program's name.
 ParsedOptions parse_view_options(std::span<const char* const> arguments);
 
-// The views to draw: the options' own, or the default for the first file.
-std::vector<View> chosen_views(const ViewOptions& options);
+// The views to draw: the options' own, or the default for the first
+// file's kind.
+std::vector<View> chosen_views(const ViewOptions& options, FilterFileKind first_file);
 
 }  // namespace graph

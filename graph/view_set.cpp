@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "graph/filter_plot.hpp"
 #include "graph/filter_views.hpp"
@@ -38,36 +39,6 @@ std::string joined_names(const std::vector<std::string>& names) {
   std::string s;
   for (const std::string& n : names) s += (s.empty() ? "" : ", ") + n;
   return s;
-}
-
-// The bands of a specification: `pass` and `stop` hold the passband and
-// stopband edges in the unit of fs, in increasing order.
-[[maybe_unused]] std::vector<MaskBand> bands_of(std::string_view band, std::span<const double> pass,
-                                                std::span<const double> stop, double as, double ap,
-                                                double fs) {
-  const double pass_db = -ap;
-  const double stop_db = -as;
-  std::vector<MaskBand> m;
-  const auto f = [fs](double edge) { return edge / fs; };
-  if (band == "lowpass" && pass.size() == 1 && stop.size() == 1) {
-    m = {{0.0, f(pass[0]), false, pass_db}, {f(stop[0]), 0.5, true, stop_db}};
-  } else if (band == "highpass" && pass.size() == 1 && stop.size() == 1) {
-    m = {{0.0, f(stop[0]), true, stop_db}, {f(pass[0]), 0.5, false, pass_db}};
-  } else if (band == "bandpass" && pass.size() == 2 && stop.size() == 2) {
-    m = {{0.0, f(stop[0]), true, stop_db},
-         {f(pass[0]), f(pass[1]), false, pass_db},
-         {f(stop[1]), 0.5, true, stop_db}};
-  } else if (band == "bandstop" && pass.size() == 2 && stop.size() == 2) {
-    m = {{0.0, f(pass[0]), false, pass_db},
-         {f(stop[0]), f(stop[1]), true, stop_db},
-         {f(pass[1]), 0.5, false, pass_db}};
-  }
-  // A band outside 0..0.5 or empty says the header is not a specification
-  // this drawing can show.
-  for (const MaskBand& b : m) {
-    if (!(b.lo >= 0.0 && b.lo < b.hi && b.hi <= 0.5)) return {};
-  }
-  return m;
 }
 
 // How far the level at one point goes beyond its band's bound, in dB
@@ -128,8 +99,34 @@ Axis level_axis(double floor_db) {
 }  // namespace
 
 std::vector<MaskBand> mask_bands(const Filter& filter) {
-  (void)filter;
-  return {};
+  if (!filter.requirements || !(filter.fs > 0.0)) return {};
+  const FilterRequirements& r = *filter.requirements;
+  const double pass_db = -r.ap;
+  const double stop_db = -r.as;
+  const auto f = [&](double edge) { return edge / filter.fs; };
+  std::vector<MaskBand> m;
+  switch (r.band) {
+    case BandType::Lowpass:
+      m = {{0.0, f(r.pass[0]), false, pass_db}, {f(r.stop[0]), 0.5, true, stop_db}};
+      break;
+    case BandType::Highpass:
+      m = {{0.0, f(r.stop[0]), true, stop_db}, {f(r.pass[0]), 0.5, false, pass_db}};
+      break;
+    case BandType::Bandpass:
+      m = {{0.0, f(r.stop[0]), true, stop_db},
+           {f(r.pass[0]), f(r.pass[1]), false, pass_db},
+           {f(r.stop[1]), 0.5, true, stop_db}};
+      break;
+    case BandType::Bandstop:
+      m = {{0.0, f(r.pass[0]), false, pass_db},
+           {f(r.stop[0]), f(r.stop[1]), true, stop_db},
+           {f(r.pass[1]), 0.5, false, pass_db}};
+      break;
+  }
+  // The reader keeps every edge within 0 to FS/2; an empty band (an edge at
+  // 0 or at FS/2) has nothing to shade.
+  std::erase_if(m, [](const MaskBand& b) { return !(b.lo < b.hi) || b.lo < 0.0 || b.hi > 0.5; });
+  return m;
 }
 
 std::optional<MaskBand> zoom_passband(const std::vector<MaskBand>& mask) {
@@ -148,7 +145,7 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
   }
   ViewSet set;
   for (const NamedFilter& f : filters) set.names.push_back(f.name);
-  set.views = chosen_views(options);
+  set.views = chosen_views(options, filters.front().filter.kind);
 
   // One frequency unit for all: the common FS, or normalised.
   set.fs = filters.front().filter.fs;
@@ -156,6 +153,10 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
     if (f.filter.fs != set.fs) set.fs = 0.0;
   }
   const double scale = set.fs > 0.0 ? set.fs : 1.0;
+  if (set.fs > 0.0) {
+    const auto& r = filters.front().filter.requirements;
+    set.sample_seconds = (r && r->hertz ? 1.0 : 2.0 * std::numbers::pi) / set.fs;
+  }
   for (const NamedFilter& f : filters) set.masks.push_back(mask_bands(f.filter));
 
   double lo = 0.0;

@@ -59,7 +59,10 @@ struct Curves {
 struct ViewSet {
   std::vector<std::string> names;
   std::vector<View> views;
-  double fs = 0.0;                           // the files' common FS; 0: normalised frequencies
+  double fs = 0.0;  // the files' common FS; 0: normalised frequencies
+  // The time of one sample in seconds when FS is known: 1/FS for a header
+  // in Hz, 2 pi/FS for one in rad/s (the suite's unit); 0 without FS.
+  double sample_seconds = 0.0;
   std::vector<Curves> curves;                // one per chosen view but the pole-zero view
   std::vector<PoleZero> roots;               // per file, when the pole-zero view is chosen
   std::vector<std::vector<MaskBand>> masks;  // per file

@@ -61,6 +61,7 @@ std::string extra_style() {
          ".count { font-size: 11px; fill: #222; }\n"
          ".inset { fill: white; stroke: #444; stroke-width: 1; }\n"
          ".lens { fill: none; stroke: #888; stroke-width: 0.8; }\n"
+         ".seconds { font-size: 10px; text-anchor: end; fill: #777; }\n"
          "</style>\n";
 }
 
@@ -248,8 +249,14 @@ void curve_panel(std::string& out, const ViewSet& set, const Curves& c, double& 
       y += kCaptionStep;
     }
   }
-  if (c.view == View::Delay && set.fs > 0.0) {
-    text(out, kSvgWidth / 2, y, "caption", "one sample lasts 1/FS = " + shortest(1.0 / set.fs));
+  if (c.view == View::Delay && set.sample_seconds > 0.0) {
+    // The same ticks in seconds, inside the frame along its right side.
+    const Ticks yt = axis_ticks(c.plot.y);
+    for (int32_t i = 0; i < yt.count; ++i) {
+      const double v = yt.value[static_cast<std::size_t>(i)];
+      text(out, kRight - 4.0, y_of(v, c.plot.y) - 3.0, "seconds", rounded(v * set.sample_seconds, 3) + " s");
+    }
+    text(out, kSvgWidth / 2, y, "caption", "one sample lasts " + rounded(set.sample_seconds, 6) + " s");
     y += kCaptionStep;
   }
   height = std::max(kSvgPlotHeight, y + 2.0);
