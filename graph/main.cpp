@@ -197,9 +197,10 @@ int main(int argc, char** argv) {
     graph::terminal::reset_attributes();
     return 2;
   }
-  // A plot name alone keeps the viewer the designers start; everything
-  // else is the filter files' command line.
-  if (argc != 2 || argv[1][0] == '-' || graph::filter_file_kind(argv[1]) != graph::FilterFileKind::None) {
+  // One argument that is not a filter file is a plot name, whatever it
+  // looks like, as the designers start the viewer; everything else is the
+  // filter files' command line.
+  if (argc != 2 || graph::filter_file_kind(argv[1]) != graph::FilterFileKind::None) {
     return filter_views(argc, argv);
   }
   const std::string argument = argv[1];
