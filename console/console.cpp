@@ -29,6 +29,7 @@ void Console::screen_drawn_over() {
 void Console::notice(std::string_view record) {
   show(record);
   notices_.emplace_back(record);
+  if (notice_listener_) notice_listener_(record);
 }
 
 void Console::waitky() {

@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/format.hpp"
@@ -120,6 +121,11 @@ class Console {
   // that the last CLRSCR left: the notices shown again there were wiped
   // unread once more, so they are shown after the next CLRSCR too.
   void screen_drawn_over();
+  // Hands every notice, as it is shown, to `listener` too: a command line
+  // that runs the dialogue out of sight reports them as plain lines.
+  void set_notice_listener(std::function<void(std::string_view)> listener) {
+    notice_listener_ = std::move(listener);
+  }
 
   // Reads of one answer line. They throw FatalInputError or InputEnded.
   int32_t read_menu();             // integer field of width 1
@@ -159,6 +165,7 @@ class Console {
   // scroll the notices away at once.
   bool skipping_top_lines_ = false;
   bool top_line_kept_ = false;
+  std::function<void(std::string_view)> notice_listener_;
 };
 
 // Runs a dialogue and turns its way of ending into an exit status:

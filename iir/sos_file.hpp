@@ -21,7 +21,7 @@ inline constexpr std::string_view kSosFileName = "filter.sos";
 struct SosHeader {
   std::string_view program;  // "tormesk"
   int32_t design = 0;
-  int32_t type = kLowpass;
+  FilterType type = FilterType::kLowpass;
   Request request;
   int32_t order = 0;
 };

@@ -5,8 +5,12 @@
 namespace response {
 
 void write_coefficient_file(console::Console& console, std::span<const float> h) {
+  write_coefficient_file(console, h, kCoefficientFileName);
+}
+
+void write_coefficient_file(console::Console& console, std::span<const float> h, const std::string& name) {
   console::RecordFile file;
-  if (!file.create_whole(kCoefficientFileName)) {
+  if (!file.create_whole(name)) {
     console.notice(console::file_error_record(file.name(), file.error()));
     return;
   }

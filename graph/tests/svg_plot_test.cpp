@@ -1,7 +1,6 @@
 #include "graph/svg_plot.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "console/tests/test_support.hpp"
 #include "graph/filter_response.hpp"
 #include "graph/tests/curves.hpp"
 #include "graph/view_svg.hpp"
@@ -167,9 +167,8 @@ TEST(SvgPlot, ValuesLandOnTheirTicks) {
 }
 
 TEST(SvgPlot, FileIsWrittenWholeOrReported) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("graph_svg_test_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const console::testing::TempDir temp("graph_svg_test");
+  const std::filesystem::path dir = temp.path();
   const std::string file = (dir / "LINPLOT.svg").string();
   EXPECT_EQ(write_svg_file(file, "<svg/>\n"), "");
   std::ifstream in(file);
@@ -181,7 +180,6 @@ TEST(SvgPlot, FileIsWrittenWholeOrReported) {
   const std::string unwritable = (dir / "missing-folder" / "X.svg").string();
   const std::string error = write_svg_file(unwritable, "<svg/>\n");
   EXPECT_EQ(error.rfind(unwritable + ": cannot be written", 0), 0u) << error;
-  std::filesystem::remove_all(dir);
   EXPECT_EQ(svg_file_name("PHAPLOT"), "PHAPLOT.svg");
 }
 

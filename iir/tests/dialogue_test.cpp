@@ -250,7 +250,7 @@ TEST_F(TormeskDialogue, LogThatCannotBeCreatedEndsBeforeTheMenu) {
 
 TEST_F(TormeskDialogue, RealProgramOnAPipe) {
   const auto p = console::testing::run_process(
-      std::string(FDS_BIN_DIR) + "/tormesk",
+      console::testing::program_path("tormesk"),
       script({"", "3", "1000", "3000", "1500", "2000", "10000", "40", "1", "0"}));
   EXPECT_EQ(p.exit_status, 0) << p.output;
   const auto log = file_lines("tormesk.log");

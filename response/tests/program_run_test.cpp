@@ -27,7 +27,7 @@ using console::testing::run_process;
 using console::testing::script;
 using console::testing::write_script;
 
-std::string program(const std::string& name) { return std::string(FDS_BIN_DIR) + "/" + name; }
+std::string program(const std::string& name) { return console::testing::program_path(name); }
 
 int count(const std::string& text, const std::string& what) {
   int n = 0;
