@@ -76,9 +76,11 @@ AnaloguePrototype elliptic(int32_t n, double ap, double as) {
   // v0 (in units of K) with sn(j v0 K, k) = j/eps_p ... through the
   // discrimination modulus: sn(n v0 K1 j, k1) = j/eps_p.
   const double v0 = (arc_sn(cplx(0.0, 1.0 / ep), k1) / cplx(0.0, static_cast<double>(n))).real();
+  // The zeros of the elliptic rational function lie at cd(u_i K) with
+  // u_i = (2i - 1)/n; an odd order adds the one at u = 1, on the real axis.
   const int32_t r = n % 2;
   for (int32_t i = 1; 2 * i <= n; ++i) {
-    const double u = (2.0 * i - 1.0 + r) / n;
+    const double u = (2.0 * i - 1.0) / n;
     p.zeros.axis.push_back(1.0 / (k.k * cd(u, k).real()));
     p.poles.pairs.push_back(cplx(0.0, 1.0) * cd(cplx(u, -v0), k));
   }
