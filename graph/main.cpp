@@ -24,13 +24,13 @@
 #include <string>
 #include <vector>
 
-#include "console/command_line.hpp"
 #include "console/standard_descriptors.hpp"
 #include "graph/filter_file.hpp"
 #include "graph/filter_plot.hpp"
 #include "graph/filter_response.hpp"
 #include "graph/plot_axes.hpp"
 #include "graph/plot_data.hpp"
+#include "graph/program_info.hpp"
 #include "graph/svg_plot.hpp"
 #include "graph/terminal.hpp"
 #include "graph/text_plot.hpp"
@@ -103,7 +103,7 @@ graph::ScreenSize screen_size(const Streams& streams) {
 
 int main(int argc, char** argv) {
   console::open_missing_standard_descriptors();
-  if (const auto status = console::standard_options(console::Program::graph, argc, argv)) return *status;
+  if (const auto status = console::standard_options(graph::program_info(), argc, argv)) return *status;
   if (argc != 2 || argv[1][0] == '\0') {
     std::cerr
         << "usage: GRAPH NAME  (shows NAME.DAT, writes NAME.svg)\n"

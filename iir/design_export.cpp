@@ -14,7 +14,7 @@
 namespace iir {
 
 void export_and_check(console::Console& c, console::RecordFile& log, std::string_view program, int32_t ndes,
-                      int32_t type, const Request& request, const DesignOutcome& outcome,
+                      FilterType type, const Request& request, const DesignOutcome& outcome,
                       const PrototypeKind& prototype, const std::vector<SectionFields>& fields) {
   const ExactDesign exact =
       exact_design(type, request, outcome.n, prototype.exact(outcome.n, request.ap), outcome.filter);

@@ -20,7 +20,7 @@ namespace iir {
 
 // `program` names the program in filter.sos, `ndes` the design.
 void export_and_check(console::Console& console, console::RecordFile& log, std::string_view program,
-                      int32_t ndes, int32_t type, const Request& request, const DesignOutcome& outcome,
+                      int32_t ndes, FilterType type, const Request& request, const DesignOutcome& outcome,
                       const PrototypeKind& prototype, const std::vector<SectionFields>& fields);
 
 }  // namespace iir

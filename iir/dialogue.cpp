@@ -38,7 +38,7 @@ float ask_real(Console& c, std::string_view prompt, float previous) {
   return c.read_free_real(previous);
 }
 
-void enter_request(Console& c, const ProgramTexts& texts, int32_t type, Request& s) {
+void enter_request(Console& c, const ProgramTexts& texts, FilterType type, Request& s) {
   if (is_band_type(type)) {
     entry_group(
         c, 2,
@@ -73,7 +73,7 @@ void summary_line(RecordFile& log, std::string_view label, float value, std::str
   log.write_list({console::text(label), console::real(value), console::text(unit)});
 }
 
-void write_summary(RecordFile& log, int32_t type, const Request& s) {
+void write_summary(RecordFile& log, FilterType type, const Request& s) {
   if (is_band_type(type)) {
     summary_line(log, "Low Stopband Cutoff Frequency : ", s.ws1, " rad/sec");
     summary_line(log, "High Stopband Cutoff Frequency: ", s.ws2, " rad/sec");
@@ -156,18 +156,20 @@ void run_iir_dialogue(Console& c, const ProgramTexts& texts, const PrototypeKind
   log.write_list({});
 
   int32_t ndes = 1;
-  int32_t type = kQuit;
+  int32_t answer = 0;  // an empty answer keeps the previous one; 0 ends the run
   Request request;
   for (;;) {
     show_menu(c);
-    type = c.read_free_int(type);
-    if (type == kQuit) {
+    answer = c.read_free_int(answer);
+    if (answer == 0) {
       if (!log.close()) stop_on_file_error(c, log);
       return;
     }
     log.write(design_header(ndes));
     log.write("");
-    if (type < kLowpass || type > kBandstop) continue;
+    const std::optional<FilterType> band = filter_type_from_menu(answer);
+    if (!band) continue;
+    const FilterType type = *band;
 
     enter_request(c, texts, type, request);
     write_summary(log, type, request);

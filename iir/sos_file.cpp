@@ -7,13 +7,14 @@ namespace iir {
 
 namespace {
 
-const char* type_name(int32_t type) {
+const char* type_name(FilterType type) {
   switch (type) {
-    case kLowpass: return "lowpass";
-    case kHighpass: return "highpass";
-    case kBandpass: return "bandpass";
-    default: return "bandstop";
+    case FilterType::kLowpass: return "lowpass";
+    case FilterType::kHighpass: return "highpass";
+    case FilterType::kBandpass: return "bandpass";
+    case FilterType::kBandstop: return "bandstop";
   }
+  unknown_filter_type(type);
 }
 
 // The shortest decimal that reads back as the same float: 1000, 0.1, 4999.25.

@@ -21,7 +21,7 @@ inline constexpr std::string_view kSosFileName = "filter.sos";
 struct SosHeader {
   std::string_view program;  // "tormesk"
   int32_t design = 0;
-  int32_t type = kLowpass;
+  FilterType type = FilterType::kLowpass;
   Request request;
   int32_t order = 0;
 };
@@ -38,7 +38,7 @@ struct SosDoubleHeader {
   std::string_view program;    // "iirdesign"
   std::string_view prototype;  // "elliptic"
   int32_t design = 0;
-  int32_t type = kLowpass;
+  FilterType type = FilterType::kLowpass;
   double ws = 0.0, wp = 0.0, ws1 = 0.0, ws2 = 0.0, wp1 = 0.0, wp2 = 0.0;
   double fs = 0.0, as = 0.0, ap = 0.0;
   int32_t order = 0;

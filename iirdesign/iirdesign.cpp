@@ -175,7 +175,8 @@ bool finite_sections(const std::vector<iir::Biquad>& sections) {
   });
 }
 
-int32_t iir_type(Band b) { return static_cast<int32_t>(b); }
+// The bands are numbered alike in both.
+iir::FilterType iir_type(Band b) { return static_cast<iir::FilterType>(static_cast<int32_t>(b)); }
 
 void write_sos(Console& c, int32_t ndes, Prototype p, const Specification& s, const Outcome& o, bool hertz) {
   std::string reason = "its sections are not finite numbers";

@@ -1,13 +1,13 @@
 // narvok: linear-phase FIR filters by the window method.
-#include "console/command_line.hpp"
 #include "console/console.hpp"
 #include "console/standard_descriptors.hpp"
 #include "narvok/dialogue.hpp"
+#include "narvok/program_info.hpp"
 #include "response/plot_stage.hpp"
 
 int main(int argc, char** argv) {
   console::open_missing_standard_descriptors();
-  if (const auto status = console::standard_options(console::Program::narvok, argc, argv)) return *status;
+  if (const auto status = console::standard_options(narvok::program_info(), argc, argv)) return *status;
   return console::run_program(
       [](console::Console& console) { narvok::run(console, response::graph_viewer()); });
 }
