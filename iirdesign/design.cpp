@@ -101,20 +101,11 @@ double minimum_order(Prototype prototype, double ap, double as, double sigma) {
       return degree_ratio(k, modulus_of(std::sqrt(1.0 / d)));
     }
     case Prototype::bessel: {
-      const auto meets = [&](int32_t n) { return bessel_attenuation(n, ap, sigma) >= as; };
+      // The attenuation at sigma does not grow steadily with the order
+      // (it tends to that of a Gaussian): the orders are tried in turn.
       for (int32_t n = 1; n <= kMaxOrder; ++n)
-        if (meets(n)) return n;
-      // Beyond the limit the order is only reported: bisect for it.
-      int32_t lo = kMaxOrder, hi = 2 * kMaxOrder;
-      while (!meets(hi)) {
-        if (hi > 3200) return std::numeric_limits<double>::infinity();
-        lo = hi, hi *= 2;
-      }
-      while (hi - lo > 1) {
-        const int32_t mid = (lo + hi) / 2;
-        (meets(mid) ? hi : lo) = mid;
-      }
-      return hi;
+        if (bessel_attenuation(n, ap, sigma) >= as) return n;
+      return std::numeric_limits<double>::infinity();
     }
   }
   return 0.0;

@@ -49,8 +49,9 @@ struct Geometry {
 Geometry band_geometry(const Specification& spec);
 
 // The smallest order of the prototype that meets AP and AS with the
-// selectivity sigma, from the closed forms (Bessel: by search); may exceed
-// kMaxOrder (infinity when none is finite).
+// selectivity sigma, from the closed forms; may exceed kMaxOrder (infinity
+// when none is finite). Bessel has no closed form: the smallest order up to
+// kMaxOrder whose attenuation at sigma is AS, infinity when there is none.
 double minimum_order(Prototype prototype, double ap, double as, double sigma);
 
 struct DigitalDesign {

@@ -41,31 +41,25 @@ void roots(const std::array<double, 3>& c, std::vector<cplx>& out) {
   }
 }
 
-// e^(j theta) - r, with the real part formed so that it keeps its digits
-// where both lie near +1 or near -1.
-double distance_squared(double theta, double c, double s, cplx r) {
-  double re;
-  if (theta < kPi / 2.0) {
-    const double h = std::sin(theta / 2.0);
-    re = (1.0 - r.real()) - 2.0 * h * h;
-  } else {
-    const double h = std::cos(theta / 2.0);
-    re = 2.0 * h * h - (1.0 + r.real());
-  }
-  (void)c;
-  const double im = s - r.imag();
-  return re * re + im * im;
-}
-
-// |H(e^(j theta))|^2.
+// |H(e^(j theta))|^2. The real part of e^(j theta) - r is formed from
+// 1 - cos(theta) = 2 sin^2(theta/2) near z = 1 and from
+// 1 + cos(theta) = 2 cos^2(theta/2) near z = -1, so that it keeps its digits
+// where a root lies close to either; one sine and one cosine serve every
+// root.
 double power(const std::vector<Factored>& f, double theta) {
-  const double c = std::cos(theta), s = std::sin(theta);
+  const double sh = std::sin(theta / 2.0), ch = std::cos(theta / 2.0);
+  const double one_minus_cos = 2.0 * sh * sh, one_plus_cos = 2.0 * ch * ch, s = 2.0 * sh * ch;
+  const bool near_one = theta < kPi / 2.0;
+  const auto distance_squared = [&](cplx r) {
+    const double re = near_one ? (1.0 - r.real()) - one_minus_cos : one_plus_cos - (1.0 + r.real());
+    const double im = s - r.imag();
+    return re * re + im * im;
+  };
   double p = 1.0;
   for (const Factored& q : f) {
     double num = q.b0 * q.b0, den = q.a0 * q.a0;
-    for (cplx z : q.zeros) num *= distance_squared(theta, c, s, z);
-    for (cplx z : q.poles) den *= distance_squared(theta, c, s, z);
-    // Each missing root of a lower-order factor contributes |z|^2 = 1.
+    for (cplx z : q.zeros) num *= distance_squared(z);
+    for (cplx z : q.poles) den *= distance_squared(z);
     p *= num / den;
   }
   return p;
@@ -87,35 +81,44 @@ std::vector<Interval> bands_of(const Specification& s) {
   return {};
 }
 
-// The extreme of f over [lo, hi] (the largest when `largest`): a grid with
-// points crowded towards both ends, where the ripples of a band crowd, then
-// golden-section refinement around the best grid point.
+// The grid of a band: points crowded towards both ends, where the ripples
+// of a band crowd, and f at each.
+struct Grid {
+  std::vector<double> x, f;
+};
+
 template <typename F>
-std::pair<double, double> extreme(F f, double lo, double hi, int points, bool largest) {
-  const auto better = [&](double a, double b) { return largest ? a > b : a < b; };
-  const auto at = [&](int i) { return lo + (hi - lo) * (1.0 - std::cos(kPi * i / points)) / 2.0; };
-  int best = 0;
-  double best_value = f(at(0));
-  for (int i = 1; i <= points; ++i) {
-    const double v = f(at(i));
-    if (better(v, best_value)) best = i, best_value = v;
+Grid grid_of(F f, double lo, double hi, int points) {
+  Grid g;
+  for (int i = 0; i <= points; ++i) {
+    g.x.push_back(lo + (hi - lo) * (1.0 - std::cos(kPi * i / points)) / 2.0);
+    g.f.push_back(f(g.x.back()));
   }
-  double a = at(std::max(best - 1, 0)), b = at(std::min(best + 1, points));
-  double x = at(best);
-  const double g = (std::sqrt(5.0) - 1.0) / 2.0;
-  double x1 = b - g * (b - a), x2 = a + g * (b - a);
+  return g;
+}
+
+// The largest (or smallest) value of f over the band: the best grid point,
+// refined by golden-section search between its neighbours.
+template <typename F>
+std::pair<double, double> extreme(F f, const Grid& g, bool largest) {
+  const auto better = [&](double a, double b) { return largest ? a > b : a < b; };
+  std::size_t best = 0;
+  for (std::size_t i = 1; i < g.f.size(); ++i)
+    if (better(g.f[i], g.f[best])) best = i;
+  double x = g.x[best], best_value = g.f[best];
+  double a = g.x[best == 0 ? 0 : best - 1], b = g.x[std::min(best + 1, g.x.size() - 1)];
+  const double golden = (std::sqrt(5.0) - 1.0) / 2.0;
+  double x1 = b - golden * (b - a), x2 = a + golden * (b - a);
   double f1 = f(x1), f2 = f(x2);
   for (int i = 0; i < 60 && b - a > 1e-13 * (std::abs(a) + std::abs(b)); ++i) {
     if (better(f1, f2)) {
-      b = x2, x2 = x1, f2 = f1, x1 = b - g * (b - a), f1 = f(x1);
+      b = x2, x2 = x1, f2 = f1, x1 = b - golden * (b - a), f1 = f(x1);
     } else {
-      a = x1, x1 = x2, f1 = f2, x2 = a + g * (b - a), f2 = f(x2);
+      a = x1, x1 = x2, f1 = f2, x2 = a + golden * (b - a), f2 = f(x2);
     }
   }
-  for (double candidate : {x1, x2}) {
-    const double v = f(candidate);
-    if (better(v, best_value)) x = candidate, best_value = v;
-  }
+  if (better(f1, best_value)) x = x1, best_value = f1;
+  if (better(f2, best_value)) x = x2, best_value = f2;
   return {x, best_value};
 }
 
@@ -149,15 +152,22 @@ DesignCheck check_design(const std::vector<iir::Biquad>& sections, const Specifi
   }
   const double to_angle = 2.0 * kPi / spec.fs;
   const auto power_at = [&](double w) { return power(factored, w * to_angle); };
-  const int points = 16 * static_cast<int>(order) + 32;
+  // Four points for every pole, some ten for every ripple of a band: the
+  // ripples of an equiripple band all reach its extreme, and a monotone
+  // band has it at an edge, which is a grid point.
+  const int points = 4 * static_cast<int>(order) + 64;
 
-  double peak = 0.0;
   const std::vector<Interval> bands = bands_of(spec);
-  for (const Interval& b : bands)
-    if (b.passband) peak = std::max(peak, extreme(power_at, b.lo, b.hi, points, true).second);
+  std::vector<Grid> grids;
+  double peak = 0.0;
   for (const Interval& b : bands) {
+    grids.push_back(grid_of(power_at, b.lo, b.hi, points));
+    if (b.passband) peak = std::max(peak, extreme(power_at, grids.back(), true).second);
+  }
+  for (std::size_t i = 0; i < bands.size(); ++i) {
+    const Interval& b = bands[i];
     // The worst point: the least power of a passband, the most of a stopband.
-    const auto [w, p] = extreme(power_at, b.lo, b.hi, points, !b.passband);
+    const auto [w, p] = extreme(power_at, grids[i], !b.passband);
     BandResult r{b.passband, b.lo, b.hi, w, 10.0 * std::log10(peak / p), false};
     if (!std::isfinite(r.attenuation)) r.attenuation = p == 0.0 ? INFINITY : -INFINITY;
     r.met = b.passband ? r.attenuation <= spec.ap + kCheckToleranceDb : r.attenuation >= spec.as - kCheckToleranceDb;
