@@ -1,6 +1,7 @@
 #include "iirdesign/iirdesign.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +28,13 @@ std::string number(double v) {
   char buffer[40];
   std::snprintf(buffer, sizeof buffer, "%.10g", v);
   return buffer;
+}
+
+// An entered value in its shortest exact form, as filter.sos has it.
+std::string entered(double v) {
+  char buffer[32];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
+  return std::string(buffer, end);
 }
 
 // A real answer in double precision, in the free form of the IIR programs
@@ -136,17 +144,17 @@ void write_specification(RecordFile& log, Prototype p, const Specification& s, b
   log.write(" Prototype: " + std::string(prototype_title(p)));
   log.write(std::string(" Type: ") + band_name(s.band));
   if (is_band(s.band)) {
-    log.write(" WS1 = " + number(s.ws1) + unit);
-    log.write(" WS2 = " + number(s.ws2) + unit);
-    log.write(" WP1 = " + number(s.wp1) + unit);
-    log.write(" WP2 = " + number(s.wp2) + unit);
+    log.write(" WS1 = " + entered(s.ws1) + unit);
+    log.write(" WS2 = " + entered(s.ws2) + unit);
+    log.write(" WP1 = " + entered(s.wp1) + unit);
+    log.write(" WP2 = " + entered(s.wp2) + unit);
   } else {
-    log.write(" WS = " + number(s.ws) + unit);
-    log.write(" WP = " + number(s.wp) + unit);
+    log.write(" WS = " + entered(s.ws) + unit);
+    log.write(" WP = " + entered(s.wp) + unit);
   }
-  log.write(" FS = " + number(s.fs) + unit);
-  log.write(" AS = " + number(s.as) + " dB");
-  log.write(" AP = " + number(s.ap) + " dB");
+  log.write(" FS = " + entered(s.fs) + unit);
+  log.write(" AS = " + entered(s.as) + " dB");
+  log.write(" AP = " + entered(s.ap) + " dB");
 }
 
 std::string refusal_text(const Outcome& o, Prototype p) {
