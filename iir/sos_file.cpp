@@ -79,7 +79,9 @@ std::string sos_text(const SosDoubleHeader& h, const std::vector<Biquad>& sectio
   line(text, "# prototype = " + std::string(h.prototype));
   line(text, "# design = " + std::to_string(h.design));
   line(text, std::string("# type = ") + type_name(h.type));
-  const auto value = [&](const char* name, double v) { line(text, std::string("# ") + name + " = " + shortest_double(v)); };
+  const auto value = [&](const char* name, double v) {
+    line(text, std::string("# ") + name + " = " + shortest_double(v));
+  };
   if (is_band_type(h.type)) {
     value("WS1", h.ws1);
     value("WS2", h.ws2);
@@ -93,7 +95,8 @@ std::string sos_text(const SosDoubleHeader& h, const std::vector<Biquad>& sectio
   value("AS", h.as);
   value("AP", h.ap);
   line(text, "# order = " + std::to_string(h.order));
-  line(text, "# frequencies in " + std::string(h.unit) + ", attenuations in dB; the order is that of the lowpass prototype");
+  line(text, "# frequencies in " + std::string(h.unit) +
+                 ", attenuations in dB; the order is that of the lowpass prototype");
   line(text, "# one section per line: b0 b1 b2 a0 a1 a2, coefficients of z^0 z^-1 z^-2");
   for (const Biquad& s : sections) {
     char buffer[160];

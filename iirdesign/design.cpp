@@ -251,7 +251,8 @@ Unit take(std::vector<Unit>& units, std::size_t i) {
 }
 
 std::size_t count_reals(const std::vector<Unit>& units) {
-  return static_cast<std::size_t>(std::count_if(units.begin(), units.end(), [](const Unit& u) { return !u.pair; }));
+  return static_cast<std::size_t>(
+      std::count_if(units.begin(), units.end(), [](const Unit& u) { return !u.pair; }));
 }
 
 // The sections from the digital zeros and poles: the pole pair closest to
@@ -284,7 +285,8 @@ std::vector<iir::Biquad> pair_sections(std::vector<Unit> poles, std::vector<Unit
       std::size_t z = nearest(zeros, pole.z, 0);
       if (order == 2 && !zeros[z].pair && count_reals(zeros) < 2 && nearest(zeros, pole.z, 2) < zeros.size())
         z = nearest(zeros, pole.z, 2);  // a lone real zero is left to a lone real pole
-      if (order == 1 && zeros[z].pair && nearest(zeros, pole.z, 1) < zeros.size()) z = nearest(zeros, pole.z, 1);
+      if (order == 1 && zeros[z].pair && nearest(zeros, pole.z, 1) < zeros.size())
+        z = nearest(zeros, pole.z, 1);
       const Unit first = take(zeros, z);
       b = first.poly;
       if (!first.pair && order == 2) {

@@ -170,7 +170,8 @@ DesignCheck check_design(const std::vector<iir::Biquad>& sections, const Specifi
     const auto [w, p] = extreme(power_at, grids[i], !b.passband);
     BandResult r{b.passband, b.lo, b.hi, w, 10.0 * std::log10(peak / p), false};
     if (!std::isfinite(r.attenuation)) r.attenuation = p == 0.0 ? INFINITY : -INFINITY;
-    r.met = b.passband ? r.attenuation <= spec.ap + kCheckToleranceDb : r.attenuation >= spec.as - kCheckToleranceDb;
+    r.met = b.passband ? r.attenuation <= spec.ap + kCheckToleranceDb
+                       : r.attenuation >= spec.as - kCheckToleranceDb;
     check.bands.push_back(r);
   }
   return check;

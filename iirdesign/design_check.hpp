@@ -28,7 +28,7 @@ struct BandResult {
 struct DesignCheck {
   bool stable = true;
   double largest_pole_modulus = 0.0;
-  int32_t unstable_section = 0;  // 1-based, the first with a pole on or outside the circle
+  int32_t unstable_section = 0;   // 1-based, the first with a pole on or outside the circle
   std::vector<BandResult> bands;  // in ascending frequency
   bool sound() const;
 };

@@ -122,7 +122,8 @@ void enter_specification(Console& c, Specification& s, bool hertz) {
       "You have entered invalid sampling freq. (more than twice every edge)");
   entry_group(
       c, 1, [&] { s.as = ask("Enter Stopband Attenuation in dB...", s.as); },
-      [&] { return s.as > 0.0 && s.as <= 150.0; }, "You have entered invalid stopband attn. (above 0, at most 150 dB)");
+      [&] { return s.as > 0.0 && s.as <= 150.0; },
+      "You have entered invalid stopband attn. (above 0, at most 150 dB)");
   entry_group(
       c, 1, [&] { s.ap = ask("Enter Passband Attenuation in dB...", s.ap); },
       [&] { return s.ap > 0.0 && s.ap <= 10.0 && s.ap < s.as; },
@@ -160,12 +161,14 @@ void write_specification(RecordFile& log, Prototype p, const Specification& s, b
 std::string refusal_text(const Outcome& o, Prototype p) {
   char buffer[160];
   if (o.status == OutcomeStatus::above_limit)
-    std::snprintf(buffer, sizeof buffer, "No design: this specification needs order %.0f, the limit is order %d",
-                  o.needed_order, static_cast<int>(order_limit(p)));
-  else if (p == Prototype::bessel)
     std::snprintf(buffer, sizeof buffer,
-                  "No design: no Bessel filter up to order %d meets this specification, the limit is order %d",
-                  static_cast<int>(kMaxOrder), static_cast<int>(order_limit(p)));
+                  "No design: this specification needs order %.0f, the limit is order %d", o.needed_order,
+                  static_cast<int>(order_limit(p)));
+  else if (p == Prototype::bessel)
+    std::snprintf(
+        buffer, sizeof buffer,
+        "No design: no Bessel filter up to order %d meets this specification, the limit is order %d",
+        static_cast<int>(kMaxOrder), static_cast<int>(order_limit(p)));
   else
     std::snprintf(buffer, sizeof buffer,
                   "No design: this specification needs an unbounded order, the limit is order %d",
@@ -201,8 +204,9 @@ void write_sos(Console& c, int32_t ndes, Prototype p, const Specification& s, co
   h.fs = s.fs, h.as = s.as, h.ap = s.ap;
   h.order = o.order;
   h.unit = short_unit(hertz);
-  const bool written = finite_sections(o.design.sections) &&
-                       console::write_whole_file(std::string(iir::kSosFileName), iir::sos_text(h, o.design.sections), reason);
+  const bool written =
+      finite_sections(o.design.sections) &&
+      console::write_whole_file(std::string(iir::kSosFileName), iir::sos_text(h, o.design.sections), reason);
   if (!written) c.notice(console::file_error_record(iir::kSosFileName, reason));
 }
 
@@ -260,14 +264,16 @@ std::vector<std::string> check_records(const DesignCheck& check, const Specifica
                       number(check.largest_pole_modulus) + ")");
   const std::string unit = std::string(" ") + short_unit(hertz);
   for (const BandResult& b : check.bands) {
-    std::string r = std::string(" Check: ") + (b.passband ? "passband " : "stopband ") + number(b.lo) + " to " +
-                    number(b.hi) + unit + ": worst " + number(b.attenuation) + " dB at " + number(b.worst) + unit;
+    std::string r = std::string(" Check: ") + (b.passband ? "passband " : "stopband ") + number(b.lo) +
+                    " to " + number(b.hi) + unit + ": worst " + number(b.attenuation) + " dB at " +
+                    number(b.worst) + unit;
     r += b.passband ? " (at most " + number(s.ap) + " dB asked" : " (at least " + number(s.as) + " dB asked";
     r += b.met ? ", met)" : ", MISSED)";
     records.push_back(r);
   }
   records.push_back(
-      " Check: double precision cannot hold this response (edges too near 0 or half the sampling frequency, or too close together)");
+      " Check: double precision cannot hold this response (edges too near 0 or half the sampling frequency, "
+      "or too close together)");
   return records;
 }
 

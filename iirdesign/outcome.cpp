@@ -6,7 +6,8 @@ namespace iirdesign {
 
 int32_t order_limit(Prototype prototype) { return prototype == Prototype::bessel ? 20 : kMaxOrder; }
 
-Outcome design_specification(Prototype prototype, const Specification& spec, std::optional<int32_t> fixed_order) {
+Outcome design_specification(Prototype prototype, const Specification& spec,
+                             std::optional<int32_t> fixed_order) {
   Outcome out;
   const Geometry geometry = band_geometry(spec);
   const int32_t limit = order_limit(prototype);

@@ -144,7 +144,8 @@ AnaloguePrototype bessel(int32_t n, double ap) {
   // a_{k-1} = a_k (2n - k + 1) k / (2 (n - k + 1)).
   std::vector<double> re(n + 1), im(n + 1, 0.0), zr(n), zi(n);
   re[0] = 1.0;
-  for (int32_t k = n; k >= 1; --k) re[n - k + 1] = re[n - k] * (2.0 * n - k + 1.0) * k / (2.0 * (n - k + 1.0));
+  for (int32_t k = n; k >= 1; --k)
+    re[n - k + 1] = re[n - k] * (2.0 * n - k + 1.0) * k / (2.0 * (n - k + 1.0));
   zeros::cpoly(re, im, n, zr, zi);
   const double scale = bessel_ap_frequency(n, ap);
   AnaloguePrototype p;

@@ -1,6 +1,8 @@
 // The check of the double-precision sections, and the sections it checks:
 // sound designs over a sweep of specifications, faults it must see, and
 // the order of the sections with their gain.
+#include "iirdesign/design_check.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,6 @@
 #include <random>
 #include <string>
 
-#include "iirdesign/design_check.hpp"
 #include "iirdesign/outcome.hpp"
 
 namespace iirdesign {
@@ -47,8 +48,8 @@ TEST(DesignCheck, EveryMinimumOrderDesignOfARandomSweepIsSound) {
   std::mt19937_64 random(21);
   int designed = 0;
   for (int i = 0; i < 60; ++i) {
-    for (Prototype p : {Prototype::butterworth, Prototype::chebyshev1, Prototype::chebyshev2, Prototype::elliptic,
-                        Prototype::bessel}) {
+    for (Prototype p : {Prototype::butterworth, Prototype::chebyshev1, Prototype::chebyshev2,
+                        Prototype::elliptic, Prototype::bessel}) {
       for (Band b : {Band::lowpass, Band::highpass, Band::bandpass, Band::bandstop}) {
         const Specification s = random_specification(random, b);
         const Outcome o = design_specification(p, s);
@@ -135,8 +136,9 @@ TEST(Sections, ThePoleClosestToTheCircleComesLastAndTheLargestPassbandGainIsOne)
     for (const iir::Biquad& q : o.design.sections) {
       // |p|^2 = a2 for a complex pair; the larger real root otherwise.
       const double d = q.a[1] * q.a[1] - 4.0 * q.a[2];
-      const double modulus =
-          d < 0.0 ? std::sqrt(q.a[2]) : std::max(std::abs((-q.a[1] + std::sqrt(d)) / 2.0), std::abs((-q.a[1] - std::sqrt(d)) / 2.0));
+      const double modulus = d < 0.0 ? std::sqrt(q.a[2])
+                                     : std::max(std::abs((-q.a[1] + std::sqrt(d)) / 2.0),
+                                                std::abs((-q.a[1] - std::sqrt(d)) / 2.0));
       EXPECT_GE(modulus, previous - 1e-15) << static_cast<int>(b);
       previous = modulus;
       EXPECT_EQ(q.a[0], 1.0);
@@ -144,8 +146,7 @@ TEST(Sections, ThePoleClosestToTheCircleComesLastAndTheLargestPassbandGainIsOne)
     // A Butterworth response peaks at the image of Omega = 0 with gain 1.
     std::complex<double> z = 1.0;
     if (b == Band::highpass) z = -1.0;
-    if (b == Band::bandpass)
-      z = std::polar(1.0, 2.0 * std::atan(std::sqrt(band_geometry(s).w0sq)));
+    if (b == Band::bandpass) z = std::polar(1.0, 2.0 * std::atan(std::sqrt(band_geometry(s).w0sq)));
     std::complex<double> h = 1.0;
     for (const iir::Biquad& q : o.design.sections)
       h *= (q.b[0] + q.b[1] / z + q.b[2] / (z * z)) / (q.a[0] + q.a[1] / z + q.a[2] / (z * z));

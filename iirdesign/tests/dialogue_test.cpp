@@ -64,10 +64,12 @@ TEST_F(IirdesignDialogue, TheWidenedRangesAcceptAs150AndAp10AndRefuseWhatLiesBey
   ASSERT_EQ(r.status, 0);
   EXPECT_NE(r.screen.find("You have entered invalid sampling freq. (more than twice every edge)"),
             std::string::npos);
-  EXPECT_NE(r.screen.find("You have entered invalid stopband attn. (above 0, at most 150 dB)"), std::string::npos);
+  EXPECT_NE(r.screen.find("You have entered invalid stopband attn. (above 0, at most 150 dB)"),
+            std::string::npos);
   const std::string passband = "You have entered invalid passband attn.";
   int refused = 0;
-  for (std::size_t at = r.screen.find(passband); at != std::string::npos; at = r.screen.find(passband, at + 1))
+  for (std::size_t at = r.screen.find(passband); at != std::string::npos;
+       at = r.screen.find(passband, at + 1))
     ++refused;
   EXPECT_EQ(refused, 2);
   EXPECT_NE(r.screen.find(kSound), std::string::npos);
@@ -79,8 +81,8 @@ TEST_F(IirdesignDialogue, TheWidenedRangesAcceptAs150AndAp10AndRefuseWhatLiesBey
 }
 
 TEST_F(IirdesignDialogue, AnOrderAboveTheLimitIsRefusedWithTheOrderNeededAndTheDesignNumberKept) {
-  const auto r = run({"", "1", "1", "1000.1", "1000", "10000", "150", ".001", "4", "1", "2000", "1000", "10000",
-                      "40", "1", "0"});
+  const auto r = run({"", "1", "1", "1000.1", "1000", "10000", "150", ".001", "4", "1", "2000", "1000",
+                      "10000", "40", "1", "0"});
   ASSERT_EQ(r.status, 0);
   const std::string refusal = "No design: this specification needs order 200742, the limit is order 99";
   EXPECT_NE(r.screen.find(refusal), std::string::npos);
@@ -108,13 +110,14 @@ TEST_F(IirdesignDialogue, QuitAtThePrototypeMenuLeavesTheThreeLineLog) {
   const auto r = run({"", "0"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(file_lines("iirdesign.log"),
-            (std::vector<std::string>{" IIR Filter Design in double precision:",
-                                      " ======================================", ""}));
+            (std::vector<std::string>{
+                " IIR Filter Design in double precision:", " ======================================", ""}));
 }
 
 TEST_F(IirdesignDialogue, TheProgramOnAPipeDesignsAndEndsWithStatusZero) {
-  const auto r = console::testing::run_process(std::string(FDS_BIN_DIR) + "/iirdesign",
-                                               script({"", "5", "2", "1000", "3000", "10000", "20", "3", "0"}));
+  const auto r =
+      console::testing::run_process(std::string(FDS_BIN_DIR) + "/iirdesign",
+                                    script({"", "5", "2", "1000", "3000", "10000", "20", "3", "0"}));
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_NE(r.output.find(kSound), std::string::npos);
   EXPECT_TRUE(has_line(file_lines("filter.sos"), "# prototype = bessel"));

@@ -205,10 +205,9 @@ const std::vector<GoldenCase>& golden_cases() {
 }
 
 const std::vector<std::string>& compared_files() {
-  static const std::vector<std::string> files{"filter.dat",  "LINPLOT.DAT", "LOGPLOT.DAT",
-                                              "PHAPLOT.DAT", "narvok.LOG",  "dravon.LOG",
-                                              "tormesk.log", "selvani.log", "iirdesign.log",
-                                              "filter.sos"};
+  static const std::vector<std::string> files{"filter.dat",    "LINPLOT.DAT", "LOGPLOT.DAT", "PHAPLOT.DAT",
+                                              "narvok.LOG",    "dravon.LOG",  "tormesk.log", "selvani.log",
+                                              "iirdesign.log", "filter.sos"};
   return files;
 }
 
