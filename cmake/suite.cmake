@@ -57,6 +57,35 @@ if(NOT FDS_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   endif()
 endif()
 
+# Vector variants (console/vector_features.hpp): where the compiler builds a
+# file for each x86-64 instruction set, every core with variants gets
+# them, and FDS_ISA_VARIANTS tells the sources so.
+set(FDS_ISA_VARIANTS OFF)
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(FDS_ISA_VARIANTS ON)
+  add_compile_definitions(FDS_ISA_VARIANTS)
+endif()
+
+# fds_add_isa_variants(target STEM) adds STEM_sse2.cpp, STEM_avx2.cpp and
+# STEM_avx512.cpp of the current folder to the target, each built for its
+# instruction set, with no fused multiply-adds (they would change the sums:
+# every variant rounds as the scalar reference does). Their vectors never
+# cross a public interface, so the note on the calling convention of wide
+# vectors does not apply (-Wno-psabi).
+function(fds_add_isa_variants target stem)
+  if(NOT FDS_ISA_VARIANTS)
+    return()
+  endif()
+  set(flags_sse2 "")
+  set(flags_avx2 -mavx2)
+  set(flags_avx512 -mavx512f)
+  foreach(isa sse2 avx2 avx512)
+    set(file ${CMAKE_CURRENT_SOURCE_DIR}/${stem}_${isa}.cpp)
+    target_sources(${target} PRIVATE ${file})
+    set_source_files_properties(${file} PROPERTIES COMPILE_OPTIONS "${flags_${isa}};-ffp-contract=off;-Wno-psabi")
+  endforeach()
+endfunction()
+
 # fds_add_program(NAME SOURCES files... LIBS libraries... [STARTS programs...])
 # is the one entry of a program of the suite: it is built into build/bin
 # and linked as above, installed into bin/, given its manual page

@@ -58,7 +58,7 @@ TEST_F(WorkedExamples, EveryPipedExampleCompletesADesign) {
 
   for (const Example& e : examples) {
     const auto run =
-        run_shell("printf " + quoted(e.answers) + " | " + quoted(std::string(FDS_BIN_DIR) + "/" + e.program));
+        run_shell("printf " + quoted(e.answers) + " | " + quoted(console::testing::program_path(e.program)));
     EXPECT_EQ(run.status, 0) << e.where << "\n" << run.out << run.err;
     const std::string file = "work/" + design_file(e.program);
     EXPECT_TRUE(console::testing::file_exists(file)) << e.where << ": no " << file;
