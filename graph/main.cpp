@@ -18,8 +18,9 @@
 // and only when it is a terminal.
 //
 // Exit status: 0 plot shown and SVG written; 1 bad data (nothing drawn, no
-// SVG) or a file not writable; 2 wrong arguments (nothing written). Ctrl-C
-// at the key wait ends GRAPH by SIGINT.
+// SVG); 2 wrong arguments (nothing written); 5 a file (the SVG, a CSV) or
+// standard output not writable. Ctrl-C at the key wait ends GRAPH by
+// SIGINT.
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,6 +47,9 @@
 namespace {
 
 constexpr const char* kPrompt = "Press any key to return";
+// The status of every program of the suite for a file (the SVG, a CSV) or
+// standard output that could not be written.
+constexpr int kStatusWriteFailed = 5;
 
 struct Streams {
   bool key_wait = false;            // standard input is a terminal
@@ -65,6 +69,10 @@ int finish(const Streams& streams, int status) {
   wait_if_terminal(streams);
   std::cout << std::flush;
   graph::terminal::reset_attributes();
+  if (!std::cout.good()) {
+    std::cerr << "GRAPH: Cannot write standard output\n" << std::flush;
+    if (status == 0 || status == 1) status = kStatusWriteFailed;
+  }
   return status;
 }
 
@@ -184,7 +192,7 @@ int filter_views(int argc, char** argv) {
   show_screen(streams, lines, fits, errors.empty() ? "; it is in " + svg_name : std::string());
   for (const std::string& e : errors) std::cerr << "GRAPH: " << e << '\n';
   std::cerr << std::flush;
-  return finish(streams, errors.empty() ? 0 : 1);
+  return finish(streams, errors.empty() ? 0 : kStatusWriteFailed);
 }
 
 }  // namespace
@@ -226,5 +234,5 @@ int main(int argc, char** argv) {
     lines = graph::grid_lines(graph::render_screen(drawing.plot, drawing.values, glyphs_for(streams), size));
   show_screen(streams, lines, fits, svg_error.empty() ? "; it is in " + svg_name : std::string());
   if (!svg_error.empty()) std::cerr << "GRAPH: " << svg_error << '\n' << std::flush;
-  return finish(streams, svg_error.empty() ? 0 : 1);
+  return finish(streams, svg_error.empty() ? 0 : kStatusWriteFailed);
 }

@@ -29,8 +29,8 @@ Options for filter files:
 The level view shades what the header's AS and AP forbid. On a terminal
 GRAPH waits for one key; Ctrl-C there ends it and the program that started
 it.
-Exit status: 0 plot shown and SVG written, 1 bad data (nothing drawn) or a
-file that cannot be written, 2 wrong arguments (nothing written).
+Exit status: 0 plot shown and SVG written, 1 bad data (nothing drawn), 2 wrong
+arguments (nothing written), 5 a file or standard output not writable.
 See GRAPH(1).
 )";
 

@@ -19,8 +19,8 @@ namespace {
 // Each value, through its answer text, comes back unchanged from every
 // reader a dialogue uses, and fits the narrowest field (14 columns).
 TEST(AnswerText, EveryReaderTakesTheValueBackExactly) {
-  const float values[] = {0.2f,  60.0f,         1e-7f, 0.4999999f, 0.25f, 1.0f,   123456.789f,
-                          75.0f, FLT_MIN,       FLT_MAX, 1e-45f,   3e-3f, 0.0f,   1234567.0f};
+  const float values[] = {0.2f,  60.0f,   1e-7f,   0.4999999f, 0.25f, 1.0f, 123456.789f,
+                          75.0f, FLT_MIN, FLT_MAX, 1e-45f,     3e-3f, 0.0f, 1234567.0f};
   for (const float v : values) {
     const std::string text = answer_text(v);
     EXPECT_LE(text.size(), 14u) << text;

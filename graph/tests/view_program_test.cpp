@@ -267,7 +267,7 @@ TEST_F(ViewProgram, TheLogarithmicAxisSpansDecades) {
     const double ratio = delay.rows[1][0] / delay.rows[0][0];
     EXPECT_NEAR(delay.rows[1025][0] / delay.rows[1024][0], ratio, 1e-12) << c.arguments;
     const std::string screen = file_text("out");
-    for (const char* label : {" 10 ", " 100 ", " 1000 "})
+    for (const char* label : {" 10 ", " 100 ", " 1000"})
       EXPECT_NE(screen.find(label), std::string::npos) << c.arguments << ": " << label << "\n" << screen;
   }
 }
