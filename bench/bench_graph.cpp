@@ -33,7 +33,8 @@ std::string order_99_sos() {
     const std::complex<double> s =
         wc * std::polar(1.0, std::numbers::pi / 2 + std::numbers::pi * (2 * k + 1) / (2.0 * kOrder));
     const std::complex<double> z = (1.0 + s) / (1.0 - s);
-    const double gain = std::norm(1.0 - z) / 4.0;  // unity at z = 1: the zeros give 4, the poles 1/abs(1 - z)^2
+    const double gain =
+        std::norm(1.0 - z) / 4.0;  // unity at z = 1: the zeros give 4, the poles 1/abs(1 - z)^2
     std::snprintf(row, sizeof row, "%.17g %.17g %.17g 1 %.17g %.17g\n", gain, 2 * gain, gain, -2 * z.real(),
                   std::norm(z));
     text += row;
