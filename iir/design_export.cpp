@@ -29,7 +29,7 @@ ExportedDesign export_and_check(console::Console& c, console::RecordFile& log, s
   const bool written =
       finite && console::write_whole_file(
                     sos_file, sos_text({program, ndes, type, request, outcome.n}, exact.sections), reason);
-  if (!written) c.notice(console::file_error_record(sos_file, reason));
+  if (!written) c.file_error(sos_file, reason);
 
   const CheckGrid grid = check_grid(type, request);
   const CascadeCheck printed = check_cascade(printed_sections(outcome.filter, fields), grid, type, request);

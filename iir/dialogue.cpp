@@ -115,8 +115,7 @@ namespace {
 
 // Ends the program with the console line that names the file and the reason.
 [[noreturn]] void stop_on_file_error(Console& c, const RecordFile& file) {
-  // stop() adds the control blank itself.
-  c.stop(console::file_error_record(file.name(), file.error()).substr(1));
+  c.stop_on_file_error(file.name(), file.error());
 }
 
 std::string design_header(int32_t ndes) {

@@ -52,8 +52,11 @@ void ask_log(Console& console, RecordFile& log) {
   console.show(" Do you like to log the data in a file..?");
   console.prompt(" Enter 1 for yes and 0 for no-->");
   if (console.read_menu() != 1) return;
-  console::logbak("narvok");
-  if (!log.create("narvok.LOG")) console.notice(console::file_error_record(log.name(), log.error()));
+  if (const auto refused = console::logbak("narvok")) {
+    console.file_error(refused->name, refused->reason);
+  } else if (!log.create("narvok.LOG")) {
+    console.file_error(log.name(), log.error());
+  }
 }
 
 // Nothing: the run ends.
@@ -176,7 +179,7 @@ void run(Console& console, const response::ViewerStart& viewer, const RunSetting
     if (log) log->write(" ", 4);
   }
 
-  if (log && !log->close()) console.show(console::file_error_record(log->name(), log->error()));
+  if (log && !log->close()) console.file_error(log->name(), log->error());
   console.blank(2);
   console.stop("The Design is Completed", console::kStatusCompleted);
 }

@@ -11,11 +11,11 @@ void write_coefficient_file(console::Console& console, std::span<const float> h)
 void write_coefficient_file(console::Console& console, std::span<const float> h, const std::string& name) {
   console::RecordFile file;
   if (!file.create_whole(name)) {
-    console.notice(console::file_error_record(file.name(), file.error()));
+    console.file_error(file.name(), file.error());
     return;
   }
   for (float value : h) file.write_list_real(value);
-  if (!file.close()) console.notice(console::file_error_record(file.name(), file.error()));
+  if (!file.close()) console.file_error(file.name(), file.error());
 }
 
 }  // namespace response
