@@ -4,9 +4,8 @@
 // same design write, byte for byte; a design in Hz is its normalised twin;
 // and an option the program cannot take is a usage error that names it
 // and writes nothing.
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,11 +13,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "console/tests/test_support.hpp"
 
@@ -43,8 +41,8 @@ struct ProgramRun {
 
 // Runs the program in a fresh folder `folder` with `arguments`, or with
 // `answers` piped in when there are none.
-ProgramRun run_in(const std::string& folder, const std::string& program, const std::vector<std::string>& arguments,
-           const std::string& answers = "") {
+ProgramRun run_in(const std::string& folder, const std::string& program,
+                  const std::vector<std::string>& arguments, const std::string& answers = "") {
   fs::remove_all(folder);
   fs::create_directories(folder);
   write_text_file(folder + ".in", answers);
@@ -131,7 +129,8 @@ std::vector<Twin> twins() {
        with(dat, {{"narvok.LOG", "narvok.LOG"}})},
       {"narvok_lowpass_kaiser_length",
        "narvok",
-       {"--type", "lowpass", "--window", "kaiser", "--attenuation", "45.5", "--length", "51", "--cutoff", "0.2"},
+       {"--type", "lowpass", "--window", "kaiser", "--attenuation", "45.5", "--length", "51", "--cutoff",
+        "0.2"},
        answers({"", "4", "0", "1", "6", "51", ".2", "45.5", "0"}),
        dat},
       // The smallest Chebyshev window reaching 50 dB at width 0.1: 22.
@@ -143,8 +142,8 @@ std::vector<Twin> twins() {
        with(with(dat, kPlots), {{"narvok.LOG", "narvok.LOG"}})},
       {"narvok_bandstop_chebyshev_length",
        "narvok",
-       {"--type", "bandstop", "--window", "chebyshev", "--ripple", "40", "--transition", "0.08", "--length", "40",
-        "--band", "0.15,0.3"},
+       {"--type", "bandstop", "--window", "chebyshev", "--ripple", "40", "--transition", "0.08", "--length",
+        "40", "--band", "0.15,0.3"},
        answers({"", "4", "0", "4", "7", "40", ".15", ".3", "40.", ".08", "0"}),
        dat},
 
@@ -164,20 +163,21 @@ std::vector<Twin> twins() {
        "dravon",
        {"--length", "61", "--band", "0,0.1,1", "--band", "0.15,0.2,0,5", "--band", "0.25,0.35,1", "--band",
         "0.4,0.5,0,5", "--output", "four", "--log"},
-       answers({"", "4", "1", "1", "61", "4", "0", ".1", ".15", ".2", ".25", ".35", ".4", ".5", "1.", "0", "1.",
-                "0", "1.", "5.", "1.", "5.", "0"}),
+       answers({"",   "4",  "1",  "1", "61", "4", "0",  ".1", ".15", ".2", ".25", ".35",
+                ".4", ".5", "1.", "0", "1.", "0", "1.", "5.", "1.",  "5.", "0"}),
        {{"four.dat", "filter.dat"}, {"dravon.LOG", "dravon.LOG"}}},
       {"dravon_five_bands_longest_log_plots",
        "dravon",
        {"--length", "128", "--band", "0,0.1,0,10", "--band", "0.12,0.2,1", "--band", "0.22,0.3,0,3", "--band",
         "0.32,0.4,0.5", "--band", "0.42,0.5,0,2", "--log", "--plots"},
-       answers({"", "3", "3", "1", "1", "128", "5", "0", ".1", ".12", ".2", ".22", ".3", ".32", ".4", ".42", ".5",
-                "0", "1.", "0", ".5", "0", "10.", "1.", "3.", "1.", "2.", "0"}),
+       answers({"",   "3",   "3",  "1", "1",  "128", "5",  "0", ".1",  ".12", ".2", ".22", ".3", ".32",
+                ".4", ".42", ".5", "0", "1.", "0",   ".5", "0", "10.", "1.",  "3.", "1.",  "2.", "0"}),
        with(with(dat, kPlots), {{"dravon.LOG", "dravon.LOG"}})},
 
       {"tormesk_lowpass_log",
        "tormesk",
-       {"--type", "lowpass", "--ws", "2000", "--wp", "1000", "--fs", "10000", "--as", "40", "--ap", "1", "--log"},
+       {"--type", "lowpass", "--ws", "2000", "--wp", "1000", "--fs", "10000", "--as", "40", "--ap", "1",
+        "--log"},
        answers({"", "1", "2000", "1000", "10000", "40", "1", "0"}),
        with(sos, {{"tormesk.log", "tormesk.log"}})},
       {"tormesk_highpass",
@@ -268,8 +268,8 @@ TEST_F(CommandLine, HzDesignsEqualTheirNormalisedTwins) {
        {"--type", "lowpass", "--window", "kaiser", "--attenuation", "60", "--cutoff", "0.2", "--transition",
         "0.05", "--log"}},
       {"narvok",
-       {"--type", "bandstop", "--window", "chebyshev", "--ripple", "45", "--fs", "48000", "--band", "7200,14400",
-        "--transition", "4800", "--plots"},
+       {"--type", "bandstop", "--window", "chebyshev", "--ripple", "45", "--fs", "48000", "--band",
+        "7200,14400", "--transition", "4800", "--plots"},
        {"--type", "bandstop", "--window", "chebyshev", "--ripple", "45", "--band", "0.15,0.3", "--transition",
         "0.1", "--plots"}},
       {"dravon",
@@ -277,19 +277,19 @@ TEST_F(CommandLine, HzDesignsEqualTheirNormalisedTwins) {
         "12000,24000,0,attenuation=50", "--log"},
        {"--length", "auto", "--band", "0,0.2,1,ripple=0.5", "--band", "0.25,0.5,0,attenuation=50", "--log"}},
       {"dravon",
-       {"--fs", "8000", "--length", "40", "--band", "0,800,0,10", "--band", "1200,2800,1", "--band", "3200,4000,0",
-        "--plots"},
+       {"--fs", "8000", "--length", "40", "--band", "0,800,0,10", "--band", "1200,2800,1", "--band",
+        "3200,4000,0", "--plots"},
        {"--length", "40", "--band", "0,0.1,0,10", "--band", "0.15,0.35,1", "--band", "0.4,0.5,0", "--plots"}},
       {"tormesk",
        {"--unit", "hz", "--type", "lowpass", "--ws", "2000", "--wp", "1000", "--fs", "10000", "--as", "40",
         "--ap", "1", "--log"},
-       {"--type", "lowpass", "--ws", rad(2000), "--wp", rad(1000), "--fs", rad(10000), "--as", "40", "--ap", "1",
-        "--log"}},
+       {"--type", "lowpass", "--ws", rad(2000), "--wp", rad(1000), "--fs", rad(10000), "--as", "40", "--ap",
+        "1", "--log"}},
       {"selvani",
        {"--unit=hz", "--type", "bandstop", "--ws", "1500,3000", "--wp", "1000,4000", "--fs", "20000", "--as",
         "30", "--ap", "2", "--log"},
-       {"--type", "bandstop", "--ws", rad(1500) + "," + rad(3000), "--wp", rad(1000) + "," + rad(4000), "--fs",
-        rad(20000), "--as", "30", "--ap", "2", "--log"}},
+       {"--type", "bandstop", "--ws", rad(1500) + "," + rad(3000), "--wp", rad(1000) + "," + rad(4000),
+        "--fs", rad(20000), "--as", "30", "--ap", "2", "--log"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.program + " " + c.hz[1]);
@@ -327,25 +327,40 @@ TEST_F(CommandLine, BadOptionsNameTheOptionAndWriteNothing) {
       {"narvok", {"--type", "bandpass", "--window", "hann", "--length", "21", "--band", "0.3,0.2"}, "--band"},
       {"narvok", {"--type", "bandpass", "--window", "hann", "--length", "21", "--band", "0.3"}, "--band"},
       {"narvok", {"--type", "notch", "--window", "hann", "--length", "21", "--cutoff", "0.2"}, "--type"},
-      {"narvok", {"--type", "lowpass", "--window", "blackman", "--length", "21", "--cutoff", "0.2"}, "--window"},
+      {"narvok",
+       {"--type", "lowpass", "--window", "blackman", "--length", "21", "--cutoff", "0.2"},
+       "--window"},
       {"narvok", {"--type", "lowpass", "--length", "21", "--cutoff", "0.2"}, "--window"},
       {"narvok", {"--type", "lowpass", "--window", "hann", "--cutoff", "0.2"}, "--length"},
       {"narvok", {"--type", "lowpass", "--window", "hann", "--length", "2", "--cutoff", "0.2"}, "--length"},
-      {"narvok", {"--type", "highpass", "--window", "hann", "--length", "1024", "--cutoff", "0.2"}, "--length"},
-      {"narvok", {"--type", "bandpass", "--window", "hann", "--length", "3", "--band", "0.1,0.2"}, "--length"},
-      {"narvok", plus(narvok, {"--cutoff", "0.2", "--alpha", "0.5"}), "--alpha"},
-      {"narvok", {"--type", "lowpass", "--window", "general-hamming", "--length", "21", "--cutoff", "0.2"}, "--alpha"},
       {"narvok",
-       {"--type", "lowpass", "--window", "general-hamming", "--alpha", "1.5", "--length", "21", "--cutoff", "0.2"},
+       {"--type", "highpass", "--window", "hann", "--length", "1024", "--cutoff", "0.2"},
+       "--length"},
+      {"narvok",
+       {"--type", "bandpass", "--window", "hann", "--length", "3", "--band", "0.1,0.2"},
+       "--length"},
+      {"narvok", plus(narvok, {"--cutoff", "0.2", "--alpha", "0.5"}), "--alpha"},
+      {"narvok",
+       {"--type", "lowpass", "--window", "general-hamming", "--length", "21", "--cutoff", "0.2"},
        "--alpha"},
       {"narvok",
-       {"--type", "lowpass", "--window", "kaiser", "--attenuation", "80", "--length", "21", "--cutoff", "0.2"},
-       "--attenuation"},
-      {"narvok", {"--type", "lowpass", "--window", "kaiser", "--attenuation", "60", "--cutoff", "0.2"}, "--transition"},
+       {"--type", "lowpass", "--window", "general-hamming", "--alpha", "1.5", "--length", "21", "--cutoff",
+        "0.2"},
+       "--alpha"},
       {"narvok",
-       {"--type", "lowpass", "--window", "chebyshev", "--ripple", "4", "--transition", "0.1", "--cutoff", "0.2"},
+       {"--type", "lowpass", "--window", "kaiser", "--attenuation", "80", "--length", "21", "--cutoff",
+        "0.2"},
+       "--attenuation"},
+      {"narvok",
+       {"--type", "lowpass", "--window", "kaiser", "--attenuation", "60", "--cutoff", "0.2"},
+       "--transition"},
+      {"narvok",
+       {"--type", "lowpass", "--window", "chebyshev", "--ripple", "4", "--transition", "0.1", "--cutoff",
+        "0.2"},
        "--ripple"},
-      {"narvok", {"--type", "lowpass", "--window", "chebyshev", "--ripple", "40", "--cutoff", "0.2"}, "--transition"},
+      {"narvok",
+       {"--type", "lowpass", "--window", "chebyshev", "--ripple", "40", "--cutoff", "0.2"},
+       "--transition"},
       {"narvok", plus(narvok, {"--cutoff", "100", "--fs", "-8000"}), "--fs"},
       {"narvok", plus(narvok, {"--cutoff", "0.2", "--output"}), "--output"},
       {"narvok", plus(narvok, {"--cutoff", "0.2", "--colour"}), "--colour"},
@@ -353,30 +368,51 @@ TEST_F(CommandLine, BadOptionsNameTheOptionAndWriteNothing) {
       {"dravon", plus(bands, {"--length", "2"}), "--length"},
       {"dravon", plus(bands, {"--length", "129"}), "--length"},
       {"dravon", {"--length", "31", "--band", "0,0.5,1"}, "--band"},
-      {"dravon", plus(bands, {"--band", "0,0.2,1", "--band", "0.25,0.5,0", "--band", "0.1,0.2,1", "--length", "31"}), "--band"},
+      {"dravon",
+       plus(bands, {"--band", "0,0.2,1", "--band", "0.25,0.5,0", "--band", "0.1,0.2,1", "--length", "31"}),
+       "--band"},
       {"dravon", {"--length", "31", "--band", "0,0.2,1", "--band", "0.15,0.5,0"}, "--band"},
       {"dravon", {"--length", "31", "--band", "0,0.2,1", "--band", "0.25,0.6,0"}, "--band"},
       {"dravon", {"--length", "31", "--band", "0,0.2,1,0", "--band", "0.25,0.5,0"}, "--band"},
       {"dravon", {"--length", "31", "--band", "0,0.2", "--band", "0.25,0.5,0"}, "--band"},
       {"dravon", {"--length", "31", "--band", "0,0.2,1,ripple=1", "--band", "0.25,0.5,0"}, "--band"},
       {"dravon", {"--length", "auto", "--band", "0,0.2,1,ripple=1", "--band", "0.25,0.5,0,2"}, "--band"},
-      {"dravon", {"--length", "auto", "--band", "0,0.2,1,attenuation=40", "--band", "0.25,0.5,0,attenuation=40"}, "--band"},
-      {"dravon", {"--length", "auto", "--band", "0,0.2,1,ripple=1", "--band", "0.25,0.5,0,ripple=1"}, "--band"},
-      {"dravon", {"--length", "auto", "--band", "0,0.2,1,ripple=-1", "--band", "0.25,0.5,0,attenuation=40"}, "--band"},
-      {"dravon", {"--length", "auto", "--band", "0,0.2,1,gain=1", "--band", "0.25,0.5,0,attenuation=40"}, "--band"},
+      {"dravon",
+       {"--length", "auto", "--band", "0,0.2,1,attenuation=40", "--band", "0.25,0.5,0,attenuation=40"},
+       "--band"},
+      {"dravon",
+       {"--length", "auto", "--band", "0,0.2,1,ripple=1", "--band", "0.25,0.5,0,ripple=1"},
+       "--band"},
+      {"dravon",
+       {"--length", "auto", "--band", "0,0.2,1,ripple=-1", "--band", "0.25,0.5,0,attenuation=40"},
+       "--band"},
+      {"dravon",
+       {"--length", "auto", "--band", "0,0.2,1,gain=1", "--band", "0.25,0.5,0,attenuation=40"},
+       "--band"},
       {"dravon", plus(bands, {"--length", "31", "--fs", "0"}), "--fs"},
       {"dravon", plus(bands, {"--length", "31", "--plot"}), "--plot"},
       {"tormesk", plus(iir, {"--ws", "1000", "--wp", "2000"}), "--ws, --wp"},
       {"tormesk", plus(iir, {"--ws", "2000"}), "--wp"},
       {"tormesk", plus(iir, {"--ws", "2000,3000", "--wp", "1000"}), "--ws"},
       {"tormesk", plus(iir, {"--ws", "6000", "--wp", "1000"}), "--fs"},
-      {"tormesk", {"--type", "lowpass", "--ws", "2000", "--wp", "1000", "--fs", "10000", "--as", "80", "--ap", "1"}, "--as"},
-      {"tormesk", {"--type", "lowpass", "--ws", "2000", "--wp", "1000", "--fs", "10000", "--as", "40", "--ap", "0"}, "--ap"},
-      {"tormesk", {"--type", "lowpass", "--ws", "2000", "--wp", "1000", "--fs", "10000", "--as", "40"}, "--ap"},
+      {"tormesk",
+       {"--type", "lowpass", "--ws", "2000", "--wp", "1000", "--fs", "10000", "--as", "80", "--ap", "1"},
+       "--as"},
+      {"tormesk",
+       {"--type", "lowpass", "--ws", "2000", "--wp", "1000", "--fs", "10000", "--as", "40", "--ap", "0"},
+       "--ap"},
+      {"tormesk",
+       {"--type", "lowpass", "--ws", "2000", "--wp", "1000", "--fs", "10000", "--as", "40"},
+       "--ap"},
       {"tormesk", plus(iir, {"--ws", "2000", "--wp", "1000", "--unit", "khz"}), "--unit"},
       {"tormesk", plus(iir, {"--ws", "2000", "--wp", "1000", "--plots"}), "--plots"},
-      {"selvani", {"--type", "bandpass", "--ws", "1000,4000", "--wp", "500,3000", "--fs", "20000", "--as", "40", "--ap", "1"}, "--ws, --wp"},
-      {"selvani", {"--type", "bandpass", "--ws", "1000,4000", "--wp", "1500,3000", "--as", "40", "--ap", "1"}, "--fs"},
+      {"selvani",
+       {"--type", "bandpass", "--ws", "1000,4000", "--wp", "500,3000", "--fs", "20000", "--as", "40", "--ap",
+        "1"},
+       "--ws, --wp"},
+      {"selvani",
+       {"--type", "bandpass", "--ws", "1000,4000", "--wp", "1500,3000", "--as", "40", "--ap", "1"},
+       "--fs"},
       {"selvani", {"--ws", "2000", "--wp", "1000", "--fs", "10000", "--as", "40", "--ap", "1"}, "--type"},
       {"selvani", plus(iir, {"--ws", "2000", "--wp", "1000", "--log", "--json", "extra"}), "command line"},
   };
@@ -403,22 +439,24 @@ TEST_F(CommandLine, ARefusedDesignSaysWhyAndWritesNothing) {
     std::string reason;
   } cases[] = {
       {"narvok",
-       {"--type", "lowpass", "--window", "chebyshev", "--ripple", "40", "--transition", "0.3", "--length", "301",
-        "--cutoff", "0.2", "--log"},
+       {"--type", "lowpass", "--window", "chebyshev", "--ripple", "40", "--transition", "0.3", "--length",
+        "301", "--cutoff", "0.2", "--log"},
        "too large for the Chebyshev window of 301 coefficients"},
       {"narvok",
        {"--type", "lowpass", "--window", "kaiser", "--attenuation", "70", "--transition", "0.001", "--cutoff",
         "0.2"},
        "Kaiser estimate"},
       {"narvok",
-       {"--type", "lowpass", "--window", "chebyshev", "--ripple", "75", "--transition", "0.001", "--cutoff", "0.2"},
+       {"--type", "lowpass", "--window", "chebyshev", "--ripple", "75", "--transition", "0.001", "--cutoff",
+        "0.2"},
        "no Chebyshev window"},
       {"dravon",
        {"--length", "auto", "--band", "0,0.2,1,ripple=0.01", "--band", "0.201,0.5,0,attenuation=70", "--log"},
        "no length from 3 to 128 meets every band's target"},
       {"dravon", {"--length", "3", "--band", "0,0.001,1", "--band", "0.002,0.003,0", "--log"}, "No design"},
       {"tormesk",
-       {"--type", "lowpass", "--ws", "1001", "--wp", "1000", "--fs", "10000", "--as", "70", "--ap", "0.01", "--log"},
+       {"--type", "lowpass", "--ws", "1001", "--wp", "1000", "--fs", "10000", "--as", "70", "--ap", "0.01",
+        "--log"},
        "No design: this specification needs order"},
   };
   for (const auto& c : cases) {
@@ -444,15 +482,18 @@ TEST_F(CommandLine, JsonHoldsTheRequestTheResultTheChecksAndTheFiles) {
       {"narvok",
        {"--type", "lowpass", "--window", "kaiser", "--attenuation", "60", "--fs", "1000", "--cutoff", "200",
         "--transition", "50", "--json"},
-       "coefficients", "filter.dat"},
+       "coefficients",
+       "filter.dat"},
       {"dravon",
        {"--length", "auto", "--band", "0,0.2,1,ripple=0.1", "--band", "0.25,0.5,0,attenuation=60", "--json",
         "--output", "lp"},
-       "coefficients", "lp.dat"},
+       "coefficients",
+       "lp.dat"},
       {"selvani",
-       {"--type", "bandpass", "--unit", "hz", "--ws", "1000,4000", "--wp", "1500,3000", "--fs", "20000", "--as",
-        "40", "--ap", "1", "--json", "--log"},
-       "sections", "filter.sos"},
+       {"--type", "bandpass", "--unit", "hz", "--ws", "1000,4000", "--wp", "1500,3000", "--fs", "20000",
+        "--as", "40", "--ap", "1", "--json", "--log"},
+       "sections",
+       "filter.sos"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.program);
@@ -486,15 +527,16 @@ TEST_F(CommandLine, JsonHoldsTheRequestTheResultTheChecksAndTheFiles) {
     }
   }
   // The length auto finds is told in one line before the check lines.
-  const ProgramRun plain = run_in(
-      "auto", "dravon", {"--length", "auto", "--band", "0,0.2,1,ripple=0.1", "--band", "0.25,0.5,0,attenuation=60"});
+  const ProgramRun plain =
+      run_in("auto", "dravon",
+             {"--length", "auto", "--band", "0,0.2,1,ripple=0.1", "--band", "0.25,0.5,0,attenuation=60"});
   EXPECT_EQ(plain.out.find("Length: 54 (the smallest that meets every band's target)\n"), 0u) << plain.out;
 }
 
 TEST_F(CommandLine, StrictEndsWithStatus4OnAWarningWithTheFilesWritten) {
   // The exchange of this design stops at its pass limit: a warning.
-  std::vector<std::string> arguments = {"--length", "101",         "--band", "0,.1,1,1",  "--band",
-                                        ".15,.2,0,2", "--band",    ".25,.3,1,1", "--band", ".35,.5,0,2"};
+  std::vector<std::string> arguments = {"--length",   "101",    "--band",     "0,.1,1,1", "--band",
+                                        ".15,.2,0,2", "--band", ".25,.3,1,1", "--band",   ".35,.5,0,2"};
   ProgramRun run = run_in("strict", "dravon", arguments);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("Warning: no convergence after 25 iterations"), std::string::npos) << run.out;
@@ -503,9 +545,10 @@ TEST_F(CommandLine, StrictEndsWithStatus4OnAWarningWithTheFilesWritten) {
   EXPECT_EQ(run.status, 4);
   EXPECT_EQ(run.files.count("filter.dat"), 1u);
   // A sound design passes --strict.
-  EXPECT_EQ(run_in("strict", "dravon", {"--length", "31", "--band", "0,0.2,1", "--band", "0.25,0.5,0", "--strict"})
-                .status,
-            0);
+  EXPECT_EQ(
+      run_in("strict", "dravon", {"--length", "31", "--band", "0,0.2,1", "--band", "0.25,0.5,0", "--strict"})
+          .status,
+      0);
 }
 
 }  // namespace
