@@ -19,8 +19,8 @@ namespace {
 // Each value, through its answer text, comes back unchanged from every
 // reader a dialogue uses, and fits the narrowest field (14 columns).
 TEST(AnswerText, EveryReaderTakesTheValueBackExactly) {
-  const float values[] = {0.2f,  60.0f,         1e-7f, 0.4999999f, 0.25f, 1.0f,   123456.789f,
-                          75.0f, FLT_MIN,       FLT_MAX, 1e-45f,   3e-3f, 0.0f,   1234567.0f};
+  const float values[] = {0.2f,  60.0f,   1e-7f,   0.4999999f, 0.25f, 1.0f, 123456.789f,
+                          75.0f, FLT_MIN, FLT_MAX, 1e-45f,     3e-3f, 0.0f, 1234567.0f};
   for (const float v : values) {
     const std::string text = answer_text(v);
     EXPECT_LE(text.size(), 14u) << text;
@@ -133,6 +133,7 @@ TEST(FinishDesign, StatusesFilesAndWarnings) {
       {{"Band 1: fine"}, {}, true, 0, {"f.dat", "x.LOG"}},
       {{"Warning: w"}, {"Warning: w"}, false, 0, {"f.dat", "x.LOG"}},
       {{"Warning: w"}, {"Warning: w"}, true, kStatusWarning, {"f.dat", "x.LOG"}},
+      {{"   Warning: w"}, {"   Warning: w"}, true, kStatusWarning, {"f.dat", "x.LOG"}},
       // A file not written is named on the error stream and left out of the
       // files, and outweighs a warning.
       {{"Cannot write \"f.dat\": No space left on device", "Warning: w"},
@@ -152,7 +153,9 @@ TEST(FinishDesign, StatusesFilesAndWarnings) {
         const auto document = nlohmann::json::parse(out.str());
         EXPECT_EQ(document["program"], "prog");
         EXPECT_EQ(document["files"].get<std::vector<std::string>>(), c.files);
-        EXPECT_EQ(document["checks"]["warnings"].get<std::vector<std::string>>(), c.warnings);
+        std::vector<std::string> unindented = c.warnings;  // the strings lose the screen's indent
+        for (std::string& w : unindented) w.erase(0, w.find_first_not_of(' '));
+        EXPECT_EQ(document["checks"]["warnings"].get<std::vector<std::string>>(), unindented);
       } else {
         EXPECT_EQ(out.str().find("Length: 5\n"), 0u) << out.str();
         EXPECT_EQ(out.str().find("Cannot write"), std::string::npos);
