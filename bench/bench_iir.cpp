@@ -27,8 +27,8 @@ void BM_BandstopOrder10(benchmark::State& state) {
   const iir::Request s = bandstop_request();
   const float pi = iir::pi_constant();
   for (auto _ : state) {
-    const iir::DesignTargets t = iir::compute_design_targets(iir::kBandstop, s, pi);
-    iir::DesignOutcome out = iir::design_filter(iir::kBandstop, s, t, iir::kChebyshev);
+    const iir::DesignTargets t = iir::compute_design_targets(iir::FilterType::kBandstop, s, pi);
+    iir::DesignOutcome out = iir::design_filter(iir::FilterType::kBandstop, s, t, iir::kChebyshev);
     if (out.n != 10 || out.status != iir::DesignStatus::Ok) state.SkipWithError("not an order-10 design");
     benchmark::DoNotOptimize(out);
   }
@@ -37,13 +37,14 @@ BENCHMARK(BM_BandstopOrder10);
 
 void BM_BandstopOrder10Check(benchmark::State& state) {
   const iir::Request s = bandstop_request();
-  const iir::DesignTargets t = iir::compute_design_targets(iir::kBandstop, s, iir::pi_constant());
-  const iir::DesignOutcome out = iir::design_filter(iir::kBandstop, s, t, iir::kChebyshev);
+  const iir::DesignTargets t = iir::compute_design_targets(iir::FilterType::kBandstop, s, iir::pi_constant());
+  const iir::DesignOutcome out = iir::design_filter(iir::FilterType::kBandstop, s, t, iir::kChebyshev);
   if (out.n != 10 || out.status != iir::DesignStatus::Ok) state.SkipWithError("not an order-10 design");
   for (auto _ : state) {
-    const iir::ExactDesign exact =
-        iir::exact_design(iir::kBandstop, s, out.n, iir::kChebyshev.exact(out.n, s.ap), out.filter);
-    const iir::CascadeCheck check = iir::check_cascade(iir::printed_sections(out.filter), iir::kBandstop, s);
+    const iir::ExactDesign exact = iir::exact_design(iir::FilterType::kBandstop, s, out.n,
+                                                     iir::kChebyshev.exact(out.n, s.ap), out.filter);
+    const iir::CascadeCheck check =
+        iir::check_cascade(iir::printed_sections(out.filter), iir::FilterType::kBandstop, s);
     benchmark::DoNotOptimize(exact);
     benchmark::DoNotOptimize(check);
   }

@@ -26,12 +26,12 @@ BENCHMARK(BM_ChebyshevWindow)->Arg(1024)->Arg(1023)->Arg(101)->Unit(benchmark::k
 // The window of N = 1024 with each variant of its transform that the
 // processor can run (the reference is the plain scalar loop).
 void BM_ChebyshevWindowVariant(benchmark::State& state) {
-  const auto isa = static_cast<narvok::TransformIsa>(state.range(0));
-  if (!narvok::transform_isa_available(isa)) {
+  const auto isa = static_cast<console::Isa>(state.range(0));
+  if (!console::isa_available(isa)) {
     state.SkipWithError("instruction set not available");
     return;
   }
-  state.SetLabel(narvok::transform_isa_name(isa));
+  state.SetLabel(console::isa_name(isa));
   const int32_t n = 1024;
   const narvok::ChebyshevParameters p = narvok::chparm(n, 0.02f);
   std::array<float, 513> w{};

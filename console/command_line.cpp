@@ -12,14 +12,14 @@ namespace console {
 
 std::string_view suite_version() { return FDS_VERSION; }
 
-std::optional<int32_t> answer_standard_option(Program program, std::span<const char* const> arguments,
-                                              std::ostream& out) {
+std::optional<int32_t> answer_standard_option(const ProgramInfo& program,
+                                              std::span<const char* const> arguments, std::ostream& out) {
   if (arguments.empty() || arguments.front() == nullptr) return std::nullopt;
   const std::string_view option = arguments.front();
   if (option == "--help") {
-    out << program_help(program);
+    out << program.help;
   } else if (option == "--version") {
-    out << program_name(program) << " (digital filter design suite) " << suite_version() << '\n';
+    out << program.name << " (digital filter design suite) " << program.version << '\n';
   } else {
     return std::nullopt;
   }
@@ -29,7 +29,7 @@ std::optional<int32_t> answer_standard_option(Program program, std::span<const c
   return out ? 0 : 1;
 }
 
-std::optional<int32_t> standard_options(Program program, int argc, char** argv) {
+std::optional<int32_t> standard_options(const ProgramInfo& program, int argc, char** argv) {
   if (argc < 2 || argv == nullptr) return std::nullopt;
   const std::span<const char* const> arguments(argv + 1, static_cast<std::size_t>(argc - 1));
   return answer_standard_option(program, arguments, std::cout);

@@ -1,8 +1,11 @@
 // The two options every program of the suite answers before anything else:
-// --help (a short usage) and --version (the suite's version). Either one,
-// as the first argument, is answered on standard output and ends the
-// program; every other command line is left to the program, which goes on
-// exactly as if no option handling existed.
+// --help (a short usage) and --version (its version). Either one, as the
+// first argument, is answered on standard output and ends the program;
+// every other command line is left to the program, which goes on exactly
+// as if no option handling existed.
+//
+// Each program hands in its own name, usage text and version: the console
+// knows no program.
 #pragma once
 
 #include <cstdint>
@@ -13,13 +16,12 @@
 
 namespace console {
 
-// The five programs, each with its own usage text.
-enum class Program { narvok, dravon, tormesk, selvani, graph };
+struct ProgramInfo {
+  std::string_view name;     // the name it is installed under
+  std::string_view help;     // the usage shown by --help, ending with a line end
+  std::string_view version;  // shown by --version; the suite's version for its programs
+};
 
-// The name the program is installed under ("narvok", ..., "GRAPH").
-std::string_view program_name(Program program);
-// The usage shown by --help, ending with a line end.
-std::string_view program_help(Program program);
 // The version of the suite, set by the build ("1.1.0").
 std::string_view suite_version();
 
@@ -27,12 +29,11 @@ std::string_view suite_version();
 // excluded) on `out`. Returns the exit status when the option was answered
 // (0, or 1 when `out` could not be written), nothing when the program is
 // to run as usual.
-std::optional<int32_t> answer_standard_option(Program program, std::span<const char* const> arguments,
-                                              std::ostream& out);
+std::optional<int32_t> answer_standard_option(const ProgramInfo& program,
+                                              std::span<const char* const> arguments, std::ostream& out);
 
 // The same for main's own arguments, on standard output:
-//   if (const auto status = console::standard_options(console::Program::narvok, argc, argv))
-//     return *status;
-std::optional<int32_t> standard_options(Program program, int argc, char** argv);
+//   if (const auto status = console::standard_options(program_info(), argc, argv)) return *status;
+std::optional<int32_t> standard_options(const ProgramInfo& program, int argc, char** argv);
 
 }  // namespace console

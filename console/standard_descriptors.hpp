@@ -1,6 +1,6 @@
 // Descriptors 0, 1 and 2 are never left closed.
 //
-// A program started with one of them closed (`narvok >&-`) would get its
+// A program started with one of them closed (`program >&-`) would get its
 // next file, a log say, as that descriptor, and everything meant for the
 // screen, its own and that of the programs it starts, would land in the
 // file. Each program calls this first thing in main.

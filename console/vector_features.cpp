@@ -36,4 +36,37 @@ const VectorFeatures& vector_features() {
   return probed;
 }
 
+bool isa_available(Isa isa) {
+  switch (isa) {
+    case Isa::scalar: return true;
+#ifdef FDS_ISA_VARIANTS
+    case Isa::sse2: return true;  // the x86-64 baseline
+    case Isa::avx2: return vector_features().avx2;
+    case Isa::avx512: return vector_features().avx512f;
+#else
+    case Isa::sse2:
+    case Isa::avx2:
+    case Isa::avx512: return false;
+#endif
+  }
+  return false;
+}
+
+Isa best_isa() {
+  for (const Isa isa : {Isa::avx512, Isa::avx2, Isa::sse2}) {
+    if (isa_available(isa)) return isa;
+  }
+  return Isa::scalar;
+}
+
+const char* isa_name(Isa isa) {
+  switch (isa) {
+    case Isa::scalar: return "scalar";
+    case Isa::sse2: return "sse2";
+    case Isa::avx2: return "avx2";
+    case Isa::avx512: return "avx512";
+  }
+  return "?";
+}
+
 }  // namespace console

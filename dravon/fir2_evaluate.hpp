@@ -3,7 +3,7 @@
 //
 // The batch runs several abscissae in the lanes of one vector register
 // (two with SSE2, four with AVX2, eight with AVX-512, chosen at run time
-// from what the processor has). Each lane does exactly the operations of
+// from what the processor has: console/vector_features.hpp). Each lane does exactly the operations of
 // the scalar evaluation, in the same order over the nodes: the same
 // subtractions, divisions, products and sums, each rounded to double
 // before the next, never fused. So every lane's value is bit for bit the
@@ -12,6 +12,8 @@
 #pragma once
 
 #include <cstdint>
+
+#include "console/vector_features.hpp"
 
 namespace dravon::detail {
 
@@ -39,7 +41,7 @@ double interpolant_value(const Nodes& nodes, double xi);
 // coincide) or a weight is not finite; the weights before it are written.
 bool barycentric_weights(const double* x, int32_t count, int32_t stride, double* beta);
 
-enum class Isa : int32_t { kScalar, kSse2, kAvx2, kAvx512 };
+using console::Isa;
 
 // Batch work of one instruction set:
 //  - run writes interpolant_value(nodes, xi[k]) to out[k] for k < count,
@@ -47,17 +49,24 @@ enum class Isa : int32_t { kScalar, kSse2, kAvx2, kAvx512 };
 //  - weights is barycentric_weights with `lanes` weights at a time.
 // Both give the scalar results bit for bit.
 struct BatchEvaluator {
-  Isa isa = Isa::kScalar;
+  Isa isa = Isa::scalar;
   int32_t lanes = 1;
   void (*run)(const Nodes& nodes, const double* xi, int32_t count, double* out) = nullptr;
   bool (*weights)(const double* x, int32_t count, int32_t stride, double* beta) = nullptr;
 };
 
-// True when this processor (and this build) can run `isa`.
-bool isa_available(Isa isa);
-// The evaluator of `isa`, which must be available.
+// The evaluator of `isa`, which console::isa_available must grant.
 BatchEvaluator batch_evaluator(Isa isa);
 // The widest evaluator the processor has, of at most `max_lanes` lanes.
 BatchEvaluator best_batch_evaluator(int32_t max_lanes = 8);
+
+// The variants behind the evaluators, one per instruction set, each in its
+// own file built for that set (the scalar code where the build has none).
+void interpolant_values_sse2(const Nodes& nodes, const double* xi, int32_t count, double* out);
+void interpolant_values_avx2(const Nodes& nodes, const double* xi, int32_t count, double* out);
+void interpolant_values_avx512(const Nodes& nodes, const double* xi, int32_t count, double* out);
+bool barycentric_weights_sse2(const double* x, int32_t count, int32_t stride, double* beta);
+bool barycentric_weights_avx2(const double* x, int32_t count, int32_t stride, double* beta);
+bool barycentric_weights_avx512(const double* x, int32_t count, int32_t stride, double* beta);
 
 }  // namespace dravon::detail

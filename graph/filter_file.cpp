@@ -39,45 +39,68 @@ bool has_word(const std::string& text, std::string_view word) {
   return word_position(text, word) != std::string::npos;
 }
 
-// "Chebyshev lowpass", "bandstop", ... from the words of the header.
-std::string type_from_header(const std::string& header) {
-  const std::string text = lower(header);
-  std::string type;
-  // The prototype by its name, or by the program of the suite that
-  // designs with it.
-  struct Prototype {
-    const char* name;
-    const char* word;
-  };
-  for (const Prototype p : {Prototype{"Chebyshev", "chebyshev"}, Prototype{"Butterworth", "butterworth"},
-                            Prototype{"Chebyshev", "tormesk"}, Prototype{"Butterworth", "selvani"}}) {
-    if (has_word(text, p.word)) {
-      type = p.name;
-      break;
-    }
+// The word after "NAME =" or "NAME:" in the header (`text` is the header in
+// lower case, to find NAME), as written in `header`; empty when none.
+std::string value_after(const std::string& header, const std::string& text, std::string_view name) {
+  for (std::size_t at = word_position(text, name); at != std::string::npos;
+       at = word_position(text, name, at + 1)) {
+    const std::size_t sign = text.find_first_not_of(" \t", at + name.size());
+    if (sign == std::string::npos || (text[sign] != '=' && text[sign] != ':')) continue;
+    const std::size_t from = header.find_first_not_of(" \t", sign + 1);
+    if (from == std::string::npos || header[from] == '\n') return "";
+    const std::size_t end = header.find_first_of(" \t\r\n", from);
+    return header.substr(from, end == std::string::npos ? std::string::npos : end - from);
   }
-  // The band the header names: a "type = ..." line when there is one, as
-  // the designers write it; else the band word that comes first. Later
-  // lines may name other bands in passing ("the order is that of the
-  // lowpass prototype").
-  std::size_t from = 0;
-  for (std::size_t at = word_position(text, "type"); at != std::string::npos;
-       at = word_position(text, "type", at + 1)) {
-    const std::size_t sign = text.find_first_not_of(" \t", at + 4);
-    if (sign != std::string::npos && (text[sign] == '=' || text[sign] == ':')) {
-      from = sign;
-      break;
-    }
-  }
+  return "";
+}
+
+constexpr const char* kBandWords[] = {"lowpass", "highpass", "bandpass", "bandstop"};
+
+// The band word that comes first in `text` (lower case) from `from` on.
+const char* band_word(const std::string& text, std::size_t from) {
   const char* band = nullptr;
   std::size_t band_at = std::string::npos;
-  for (const char* b : {"lowpass", "highpass", "bandpass", "bandstop"}) {
+  for (const char* b : kBandWords) {
     const std::size_t at = word_position(text, b, from);
     if (at < band_at) {
       band = b;
       band_at = at;
     }
   }
+  return band;
+}
+
+// Where the band of a lower-case header is named: after its "type = " or
+// "type:" when there is one, as the designers write it, else from the start.
+std::size_t band_search_start(const std::string& text) {
+  for (std::size_t at = word_position(text, "type"); at != std::string::npos;
+       at = word_position(text, "type", at + 1)) {
+    const std::size_t sign = text.find_first_not_of(" \t", at + 4);
+    if (sign != std::string::npos && (text[sign] == '=' || text[sign] == ':')) return sign;
+  }
+  return 0;
+}
+
+// "Chebyshev lowpass", "tormesk bandstop", "bandstop", ... from the words
+// of the header.
+std::string type_from_header(const std::string& header) {
+  const std::string text = lower(header);
+  std::string type;
+  // The prototype by its name; else the program that designed the filter,
+  // from a "program = NAME" line, as written.
+  for (const char* prototype : {"Chebyshev", "Butterworth"}) {
+    if (has_word(text, lower(prototype))) {
+      type = prototype;
+      break;
+    }
+  }
+  if (type.empty()) type = value_after(header, text, "program");
+  // The band the header names: a "type = ..." line when there is one, as
+  // the designers write it; else the band word that comes first. Later
+  // lines may name other bands in passing ("the order is that of the
+  // lowpass prototype").
+  const std::size_t from = band_search_start(text);
+  const char* band = band_word(text, from);
   if (band != nullptr) {
     if (!type.empty()) type += ' ';
     type += band;
@@ -118,6 +141,7 @@ FilterRead parse_sections(LineReader& reader, std::istream& in, FilterRead resul
       const double fs = header_sampling_frequency(text);
       if (fs > 0.0 && result.filter.fs == 0.0) result.filter.fs = fs;
       header += std::string(text) + '\n';
+      result.filter.header.emplace_back(text);
       continue;
     }
     if (static_cast<int32_t>(result.filter.sections.size()) == kMaxSections) {
@@ -147,6 +171,7 @@ FilterRead parse_sections(LineReader& reader, std::istream& in, FilterRead resul
   if (in.bad()) return fail("read error after line " + std::to_string(reader.line_number()));
   if (result.filter.sections.empty()) return fail("holds no sections");
   result.filter.type = type_from_header(header);
+  result.filter.requirements = header_requirements(result.filter.header, result.filter.fs);
   result.ok = true;
   return result;
 }
@@ -197,12 +222,19 @@ FilterFileKind filter_file_kind(std::string_view argument) {
 }
 
 double header_sampling_frequency(std::string_view comment) {
+  const std::optional<double> fs = header_value(comment, "FS");
+  return fs && *fs > 0.0 ? *fs : 0.0;
+}
+
+std::optional<double> header_value(std::string_view comment, std::string_view name) {
   const std::string text(comment);
-  for (std::size_t at = text.find("FS"); at != std::string::npos; at = text.find("FS", at + 1)) {
-    if ((at > 0 && is_word_char(text[at - 1])) || (at + 2 < text.size() && is_word_char(text[at + 2]))) {
+  const std::size_t length = name.size();
+  for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+    if ((at > 0 && is_word_char(text[at - 1])) ||
+        (at + length < text.size() && is_word_char(text[at + length]))) {
       continue;
     }
-    std::size_t p = at + 2;
+    std::size_t p = at + length;
     while (p < text.size() && (text[p] == ' ' || text[p] == '\t')) ++p;
     if (p < text.size() && (text[p] == '=' || text[p] == ':')) ++p;
     while (p < text.size() && (text[p] == ' ' || text[p] == '\t')) ++p;
@@ -212,9 +244,56 @@ double header_sampling_frequency(std::string_view comment) {
       ++end;
     }
     const std::optional<double> v = parse_number(std::string_view(text).substr(p, end - p));
-    if (v && std::isfinite(*v) && *v > 0.0) return *v;
+    if (v && std::isfinite(*v)) return v;
   }
-  return 0.0;
+  return std::nullopt;
+}
+
+std::optional<FilterRequirements> header_requirements(const std::vector<std::string>& header, double fs) {
+  std::string text;
+  for (const std::string& line : header) text += lower(line) + '\n';
+  const char* band = band_word(text, band_search_start(text));
+  if (band == nullptr || !(fs > 0.0)) return std::nullopt;
+  // The first line that gives a value counts, as for FS.
+  auto value = [&](std::string_view name) -> std::optional<double> {
+    for (const std::string& line : header) {
+      if (const std::optional<double> v = header_value(line, name)) return v;
+    }
+    return std::nullopt;
+  };
+  FilterRequirements r;
+  const std::string_view word(band);
+  r.band = word == "lowpass"    ? BandType::Lowpass
+           : word == "highpass" ? BandType::Highpass
+           : word == "bandpass" ? BandType::Bandpass
+                                : BandType::Bandstop;
+  const bool two_edges = r.band == BandType::Lowpass || r.band == BandType::Highpass;
+  const auto ws1 = value(two_edges ? "WS" : "WS1");
+  const auto wp1 = value(two_edges ? "WP" : "WP1");
+  const auto ws2 = two_edges ? ws1 : value("WS2");
+  const auto wp2 = two_edges ? wp1 : value("WP2");
+  const auto as = value("AS");
+  const auto ap = value("AP");
+  if (!ws1 || !wp1 || !ws2 || !wp2 || !as || !ap) return std::nullopt;
+  r.stop = {*ws1, *ws2};
+  r.pass = {*wp1, *wp2};
+  r.as = *as;
+  r.ap = *ap;
+  for (const double edge : {*ws1, *ws2, *wp1, *wp2}) {
+    if (!(edge > 0.0 && 2.0 * edge <= fs)) return std::nullopt;
+  }
+  if (!(r.ap >= 0.0 && r.as > r.ap)) return std::nullopt;
+  bool ordered = false;
+  switch (r.band) {
+    case BandType::Lowpass: ordered = *wp1 < *ws1; break;
+    case BandType::Highpass: ordered = *ws1 < *wp1; break;
+    case BandType::Bandpass: ordered = *ws1 < *wp1 && *wp1 < *wp2 && *wp2 < *ws2; break;
+    case BandType::Bandstop: ordered = *wp1 < *ws1 && *ws1 < *ws2 && *ws2 < *wp2; break;
+  }
+  if (!ordered) return std::nullopt;
+  // The designers that take Hz say so in the header; rad/s otherwise.
+  r.hertz = has_word(text, "hz") && text.find("rad/s") == std::string::npos;
+  return r;
 }
 
 FilterRead parse_filter(std::istream& in, FilterFileKind kind, std::string_view file_name) {

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,16 +41,41 @@ inline constexpr LineLimits kFilterFileLimits{1024, 256 * 1024};
 
 using Section = std::array<double, 6>;  // b0 b1 b2 a0 a1 a2
 
+enum class BandType { Lowpass, Highpass, Bandpass, Bandstop };
+
+// What a designer's header asks of the filter ("# type = bandpass",
+// "# WS1 = 1000", ..., "# AS = 40", "# AP = 1"). The edges are in the unit
+// of the header's FS (rad/s, or Hz when the header says "frequencies in
+// Hz"): an edge's place on the frequency axis is edge / FS whatever the
+// unit. A lowpass or highpass has stop[0] = WS and pass[0] = WP; a
+// bandpass or bandstop stop = {WS1, WS2} and pass = {WP1, WP2}.
+struct FilterRequirements {
+  BandType band = BandType::Lowpass;
+  std::array<double, 2> stop{};
+  std::array<double, 2> pass{};
+  bool hertz = false;
+  double as = 0.0;  // the least stopband attenuation, dB
+  double ap = 0.0;  // the largest passband attenuation, dB
+};
+
 struct Filter {
   FilterFileKind kind = FilterFileKind::None;
   std::vector<Section> sections;  // Sections
   std::vector<double> taps;       // Coefficients
   // From the header of a ".sos" file: the sampling frequency (0 when none
   // is given) and the filter's description, empty when the header names
-  // none: the prototype (named, or known from the program tormesk or
-  // selvani) and the band type, for example "Chebyshev lowpass".
+  // none: the prototype when named, else the program of its "program ="
+  // line, and the band type, for example "Chebyshev lowpass" or
+  // "selvani highpass".
   double fs = 0.0;
   std::string type;
+  // The header's requirements, when it gives the band type, every edge of
+  // that type, FS, AS and AP, in a consistent order (the passband and
+  // stopband edges on their sides of each other, all within 0 to FS/2,
+  // 0 <= AP < AS).
+  std::optional<FilterRequirements> requirements;
+  // The header's comment lines as read, blanks around them trimmed.
+  std::vector<std::string> header;
 };
 
 struct FilterRead {
@@ -69,6 +95,14 @@ FilterRead read_filter_file(const std::string& file_name, FilterFileKind kind);
 // then optional "=" or ":", then a positive number ("# FS = 10000",
 // "# FS 10000", "# ..., FS = 10000, AS = 40"). 0 when the line has none.
 double header_sampling_frequency(std::string_view comment);
+
+// The number a header comment line gives for the upper-case word `name`
+// ("WP1", "AS"), in the same forms as FS; nothing when the line has none.
+std::optional<double> header_value(std::string_view comment, std::string_view name);
+
+// The requirements in a header (its comment lines), or nothing; see
+// Filter::requirements.
+std::optional<FilterRequirements> header_requirements(const std::vector<std::string>& header, double fs);
 
 // The order of the cascade as a rational function of z^-1: each section
 // counts its higher numerator or denominator degree. For an FIR filter the

@@ -137,3 +137,57 @@ PlotDescription describe_plot(std::string_view plot_name, const Curve& curve) {
 }
 
 }  // namespace graph
+
+namespace graph {
+
+Ticks log_axis_ticks(const Axis& log_axis) {
+  Ticks ticks;
+  const double a = std::min(log_axis.lo, log_axis.hi);
+  const double b = std::max(log_axis.lo, log_axis.hi);
+  const auto add_all = [&](std::initializer_list<double> mantissas, int32_t every) {
+    Ticks t;
+    const double first = std::floor(a);
+    for (double d = first; d <= std::ceil(b) && t.count < kMaxTicks; d += every) {
+      for (double m : mantissas) {
+        const double v = d + std::log10(m);
+        if (v >= a - 1e-9 && v <= b + 1e-9 && t.count < kMaxTicks)
+          t.value[static_cast<std::size_t>(t.count++)] = v;
+      }
+    }
+    return t;
+  };
+  if (!(b - a < 1e4) || !std::isfinite(a)) return ticks;  // never more decades than the double range
+  const auto decades = static_cast<int32_t>(std::floor(b) - std::ceil(a)) + 1;
+  if (decades >= 2) {
+    // Every decade, or every second, fifth, ... when they are too many.
+    int32_t every = 1;
+    for (int32_t m : {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000}) {
+      every = m;
+      if (decades / m < kMaxTicks) break;
+    }
+    return add_all({1.0}, every);
+  }
+  ticks = add_all({1.0, 2.0, 5.0}, 1);
+  if (ticks.count >= 2) return ticks;
+  // Less than a factor of 2.5: round linear steps, placed on the log axis.
+  const Axis linear = nice_axis(std::pow(10.0, a), std::pow(10.0, b));
+  const Ticks lt = axis_ticks(linear);
+  ticks = Ticks{};
+  for (int32_t i = 0; i < lt.count; ++i) {
+    const double v = lt.value[static_cast<std::size_t>(i)];
+    if (v > 0.0 && std::log10(v) >= a - 1e-9 && std::log10(v) <= b + 1e-9) {
+      ticks.value[static_cast<std::size_t>(ticks.count++)] = std::log10(v);
+    }
+  }
+  return ticks;
+}
+
+std::string log_tick_label(double log_value) {
+  // Six significant digits at most: "0.001", "200", "1e+06".
+  std::array<char, 64> buf{};
+  const double v = std::pow(10.0, log_value);
+  const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::general, 6);
+  return std::string(buf.data(), r.ptr);
+}
+
+}  // namespace graph

@@ -536,20 +536,21 @@ class BandSearch {
 
 }  // namespace
 
-std::vector<Band> bands_of(int32_t type, const BandEdges& e, double fs) {
+std::vector<Band> bands_of(FilterType type, const BandEdges& e, double fs) {
   const double half = fs / 2.0;
   switch (type) {
-    case kLowpass: return {{true, 0.0, e.wp, false, true}, {false, e.ws, half, true, false}};
-    case kHighpass: return {{false, 0.0, e.ws, false, true}, {true, e.wp, half, true, false}};
-    case kBandpass:
+    case FilterType::kLowpass: return {{true, 0.0, e.wp, false, true}, {false, e.ws, half, true, false}};
+    case FilterType::kHighpass: return {{false, 0.0, e.ws, false, true}, {true, e.wp, half, true, false}};
+    case FilterType::kBandpass:
       return {{false, 0.0, e.ws1, false, true},
               {true, e.wp1, e.wp2, true, true},
               {false, e.ws2, half, true, false}};
-    default:
+    case FilterType::kBandstop:
       return {{true, 0.0, e.wp1, false, true},
               {false, e.ws1, e.ws2, true, true},
               {true, e.wp2, half, true, false}};
   }
+  unknown_filter_type(type);
 }
 
 bool BandCheck::meets() const {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "iir/exact_design.hpp"
+#include "iir/request.hpp"
 
 namespace iir {
 
@@ -38,8 +39,8 @@ struct BandEdges {
   double wp1 = 0.0, wp2 = 0.0, ws1 = 0.0, ws2 = 0.0;
 };
 
-// The bands of a filter type (kLowpass ... kBandstop), ascending.
-std::vector<Band> bands_of(int32_t type, const BandEdges& edges, double fs);
+// The bands of a filter type, ascending.
+std::vector<Band> bands_of(FilterType type, const BandEdges& edges, double fs);
 
 struct BandWorst {
   Band band;

@@ -288,16 +288,17 @@ constexpr int kGridIntervals = 2048;
 
 }  // namespace
 
-CheckGrid check_grid(int32_t type, const Request& request) {
+CheckGrid check_grid(FilterType type, const Request& request) {
   CheckGrid grid;
   const double to_angle = 2.0 * std::numbers::pi / request.fs;
   const double half = request.fs / 2.0;
   std::vector<Interval> rad;
   switch (type) {
-    case kLowpass: rad = {{0.0, request.wp}}; break;
-    case kHighpass: rad = {{request.wp, half}}; break;
-    case kBandpass: rad = {{request.wp1, request.wp2}}; break;
-    default: rad = {{0.0, request.wp1}, {request.wp2, half}}; break;
+    case FilterType::kLowpass: rad = {{0.0, request.wp}}; break;
+    case FilterType::kHighpass: rad = {{request.wp, half}}; break;
+    case FilterType::kBandpass: rad = {{request.wp1, request.wp2}}; break;
+    case FilterType::kBandstop: rad = {{0.0, request.wp1}, {request.wp2, half}}; break;
+    default: unknown_filter_type(type);
   }
   for (const auto& [lo, hi] : rad) {
     CheckGrid::Interval g;
@@ -375,9 +376,14 @@ struct Edges {
   std::vector<float> pass, stop;  // rad/s, ascending
 };
 
-Edges edges_of(int32_t type, const Request& r) {
-  if (is_band_type(type)) return {{r.wp1, r.wp2}, {r.ws1, r.ws2}};
-  return {{r.wp}, {r.ws}};
+Edges edges_of(FilterType type, const Request& r) {
+  switch (type) {
+    case FilterType::kLowpass:
+    case FilterType::kHighpass: return {{r.wp}, {r.ws}};
+    case FilterType::kBandpass:
+    case FilterType::kBandstop: return {{r.wp1, r.wp2}, {r.ws1, r.ws2}};
+  }
+  unknown_filter_type(type);
 }
 
 }  // namespace
@@ -387,11 +393,11 @@ bool CascadeCheck::meets() const {
   return std::none_of(edges.begin(), edges.end(), [](const EdgeAttenuation& e) { return e.missed; });
 }
 
-CascadeCheck check_cascade(const std::vector<Biquad>& sections, int32_t type, const Request& request) {
+CascadeCheck check_cascade(const std::vector<Biquad>& sections, FilterType type, const Request& request) {
   return check_cascade(sections, check_grid(type, request), type, request);
 }
 
-CascadeCheck check_cascade(const std::vector<Biquad>& sections, const CheckGrid& grid, int32_t type,
+CascadeCheck check_cascade(const std::vector<Biquad>& sections, const CheckGrid& grid, FilterType type,
                            const Request& request) {
   CascadeCheck check;
   for (std::size_t i = 0; i < sections.size(); ++i) {

@@ -49,12 +49,12 @@ struct CheckGrid {
   std::vector<Interval> intervals;
 };
 
-CheckGrid check_grid(int32_t type, const Request& request);
+CheckGrid check_grid(FilterType type, const Request& request);
 
-CascadeCheck check_cascade(const std::vector<Biquad>& sections, const CheckGrid& grid, int32_t type,
+CascadeCheck check_cascade(const std::vector<Biquad>& sections, const CheckGrid& grid, FilterType type,
                            const Request& request);
 // The same with a grid of its own.
-CascadeCheck check_cascade(const std::vector<Biquad>& sections, int32_t type, const Request& request);
+CascadeCheck check_cascade(const std::vector<Biquad>& sections, FilterType type, const Request& request);
 
 // The reported sections with their coefficients as the report prints them
 // (7 significant digits), in powers of 1/z.

@@ -26,7 +26,7 @@ struct DesignOutcome {
   AnalogueFilter filter{};    // the digital sections when Ok
 };
 
-DesignOutcome design_filter(int32_t type, const Request& request, const DesignTargets& targets,
+DesignOutcome design_filter(FilterType type, const Request& request, const DesignTargets& targets,
                             const PrototypeKind& prototype);
 
 }  // namespace iir

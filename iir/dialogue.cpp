@@ -38,7 +38,7 @@ float ask_real(Console& c, std::string_view prompt, float previous) {
   return c.read_free_real(previous);
 }
 
-void enter_request(Console& c, const ProgramTexts& texts, int32_t type, Request& s) {
+void enter_request(Console& c, const ProgramTexts& texts, FilterType type, Request& s) {
   if (is_band_type(type)) {
     entry_group(
         c, 2,
@@ -73,7 +73,7 @@ void summary_line(RecordFile& log, std::string_view label, float value, std::str
   log.write_list({console::text(label), console::real(value), console::text(unit)});
 }
 
-void write_summary(RecordFile& log, int32_t type, const Request& s) {
+void write_summary(RecordFile& log, FilterType type, const Request& s) {
   if (is_band_type(type)) {
     summary_line(log, "Low Stopband Cutoff Frequency : ", s.ws1, " rad/sec");
     summary_line(log, "High Stopband Cutoff Frequency: ", s.ws2, " rad/sec");
@@ -92,7 +92,8 @@ void write_summary(RecordFile& log, int32_t type, const Request& s) {
   log.write_list({});
 }
 
-// The line shown and logged when a design cannot be reported.
+}  // namespace
+
 std::string refusal_text(const DesignOutcome& outcome) {
   char buffer[160];
   switch (outcome.status) {
@@ -110,10 +111,11 @@ std::string refusal_text(const DesignOutcome& outcome) {
   }
 }
 
+namespace {
+
 // Ends the program with the console line that names the file and the reason.
 [[noreturn]] void stop_on_file_error(Console& c, const RecordFile& file) {
-  // stop() adds the control blank itself.
-  c.stop(console::file_error_record(file.name(), file.error()).substr(1));
+  c.stop_on_file_error(file.name(), file.error());
 }
 
 std::string design_header(int32_t ndes) {
@@ -136,7 +138,8 @@ void show_menu(Console& c) {
 
 }  // namespace
 
-void run_iir_dialogue(Console& c, const ProgramTexts& texts, const PrototypeKind& prototype) {
+void run_iir_dialogue(Console& c, const ProgramTexts& texts, const PrototypeKind& prototype,
+                      const DialogueSettings& settings) {
   c.clrscr();
   c.blank(10);
   show(c, "      I I R   F I L T E R   D E S I G N");
@@ -150,24 +153,26 @@ void run_iir_dialogue(Console& c, const ProgramTexts& texts, const PrototypeKind
   // The log is the only output of a design: without it there is no point
   // in going on.
   RecordFile log;
-  if (!log.create(std::string(texts.log_name))) stop_on_file_error(c, log);
+  if (settings.keep_log && !log.create(std::string(texts.log_name))) stop_on_file_error(c, log);
   log.write_list({console::text(texts.log_title)});
   log.write_list({console::text(texts.log_rule)});
   log.write_list({});
 
   int32_t ndes = 1;
-  int32_t type = kQuit;
+  int32_t answer = 0;  // an empty answer keeps the previous one; 0 ends the run
   Request request;
   for (;;) {
     show_menu(c);
-    type = c.read_free_int(type);
-    if (type == kQuit) {
+    answer = c.read_free_int(answer);
+    if (answer == 0) {
       if (!log.close()) stop_on_file_error(c, log);
       return;
     }
     log.write(design_header(ndes));
     log.write("");
-    if (type < kLowpass || type > kBandstop) continue;
+    const std::optional<FilterType> band = filter_type_from_menu(answer);
+    if (!band) continue;
+    const FilterType type = *band;
 
     enter_request(c, texts, type, request);
     write_summary(log, type, request);
@@ -188,7 +193,9 @@ void run_iir_dialogue(Console& c, const ProgramTexts& texts, const PrototypeKind
     }
     const std::vector<SectionFields> fields = section_fields(outcome.filter);
     for (const std::string& record : report_records(type, fields)) log.write(record);
-    export_and_check(c, log, texts.program, ndes, type, request, outcome, prototype, fields);
+    const ExportedDesign exported = export_and_check(c, log, texts.program, ndes, type, request, outcome,
+                                                     prototype, fields, settings.sos_file);
+    if (settings.on_design) settings.on_design(exported);
     ++ndes;
   }
 }

@@ -54,43 +54,45 @@ std::array<double, 3> denominator(const AnalogueSection& s) {
 // The monic numerator of a section of the type: the zeros at z = -1 (the
 // analogue zeros at infinity), at z = 1 (those at s = 0), or the notch pair
 // e^(+-j omega0) of a bandstop with w0sq = Omega0^2.
-std::array<double, 3> numerator(int32_t type, bool first_order, double w0sq) {
+std::array<double, 3> numerator(FilterType type, bool first_order, double w0sq) {
   switch (type) {
-    case kLowpass:
+    case FilterType::kLowpass:
       return first_order ? std::array<double, 3>{1.0, 1.0, 0.0} : std::array<double, 3>{1.0, 2.0, 1.0};
-    case kHighpass:
+    case FilterType::kHighpass:
       return first_order ? std::array<double, 3>{1.0, -1.0, 0.0} : std::array<double, 3>{1.0, -2.0, 1.0};
-    case kBandpass: return {1.0, 0.0, -1.0};
-    default: return {1.0, -2.0 * (1.0 - w0sq) / (1.0 + w0sq), 1.0};
+    case FilterType::kBandpass: return {1.0, 0.0, -1.0};
+    case FilterType::kBandstop: return {1.0, -2.0 * (1.0 - w0sq) / (1.0 + w0sq), 1.0};
   }
+  unknown_filter_type(type);
 }
 
 // The response of the monic digital section at the image of the
 // prototype's zero frequency (z = 1 for lowpass and bandstop, z = -1 for
 // highpass, the band centre for bandpass), written in the analogue poles
 // so that no difference of nearly equal coefficients enters the gain.
-cplx reference_response(int32_t type, const AnalogueSection& s, double w0sq) {
+cplx reference_response(FilterType type, const AnalogueSection& s, double w0sq) {
   if (s.first_order) {
     const double q = s.p1.real();
-    return type == kLowpass ? -(1.0 - q) / q : 1.0 - q;
+    return type == FilterType::kLowpass ? -(1.0 - q) / q : 1.0 - q;
   }
   const double sum = pole_sum(s), product = pole_product(s);
   const double lead = 1.0 - sum + product;
   switch (type) {
-    case kLowpass: return lead / product;
-    case kHighpass: return lead;
-    case kBandpass: {
+    case FilterType::kLowpass: return lead / product;
+    case FilterType::kHighpass: return lead;
+    case FilterType::kBandpass: {
       const double omega0 = std::sqrt(w0sq);
       return cplx(0.0, omega0) * lead / cplx(product - w0sq, -omega0 * sum);
     }
-    default: return w0sq * lead / ((1.0 + w0sq) * product);
+    case FilterType::kBandstop: return w0sq * lead / ((1.0 + w0sq) * product);
   }
+  unknown_filter_type(type);
 }
 
 // The analogue sections of the design, in the order of the report's rows:
 // the prototype rows one by one, a band row giving two sections for a pole
 // pair and one for the real pole.
-std::vector<AnalogueSection> analogue_sections(int32_t type, const Request& r, const ExactPrototype& proto,
+std::vector<AnalogueSection> analogue_sections(FilterType type, const Request& r, const ExactPrototype& proto,
                                                double& w0sq) {
   std::vector<AnalogueSection> out;
   w0sq = 0.0;
@@ -98,7 +100,7 @@ std::vector<AnalogueSection> analogue_sections(int32_t type, const Request& r, c
     const double omega_p = prewarped(r.wp, r.fs);
     for (const cplx p : proto.row_poles) {
       // Lowpass s -> s OMEGAC/Omega_p, highpass s -> OMEGAC Omega_p/s.
-      const cplx q = type == kLowpass ? p * (omega_p / proto.omegac) : proto.omegac * omega_p / p;
+      const cplx q = type == FilterType::kLowpass ? p * (omega_p / proto.omegac) : proto.omegac * omega_p / p;
       out.push_back(p.imag() == 0.0 ? real_pole(q.real()) : pair_of(q));
     }
     return out;
@@ -110,7 +112,8 @@ std::vector<AnalogueSection> analogue_sections(int32_t type, const Request& r, c
     // Bandpass s -> OMEGAC (s^2 + W0^2)/(B s) and bandstop
     // s -> OMEGAC B s/(s^2 + W0^2) turn the pole p into the roots of
     // s^2 - 2 t s + W0^2, one quadratic per pole.
-    const cplx t = type == kBandpass ? p * (bw / proto.omegac) / 2.0 : (bw * proto.omegac) / (2.0 * p);
+    const cplx t =
+        type == FilterType::kBandpass ? p * (bw / proto.omegac) / 2.0 : (bw * proto.omegac) / (2.0 * p);
     const auto [s1, s2] = quadratic_roots(t, w0sq);
     if (p.imag() == 0.0) {
       // A real pole gives one section of two real or conjugate poles.
@@ -132,7 +135,7 @@ double distance(const std::array<double, 3>& a, const Section& reported) {
 
 // The two sections of a band pole pair in the order of the report's two,
 // whichever factor the zero finder there returned first.
-void follow_report_order(int32_t type, int32_t n, const AnalogueFilter& reported,
+void follow_report_order(FilterType type, int32_t n, const AnalogueFilter& reported,
                          std::vector<AnalogueSection>& sections) {
   if (!is_band_type(type) || reported.nsec != static_cast<int32_t>(sections.size())) return;
   for (std::size_t i = n % 2 == 1 ? 1 : 0; i + 1 < sections.size(); i += 2) {
@@ -162,7 +165,7 @@ struct ScaledProduct {
 
 }  // namespace
 
-ExactDesign exact_design(int32_t type, const Request& request, int32_t n, const ExactPrototype& prototype,
+ExactDesign exact_design(FilterType type, const Request& request, int32_t n, const ExactPrototype& prototype,
                          const AnalogueFilter& reported) {
   double w0sq = 0.0;
   std::vector<AnalogueSection> sections = analogue_sections(type, request, prototype, w0sq);
@@ -185,10 +188,11 @@ ExactDesign exact_design(int32_t type, const Request& request, int32_t n, const 
   const cplx notch = digital(cplx(0.0, std::sqrt(w0sq)));
   for (int32_t i = 0; i < n; ++i) {
     switch (type) {
-      case kLowpass: out.zeros.push_back(-1.0); break;
-      case kHighpass: out.zeros.push_back(1.0); break;
-      case kBandpass: out.zeros.insert(out.zeros.end(), {1.0, -1.0}); break;
-      default: out.zeros.insert(out.zeros.end(), {notch, std::conj(notch)}); break;
+      case FilterType::kLowpass: out.zeros.push_back(-1.0); break;
+      case FilterType::kHighpass: out.zeros.push_back(1.0); break;
+      case FilterType::kBandpass: out.zeros.insert(out.zeros.end(), {1.0, -1.0}); break;
+      case FilterType::kBandstop: out.zeros.insert(out.zeros.end(), {notch, std::conj(notch)}); break;
+      default: unknown_filter_type(type);
     }
   }
 

@@ -37,7 +37,7 @@ struct ExactDesign {
 // The design of order n for the request; `reported` (the single-precision
 // digital sections of the same design) only decides the order of the two
 // sections that a band design makes from each pole pair.
-ExactDesign exact_design(int32_t type, const Request& request, int32_t n, const ExactPrototype& prototype,
+ExactDesign exact_design(FilterType type, const Request& request, int32_t n, const ExactPrototype& prototype,
                          const AnalogueFilter& reported);
 
 }  // namespace iir

@@ -7,13 +7,15 @@
 
 namespace iir {
 
-const char* report_heading(int32_t type) {
+const char* report_heading(FilterType type) {
   switch (type) {
-    case kLowpass: return "LOW_PASS FILTER COEFFICIENTS";
-    case kHighpass: return "HIGH_PASS FILTER COEFFICIENTS";
-    case kBandpass: return "BAND_PASS FILTER COEEFICIENTS";  // the heading has always been spelt so
-    default: return "BAND_STOP FILTER COEFFICIENTS";
+    case FilterType::kLowpass: return "LOW_PASS FILTER COEFFICIENTS";
+    case FilterType::kHighpass: return "HIGH_PASS FILTER COEFFICIENTS";
+    case FilterType::kBandpass:
+      return "BAND_PASS FILTER COEEFICIENTS";  // the heading has always been spelt so
+    case FilterType::kBandstop: return "BAND_STOP FILTER COEFFICIENTS";
   }
+  unknown_filter_type(type);
 }
 
 std::vector<SectionFields> section_fields(const AnalogueFilter& filter) {
@@ -28,7 +30,7 @@ std::vector<SectionFields> section_fields(const AnalogueFilter& filter) {
   return out;
 }
 
-std::vector<std::string> report_records(int32_t type, const std::vector<SectionFields>& fields) {
+std::vector<std::string> report_records(FilterType type, const std::vector<SectionFields>& fields) {
   std::vector<std::string> records;
   records.push_back(std::string(" ") + report_heading(type));
   records.emplace_back();
@@ -45,7 +47,7 @@ std::vector<std::string> report_records(int32_t type, const std::vector<SectionF
   return records;
 }
 
-std::vector<std::string> report_records(int32_t type, const AnalogueFilter& filter) {
+std::vector<std::string> report_records(FilterType type, const AnalogueFilter& filter) {
   return report_records(type, section_fields(filter));
 }
 

@@ -1,6 +1,8 @@
 #include "iir/request.hpp"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 namespace iir {
 
@@ -12,22 +14,33 @@ bool at_half_sampling(float w, float fs) { return 2.0 * static_cast<double>(w) =
 
 }  // namespace
 
-bool edges_valid(int32_t type, const Request& s) {
-  switch (type) {
-    case kLowpass: return s.wp > 0.0f && s.ws > 0.0f && s.wp < s.ws;
-    case kHighpass: return s.wp > 0.0f && s.ws > 0.0f && s.ws < s.wp;
-    case kBandpass:
-    case kBandstop: {
-      if (!(s.ws1 > 0.0f && s.ws2 > 0.0f && s.wp1 > 0.0f && s.wp2 > 0.0f)) return false;
-      if (!(s.ws1 < s.ws2 && s.wp1 < s.wp2)) return false;
-      if (type == kBandpass) return s.ws1 < s.wp1 && s.wp2 < s.ws2;
-      return s.wp1 < s.ws1 && s.ws2 < s.wp2;
-    }
-    default: return false;
-  }
+std::optional<FilterType> filter_type_from_menu(int32_t answer) {
+  if (answer < static_cast<int32_t>(FilterType::kLowpass) ||
+      answer > static_cast<int32_t>(FilterType::kBandstop))
+    return std::nullopt;
+  return static_cast<FilterType>(answer);
 }
 
-bool sampling_valid(int32_t type, const Request& s) {
+void unknown_filter_type(FilterType type) {
+  throw std::invalid_argument("unknown IIR filter type " + std::to_string(static_cast<int32_t>(type)));
+}
+
+bool edges_valid(FilterType type, const Request& s) {
+  switch (type) {
+    case FilterType::kLowpass: return s.wp > 0.0f && s.ws > 0.0f && s.wp < s.ws;
+    case FilterType::kHighpass: return s.wp > 0.0f && s.ws > 0.0f && s.ws < s.wp;
+    case FilterType::kBandpass:
+    case FilterType::kBandstop: {
+      if (!(s.ws1 > 0.0f && s.ws2 > 0.0f && s.wp1 > 0.0f && s.wp2 > 0.0f)) return false;
+      if (!(s.ws1 < s.ws2 && s.wp1 < s.wp2)) return false;
+      if (type == FilterType::kBandpass) return s.ws1 < s.wp1 && s.wp2 < s.ws2;
+      return s.wp1 < s.ws1 && s.ws2 < s.wp2;
+    }
+  }
+  unknown_filter_type(type);
+}
+
+bool sampling_valid(FilterType type, const Request& s) {
   // 2*max(edges) <= FS, compared in double so that a huge edge cannot
   // overflow into a false verdict.
   float top = is_band_type(type) ? std::max({s.ws1, s.ws2, s.wp1, s.wp2}) : std::max(s.ws, s.wp);

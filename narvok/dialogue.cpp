@@ -1,6 +1,8 @@
 #include "narvok/dialogue.hpp"
 
+#include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 
 #include "console/record_file.hpp"
@@ -50,12 +52,15 @@ void ask_log(Console& console, RecordFile& log) {
   console.show(" Do you like to log the data in a file..?");
   console.prompt(" Enter 1 for yes and 0 for no-->");
   if (console.read_menu() != 1) return;
-  console::logbak("narvok");
-  if (!log.create("narvok.LOG")) console.notice(console::file_error_record(log.name(), log.error()));
+  if (const auto refused = console::logbak("narvok")) {
+    console.file_error(refused->name, refused->reason);
+  } else if (!log.create("narvok.LOG")) {
+    console.file_error(log.name(), log.error());
+  }
 }
 
-// Returns 0 to end the run.
-int32_t ask_filter_type(Console& console) {
+// Nothing: the run ends.
+std::optional<FilterType> ask_filter_type(Console& console) {
   console.clrscr();
   for (;;) {
     console.blank(6);
@@ -68,31 +73,30 @@ int32_t ask_filter_type(Console& console) {
     console.show(" Enter the Type of Filter(1,2,3, or 4) or....");
     console.prompt(" Press RETURN to quit the Program.....>");
     const int32_t answer = console.read_menu();
-    if (answer >= 0 && answer <= 4) return answer;
+    if (answer == 0) return std::nullopt;
+    if (answer >= 1 && answer <= 4) return static_cast<FilterType>(answer);
   }
 }
 
-int32_t ask_window_type(Console& console) {
+// The menu shows the window list; its last number bounds the answer.
+WindowType ask_window_type(Console& console) {
+  const std::string prompt = " Enter the type of Window (1 to " + std::to_string(kWindows.size()) + ")-->";
   for (;;) {
     console.clrscr();
     console.show(indented(10, "Select the Window Type......"), 4);
-    show_lines(
-        console, 20,
-        {"1 = Rectangular Window", "2 = Triangular Window", "3 = Hamming Window",
-         "4 = Generalized Hamming Window", "5 = Hann Window", "6 = Kaiser Window", "7 = Chebyshev Window"},
-        4);
-    console.prompt(" Enter the type of Window (1 to 7)-->");
-    const int32_t answer = console.read_menu();
-    if (answer >= 1 && answer <= 7) return answer;
+    for (const WindowEntry& window : kWindows)
+      console.show(indented(20, window.menu_line), &window == &kWindows.back() ? 4 : 0);
+    console.prompt(prompt);
+    if (const std::optional<WindowType> window = window_from_menu(console.read_menu())) return *window;
   }
 }
 
 // Highpass and bandstop lengths stop at 1023: the odd-length rule would
 // make 1024 into 1025 coefficients, one more than the storage and the
 // 1024-point response hold.
-int32_t ask_length(Console& console, int32_t filter_type) {
-  const bool band = filter_type == kBandpass || filter_type == kBandstop;
-  const bool odd_rule = filter_type == kHighpass || filter_type == kBandstop;
+int32_t ask_length(Console& console, FilterType filter_type) {
+  const bool band = filter_type == FilterType::kBandpass || filter_type == FilterType::kBandstop;
+  const bool odd_rule = filter_type == FilterType::kHighpass || filter_type == FilterType::kBandstop;
   const int32_t shortest = band ? 4 : 3;
   const int32_t longest = odd_rule ? kMaxLength - 1 : kMaxLength;
   for (;;) {
@@ -104,22 +108,21 @@ int32_t ask_length(Console& console, int32_t filter_type) {
   }
 }
 
-const char* filter_name(int32_t filter_type) {
-  static const char* const names[] = {"  Lowpass Filter", "  Highpass Filter", "  Bandpass Filter",
-                                      "  Bandstop Filter"};
-  return names[filter_type - 1];
-}
-
-const char* window_name(int32_t window_type) {
-  static const char* const names[] = {
-      "  Rectangular Window", "  Triangular Window", "  Hamming Window",  "  Generalized Hamming Window",
-      "  Hann Window",        "  kaiser Window",     "  Chebyshev Window"};
-  return names[window_type - 1];
+const char* filter_name(FilterType filter_type) {
+  switch (filter_type) {
+    case FilterType::kLowpass: return "  Lowpass Filter";
+    case FilterType::kHighpass: return "  Highpass Filter";
+    case FilterType::kBandpass: return "  Bandpass Filter";
+    case FilterType::kBandstop: return "  Bandstop Filter";
+  }
+  throw std::invalid_argument("unknown filter type " + std::to_string(static_cast<int32_t>(filter_type)));
 }
 
 }  // namespace
 
-void run(Console& console, const response::ViewerStart& viewer) {
+void run(Console& console, const response::ViewerStart& viewer) { run(console, viewer, RunSettings{}); }
+
+void run(Console& console, const response::ViewerStart& viewer, const RunSettings& settings) {
   response::show_title_screen(console, indented(22, "U S I N G   W I N D O W  M E T H O D"),
                               " Press any Key to Continue");
 
@@ -135,17 +138,18 @@ void run(Console& console, const response::ViewerStart& viewer) {
   CoefficientArray c{};
   CoefficientArray w{};
   for (;;) {
-    const int32_t filter_type = ask_filter_type(console);
-    if (filter_type == 0) break;
+    const std::optional<FilterType> chosen = ask_filter_type(console);
+    if (!chosen) break;
+    const FilterType filter_type = *chosen;
     if (log) {
       log->write(design_header(design_counter), 2);
       log->write_list({text("Type of Filter:")});
       log->write_list({text(filter_name(filter_type))});
     }
-    const int32_t window_type = ask_window_type(console);
+    const WindowType window_type = ask_window_type(console);
     if (log) {
       log->write_list({text("Type of Window:")});
-      log->write_list({text(window_name(window_type))});
+      log->write_list({text(std::string(window_entry(window_type).log_name))});
     }
     int32_t n = ask_length(console, filter_type);
 
@@ -162,7 +166,8 @@ void run(Console& console, const response::ViewerStart& viewer) {
       c[p] = w[p];
       w[p] = 0.0f;
     }
-    response::write_coefficient_file(console, std::span<const float>(c.data(), n));
+    response::write_coefficient_file(console, std::span<const float>(c.data(), n), settings.coefficient_file);
+    if (settings.on_design) settings.on_design(std::span<const float>(c.data(), n));
     if (log) {
       log->write_list({text("Filter Coefficients:")});
       for (int32_t p = 0; p < n; ++p) log->write_joined({"        ", console::exp_field(c[p], 20, 10)});
@@ -174,7 +179,7 @@ void run(Console& console, const response::ViewerStart& viewer) {
     if (log) log->write(" ", 4);
   }
 
-  if (log && !log->close()) console.show(console::file_error_record(log->name(), log->error()));
+  if (log && !log->close()) console.file_error(log->name(), log->error());
   console.blank(2);
   console.stop("The Design is Completed", console::kStatusCompleted);
 }

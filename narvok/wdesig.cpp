@@ -14,8 +14,12 @@ using console::text;
 
 const char* const kLogIndent = "         ";  // nine blanks before a logged value
 
-bool is_band_type(int32_t filter_type) { return filter_type == kBandpass || filter_type == kBandstop; }
-bool needs_odd_length(int32_t filter_type) { return filter_type == kHighpass || filter_type == kBandstop; }
+bool is_band_type(FilterType filter_type) {
+  return filter_type == FilterType::kBandpass || filter_type == FilterType::kBandstop;
+}
+bool needs_odd_length(FilterType filter_type) {
+  return filter_type == FilterType::kHighpass || filter_type == FilterType::kBandstop;
+}
 
 float single_pi() { return static_cast<float>(4.0 * std::atan(1.0)); }
 
@@ -67,7 +71,7 @@ void read_band_edges(console::Console& console, console::RecordFile* log, Cutoff
 
 }  // namespace
 
-void ideal_half_response(int32_t n, int32_t filter_type, const Cutoffs& cutoffs, CoefficientArray& c) {
+void ideal_half_response(int32_t n, FilterType filter_type, const Cutoffs& cutoffs, CoefficientArray& c) {
   const float pi = single_pi();
   const int32_t nh = (n + 1) / 2;
   const int32_t parity = n % 2;
@@ -106,10 +110,10 @@ void expand_symmetric(int32_t n, const CoefficientArray& c, CoefficientArray& fu
   }
 }
 
-void wdesig(console::Console& console, console::RecordFile* log, int32_t& n, int32_t filter_type,
-            int32_t window_type, CoefficientArray& c) {
-  if (n > kMaxLength || (window_type != kChebyshev && n < 3) ||
-      (window_type == kChebyshev && (n == 1 || n == 2))) {
+void wdesig(console::Console& console, console::RecordFile* log, int32_t& n, FilterType filter_type,
+            WindowType window_type, CoefficientArray& c) {
+  const WindowEntry& window = window_entry(window_type);
+  if (n > kMaxLength || (n >= window.refused_from && n < window.shortest_length)) {
     console.show(" " + int_field(n, 4) + " IS OUTOF BOUND");
     console.plain_stop();
   }
@@ -126,7 +130,7 @@ void wdesig(console::Console& console, console::RecordFile* log, int32_t& n, int
   // to the length entered; the window itself gets the final length.
   const bool raise_length = n % 2 == 0 && needs_odd_length(filter_type);
   ChebyshevSetup chebyshev;
-  if (window_type == kChebyshev) {
+  if (window_type == WindowType::kChebyshev) {
     chebyshev = chebyshev_entry(console, log, n, raise_length ? n + 1 : n);
   }
   int32_t parity = n % 2;
@@ -143,7 +147,7 @@ void wdesig(console::Console& console, console::RecordFile* log, int32_t& n, int
   HalfWindow w;
   for (int32_t k = 0; k < nh; ++k) w[k] = 1.0f;
   window_step(console, log, window_type, n, nh, parity, w, chebyshev);
-  if (window_type != kRectangular) {
+  if (window_type != WindowType::kRectangular) {
     for (int32_t k = 0; k < nh; ++k) c[k] = w[k] * c[k];
   }
 

@@ -8,13 +8,15 @@
 
 #include "console/console.hpp"
 #include "console/record_file.hpp"
+#include "narvok/window_steps.hpp"
 
 namespace narvok {
 
 inline constexpr int32_t kMaxLength = 1024;
 using CoefficientArray = std::array<float, kMaxLength>;
 
-enum FilterType : int32_t { kLowpass = 1, kHighpass = 2, kBandpass = 3, kBandstop = 4 };
+// The band of a design, numbered as in the filter-type menu.
+enum class FilterType : int32_t { kLowpass = 1, kHighpass = 2, kBandpass = 3, kBandstop = 4 };
 
 // Cutoffs normalised to the sampling frequency: fc for lowpass and
 // highpass, the band edges fl < fh for bandpass and bandstop.
@@ -27,7 +29,7 @@ struct Cutoffs {
 // Ideal (unwindowed) half impulse response of the lowpass (types 1, 2) or
 // bandpass (types 3, 4) prototype into c[0..nh-1]: c[k-1] belongs to the
 // distance k-1 (odd n) or k-0.5 (even n) from the centre.
-void ideal_half_response(int32_t n, int32_t filter_type, const Cutoffs& cutoffs, CoefficientArray& c);
+void ideal_half_response(int32_t n, FilterType filter_type, const Cutoffs& cutoffs, CoefficientArray& c);
 
 // The unit impulse minus the windowed prototype (highpass, bandstop); n odd.
 void complement_half_response(int32_t nh, CoefficientArray& c);
@@ -38,7 +40,7 @@ void expand_symmetric(int32_t n, const CoefficientArray& c, CoefficientArray& fu
 
 // The designer. n may come back one larger (odd-length rule). `log` is
 // null when logging is off. Returns the half response in c[0..nh-1].
-void wdesig(console::Console& console, console::RecordFile* log, int32_t& n, int32_t filter_type,
-            int32_t window_type, CoefficientArray& c);
+void wdesig(console::Console& console, console::RecordFile* log, int32_t& n, FilterType filter_type,
+            WindowType window_type, CoefficientArray& c);
 
 }  // namespace narvok

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <span>
+#include <stdexcept>
 #include <string>
 
 #include "console/format.hpp"
@@ -115,37 +116,48 @@ ChebyshevSetup chebyshev_entry(console::Console& console, console::RecordFile* l
   return {p.dp, df, p.x0, p.xn};
 }
 
-void window_step(console::Console& console, console::RecordFile* log, int32_t window_type, int32_t n,
+std::optional<WindowType> window_from_menu(int32_t answer) {
+  if (answer < 1 || answer > static_cast<int32_t>(kWindows.size())) return std::nullopt;
+  return kWindows[static_cast<std::size_t>(answer - 1)].type;
+}
+
+const WindowEntry& window_entry(WindowType type) {
+  for (const WindowEntry& entry : kWindows)
+    if (entry.type == type) return entry;
+  throw std::invalid_argument("unknown window type " + std::to_string(static_cast<int32_t>(type)));
+}
+
+void window_step(console::Console& console, console::RecordFile* log, WindowType window_type, int32_t n,
                  int32_t nh, int32_t parity, HalfWindow& w, const ChebyshevSetup& chebyshev) {
   switch (window_type) {
-    case kRectangular:
+    case WindowType::kRectangular:
       // w stays 1.0; the designer does not apply it.
       console.notice(" RECTANGULAR WINDOW-NF=" + length_field(n));
       break;
-    case kTriangular:
+    case WindowType::kTriangular:
       wtrian(n, w, nh, parity);
       console.notice(" TRIANGULAR WINDOW-NF=" + length_field(n));
       break;
-    case kHamming: {
+    case WindowType::kHamming: {
       const float alpha = 0.54f;
       console.notice(" HAMMING WINDOW-NF=" + length_field(n));
       wcosin(n, w, nh, parity, alpha, static_cast<float>(1.0 - alpha));
       show_alpha(console, alpha);
       break;
     }
-    case kGeneralizedHamming: {
+    case WindowType::kGeneralizedHamming: {
       const float alpha = generalized_hamming_alpha(console, log);
       console.notice(" GENERALIZED HAMMING WINDOW-NF=" + length_field(n));
       wcosin(n, w, nh, parity, alpha, static_cast<float>(1.0 - alpha));
       show_alpha(console, alpha);
       break;
     }
-    case kHann:
+    case WindowType::kHann:
       console.notice(" HANNING WINDOW-NF=" + length_field(n));  // the filter's own length
       hann_window(n, nh, parity, w);
       show_alpha(console, 0.5f);
       break;
-    case kKaiser: {
+    case WindowType::kKaiser: {
       const float att = kaiser_attenuation(console, log);
       const float beta = kaiser_beta(att);
       wkaisr(n, w, nh, parity, beta);
@@ -153,12 +165,11 @@ void window_step(console::Console& console, console::RecordFile* log, int32_t wi
       console.notice(" ATT= " + value_field(att) + "BETA= " + value_field(beta));
       break;
     }
-    case kChebyshev:
+    case WindowType::kChebyshev:
       wcheby(n, w, nh, parity, chebyshev.dp, chebyshev.x0);
       console.notice(" CHEBYSHEV WINDOW-NF=" + length_field(n));
       console.notice(" DP= " + value_field(chebyshev.dp) + "DF= " + value_field(chebyshev.df));
       break;
-    default: break;  // the window menu admits 1..7 only
   }
 }
 

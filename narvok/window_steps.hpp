@@ -4,7 +4,10 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 #include "console/console.hpp"
 #include "console/record_file.hpp"
@@ -17,7 +20,8 @@ namespace narvok {
 inline constexpr int32_t kHalfWindowCapacity = 513;
 using HalfWindow = std::array<float, kHalfWindowCapacity>;
 
-enum WindowType : int32_t {
+// The windows, numbered as in the window menu.
+enum class WindowType : int32_t {
   kRectangular = 1,
   kTriangular = 2,
   kHamming = 3,
@@ -26,6 +30,37 @@ enum WindowType : int32_t {
   kKaiser = 6,
   kChebyshev = 7,
 };
+
+// What the menu, the log and the designer know of each window.
+struct WindowEntry {
+  WindowType type;
+  std::string_view menu_line;  // its line of the window menu
+  std::string_view log_name;   // its name in the log
+  // The lengths refused_from .. shortest_length - 1 are out of the
+  // designer's bounds. The Dolph-Chebyshev window refuses 1 and 2 alone;
+  // the length menu never gives a length below 3 to any window.
+  int32_t shortest_length;
+  int32_t refused_from;
+};
+
+// The window list, in menu order: answer k picks kWindows[k - 1].
+inline constexpr std::array<WindowEntry, 7> kWindows = {{
+    {WindowType::kRectangular, "1 = Rectangular Window", "  Rectangular Window", 3, INT32_MIN},
+    {WindowType::kTriangular, "2 = Triangular Window", "  Triangular Window", 3, INT32_MIN},
+    {WindowType::kHamming, "3 = Hamming Window", "  Hamming Window", 3, INT32_MIN},
+    {WindowType::kGeneralizedHamming, "4 = Generalized Hamming Window", "  Generalized Hamming Window", 3,
+     INT32_MIN},
+    {WindowType::kHann, "5 = Hann Window", "  Hann Window", 3, INT32_MIN},
+    {WindowType::kKaiser, "6 = Kaiser Window", "  kaiser Window", 3,
+     INT32_MIN},  // the log has always spelt it so
+    {WindowType::kChebyshev, "7 = Chebyshev Window", "  Chebyshev Window", 3, 1},
+}};
+
+// The window menu's answer as a window; nothing outside the list.
+std::optional<WindowType> window_from_menu(int32_t answer);
+
+// The entry of a window of the list.
+const WindowEntry& window_entry(WindowType type);
 
 // Dolph-Chebyshev parameters derived before the odd-length rule.
 struct ChebyshevSetup {
@@ -47,7 +82,7 @@ ChebyshevSetup chebyshev_entry(console::Console& console, console::RecordFile* l
 // own parameter (generalized Hamming, Kaiser), computes the window into w
 // and writes its report lines, as notices: the next clear of a terminal
 // shows them again. The rectangular window only reports.
-void window_step(console::Console& console, console::RecordFile* log, int32_t window_type, int32_t n,
+void window_step(console::Console& console, console::RecordFile* log, WindowType window_type, int32_t n,
                  int32_t nh, int32_t parity, HalfWindow& w, const ChebyshevSetup& chebyshev);
 
 }  // namespace narvok

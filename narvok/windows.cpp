@@ -141,10 +141,10 @@ ChebyshevParameters chparm(int32_t n, float df) {
 }
 
 void wcheby(int32_t n, std::span<float> w, int32_t nh, int32_t parity, float dp, float x0) {
-  wcheby(n, w, nh, parity, dp, x0, best_transform_isa());
+  wcheby(n, w, nh, parity, dp, x0, console::best_isa());
 }
 
-void wcheby(int32_t n, std::span<float> w, int32_t nh, int32_t parity, float dp, float x0, TransformIsa isa) {
+void wcheby(int32_t n, std::span<float> w, int32_t nh, int32_t parity, float dp, float x0, console::Isa isa) {
   check_half("wcheby", w, nh);
   if (n < 1 || n > kMaxWindowLength || nh > (n + 1) / 2) {
     throw std::out_of_range("wcheby: length " + std::to_string(n) + " outside 1.." +

@@ -65,9 +65,9 @@ ChebyshevParameters chparm(int32_t n, float df);
 // n <= kMaxWindowLength and a width that chebyshev_fit accepts.
 // The transform runs on the fastest instruction set of the processor; the
 // second form names the variant (all give the same values), which must be
-// one that transform_isa_available grants.
+// one that console::isa_available grants.
 void wcheby(int32_t n, std::span<float> w, int32_t nh, int32_t parity, float dp, float x0);
-void wcheby(int32_t n, std::span<float> w, int32_t nh, int32_t parity, float dp, float x0, TransformIsa isa);
+void wcheby(int32_t n, std::span<float> w, int32_t nh, int32_t parity, float dp, float x0, console::Isa isa);
 
 // Whether a transition width keeps the Chebyshev design inside single
 // precision. The parameters are derived for param_n (the entered length)

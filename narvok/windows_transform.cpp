@@ -1,9 +1,6 @@
 #include "narvok/windows_transform.hpp"
 
 #include <cmath>
-#include <initializer_list>
-
-#include "console/vector_features.hpp"
 
 namespace narvok {
 
@@ -33,8 +30,8 @@ void chebyshev_transform_reference(const TransformArgs& a, int32_t k_begin, int3
   }
 }
 
-#ifndef FDS_X86_TRANSFORMS
-// Elsewhere than on x86-64 the reference is the only variant.
+#ifndef FDS_ISA_VARIANTS
+// Where the build has no per-set files the reference is the only variant.
 void chebyshev_transform_sse2(const TransformArgs& a, int32_t k_begin, int32_t k_end) {
   chebyshev_transform_reference(a, k_begin, k_end);
 }
@@ -46,45 +43,12 @@ void chebyshev_transform_avx512(const TransformArgs& a, int32_t k_begin, int32_t
 }
 #endif
 
-bool transform_isa_available(TransformIsa isa) {
+void chebyshev_transform(console::Isa isa, const TransformArgs& args) {
   switch (isa) {
-    case TransformIsa::Reference: return true;
-#ifdef FDS_X86_TRANSFORMS
-    case TransformIsa::Sse2: return true;
-    case TransformIsa::Avx2: return console::vector_features().avx2;
-    case TransformIsa::Avx512: return console::vector_features().avx512f;
-#else
-    case TransformIsa::Sse2:
-    case TransformIsa::Avx2:
-    case TransformIsa::Avx512: return false;
-#endif
-  }
-  return false;
-}
-
-TransformIsa best_transform_isa() {
-  for (const TransformIsa isa : {TransformIsa::Avx512, TransformIsa::Avx2, TransformIsa::Sse2}) {
-    if (transform_isa_available(isa)) return isa;
-  }
-  return TransformIsa::Reference;
-}
-
-const char* transform_isa_name(TransformIsa isa) {
-  switch (isa) {
-    case TransformIsa::Reference: return "reference";
-    case TransformIsa::Sse2: return "sse2";
-    case TransformIsa::Avx2: return "avx2";
-    case TransformIsa::Avx512: return "avx512";
-  }
-  return "?";
-}
-
-void chebyshev_transform(TransformIsa isa, const TransformArgs& args) {
-  switch (isa) {
-    case TransformIsa::Reference: chebyshev_transform_reference(args, 0, args.nh); break;
-    case TransformIsa::Sse2: chebyshev_transform_sse2(args, 0, args.nh); break;
-    case TransformIsa::Avx2: chebyshev_transform_avx2(args, 0, args.nh); break;
-    case TransformIsa::Avx512: chebyshev_transform_avx512(args, 0, args.nh); break;
+    case console::Isa::scalar: chebyshev_transform_reference(args, 0, args.nh); break;
+    case console::Isa::sse2: chebyshev_transform_sse2(args, 0, args.nh); break;
+    case console::Isa::avx2: chebyshev_transform_avx2(args, 0, args.nh); break;
+    case console::Isa::avx512: chebyshev_transform_avx512(args, 0, args.nh); break;
   }
 }
 

@@ -16,15 +16,9 @@
 
 #include <cstdint>
 
+#include "console/vector_features.hpp"
+
 namespace narvok {
-
-enum class TransformIsa : int32_t { Reference, Sse2, Avx2, Avx512 };
-
-// Whether this processor can run a variant (Reference and Sse2 always).
-bool transform_isa_available(TransformIsa isa);
-// The fastest variant this processor can run.
-TransformIsa best_transform_isa();
-const char* transform_isa_name(TransformIsa isa);
 
 // The samples and the result of one transform. pr and pim hold n values,
 // w receives nh values; 1 <= n <= kMaxWindowLength and nh <= (n+1)/2.
@@ -38,10 +32,11 @@ struct TransformArgs {
   float* w;
 };
 
-void chebyshev_transform(TransformIsa isa, const TransformArgs& args);
+// The variant of `isa`, which console::isa_available must grant.
+void chebyshev_transform(console::Isa isa, const TransformArgs& args);
 
-// The variants behind chebyshev_transform, one per instruction set, each
-// in its own translation unit built for that set. Distances k_begin..k_end-1
+// The variants behind chebyshev_transform: the reference here, one per
+// instruction set each in its own translation unit built for that set. Distances k_begin..k_end-1
 // (0-based) only, so that callers may split the distances.
 void chebyshev_transform_reference(const TransformArgs& args, int32_t k_begin, int32_t k_end);
 void chebyshev_transform_sse2(const TransformArgs& args, int32_t k_begin, int32_t k_end);

@@ -102,8 +102,7 @@ bool check_angles() {
 }
 
 bool check_windows() {
-  const narvok::TransformIsa variants[] = {narvok::TransformIsa::Sse2, narvok::TransformIsa::Avx2,
-                                           narvok::TransformIsa::Avx512};
+  const console::Isa variants[] = {console::Isa::sse2, console::Isa::avx2, console::Isa::avx512};
   std::atomic<int32_t> next{2};
   std::atomic<uint64_t> windows{0}, differing{0}, nan_windows{0};
   const auto work = [&] {
@@ -114,9 +113,9 @@ bool check_windows() {
         const narvok::ChebyshevParameters p = narvok::chparm(n, df);
         const int32_t nh = (n + 1) / 2;
         std::vector<float> ref(nh), w(nh);
-        narvok::wcheby(n, ref, nh, n % 2, p.dp, p.x0, narvok::TransformIsa::Reference);
-        for (const narvok::TransformIsa isa : variants) {
-          if (!narvok::transform_isa_available(isa)) continue;
+        narvok::wcheby(n, ref, nh, n % 2, p.dp, p.x0, console::Isa::scalar);
+        for (const console::Isa isa : variants) {
+          if (!console::isa_available(isa)) continue;
           narvok::wcheby(n, w, nh, n % 2, p.dp, p.x0, isa);
           ++windows;
           // A sample of NaN (T_{N-1} of an abscissa that rounds below -1 takes
@@ -128,7 +127,7 @@ bool check_windows() {
                        (std::isnan(a) && std::isnan(b));
               })) {
             ++differing;
-            std::printf("  N=%d DF=%.7f %s differs\n", n, df, narvok::transform_isa_name(isa));
+            std::printf("  N=%d DF=%.7f %s differs\n", n, df, console::isa_name(isa));
           }
         }
       }

@@ -1,12 +1,16 @@
 # Sourced by ./run and ./check: installs what a fresh Debian machine lacks
-# to build the suite (cmake, a C++ compiler, GoogleTest, the header-only
-# option parser CLI11 and nlohmann-json), only when missing.
+# to build the suite (cmake, a C++ compiler, the header-only option parser
+# CLI11 and nlohmann-json; GoogleTest for the tests), only when missing.
+# fds_missing_packages [--programs]: --programs leaves out what only the
+# tests need.
 fds_missing_packages() {
   local missing=()
   command -v cmake >/dev/null 2>&1 || missing+=(cmake)
   command -v g++ >/dev/null 2>&1 || missing+=(g++)
   command -v make >/dev/null 2>&1 || missing+=(make)
-  [ -e /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
+  if [ "${1:-}" != "--programs" ]; then
+    [ -e /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
+  fi
   [ -e /usr/include/CLI/CLI.hpp ] || missing+=(libcli11-dev)
   [ -e /usr/include/nlohmann/json.hpp ] || missing+=(nlohmann-json3-dev)
   echo "${missing[@]}"
@@ -19,9 +23,10 @@ fds_apt_install() {
   $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "$@"
 }
 
+# fds_install_prerequisites [--programs]
 fds_install_prerequisites() {
   local missing
-  missing=$(fds_missing_packages)
+  missing=$(fds_missing_packages "$@")
   [ -z "$missing" ] && return 0
   # shellcheck disable=SC2086
   fds_apt_install $missing
@@ -50,16 +55,26 @@ fds_check_format() {
   echo "Formatting: all ${#files[@]} C++ files as .clang-format says"
 }
 
-# fds_build DIR TARGETS [cmake options...]: configures (once) and builds
-# the targets ("all" for everything).
-fds_build() {
-  local dir=$1 targets=$2
-  shift 2
+# fds_configure DIR [cmake options...]: configures DIR the first time, and
+# again whenever options are given (so that they take effect).
+fds_configure() {
+  local dir=$1
+  shift
   local generator=()
   command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
   if [ ! -f "$dir/CMakeCache.txt" ]; then
     cmake -S "$FDS_ROOT" -B "$dir" "${generator[@]}" "$@" >/dev/null
+  elif [ $# -gt 0 ]; then
+    cmake -S "$FDS_ROOT" -B "$dir" "$@" >/dev/null
   fi
+}
+
+# fds_build DIR TARGETS [cmake options...]: configures (see fds_configure)
+# and builds the targets ("all" for everything).
+fds_build() {
+  local dir=$1 targets=$2
+  shift 2
+  fds_configure "$dir" "$@"
   # shellcheck disable=SC2086
   cmake --build "$dir" -j "$(nproc)" --target $targets
 }

@@ -11,28 +11,48 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 namespace console::testing {
 
+TempDir::TempDir(const std::string& prefix, const std::string& parent) {
+  namespace fs = std::filesystem;
+  const fs::path under = parent.empty() ? fs::temp_directory_path() : fs::path(parent);
+  fs::create_directories(under);
+  std::string pattern = (under / (prefix + ".XXXXXX")).string();
+  if (mkdtemp(pattern.data()) == nullptr)
+    throw std::runtime_error("cannot create a temporary directory " + pattern + ": " + std::strerror(errno));
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  if (keep_) return;
+  // A test may have taken the write permission away to see a failure.
+  std::error_code ignored;
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                               ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
+
 void TempDirTest::SetUp() {
   previous_ = std::filesystem::current_path().string();
-  std::string pattern = (std::filesystem::temp_directory_path() / "fds-test-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  dir_ = pattern;
-  std::filesystem::current_path(dir_);
+  dir_ = std::make_unique<TempDir>();
+  std::filesystem::current_path(dir_->path());
 }
 
 void TempDirTest::TearDown() {
   std::filesystem::current_path(previous_);
-  std::error_code ignored;
-  std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
-                               ignored);
-  std::filesystem::remove_all(dir_, ignored);
+  dir_.reset();
 }
+
+std::string programs_dir() { return FDS_BIN_DIR; }
+
+std::string program_path(const std::string& name) { return programs_dir() + "/" + name; }
 
 namespace {
 
@@ -250,8 +270,18 @@ std::string copy_program(const std::string& name, const std::string& dir) {
   namespace fs = std::filesystem;
   fs::create_directories(dir);
   const fs::path to = fs::path(dir) / name;
-  fs::copy_file(fs::path(FDS_BIN_DIR) / name, to, fs::copy_options::overwrite_existing);
+  fs::copy_file(program_path(name), to, fs::copy_options::overwrite_existing);
   fs::permissions(to, fs::perms::owner_all);
+  return fs::absolute(to).string();
+}
+
+std::string link_program(const std::string& name, const std::string& dir) {
+  namespace fs = std::filesystem;
+  fs::create_directories(dir);
+  const fs::path to = fs::path(dir) / name;
+  std::error_code error;
+  fs::create_hard_link(program_path(name), to, error);
+  if (error) return copy_program(name, dir);
   return fs::absolute(to).string();
 }
 

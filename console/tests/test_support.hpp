@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,18 +13,40 @@
 
 namespace console::testing {
 
+// A fresh directory named PREFIX.XXXXXX below `parent` (the system's
+// temporary directory when empty), removed with everything in it when the
+// object goes, unless kept (to look at a failing case).
+class TempDir {
+ public:
+  explicit TempDir(const std::string& prefix = "fds-test", const std::string& parent = "");
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  void keep() { keep_ = true; }
+
+ private:
+  std::string path_;
+  bool keep_ = false;
+};
+
 // Each test runs in a fresh temporary directory, the current directory of
 // the programs; it is removed afterwards.
 class TempDirTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
-  const std::string& dir() const { return dir_; }
+  const std::string& dir() const { return dir_->path(); }
 
  private:
-  std::string dir_;
+  std::unique_ptr<TempDir> dir_;
   std::string previous_;
 };
+
+// The folder of the build's programs (build/bin), and one program's path.
+std::string programs_dir();
+std::string program_path(const std::string& name);
 
 struct ScriptRun {
   std::string screen;  // everything the dialogue showed (form feed = cleared screen)
@@ -69,9 +92,14 @@ struct ProcessSetup {
 };
 ProcessRun run_process(const std::string& program, const ProcessSetup& setup);
 
-// Copies a program of the build (FDS_BIN_DIR) into `dir` and returns the
+// Copies a program of the build (programs_dir()) into `dir` and returns the
 // copy's path: a program whose own directory the test controls.
 std::string copy_program(const std::string& name, const std::string& dir);
+// The same by a hard link where the file system allows one (a copy
+// otherwise), for a test that only runs the program there. Never a
+// symbolic link, which would lead the program back to build/bin when it
+// looks for files beside itself.
+std::string link_program(const std::string& name, const std::string& dir);
 // Writes an executable shell script.
 void write_script(const std::string& path, const std::string& body);
 

@@ -15,18 +15,18 @@
 
 namespace {
 
+using console::Isa;
+using console::isa_available;
 using dravon::detail::batch_evaluator;
 using dravon::detail::BatchEvaluator;
 using dravon::detail::interpolant_value;
-using dravon::detail::Isa;
-using dravon::detail::isa_available;
 using dravon::detail::Nodes;
 
 bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 std::vector<BatchEvaluator> available_evaluators() {
   std::vector<BatchEvaluator> out;
-  for (Isa isa : {Isa::kScalar, Isa::kSse2, Isa::kAvx2, Isa::kAvx512}) {
+  for (const Isa isa : console::kIsas) {
     if (isa_available(isa)) out.push_back(batch_evaluator(isa));
   }
   return out;

@@ -9,7 +9,7 @@ using console::testing::file_lines;
 using console::testing::run_process;
 using console::testing::script;
 
-const std::string kDravon = std::string(FDS_BIN_DIR) + "/dravon";
+const std::string kDravon = console::testing::program_path("dravon");
 
 class DravonProgram : public console::testing::TempDirTest {};
 

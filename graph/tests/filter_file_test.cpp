@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -51,7 +52,12 @@ TEST(FilterFile, TheHeaderGivesTheSamplingFrequencyAndTheType) {
       "# program = selvani\r\n# design = 2\r\n# type = highpass\r\n# WS = 1000\r\n# FS = 10000\r\n"
       "1 -2 1 1 -0.5 0.25\r\n",
       FilterFileKind::Sections);
-  EXPECT_EQ(designed.filter.type, "Butterworth highpass");
+  EXPECT_EQ(designed.filter.type, "selvani highpass");
+  // Any program's name is taken as it is written.
+  EXPECT_EQ(
+      parse("# program: IIRdesign-2 (elliptic)\n# type = bandpass\n1 0 1 1 0 0.5\n", FilterFileKind::Sections)
+          .filter.type,
+      "IIRdesign-2 bandpass");
   EXPECT_EQ(designed.filter.fs, 10000.0);
   // Its band is the one of the type line, whatever band a later line names.
   const FilterRead remark = parse(
@@ -63,6 +69,114 @@ TEST(FilterFile, TheHeaderGivesTheSamplingFrequencyAndTheType) {
       parse("# highpass from a lowpass prototype\n1 0 1 1 0 0.5\n", FilterFileKind::Sections).filter.type,
       "highpass");
   EXPECT_EQ(parse("# lowpass-like\n1 0 1 1 0 0.5\n", FilterFileKind::Sections).filter.type, "lowpass");
+}
+
+// The header lines the IIR designers write, in their order.
+std::string designed_header(const std::string& type, const std::string& edges, const std::string& rest) {
+  return "# program = tormesk\r\n# design = 1\r\n# type = " + type + "\r\n" + edges + rest +
+         "# order = 3\r\n# frequencies in rad/s, attenuations in dB; the order is that of the lowpass "
+         "prototype\r\n1 0 1 1 0 0.5\r\n";
+}
+
+TEST(FilterFile, TheHeaderGivesTheRequirementsOfTheDesign) {
+  const std::string lowpass_edges = "# WS = 2000\r\n# WP = 1000\r\n";
+  const std::string band_edges = "# WS1 = 1000\r\n# WS2 = 4000\r\n# WP1 = 1500\r\n# WP2 = 3000\r\n";
+  const std::string rest = "# FS = 10000\r\n# AS = 40\r\n# AP = 1\r\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    bool present;
+    BandType band;
+    std::array<double, 2> stop, pass;
+  };
+  const std::vector<Case> cases = {
+      {"lowpass",
+       designed_header("lowpass", lowpass_edges, rest),
+       true,
+       BandType::Lowpass,
+       {2000, 2000},
+       {1000, 1000}},
+      {"highpass",
+       designed_header("highpass", "# WS = 1000\r\n# WP = 2000\r\n", rest),
+       true,
+       BandType::Highpass,
+       {1000, 1000},
+       {2000, 2000}},
+      {"bandpass",
+       designed_header("bandpass", band_edges, rest),
+       true,
+       BandType::Bandpass,
+       {1000, 4000},
+       {1500, 3000}},
+      {"bandstop",
+       designed_header("bandstop", "# WS1 = 1500\r\n# WS2 = 3000\r\n# WP1 = 1000\r\n# WP2 = 4000\r\n", rest),
+       true,
+       BandType::Bandstop,
+       {1500, 3000},
+       {1000, 4000}},
+      {"edges on the wrong sides", designed_header("highpass", lowpass_edges, rest), false, {}, {}, {}},
+      {"a bandpass's edges for a bandstop", designed_header("bandstop", band_edges, rest), false, {}, {}, {}},
+      {"an edge missing",
+       designed_header("bandpass", "# WS1 = 1000\r\n# WS2 = 4000\r\n# WP1 = 1500\r\n", rest),
+       false,
+       {},
+       {},
+       {}},
+      {"an edge beyond FS/2",
+       designed_header("lowpass", "# WS = 6000\r\n# WP = 1000\r\n", rest),
+       false,
+       {},
+       {},
+       {}},
+      {"no AP",
+       designed_header("lowpass", lowpass_edges, "# FS = 10000\r\n# AS = 40\r\n"),
+       false,
+       {},
+       {},
+       {}},
+      {"AP above AS",
+       designed_header("lowpass", lowpass_edges, "# FS = 10000\r\n# AS = 1\r\n# AP = 3\r\n"),
+       false,
+       {},
+       {},
+       {}},
+      {"no FS", designed_header("lowpass", lowpass_edges, "# AS = 40\r\n# AP = 1\r\n"), false, {}, {}, {}},
+      {"no band type",
+       "# WS = 2000, WP = 1000, FS = 10000, AS = 40, AP = 1\n1 0 1 1 0 0.5\n",
+       false,
+       {},
+       {},
+       {}},
+      {"one line of values",
+       "# lowpass: WS = 2000, WP = 1000, FS = 10000, AS = 40, AP = 1\n1 0 1 1 0 0.5\n",
+       true,
+       BandType::Lowpass,
+       {2000, 2000},
+       {1000, 1000}},
+  };
+  for (const Case& c : cases) {
+    const FilterRead r = parse(c.text, FilterFileKind::Sections);
+    ASSERT_TRUE(r.ok) << c.what << ": " << r.error;
+    ASSERT_EQ(r.filter.requirements.has_value(), c.present) << c.what;
+    if (!c.present) continue;
+    EXPECT_EQ(r.filter.requirements->band, c.band) << c.what;
+    EXPECT_EQ(r.filter.requirements->stop, c.stop) << c.what;
+    EXPECT_EQ(r.filter.requirements->pass, c.pass) << c.what;
+    EXPECT_EQ(r.filter.requirements->as, 40.0) << c.what;
+    EXPECT_EQ(r.filter.requirements->ap, 1.0) << c.what;
+    EXPECT_FALSE(r.filter.requirements->hertz) << c.what;
+  }
+  // The unit is the header's: Hz when it says so.
+  const FilterRead hz = parse(
+      "# type = lowpass\n# WS = 200\n# WP = 100\n# FS = 1000\n# AS = 60\n# AP = 0.5\n"
+      "# frequencies in Hz, attenuations in dB\n1 0 1 1 0 0.5\n",
+      FilterFileKind::Sections);
+  ASSERT_TRUE(hz.filter.requirements.has_value());
+  EXPECT_TRUE(hz.filter.requirements->hertz);
+  EXPECT_EQ(hz.filter.requirements->as, 60.0);
+  // The header's lines are kept as read, for a program that copies them.
+  EXPECT_EQ(hz.filter.header.front(), "# type = lowpass");
+  EXPECT_EQ(hz.filter.header.size(), 7u);
 }
 
 TEST(FilterFile, ReadsRowsCommentsAndRecordsAnywhereTheyMayStand) {

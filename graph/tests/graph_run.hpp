@@ -7,7 +7,7 @@
 
 namespace graph::testing {
 
-inline const std::string kGraph = std::string(FDS_BIN_DIR) + "/GRAPH";
+inline const std::string kGraph = console::testing::program_path("GRAPH");
 
 // GRAPH with one argument in the current folder, its standard output in
 // "out" and its standard error in "err"; its exit status.

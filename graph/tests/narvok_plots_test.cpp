@@ -32,14 +32,14 @@ int polyline_point_count(const std::string& svg) {
 }
 
 TEST_F(NarvokPlots, LowpassWithAllPlotsLeavesThreeSvgFiles) {
-  const std::string narvok = std::string(FDS_BIN_DIR) + "/narvok";
+  const std::string narvok = console::testing::program_path("narvok");
   if (!std::filesystem::exists(narvok)) GTEST_SKIP() << narvok << " is not built";
 
   // Any key; plot type 3 (both); magnitude plot type 3 (both); no log;
   // lowpass; rectangular window; 21 coefficients; cutoff .25; quit.
   // GRAPH is only reachable through PATH: the folder holds no copy.
   const console::testing::ProcessRun run =
-      run_process(narvok, "\n3\n3\n0\n1\n1\n21\n.25\n\n", std::string(FDS_BIN_DIR));
+      run_process(narvok, "\n3\n3\n0\n1\n1\n21\n.25\n\n", console::testing::programs_dir());
   ASSERT_NE(run.output.find("The Design is Completed"), std::string::npos) << run.output;
 
   for (const std::string name : {"LINPLOT", "LOGPLOT", "PHAPLOT"}) {

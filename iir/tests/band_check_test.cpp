@@ -63,7 +63,8 @@ TEST(BandCheck, EvaluationKeepsItsAccuracyNextToPlusMinusOne) {
 TEST(BandCheck, WorstPointsAtTheEdges) {
   const std::vector<Biquad> halfband = {{{0.5, 0.5, 0}, {1, 0, 0}}};
   const BandEdges edges{.wp = 2500, .ws = 4500};
-  const BandCheck check = check_bands(halfband, bands_of(kLowpass, edges, 10000), 10000, 16.12, 3.0);
+  const BandCheck check =
+      check_bands(halfband, bands_of(FilterType::kLowpass, edges, 10000), 10000, 16.12, 3.0);
   EXPECT_NEAR(check.log10_peak, 0.0, 1e-15);
   EXPECT_EQ(check.peak_frequency, 0.0);
   ASSERT_EQ(check.bands.size(), 2u);

@@ -27,20 +27,20 @@ TEST(BilinearTransform, StructuralIdentitiesOfEveryType) {
         EXPECT_EQ(s.b1, 1.0f);
         EXPECT_EQ(s.b2, 0.0f);
         EXPECT_EQ(s.a2, 0.0f);
-        EXPECT_EQ(s.a1, c.type == kLowpass ? s.a0 : -s.a0);
+        EXPECT_EQ(s.a1, c.type == FilterType::kLowpass ? s.a0 : -s.a0);
         continue;
       }
       EXPECT_EQ(s.b2, 1.0f);
       switch (c.type) {
-        case kLowpass:
+        case FilterType::kLowpass:
           EXPECT_EQ(s.a0, s.a2);
           EXPECT_EQ(s.a1, 2.0f * s.a0);
           break;
-        case kHighpass:
+        case FilterType::kHighpass:
           EXPECT_EQ(s.a0, s.a2);
           EXPECT_EQ(s.a1, -2.0f * s.a0);
           break;
-        case kBandpass:
+        case FilterType::kBandpass:
           EXPECT_EQ(s.a1, 0.0f);
           EXPECT_EQ(s.a0, -s.a2);
           break;
@@ -56,7 +56,7 @@ TEST(CoefficientReport, LayoutOfHeadingAndSections) {
   f.sections[0] = {0.5f, 0.5f, 0.0f, -0.25f, 1.0f, 0.0f};
   f.sections[11].a0 = -0.5f;
   f.sections[11].b2 = 1.0f;
-  const std::vector<std::string> r = report_records(kLowpass, f);
+  const std::vector<std::string> r = report_records(FilterType::kLowpass, f);
   ASSERT_EQ(r.size(), 2u + 12u * 9u);
   const std::vector<std::string> head(r.begin(), r.begin() + 11);
   EXPECT_EQ(head, (std::vector<std::string>{
@@ -76,9 +76,9 @@ TEST(CoefficientReport, LayoutOfHeadingAndSections) {
   EXPECT_EQ(r[2 + 11 * 9 + 2], " A0(12) =  -.5000000E+00");
   EXPECT_EQ(r.back(), " ");
 
-  EXPECT_EQ(report_records(kHighpass, f)[0], " HIGH_PASS FILTER COEFFICIENTS");
-  EXPECT_EQ(report_records(kBandpass, f)[0], " BAND_PASS FILTER COEEFICIENTS");
-  EXPECT_EQ(report_records(kBandstop, f)[0], " BAND_STOP FILTER COEFFICIENTS");
+  EXPECT_EQ(report_records(FilterType::kHighpass, f)[0], " HIGH_PASS FILTER COEFFICIENTS");
+  EXPECT_EQ(report_records(FilterType::kBandpass, f)[0], " BAND_PASS FILTER COEEFICIENTS");
+  EXPECT_EQ(report_records(FilterType::kBandstop, f)[0], " BAND_STOP FILTER COEFFICIENTS");
 }
 
 }  // namespace

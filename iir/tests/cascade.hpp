@@ -13,7 +13,7 @@ namespace iir::testing {
 
 struct Case {
   const char* name;
-  int32_t type;
+  FilterType type;
   Request request;
 };
 

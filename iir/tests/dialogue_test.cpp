@@ -243,14 +243,14 @@ TEST_F(TormeskDialogue, OrderAboveTheLimitNamesBoth) {
 TEST_F(TormeskDialogue, LogThatCannotBeCreatedEndsBeforeTheMenu) {
   std::filesystem::create_directory("tormesk.log");
   const auto r = run({"", "0"});
-  EXPECT_EQ(r.status, console::kStatusStopped);
+  EXPECT_EQ(r.status, console::kStatusWriteFailed);
   EXPECT_NE(r.screen.find("\"tormesk.log\""), std::string::npos);
   EXPECT_EQ(r.screen.find("Select the type of IIR Filter...."), std::string::npos);
 }
 
 TEST_F(TormeskDialogue, RealProgramOnAPipe) {
   const auto p = console::testing::run_process(
-      std::string(FDS_BIN_DIR) + "/tormesk",
+      console::testing::program_path("tormesk"),
       script({"", "3", "1000", "3000", "1500", "2000", "10000", "40", "1", "0"}));
   EXPECT_EQ(p.exit_status, 0) << p.output;
   const auto log = file_lines("tormesk.log");

@@ -16,7 +16,7 @@ namespace {
 using namespace iir::testing;
 
 const ZpkReference kReferences[] = {
-    {{"lowpass, odd order", kLowpass, lowpass_spec(1000, 2000, 10000, 40, 1)},
+    {{"lowpass, odd order", FilterType::kLowpass, lowpass_spec(1000, 2000, 10000, 40, 1)},
      kChebyshev,
      5,
      0.00029205599850137733,
@@ -24,13 +24,13 @@ const ZpkReference kReferences[] = {
       {0.79721385540159329, 0.33206154297691964},
       {0.82804981639560404, 0}},
      {{-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}}},
-    {{"highpass, even order", kHighpass, lowpass_spec(2000, 1000, 10000, 30, 0.5)},
+    {{"highpass, even order", FilterType::kHighpass, lowpass_spec(2000, 1000, 10000, 30, 0.5)},
      kChebyshev,
      4,
      0.12926985604483177,
      {{-0.11434532106095299, 0.4079364567244208}, {0.29014124733951907, 0.7998664288249534}},
      {{1, 0}, {1, 0}, {1, 0}, {1, 0}}},
-    {{"bandpass, odd order", kBandpass, band_spec(1000, 3000, 1500, 2000, 10000, 40, 1)},
+    {{"bandpass, odd order", FilterType::kBandpass, band_spec(1000, 3000, 1500, 2000, 10000, 40, 1)},
      kChebyshev,
      3,
      0.0016409874207637691,
@@ -38,7 +38,7 @@ const ZpkReference kReferences[] = {
       {0.42628469914890771, 0.82043049146163949},
       {0.56408347681807702, 0.78339550627791887}},
      {{-1, 0}, {-1, 0}, {-1, 0}, {1, 0}, {1, 0}, {1, 0}}},
-    {{"bandstop, even order", kBandstop, band_spec(1500, 2000, 1000, 3000, 10000, 40, 0.5)},
+    {{"bandstop, even order", FilterType::kBandstop, band_spec(1500, 2000, 1000, 3000, 10000, 40, 0.5)},
      kChebyshev,
      4,
      0.1292698560448319,
@@ -51,7 +51,7 @@ const ZpkReference kReferences[] = {
       {0.38196601125010526, 0.92417637183044488},
       {0.38196601125010526, 0.92417637183044488}}},
     // Poles within 3e-4 of z = 1, where the single-precision report fails.
-    {{"lowpass, passband edge near 0", kLowpass, lowpass_spec(1, 1.5, 10000, 40, 1)},
+    {{"lowpass, passband edge near 0", FilterType::kLowpass, lowpass_spec(1, 1.5, 10000, 40, 1)},
      kChebyshev,
      7,
      9.2716253296653907e-27,
@@ -96,12 +96,13 @@ TEST(ExactChebyshevDesign, SectionsFollowTheReportOrder) {
 // the cascade still peaks at 1.
 TEST(ExactChebyshevDesign, AGainBeyondTheDoubleRangeIsSpreadOverTheSections) {
   const Request r = lowpass_spec(1, 1.5f, 10000, 40, 1);
-  const ExactDesign d = exact_design(kLowpass, r, 99, chebyshev_exact(99, r.ap), AnalogueFilter{});
+  const ExactDesign d =
+      exact_design(FilterType::kLowpass, r, 99, chebyshev_exact(99, r.ap), AnalogueFilter{});
   EXPECT_EQ(d.gain, 0.0);
   ASSERT_EQ(d.sections.size(), 50u);
   for (const Biquad& q : d.sections)
     for (double b : q.b) EXPECT_TRUE(b == 0.0 || std::isnormal(b)) << b;
-  EXPECT_NEAR(check_cascade(d.sections, kLowpass, r).log10_peak, 0.0, 1e-5);
+  EXPECT_NEAR(check_cascade(d.sections, FilterType::kLowpass, r).log10_peak, 0.0, 1e-5);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ using console::testing::file_lines;
 using console::testing::run_process;
 using console::testing::script;
 
-const std::string kNarvok = std::string(FDS_BIN_DIR) + "/narvok";
+const std::string kNarvok = console::testing::program_path("narvok");
 
 class NarvokProgram : public console::testing::TempDirTest {};
 

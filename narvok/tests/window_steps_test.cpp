@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "console/read_field.hpp"
 #include "console/tests/test_support.hpp"
+#include "narvok/wdesig.hpp"
 
 namespace narvok {
 namespace {
@@ -45,7 +48,7 @@ struct StepRun {
 // window type 7 (param_n before, n after the odd-length rule), w set to 1.
 class WindowStepTest : public console::testing::TempDirTest {
  protected:
-  StepRun run(int32_t window_type, int32_t n, const std::string& answers, int32_t param_n = 0) {
+  StepRun run(WindowType window_type, int32_t n, const std::string& answers, int32_t param_n = 0) {
     StepRun r{};
     r.w.fill(-7.0f);  // untouched slots stay recognisable
     const int32_t nh = (n + 1) / 2;
@@ -54,7 +57,8 @@ class WindowStepTest : public console::testing::TempDirTest {
     EXPECT_TRUE(log.create("narvok.LOG"));
     const auto script = run_script(
         [&](console::Console& c) {
-          if (window_type == kChebyshev) r.setup = chebyshev_entry(c, &log, param_n ? param_n : n, n);
+          if (window_type == WindowType::kChebyshev)
+            r.setup = chebyshev_entry(c, &log, param_n ? param_n : n, n);
           window_step(c, &log, window_type, n, nh, n % 2, r.w, r.setup);
         },
         answers);
@@ -70,7 +74,7 @@ TEST_F(WindowStepTest, ReportLinesLogLinesAndWindowOfEachType) {
   const std::string alpha_prompt = "SPECIFY ALPHA FOR GENERALIZED HAMMING WINDOW";
   const std::string att_prompt = "SPECIFY ATTENUATION IN DB FOR KAISER WINDOW";
   struct Row {
-    int32_t type;
+    WindowType type;
     int32_t n;
     std::string answers;
     Lines screen;
@@ -79,11 +83,11 @@ TEST_F(WindowStepTest, ReportLinesLogLinesAndWindowOfEachType) {
     float w;
   };
   const Row rows[] = {
-      {kRectangular, 21, "", {"RECTANGULAR WINDOW-NF=  21"}, {}, 11, 1.0f},
-      {kTriangular, 20, "", {"TRIANGULAR WINDOW-NF=  20"}, {}, 10, 0.05f},
-      {kHamming, 21, "", {"HAMMING WINDOW-NF=  21", "ALPHA =       .5400000"}, {}, 11, 0.08f},
+      {WindowType::kRectangular, 21, "", {"RECTANGULAR WINDOW-NF=  21"}, {}, 11, 1.0f},
+      {WindowType::kTriangular, 20, "", {"TRIANGULAR WINDOW-NF=  20"}, {}, 10, 0.05f},
+      {WindowType::kHamming, 21, "", {"HAMMING WINDOW-NF=  21", "ALPHA =       .5400000"}, {}, 11, 0.08f},
       // Out-of-range alphas are asked again silently; 1 gives all ones.
-      {kGeneralizedHamming,
+      {WindowType::kGeneralizedHamming,
        21,
        "1.5\n-0.1\n1.\n",
        {alpha_prompt, alpha_prompt, alpha_prompt, "GENERALIZED HAMMING WINDOW-NF=  21",
@@ -92,7 +96,7 @@ TEST_F(WindowStepTest, ReportLinesLogLinesAndWindowOfEachType) {
        11,
        1.0f},
       // "54" has implied decimals: 0.0000054, accepted; the ends are 2*alpha - 1.
-      {kGeneralizedHamming,
+      {WindowType::kGeneralizedHamming,
        21,
        "54\n",
        {alpha_prompt, "GENERALIZED HAMMING WINDOW-NF=  21", "ALPHA =       .0000054"},
@@ -100,16 +104,16 @@ TEST_F(WindowStepTest, ReportLinesLogLinesAndWindowOfEachType) {
        11,
        -0.9999892f},
       // The report names the filter's length; the window is the one of N + 2.
-      {kHann, 21, "", {"HANNING WINDOW-NF=  21", "ALPHA =       .5000000"}, {}, 11, 0.0202535f},
+      {WindowType::kHann, 21, "", {"HANNING WINDOW-NF=  21", "ALPHA =       .5000000"}, {}, 11, 0.0202535f},
       // "60" reads 0.000006 and is asked again.
-      {kKaiser,
+      {WindowType::kKaiser,
        21,
        "60\n60.\n",
        {att_prompt, att_prompt, "KAISER WINDOW-NF=  21", "ATT=     60.0000000BETA=      5.6532600"},
        {" Attenuation in dB for Kaiser Window:", "                  60.0000000 dB"},
        11,
        1.0f / 49.0485f},
-      {kKaiser,
+      {WindowType::kKaiser,
        20,
        "4.9\n75.1\n5.\n",
        {att_prompt, att_prompt, att_prompt, "KAISER WINDOW-NF=  20",
@@ -120,28 +124,28 @@ TEST_F(WindowStepTest, ReportLinesLogLinesAndWindowOfEachType) {
   };
   for (const Row& row : rows) {
     const StepRun r = run(row.type, row.n, row.answers);
-    EXPECT_EQ(r.status, console::kStatusCompleted) << "type " << row.type;
-    EXPECT_EQ(r.screen, row.screen) << "type " << row.type;
-    EXPECT_EQ(r.log, row.log) << "type " << row.type;
-    EXPECT_NEAR(r.w[row.k - 1], row.w, 2e-6f) << "type " << row.type << " N=" << row.n;
+    EXPECT_EQ(r.status, console::kStatusCompleted) << "type " << static_cast<int32_t>(row.type);
+    EXPECT_EQ(r.screen, row.screen) << "type " << static_cast<int32_t>(row.type);
+    EXPECT_EQ(r.log, row.log) << "type " << static_cast<int32_t>(row.type);
+    EXPECT_NEAR(r.w[row.k - 1], row.w, 2e-6f) << "type " << static_cast<int32_t>(row.type) << " N=" << row.n;
   }
 }
 
 TEST_F(WindowStepTest, HannWindowUsesTheExtraSlotAtTheTopLength) {
-  const StepRun top = run(kHann, 1024, "");
+  const StepRun top = run(WindowType::kHann, 1024, "");
   EXPECT_EQ(top.screen, (Lines{"HANNING WINDOW-NF=1024", "ALPHA =       .5000000"}));
   EXPECT_GT(top.w[511], 0.0f);
   EXPECT_NEAR(top.w[512], 0.0f, 1e-6f);  // the 513th value, computed but not applied
 
   // One longer would need a 514th value: the window still fits and is right.
-  const StepRun beyond = run(kHann, 1025, "");
+  const StepRun beyond = run(WindowType::kHann, 1025, "");
   EXPECT_NEAR(beyond.w[512], 0.5 + 0.5 * std::cos(2 * 3.14159265358979 * 512 / 1026), 1e-6);
 }
 
 TEST_F(WindowStepTest, ChebyshevRipplesAndWidthsAreAskedAgainSeparately) {
   // "4" and "40" (0.000004) are refused ripples, "40." is accepted; widths
   // 0 and 0.5 are refused without asking the ripple again.
-  const StepRun r = run(kChebyshev, 21, "4\n40\n40.\n0\n0.5\n0.1\n");
+  const StepRun r = run(WindowType::kChebyshev, 21, "4\n40\n40.\n0\n0.5\n0.1\n");
   const std::string ripple = "SPECIFY CHEBYSHEV RIPPLE IN DB -->";
   const std::string width = "SPECIFY TRANSITION WIDTH -->";
   EXPECT_EQ(r.screen, (Lines{ripple, ripple, ripple, width, width, width, "CHEBYSHEV WINDOW-NF=  21",
@@ -155,8 +159,8 @@ TEST_F(WindowStepTest, ChebyshevRipplesAndWidthsAreAskedAgainSeparately) {
 }
 
 TEST_F(WindowStepTest, ChebyshevRippleDoesNotChangeTheDesign) {
-  const StepRun low = run(kChebyshev, 21, "5.\n0.1\n");
-  const StepRun high = run(kChebyshev, 21, "75.\n0.1\n");
+  const StepRun low = run(WindowType::kChebyshev, 21, "5.\n0.1\n");
+  const StepRun high = run(WindowType::kChebyshev, 21, "75.\n0.1\n");
   EXPECT_EQ(low.screen.back(), high.screen.back());
   for (int32_t k = 0; k < 11; ++k) EXPECT_EQ(low.w[k], high.w[k]) << k;
 }
@@ -164,7 +168,7 @@ TEST_F(WindowStepTest, ChebyshevRippleDoesNotChangeTheDesign) {
 TEST_F(WindowStepTest, ChebyshevParametersBelongToTheEnteredLength) {
   // Highpass entered with N = 20: DP is the one of length 20, the window
   // has the 21 coefficients of the final length.
-  const StepRun r = run(kChebyshev, 21, "40.\n0.1\n", 20);
+  const StepRun r = run(WindowType::kChebyshev, 21, "40.\n0.1\n", 20);
   EXPECT_EQ(r.screen.back(), "DP=       .0046452DF=       .1000000");
   EXPECT_EQ(r.screen[r.screen.size() - 2], "CHEBYSHEV WINDOW-NF=  21");
   EXPECT_EQ(r.setup.xn, 19.0f);
@@ -194,7 +198,8 @@ TEST_F(WindowStepTest, ChebyshevWidthOutsideSinglePrecisionIsRefusedWithItsLimit
   const std::string width = "SPECIFY TRANSITION WIDTH -->";
   for (const Row& row : rows) {
     const std::string limit = named_width(row.message);
-    const StepRun r = run(kChebyshev, row.n, "40.\n" + row.width + "\n" + limit + "\n", row.param_n);
+    const StepRun r =
+        run(WindowType::kChebyshev, row.n, "40.\n" + row.width + "\n" + limit + "\n", row.param_n);
     ASSERT_EQ(r.status, console::kStatusCompleted) << row.message;
     ASSERT_GE(r.screen.size(), 5u);
     EXPECT_EQ(r.screen[0], "SPECIFY CHEBYSHEV RIPPLE IN DB -->");  // the ripple is asked once
@@ -217,13 +222,47 @@ TEST_F(WindowStepTest, NothingIsLoggedWhenLoggingIsOff) {
   const auto script = run_script(
       [&](console::Console& c) {
         const ChebyshevSetup s = chebyshev_entry(c, nullptr, 21, 21);
-        window_step(c, nullptr, kChebyshev, 21, 11, 1, w, s);
-        window_step(c, nullptr, kGeneralizedHamming, 21, 11, 1, w, s);
-        window_step(c, nullptr, kKaiser, 21, 11, 1, w, s);
+        window_step(c, nullptr, WindowType::kChebyshev, 21, 11, 1, w, s);
+        window_step(c, nullptr, WindowType::kGeneralizedHamming, 21, 11, 1, w, s);
+        window_step(c, nullptr, WindowType::kKaiser, 21, 11, 1, w, s);
       },
       "40.\n0.1\n0.5\n60.\n");
   EXPECT_EQ(script.status, console::kStatusCompleted);
   EXPECT_FALSE(console::testing::file_exists("narvok.LOG"));
+}
+
+// The window list is the menu: answer k is its k-th window, numbered as the
+// menu line says; no answer beyond it is a window.
+TEST(WindowList, MenuAnswersFollowTheList) {
+  for (std::size_t k = 0; k < kWindows.size(); ++k) {
+    const int32_t answer = static_cast<int32_t>(k + 1);
+    EXPECT_EQ(window_from_menu(answer), kWindows[k].type) << answer;
+    EXPECT_EQ(static_cast<int32_t>(kWindows[k].type), answer);
+    EXPECT_EQ(kWindows[k].menu_line.substr(0, 4), std::to_string(answer) + " = ");
+    EXPECT_EQ(&window_entry(kWindows[k].type), &kWindows[k]);
+  }
+  for (const int32_t answer : {0, -1, static_cast<int32_t>(kWindows.size()) + 1})
+    EXPECT_EQ(window_from_menu(answer), std::nullopt) << answer;
+  EXPECT_THROW(window_entry(static_cast<WindowType>(0)), std::invalid_argument);
+}
+
+// The designer's length bounds come from the window list: 2 is refused by
+// every window, and 0 by all but the Dolph-Chebyshev window, whose list
+// entry refuses 1 and 2 alone (it then asks its cutoff).
+TEST(WindowList, DesignerLengthBoundsFollowTheList) {
+  for (const WindowEntry& window : kWindows) {
+    for (const int32_t n : {2, 0}) {
+      int32_t length = n;
+      CoefficientArray c{};
+      const auto run = run_script(
+          [&](console::Console& con) { wdesig(con, nullptr, length, FilterType::kLowpass, window.type, c); },
+          "");
+      const bool refused = n == 2 || window.type != WindowType::kChebyshev;
+      EXPECT_EQ(run.screen.find("IS OUTOF BOUND") != std::string::npos, refused)
+          << window.menu_line << " N=" << n << "\n"
+          << run.screen;
+    }
+  }
 }
 
 }  // namespace

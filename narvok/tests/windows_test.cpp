@@ -301,21 +301,21 @@ TEST(Chebyshev, EveryTransformVariantGivesTheReferenceWindow) {
                       // rounding boundary of single precision: it must come from the library.
                       {324, 0.001f},
                       {767, 0.001f}};
-  const TransformIsa variants[] = {TransformIsa::Sse2, TransformIsa::Avx2, TransformIsa::Avx512};
+  const console::Isa variants[] = {console::Isa::sse2, console::Isa::avx2, console::Isa::avx512};
   for (const Row& r : rows) {
     const float df = r.df > 0.0f ? r.df : chebyshev_largest_width(r.n, r.n);
     ASSERT_EQ(chebyshev_fit(r.n, r.n, df), ChebyshevFit::Fits) << "N=" << r.n << " DF=" << df;
     const ChebyshevParameters p = chparm(r.n, df);
     const int32_t nh = half_length(r.n);
     Half reference{};
-    wcheby(r.n, reference, nh, parity_of(r.n), p.dp, p.x0, TransformIsa::Reference);
-    for (const TransformIsa isa : variants) {
-      if (!transform_isa_available(isa)) continue;
+    wcheby(r.n, reference, nh, parity_of(r.n), p.dp, p.x0, console::Isa::scalar);
+    for (const console::Isa isa : variants) {
+      if (!console::isa_available(isa)) continue;
       Half w{};
       wcheby(r.n, w, nh, parity_of(r.n), p.dp, p.x0, isa);
       for (int32_t k = 0; k < nh; ++k) {
         ASSERT_EQ(std::bit_cast<uint32_t>(w[k]), std::bit_cast<uint32_t>(reference[k]))
-            << transform_isa_name(isa) << " N=" << r.n << " DF=" << df << " k=" << k + 1 << ": " << w[k]
+            << console::isa_name(isa) << " N=" << r.n << " DF=" << df << " k=" << k + 1 << ": " << w[k]
             << " instead of " << reference[k];
       }
     }

@@ -75,7 +75,7 @@ TEST_F(DesignCheckDialogue, FaultyReportsAreFlaggedAndFilterSosMeetsTheSpecifica
   struct Row {
     const char* name;
     const Program& program;
-    int32_t type;
+    iir::FilterType type;
     iir::Request request;
     std::vector<std::string> answers;
     std::vector<std::string> warnings;
@@ -91,7 +91,7 @@ TEST_F(DesignCheckDialogue, FaultyReportsAreFlaggedAndFilterSosMeetsTheSpecifica
   const Row rows[] = {
       {"tormesk lowpass, passband edge near 0",
        kTormesk,
-       iir::kLowpass,
+       iir::FilterType::kLowpass,
        lowpass(1.5f, 1),
        {"1", "1.5", "1", "10000", "40", "1"},
        {" Warning: Filter Section Number  2 has a pole on or outside the unit circle (modulus 1.0006006)",
@@ -100,7 +100,7 @@ TEST_F(DesignCheckDialogue, FaultyReportsAreFlaggedAndFilterSosMeetsTheSpecifica
         use_them}},
       {"tormesk highpass, passband edge near FS/2",
        kTormesk,
-       iir::kHighpass,
+       iir::FilterType::kHighpass,
        lowpass(4999.25f, 4999.5f),
        {"2", "4999.25", "4999.5", "10000", "40", "1"},
        {" Warning: Filter Section Number  2 has a pole on or outside the unit circle (modulus 1.0004928)",
@@ -111,7 +111,7 @@ TEST_F(DesignCheckDialogue, FaultyReportsAreFlaggedAndFilterSosMeetsTheSpecifica
         use_them}},
       {"selvani lowpass, passband edge near 0",
        kSelvani,
-       iir::kLowpass,
+       iir::FilterType::kLowpass,
        lowpass(0.3f, 0.2f),
        {"1", "0.3", "0.2", "10000", "40", "1"},
        {" Warning: Filter Section Number  1 has a pole on or outside the unit circle (modulus 1.0002113)",
@@ -121,7 +121,7 @@ TEST_F(DesignCheckDialogue, FaultyReportsAreFlaggedAndFilterSosMeetsTheSpecifica
         use_them}},
       {"tormesk bandpass missing AP",
        kTormesk,
-       iir::kBandpass,
+       iir::FilterType::kBandpass,
        bandpass,
        {"3", "5", "40", "10", "20", "10000", "40", "1"},
        {" Warning: the reported sections give 1.1466130 dB at the passband edge 20.0000000 (at most "
@@ -223,7 +223,7 @@ TEST_F(DesignCheckDialogue, FilterSosThatCannotBeWrittenIsANoticeAndTheDesignsGo
   std::filesystem::create_directory("filter.sos");
   const auto r = run_script(iir::run_tormesk, script({"", "3", "5", "40", "10", "20", "10000", "40", "1", "1",
                                                       "2000", "1000", "10000", "40", "1", "0"}));
-  ASSERT_EQ(r.status, 0);
+  ASSERT_EQ(r.status, console::kStatusWriteFailed);
   EXPECT_NE(r.screen.find("\nCannot write \"filter.sos\": "), std::string::npos);
   const std::vector<std::string> log = file_lines("tormesk.log");
   EXPECT_EQ(std::count(log.begin(), log.end(), " LOW_PASS FILTER COEFFICIENTS"), 1);

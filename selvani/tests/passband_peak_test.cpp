@@ -73,17 +73,17 @@ double plain_peak(const std::vector<Biquad>& sections,
   return best;
 }
 
-std::vector<std::pair<double, double>> passband_angles(int32_t type, const Request& r) {
+std::vector<std::pair<double, double>> passband_angles(iir::FilterType type, const Request& r) {
   const double k = 2.0 * std::numbers::pi / r.fs, half = r.fs / 2.0;
   switch (type) {
-    case iir::kLowpass: return {{0.0, r.wp * k}};
-    case iir::kHighpass: return {{r.wp * k, half * k}};
-    case iir::kBandpass: return {{r.wp1 * k, r.wp2 * k}};
+    case iir::FilterType::kLowpass: return {{0.0, r.wp * k}};
+    case iir::FilterType::kHighpass: return {{r.wp * k, half * k}};
+    case iir::FilterType::kBandpass: return {{r.wp1 * k, r.wp2 * k}};
     default: return {{0.0, r.wp1 * k}, {r.wp2 * k, half * k}};
   }
 }
 
-void expect_plain_results(const std::vector<Biquad>& sections, int32_t type, const Request& r) {
+void expect_plain_results(const std::vector<Biquad>& sections, iir::FilterType type, const Request& r) {
   const iir::CascadeCheck check = iir::check_cascade(sections, type, r);
   const double peak = plain_peak(sections, passband_angles(type, r));
   if (std::isnan(peak)) {
@@ -104,21 +104,25 @@ void expect_plain_results(const std::vector<Biquad>& sections, int32_t type, con
 TEST(PassbandPeak, DesignsGiveThePlainSearchsResults) {
   struct Row {
     const char* name;
-    int32_t type;
+    iir::FilterType type;
     Request request;
     bool butterworth;
   };
   const Row rows[] = {
-      {"Butterworth bandstop order 10", iir::kBandstop, band_spec(1690, 1910, 1600, 2000, 10000, 40, 1),
+      {"Butterworth bandstop order 10", iir::FilterType::kBandstop,
+       band_spec(1690, 1910, 1600, 2000, 10000, 40, 1), true},
+      {"Butterworth lowpass, high order", iir::FilterType::kLowpass,
+       lowpass_spec(1000, 1150, 10000, 60, 0.5f), true},
+      {"Butterworth highpass near FS/2", iir::FilterType::kHighpass,
+       lowpass_spec(4999.5f, 4999.25f, 10000, 40, 1), true},
+      {"Butterworth bandpass", iir::FilterType::kBandpass, band_spec(1000, 3000, 1500, 2000, 10000, 50, 0.5f),
        true},
-      {"Butterworth lowpass, high order", iir::kLowpass, lowpass_spec(1000, 1150, 10000, 60, 0.5f), true},
-      {"Butterworth highpass near FS/2", iir::kHighpass, lowpass_spec(4999.5f, 4999.25f, 10000, 40, 1), true},
-      {"Butterworth bandpass", iir::kBandpass, band_spec(1000, 3000, 1500, 2000, 10000, 50, 0.5f), true},
-      {"Chebyshev bandstop order 10", iir::kBandstop, band_spec(1690, 1910, 1600, 2000, 10000, 70, 0.1f),
-       false},
-      {"Chebyshev lowpass near 0", iir::kLowpass, lowpass_spec(1, 1.5f, 10000, 40, 1), false},
-      {"Chebyshev bandpass", iir::kBandpass, band_spec(5, 40, 10, 20, 10000, 40, 1), false},
-      {"Chebyshev highpass, high order", iir::kHighpass, lowpass_spec(2000, 1900, 10000, 80, 0.01f), false},
+      {"Chebyshev bandstop order 10", iir::FilterType::kBandstop,
+       band_spec(1690, 1910, 1600, 2000, 10000, 70, 0.1f), false},
+      {"Chebyshev lowpass near 0", iir::FilterType::kLowpass, lowpass_spec(1, 1.5f, 10000, 40, 1), false},
+      {"Chebyshev bandpass", iir::FilterType::kBandpass, band_spec(5, 40, 10, 20, 10000, 40, 1), false},
+      {"Chebyshev highpass, high order", iir::FilterType::kHighpass,
+       lowpass_spec(2000, 1900, 10000, 80, 0.01f), false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -163,7 +167,7 @@ TEST(PassbandPeak, ExtremeCascadesGiveThePlainSearchsResults) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    expect_plain_results(row.sections, iir::kLowpass, r);
+    expect_plain_results(row.sections, iir::FilterType::kLowpass, r);
   }
 }
 

@@ -17,13 +17,13 @@ using namespace iir;
 using namespace iir::testing;
 
 const Case kCases[] = {
-    {"lowpass odd", kLowpass, lowpass_spec(1000, 2000, 10000, 40, 1)},
-    {"lowpass even", kLowpass, lowpass_spec(1000, 2000, 10000, 40, 3.0103f)},
-    {"highpass", kHighpass, lowpass_spec(2000, 1000, 10000, 40, 1)},
-    {"bandpass", kBandpass, band_spec(1000, 3000, 1500, 2000, 10000, 40, 1)},
-    {"bandpass stopband at FS/2", kBandpass, band_spec(1000, 5000, 1500, 2000, 10000, 30, 0.5f)},
-    {"bandstop", kBandstop, band_spec(1500, 2000, 1000, 3000, 10000, 40, 1)},
-    {"bandstop narrow", kBandstop, band_spec(1690, 1910, 1600, 2000, 10000, 50, 0.5f)},
+    {"lowpass odd", FilterType::kLowpass, lowpass_spec(1000, 2000, 10000, 40, 1)},
+    {"lowpass even", FilterType::kLowpass, lowpass_spec(1000, 2000, 10000, 40, 3.0103f)},
+    {"highpass", FilterType::kHighpass, lowpass_spec(2000, 1000, 10000, 40, 1)},
+    {"bandpass", FilterType::kBandpass, band_spec(1000, 3000, 1500, 2000, 10000, 40, 1)},
+    {"bandpass stopband at FS/2", FilterType::kBandpass, band_spec(1000, 5000, 1500, 2000, 10000, 30, 0.5f)},
+    {"bandstop", FilterType::kBandstop, band_spec(1500, 2000, 1000, 3000, 10000, 40, 1)},
+    {"bandstop narrow", FilterType::kBandstop, band_spec(1690, 1910, 1600, 2000, 10000, 50, 0.5f)},
 };
 
 // The frequency of the peak (lowpass, highpass, bandpass) or the notch
@@ -31,8 +31,8 @@ const Case kCases[] = {
 double centre(const Case& c) {
   const DesignTargets t = compute_design_targets(c.type, c.request, pi_constant());
   switch (c.type) {
-    case kLowpass: return 0.0;
-    case kHighpass: return c.request.fs / 2.0;
+    case FilterType::kLowpass: return 0.0;
+    case FilterType::kHighpass: return c.request.fs / 2.0;
     default: return c.request.fs / M_PI * std::atan(std::sqrt(static_cast<double>(t.w0sq)));
   }
 }
@@ -53,7 +53,7 @@ TEST(ButterworthCascade, MeetsTheSpecificationForEveryType) {
     const DesignOutcome out = run_design(c, kButterworth);
     ASSERT_EQ(out.status, DesignStatus::Ok);
     const double fs = c.request.fs;
-    const double peak_at = c.type == kBandstop ? 0.0 : centre(c);
+    const double peak_at = c.type == FilterType::kBandstop ? 0.0 : centre(c);
     const double peak = magnitude(out.filter, peak_at, fs);
 
     const bool band = is_band_type(c.type);
@@ -67,7 +67,7 @@ TEST(ButterworthCascade, MeetsTheSpecificationForEveryType) {
 
     // Away from the peak (notch) the magnitude only falls (rises).
     const double mid = centre(c);
-    if (c.type == kBandstop) {
+    if (c.type == FilterType::kBandstop) {
       EXPECT_TRUE(monotonic(out.filter, fs, 0.0, mid));
       EXPECT_TRUE(monotonic(out.filter, fs, fs / 2.0, mid));
     } else {

@@ -40,7 +40,7 @@ TEST_F(SelvaniDialogue, PassbandRippleTextsAndReport) {
 
 TEST_F(SelvaniDialogue, RealProgramOnAPipe) {
   const auto p = console::testing::run_process(
-      std::string(FDS_BIN_DIR) + "/selvani",
+      console::testing::program_path("selvani"),
       script({"", "4", "1500", "2000", "1000", "3000", "10000", "40", "1", "0"}));
   EXPECT_EQ(p.exit_status, 0) << p.output;
   const auto log = file_lines("selvani.log");

@@ -1,6 +1,7 @@
 // Runs every case of the table as a real process and compares the files it
-// writes with the stored ones. With FDS_GOLDEN_REGENERATE=1 in the
-// environment the stored files are rewritten from this build instead.
+// writes with the stored ones. With the argument --regenerate (given by
+// tests/golden/regenerate alone) the stored files are rewritten from this
+// build instead.
 //
 // Each run gets a fresh folder: the program is hard-linked (or copied) into
 // its own bin/ and started with PATH naming an empty folder, so no plot
@@ -21,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "console/tests/test_support.hpp"
 #include "tests/golden/cases.hpp"
 
 namespace fs = std::filesystem;
@@ -37,7 +39,11 @@ bool flag_set(const char* variable) {
   return value != nullptr && std::string(value) == "1";
 }
 
-bool regenerating() { return flag_set("FDS_GOLDEN_REGENERATE"); }
+// Set by the --regenerate argument, which only tests/golden/regenerate
+// passes: no environment of a plain test run can rewrite the stored files.
+bool regenerate_stored_files = false;
+
+bool regenerating() { return regenerate_stored_files; }
 
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -53,49 +59,25 @@ void write_file(const fs::path& path, const std::string& text) {
 // be hard-linked rather than copied.
 class RunFolder {
  public:
-  explicit RunFolder(const std::string& name) {
-    fs::create_directories(FDS_GOLDEN_WORK_DIR);
-    std::string pattern = std::string(FDS_GOLDEN_WORK_DIR) + "/" + name + ".XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    root_ = pattern;
-    fs::create_directory(root_ / "bin");
-    fs::create_directory(root_ / "empty");
-    fs::create_directory(root_ / "work");
+  explicit RunFolder(const std::string& name) : root_(name, FDS_GOLDEN_WORK_DIR) {
+    // FDS_GOLDEN_KEEP=1 leaves the folder (answers, console output, files)
+    // for a look at a failing case.
+    if (flag_set("FDS_GOLDEN_KEEP")) root_.keep();
+    fs::create_directory(root() / "bin");
+    fs::create_directory(root() / "empty");
+    fs::create_directory(root() / "work");
   }
-  // FDS_GOLDEN_KEEP=1 leaves the folder (answers, console output, files)
-  // for a look at a failing case.
-  ~RunFolder() {
-    if (flag_set("FDS_GOLDEN_KEEP")) return;
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-  RunFolder(const RunFolder&) = delete;
-  RunFolder& operator=(const RunFolder&) = delete;
 
-  fs::path bin() const { return root_ / "bin"; }
-  fs::path empty() const { return root_ / "empty"; }
-  fs::path work() const { return root_ / "work"; }
-  fs::path input() const { return root_ / "answers"; }
-  fs::path console() const { return root_ / "console"; }
+  fs::path bin() const { return root() / "bin"; }
+  fs::path empty() const { return root() / "empty"; }
+  fs::path work() const { return root() / "work"; }
+  fs::path input() const { return root() / "answers"; }
+  fs::path console() const { return root() / "console"; }
 
  private:
-  fs::path root_;
+  fs::path root() const { return root_.path(); }
+  console::testing::TempDir root_;
 };
-
-// Puts the program into the run's bin/: a hard link where the file system
-// allows it, a copy otherwise. Never a symbolic link, which would lead the
-// program back to build/bin when it looks for files beside itself.
-fs::path place_program(const std::string& program, const fs::path& bin) {
-  const fs::path source = fs::path(FDS_BIN_DIR) / program;
-  const fs::path target = bin / program;
-  std::error_code error;
-  fs::create_hard_link(source, target, error);
-  if (error) {
-    fs::copy_file(source, target);
-    fs::permissions(target, fs::perms::owner_all, fs::perm_options::add);
-  }
-  return target;
-}
 
 // Starts the program in the run's work/ with the answers on standard input
 // and its console output (and error output) in the run's console file;
@@ -150,7 +132,7 @@ TEST_P(GoldenOutput, FilesMatchTheStoredOnes) {
   for (const std::string& line : c.answers) answers += line + "\n";
   write_file(folder.input(), answers);
 
-  const fs::path program = place_program(c.program, folder.bin());
+  const fs::path program = console::testing::link_program(c.program, folder.bin().string());
   // Every case ends its run through the program's own way out; an answer
   // script that has gone out of step usually ends in an input error.
   const int status = run_program(program, folder);
@@ -187,3 +169,18 @@ INSTANTIATE_TEST_SUITE_P(Designs, GoldenOutput, ::testing::ValuesIn(golden_cases
 
 }  // namespace
 }  // namespace golden
+
+// GoogleTest's own main, with --regenerate taken out of the arguments first.
+int main(int argc, char** argv) {
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--regenerate") {
+      golden::regenerate_stored_files = true;
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  argc = kept;
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
