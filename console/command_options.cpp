@@ -162,9 +162,14 @@ int32_t finish_design(std::ostream& out, std::ostream& err, bool json, bool stri
     std::erase(end.files, file);
   }
   if (json) {
+    // The strings without the blanks that indent them on the screen.
+    const auto trimmed = [](std::vector<std::string> lines) {
+      for (std::string& line : lines) line.erase(0, line.find_first_not_of(' '));
+      return lines;
+    };
     nlohmann::ordered_json& checks = document["checks"];
-    checks["warnings"] = end.warnings;
-    checks["notices"] = kept;
+    checks["warnings"] = trimmed(end.warnings);
+    checks["notices"] = trimmed(kept);
     document["files"] = end.files;
     out << document.dump(2) << "\n";
   } else {

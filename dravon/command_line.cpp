@@ -34,7 +34,13 @@ struct Design {
   Json normalised = Json::object();
 };
 
-std::string band_option(std::size_t b) { return "--band (band " + std::to_string(b + 1) + ")"; }
+std::string band_option(std::size_t) { return "--band"; }
+
+// The band an error is about, before its message: "band 2 (0.25,0.5,0): ...".
+[[noreturn]] void about_band(UsageError error, std::size_t b, const std::string& text) {
+  error.message = "band " + std::to_string(b + 1) + " (" + text + "): " + error.message;
+  throw error;
+}
 
 // A band edge in the units given, normalised to the sampling frequency.
 float edge(const Design& d, const std::string& option, const std::string& text, Json& given) {
@@ -103,56 +109,62 @@ Design understand(const Typed& t) {
   d.input.bands = static_cast<int32_t>(t.bands.size());
   Json given_bands = Json::array();
   Json normal_bands = Json::array();
-  for (std::size_t b = 0; b < t.bands.size(); ++b) {
-    const std::string option = band_option(b);
-    const auto parts = console::split_list(t.bands[b]);
-    if (parts.size() < 3 || parts.size() > 4) {
-      throw UsageError{option, d.automatic ? "takes LO,HI,AMPLITUDE,ripple=R or LO,HI,AMPLITUDE,attenuation=A"
-                                           : "takes LO,HI,AMPLITUDE or LO,HI,AMPLITUDE,WEIGHT"};
-    }
-    Json given = Json::object();
-    Json given_edges = Json::array();
-    d.input.edges[2 * b] = edge(d, option, parts[0], given_edges);
-    d.input.edges[2 * b + 1] = edge(d, option, parts[1], given_edges);
-    given["edges"] = given_edges;
-    const float amplitude = console::single_value(option, parts[2]);
-    d.input.amplitudes[b] = amplitude;
-    given["amplitude"] = console::full(amplitude);
-    Json normal = Json::object();
-    normal["edges"] = {console::full(d.input.edges[2 * b]), console::full(d.input.edges[2 * b + 1])};
-    normal["amplitude"] = console::full(amplitude);
-    if (d.automatic) {
-      if (parts.size() < 4) {
-        throw UsageError{option, "with --length auto takes a target, ripple=R or attenuation=A (dB)"};
+  for (std::size_t b = 0; b < t.bands.size(); ++b) try {
+      const std::string option = band_option(b);
+      const auto parts = console::split_list(t.bands[b]);
+      if (parts.size() < 3 || parts.size() > 4) {
+        throw UsageError{option, d.automatic
+                                     ? "takes LO,HI,AMPLITUDE,ripple=R or LO,HI,AMPLITUDE,attenuation=A"
+                                     : "takes LO,HI,AMPLITUDE or LO,HI,AMPLITUDE,WEIGHT"};
       }
-      d.targets.push_back(target(option, parts[3], amplitude));
-      given[d.targets.back().kind == TargetKind::Ripple ? "ripple" : "attenuation"] = d.targets.back().db;
-    } else {
-      if (parts.size() == 4 && parts[3].find('=') != std::string::npos) {
-        throw UsageError{option,
-                         "a target (" + parts[3] + ") needs --length auto; with a length it takes a weight"};
+      Json given = Json::object();
+      Json given_edges = Json::array();
+      d.input.edges[2 * b] = edge(d, option, parts[0], given_edges);
+      d.input.edges[2 * b + 1] = edge(d, option, parts[1], given_edges);
+      given["edges"] = given_edges;
+      const float amplitude = console::single_value(option, parts[2]);
+      d.input.amplitudes[b] = amplitude;
+      given["amplitude"] = console::full(amplitude);
+      Json normal = Json::object();
+      normal["edges"] = {console::full(d.input.edges[2 * b]), console::full(d.input.edges[2 * b + 1])};
+      normal["amplitude"] = console::full(amplitude);
+      if (d.automatic) {
+        if (parts.size() < 4) {
+          throw UsageError{option, "with --length auto takes a target, ripple=R or attenuation=A (dB)"};
+        }
+        d.targets.push_back(target(option, parts[3], amplitude));
+        given[d.targets.back().kind == TargetKind::Ripple ? "ripple" : "attenuation"] = d.targets.back().db;
+      } else {
+        if (parts.size() == 4 && parts[3].find('=') != std::string::npos) {
+          throw UsageError{
+              option, "a target (" + parts[3] + ") needs --length auto; with a length it takes a weight"};
+        }
+        const float weight = parts.size() == 4 ? console::single_value(option, parts[3]) : 1.0f;
+        if (!(weight > 0.0f)) throw UsageError{option, "takes a weight above 0"};
+        d.input.weights[b] = weight;
+        given["weight"] = console::full(weight);
+        normal["weight"] = console::full(weight);
       }
-      const float weight = parts.size() == 4 ? console::single_value(option, parts[3]) : 1.0f;
-      if (!(weight > 0.0f)) throw UsageError{option, "takes a weight above 0"};
-      d.input.weights[b] = weight;
-      given["weight"] = console::full(weight);
-      normal["weight"] = console::full(weight);
+      given_bands.push_back(given);
+      normal_bands.push_back(normal);
+    } catch (const UsageError& e) {
+      about_band(e, b, t.bands[b]);
     }
-    given_bands.push_back(given);
-    normal_bands.push_back(normal);
-  }
   // The dialogue's edge rules: every edge from 0 to 0.5, no band reversed,
   // each band above the one before.
   for (int32_t b = 0; b < d.input.bands; ++b) {
     const float lo = d.input.edges[static_cast<std::size_t>(2 * b)];
     const float hi = d.input.edges[static_cast<std::size_t>(2 * b + 1)];
-    const std::string option = band_option(static_cast<std::size_t>(b));
+    const std::string option = "--band";
     const std::string half = d.fs ? "0 to FS/2" : "0 to 0.5";
-    if (!(lo >= 0.0f && lo <= 0.5f && hi >= 0.0f && hi <= 0.5f))
-      throw UsageError{option, "takes edges from " + half};
-    if (!(lo <= hi)) throw UsageError{option, "takes LO at most HI"};
+    const std::string which =
+        "band " + std::to_string(b + 1) + " (" + t.bands[static_cast<std::size_t>(b)] + "): ";
+    if (!(lo >= 0.0f && lo <= 0.5f && hi >= 0.0f && hi <= 0.5f)) {
+      throw UsageError{option, which + "takes edges from " + half};
+    }
+    if (!(lo <= hi)) throw UsageError{option, which + "takes LO at most HI"};
     if (b > 0 && !(lo > d.input.edges[static_cast<std::size_t>(2 * b - 1)])) {
-      throw UsageError{option, "starts above the stop of the band before it"};
+      throw UsageError{option, which + "starts above the stop of the band before it"};
     }
   }
   d.given["bands"] = given_bands;

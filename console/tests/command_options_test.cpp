@@ -133,6 +133,7 @@ TEST(FinishDesign, StatusesFilesAndWarnings) {
       {{"Band 1: fine"}, {}, true, 0, {"f.dat", "x.LOG"}},
       {{"Warning: w"}, {"Warning: w"}, false, 0, {"f.dat", "x.LOG"}},
       {{"Warning: w"}, {"Warning: w"}, true, kStatusWarning, {"f.dat", "x.LOG"}},
+      {{"   Warning: w"}, {"   Warning: w"}, true, kStatusWarning, {"f.dat", "x.LOG"}},
       // A file not written is named on the error stream and left out of the
       // files, and outweighs a warning.
       {{"Cannot write \"f.dat\": No space left on device", "Warning: w"},
@@ -152,7 +153,9 @@ TEST(FinishDesign, StatusesFilesAndWarnings) {
         const auto document = nlohmann::json::parse(out.str());
         EXPECT_EQ(document["program"], "prog");
         EXPECT_EQ(document["files"].get<std::vector<std::string>>(), c.files);
-        EXPECT_EQ(document["checks"]["warnings"].get<std::vector<std::string>>(), c.warnings);
+        std::vector<std::string> unindented = c.warnings;  // the strings lose the screen's indent
+        for (std::string& w : unindented) w.erase(0, w.find_first_not_of(' '));
+        EXPECT_EQ(document["checks"]["warnings"].get<std::vector<std::string>>(), unindented);
       } else {
         EXPECT_EQ(out.str().find("Length: 5\n"), 0u) << out.str();
         EXPECT_EQ(out.str().find("Cannot write"), std::string::npos);

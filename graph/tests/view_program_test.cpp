@@ -212,17 +212,21 @@ TEST_F(ViewProgram, SeveralFilesAreOverlaidWithTheirNames) {
 TEST_F(ViewProgram, TheMaskShowsWhereTheResponseMissesTheSpecification) {
   write_text_file("met.sos", chebyshev_sos(40.0));
   write_text_file("missed.sos", chebyshev_sos(60.0));  // the design reaches only 50.8 dB at the edge
+  write_text_file("twin.sos", chebyshev_sos(40.0));
   struct Case {
     std::string arguments;
     std::string svg;
+    int masks;                          // shaded bands: each different specification once
     std::vector<std::string> captions;  // empty: none
   };
   const std::vector<Case> cases = {
-      {"met.sos", "met.sos.svg", {}},
-      {"missed.sos", "missed.sos.svg", {"The response misses the specification: -50.807 dB at 2000"}},
+      {"met.sos", "met.sos.svg", 2, {}},
+      {"missed.sos", "missed.sos.svg", 2, {"The response misses the specification: -50.807 dB at 2000"}},
       {"met.sos missed.sos",
        "met.sos.svg",
+       4,
        {"missed.sos: The response misses the specification: -50.807 dB at 2000"}},
+      {"met.sos twin.sos", "met.sos.svg", 2, {}},
   };
   const auto count = [](const std::string& text, const std::string& what) {
     int n = 0;
@@ -232,7 +236,7 @@ TEST_F(ViewProgram, TheMaskShowsWhereTheResponseMissesTheSpecification) {
   for (const Case& c : cases) {
     ASSERT_EQ(graph(c.arguments), 0) << c.arguments << ": " << file_text("err");
     const std::string svg = file_text(c.svg);
-    EXPECT_GE(count(svg, "<rect class=\"mask\""), 2) << c.arguments;  // the passband and the stopband
+    EXPECT_EQ(count(svg, "<rect class=\"mask\""), c.masks) << c.arguments;
     EXPECT_EQ(count(svg, "misses the specification"), static_cast<int>(c.captions.size())) << c.arguments;
     for (const std::string& caption : c.captions)
       EXPECT_NE(svg.find(caption), std::string::npos) << c.arguments;
@@ -244,6 +248,32 @@ TEST_F(ViewProgram, TheMaskShowsWhereTheResponseMissesTheSpecification) {
   EXPECT_EQ(level.rows.front()[0], 0.0);
   EXPECT_EQ(level.rows.back()[0], 1000.0);
   EXPECT_NE(file_text("out").find("  -1.0 +"), std::string::npos) << file_text("out");
+}
+
+// A decade axis: points evenly in log f from the range's start (or three
+// decades below the top), ticks at the decades on the screen.
+TEST_F(ViewProgram, TheLogarithmicAxisSpansDecades) {
+  write_text_file("f.sos", chebyshev_sos());
+  struct Case {
+    std::string arguments;
+    double first, last;
+  };
+  const std::vector<Case> cases = {
+      {"--log-frequency --range 10,5000", 10.0, 5000.0},
+      {"--log-frequency", 5.0, 5000.0},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(graph(c.arguments + " --view delay --csv L f.sos"), 0) << c.arguments << file_text("err");
+    const Csv delay = read_csv("L.delay.csv");
+    ASSERT_EQ(delay.rows.size(), 2049u) << c.arguments;
+    EXPECT_EQ(delay.rows.front()[0], c.first) << c.arguments;
+    EXPECT_EQ(delay.rows.back()[0], c.last) << c.arguments;
+    const double ratio = delay.rows[1][0] / delay.rows[0][0];
+    EXPECT_NEAR(delay.rows[1025][0] / delay.rows[1024][0], ratio, 1e-12) << c.arguments;
+    const std::string screen = file_text("out");
+    for (const char* label : {" 10 ", " 100 ", " 1000"})
+      EXPECT_NE(screen.find(label), std::string::npos) << c.arguments << ": " << label << "\n" << screen;
+  }
 }
 
 }  // namespace
