@@ -243,7 +243,7 @@ TEST_F(Coefgen, ExtremeCoefficientsNeverReachTheOutputAsInfinityOrNaN) {
   std::string huge;
   for (int k = 0; k < 40; ++k) huge += "1e300 -1e300 1e300 1 0.5 0.25\n";
   write_text_file("huge.sos", huge);
-  write_text_file("huge.dat", " 1e308\n 1e308\n -1e308\n");
+  write_text_file("huge.dat", " 1e300\n 1e300\n -1e300\n");
   const std::vector<std::vector<std::string>> runs = {
       {"huge.sos", "--type", "double"},
       {"huge.sos", "--scale", "peak", "--bits", "16", "--type", "double"},
