@@ -21,91 +21,142 @@ constexpr double kLargest = 1e300;
 // w = z^-1 = exp(-j 2 pi f).
 Complex unit_delay(double f) { return std::polar(1.0, -2.0 * std::numbers::pi * f); }
 
-double largest_magnitude(std::span<const double> c) {
-  double m = 0.0;
-  for (double v : c) m = std::max(m, std::fabs(v));
-  return m;
-}
-
-// sum c_k w^k of the coefficients divided by their largest magnitude m (so
-// no sum overflows whatever finite values the file holds), by Horner's
-// rule.
-Complex scaled_value(std::span<const double> c, double m, Complex w) {
-  Complex v = 0.0;
-  for (std::size_t k = c.size(); k-- > 0;) v = v * w + c[k] / m;
-  return v;
-}
-
-struct ValueAndSlope {
-  Complex value;  // sum c_k w^k / m
-  Complex slope;  // sum k c_k w^k / m
+// A polynomial sum c_k w^k of the filter, its coefficients divided by the
+// largest magnitude m among them, so that no sum overflows whatever finite
+// values the file holds.
+struct Scaled {
+  std::vector<double> c;  // c_k / m
+  double log10_m = 0.0;
+  double size = 0.0;  // sum |c_k| / m
+  bool zero = true;   // every coefficient is 0
 };
 
-ValueAndSlope scaled_value_and_slope(std::span<const double> c, double m, Complex w) {
-  Complex v = 0.0;
-  Complex s = 0.0;
-  for (std::size_t k = c.size(); k-- > 0;) {
-    v = v * w + c[k] / m;
-    s = s * w + static_cast<double>(k) * c[k] / m;
+Scaled scaled(std::span<const double> c) {
+  Scaled s;
+  double m = 0.0;
+  for (double v : c) m = std::max(m, std::fabs(v));
+  if (m == 0.0) return s;
+  s.zero = false;
+  s.log10_m = std::log10(m);
+  for (double v : c) {
+    s.c.push_back(v / m);
+    s.size += std::fabs(v) / m;
   }
-  return {v, s};
-}
-
-// log10 |sum c_k w^k|, -inf where it vanishes.
-double log10_abs(std::span<const double> c, Complex w) {
-  const double m = largest_magnitude(c);
-  if (m == 0.0) return kMinusInfinity;
-  const double a = std::abs(scaled_value(c, m, w));
-  return a == 0.0 ? kMinusInfinity : std::log10(m) + std::log10(a);
+  return s;
 }
 
 // The polynomials of the filter: numerator and denominator of each section,
 // or the one numerator of the FIR filter (denominators empty).
 struct Polynomials {
-  std::vector<std::span<const double>> numerators;
-  std::vector<std::span<const double>> denominators;
+  std::vector<Scaled> numerators;
+  std::vector<Scaled> denominators;
+  double log10_scale = 0.0;  // sum of the numerators' log10 m less the denominators'
 };
 
 Polynomials polynomials(const Filter& filter) {
   Polynomials p;
   if (filter.kind == FilterFileKind::Sections) {
     for (const Section& s : filter.sections) {
-      p.numerators.emplace_back(s.data(), 3);
-      p.denominators.emplace_back(s.data() + 3, 3);
+      p.numerators.push_back(scaled(std::span<const double>(s.data(), 3)));
+      p.denominators.push_back(scaled(std::span<const double>(s.data() + 3, 3)));
     }
   } else {
-    p.numerators.emplace_back(filter.taps);
+    p.numerators.push_back(scaled(filter.taps));
   }
+  for (const Scaled& n : p.numerators) p.log10_scale += n.log10_m;
+  for (const Scaled& d : p.denominators) p.log10_scale -= d.log10_m;
   return p;
 }
 
-double log10_magnitude(const Polynomials& p, Complex w) {
-  double l = 0.0;
-  for (const auto& num : p.numerators) {
-    const double v = log10_abs(num, w);
-    if (v == kMinusInfinity) return kMinusInfinity;
-    l += v;
+// sum c_k w^k: a section's three terms directly, a longer polynomial by
+// Horner's rule, in real arithmetic (the library's complex product checks
+// for infinities at every step; no value here is one).
+Complex value(const Scaled& s, Complex w) {
+  const double wr = w.real();
+  const double wi = w.imag();
+  if (s.c.size() == 3) {
+    const double w2r = wr * wr - wi * wi;
+    const double w2i = 2.0 * wr * wi;
+    return {s.c[0] + s.c[1] * wr + s.c[2] * w2r, s.c[1] * wi + s.c[2] * w2i};
   }
-  for (const auto& den : p.denominators) {
+  double vr = 0.0;
+  double vi = 0.0;
+  for (std::size_t k = s.c.size(); k-- > 0;) {
+    const double r = vr * wr - vi * wi + s.c[k];
+    vi = vr * wi + vi * wr;
+    vr = r;
+  }
+  return {vr, vi};
+}
+
+double squared(Complex v) { return v.real() * v.real() + v.imag() * v.imag(); }
+
+// log10 |H(w)|: the squared magnitudes multiplied with the exponent kept
+// apart (so that no product of many sections overflows or underflows), and
+// one logarithm at the end. -inf where a numerator vanishes.
+double log10_magnitude(const Polynomials& p, Complex w) {
+  double mantissa = 1.0;
+  int64_t exponent = 0;  // of 2
+  // Only a mantissa far from 1 is brought back: a factor lies between
+  // 1e-100 and the square of the coefficients' sum (a numerator) or 1e100
+  // (a denominator); one beyond that is applied after bringing it back.
+  const auto renormalise = [&] {
+    if (mantissa > 1e-150 && mantissa < 1e150) return;
+    int e = 0;
+    mantissa = std::frexp(mantissa, &e);
+    exponent += e;
+  };
+  for (const Scaled& num : p.numerators) {
+    if (num.zero) return kMinusInfinity;
+    const double n2 = squared(value(num, w));
+    if (n2 == 0.0) return kMinusInfinity;
+    if (n2 < 1e-100) {
+      int e = 0;
+      mantissa = std::frexp(mantissa, &e);
+      exponent += e;
+    }
+    mantissa *= n2;
+    renormalise();
+  }
+  for (const Scaled& den : p.denominators) {
     // A denominator that vanishes (a pole exactly on the unit circle, at
     // this very frequency) counts as the smallest double: the point then
     // stands far above all others, never at infinity.
-    const double v = log10_abs(den, w);
-    l -= v == kMinusInfinity ? std::log10(std::numeric_limits<double>::denorm_min()) : v;
+    const double d2 = den.zero ? 0.0 : squared(value(den, w));
+    if (d2 == 0.0) {
+      exponent += 2 * 1074;  // 1 / denorm_min^2
+    } else {
+      if (d2 < 1e-100) {
+        int e = 0;
+        mantissa = std::frexp(mantissa, &e);
+        exponent += e;
+      }
+      mantissa /= d2;
+      renormalise();
+    }
   }
-  return l;
+  return 0.5 * (std::log10(mantissa) + static_cast<double>(exponent) * std::log10(2.0)) + p.log10_scale;
 }
 
-// The delay of one polynomial at omega, or nothing where the polynomial's
-// value is below `zero` times the sum of its coefficients' magnitudes.
-bool polynomial_delay(std::span<const double> c, double omega, double zero, double& delay) {
-  const double m = largest_magnitude(c);
-  if (m == 0.0) return false;
-  const ValueAndSlope vs = scaled_value_and_slope(c, m, std::polar(1.0, -omega));
-  double size = 0.0;
-  for (double v : c) size += std::fabs(v) / m;
-  if (!(std::abs(vs.value) > zero * size)) return false;
-  delay = (vs.slope / vs.value).real();
+// The delay Re(sum k c_k w^k / sum c_k w^k) of one polynomial, or nothing
+// where its value is below `zero` times the sum of its coefficients'
+// magnitudes.
+bool polynomial_delay(const Scaled& s, Complex w, double zero, double& delay) {
+  if (s.zero) return false;
+  const double wr = w.real();
+  const double wi = w.imag();
+  double vr = 0.0, vi = 0.0, sr = 0.0, si = 0.0;
+  for (std::size_t k = s.c.size(); k-- > 0;) {
+    const double r = vr * wr - vi * wi + s.c[k];
+    vi = vr * wi + vi * wr;
+    vr = r;
+    const double q = sr * wr - si * wi + static_cast<double>(k) * s.c[k];
+    si = sr * wi + si * wr;
+    sr = q;
+  }
+  const double v2 = vr * vr + vi * vi;
+  if (!(v2 > zero * zero * s.size * s.size)) return false;
+  delay = (sr * vr + si * vi) / v2;  // Re(slope conj(value)) / |value|^2
   return std::isfinite(delay);
 }
 
@@ -115,17 +166,17 @@ bool polynomial_delay(std::span<const double> c, double omega, double zero, doub
 constexpr double kVanishing = 1e-13;
 constexpr double kConditioned = 1e-8;
 
-double delay_of(std::span<const double> c, double omega) {
+double delay_of(const Scaled& s, double omega, Complex w) {
   double d = 0.0;
-  if (polynomial_delay(c, omega, kVanishing, d)) return d;
+  if (polynomial_delay(s, w, kVanishing, d)) return d;
   // A root on the circle delays by half a sample on either side of it
   // (however close): the mean of the two sides, taken as near as their
   // values are well above rounding (further out for a multiple root).
   for (const double aside : {1e-4, 1e-3, 1e-2}) {
     double below = 0.0;
     double above = 0.0;
-    if (polynomial_delay(c, omega - aside, kConditioned, below) &&
-        polynomial_delay(c, omega + aside, kConditioned, above)) {
+    if (polynomial_delay(s, std::polar(1.0, -(omega - aside)), kConditioned, below) &&
+        polynomial_delay(s, std::polar(1.0, -(omega + aside)), kConditioned, above)) {
       return 0.5 * (below + above);
     }
   }
@@ -133,8 +184,8 @@ double delay_of(std::span<const double> c, double omega) {
 }
 
 double clamped(double v) {
-  if (std::isnan(v)) return kLargest;
-  return std::clamp(v, -kLargest, kLargest);
+  if (std::fabs(v) <= kLargest) return v;
+  return std::isnan(v) ? kLargest : std::copysign(kLargest, v);
 }
 
 // The cascade (or FIR filter) run on x(n) = 1 at n = 0 (impulse) or at
@@ -198,6 +249,12 @@ double log10_peak(const Filter& filter, std::span<const double> frequencies) {
     const double f = 0.5 * static_cast<double>(k) / (kResponsePoints - 1);
     peak = std::max(peak, log10_magnitude(p, unit_delay(f)));
   }
+  // The standard grid itself (the default view) is not evaluated twice.
+  bool standard = frequencies.size() == static_cast<std::size_t>(kResponsePoints);
+  for (std::size_t k = 0; standard && k < frequencies.size(); ++k) {
+    standard = frequencies[k] == 0.5 * static_cast<double>(k) / (kResponsePoints - 1);
+  }
+  if (standard) return peak;
   for (double f : frequencies) peak = std::max(peak, log10_magnitude(p, unit_delay(f)));
   return peak;
 }
@@ -222,15 +279,21 @@ std::vector<double> phase_deg_at(const Filter& filter, std::span<const double> f
   double unwrapped = 0.0;
   for (std::size_t k = 0; k < frequencies.size(); ++k) {
     const Complex w = unit_delay(frequencies[k]);
-    double raw = 0.0;  // the sum of the sections' phases, each within one half turn
-    for (const auto& num : p.numerators) {
-      const double m = largest_magnitude(num);
-      if (m > 0.0) raw += std::arg(scaled_value(num, m, w));
+    // The phase of the product of the numerators and the conjugate
+    // denominators, kept near unit size; it differs from the sum of the
+    // sections' phases by whole turns only, which the unwrapping removes.
+    Complex product = 1.0;
+    for (const Scaled& num : p.numerators) {
+      product *= value(num, w);
+      const double size = std::max(std::fabs(product.real()), std::fabs(product.imag()));
+      if (size > 0.0) product /= size;
     }
-    for (const auto& den : p.denominators) {
-      const double m = largest_magnitude(den);
-      if (m > 0.0) raw -= std::arg(scaled_value(den, m, w));
+    for (const Scaled& den : p.denominators) {
+      product *= std::conj(value(den, w));
+      const double size = std::max(std::fabs(product.real()), std::fabs(product.imag()));
+      if (size > 0.0) product /= size;
     }
+    const double raw = std::arg(product);
     if (k == 0) {
       unwrapped = raw - kTurn * std::round(raw / kTurn);  // the principal value
     } else {
@@ -248,9 +311,10 @@ std::vector<double> group_delay_at(const Filter& filter, std::span<const double>
   std::vector<double> delay(frequencies.size(), 0.0);
   for (std::size_t k = 0; k < frequencies.size(); ++k) {
     const double omega = 2.0 * std::numbers::pi * frequencies[k];
+    const Complex w = std::polar(1.0, -omega);
     double d = 0.0;
-    for (const auto& num : p.numerators) d += delay_of(num, omega);
-    for (const auto& den : p.denominators) d -= delay_of(den, omega);
+    for (const Scaled& num : p.numerators) d += delay_of(num, omega, w);
+    for (const Scaled& den : p.denominators) d -= delay_of(den, omega, w);
     delay[k] = clamped(d);
   }
   return delay;

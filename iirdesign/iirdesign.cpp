@@ -73,24 +73,6 @@ void entry_group(Console& c, int32_t blanks, Ask ask, Valid valid, std::string_v
   }
 }
 
-bool edges_valid(const Specification& s) {
-  switch (s.band) {
-    case Band::lowpass: return s.wp > 0.0 && s.ws > 0.0 && s.wp < s.ws;
-    case Band::highpass: return s.wp > 0.0 && s.ws > 0.0 && s.ws < s.wp;
-    case Band::bandpass: return s.ws1 > 0.0 && s.ws1 < s.wp1 && s.wp1 < s.wp2 && s.wp2 < s.ws2;
-    case Band::bandstop: return s.wp1 > 0.0 && s.wp1 < s.ws1 && s.ws1 < s.ws2 && s.ws2 < s.wp2;
-  }
-  return false;
-}
-
-bool is_band(Band b) { return b == Band::bandpass || b == Band::bandstop; }
-
-// Every edge strictly below half the sampling frequency.
-bool sampling_valid(const Specification& s) {
-  const double top = is_band(s.band) ? std::max({s.ws1, s.ws2, s.wp1, s.wp2}) : std::max(s.ws, s.wp);
-  return std::isfinite(s.fs) && 2.0 * top < s.fs;
-}
-
 void enter_specification(Console& c, Specification& s, bool hertz) {
   const std::string unit = unit_name(hertz);
   const auto ask = [&](const std::string& prompt, double previous) {
@@ -126,7 +108,7 @@ void enter_specification(Console& c, Specification& s, bool hertz) {
       "You have entered invalid stopband attn. (above 0, at most 150 dB)");
   entry_group(
       c, 1, [&] { s.ap = ask("Enter Passband Attenuation in dB...", s.ap); },
-      [&] { return s.ap > 0.0 && s.ap <= 10.0 && s.ap < s.as; },
+      [&] { return passband_valid(s.ap, s.as); },
       "You have entered invalid passband attn. (above 0, at most 10 dB, below the stopband attn.)");
 }
 
@@ -158,6 +140,8 @@ void write_specification(RecordFile& log, Prototype p, const Specification& s, b
   log.write(" AP = " + entered(s.ap) + " dB");
 }
 
+}  // namespace
+
 std::string refusal_text(const Outcome& o, Prototype p) {
   char buffer[160];
   if (o.status == OutcomeStatus::above_limit)
@@ -176,6 +160,8 @@ std::string refusal_text(const Outcome& o, Prototype p) {
   return buffer;
 }
 
+namespace {
+
 std::string section_row(const iir::Biquad& s) {
   char buffer[160];
   std::snprintf(buffer, sizeof buffer, " %.16e %.16e %.16e %.16e %.16e %.16e", s.b[0], s.b[1], s.b[2], s.a[0],
@@ -193,7 +179,8 @@ bool finite_sections(const std::vector<iir::Biquad>& sections) {
 // The bands are numbered alike in both.
 iir::FilterType iir_type(Band b) { return static_cast<iir::FilterType>(static_cast<int32_t>(b)); }
 
-void write_sos(Console& c, int32_t ndes, Prototype p, const Specification& s, const Outcome& o, bool hertz) {
+void write_sos(Console& c, const std::string& name, int32_t ndes, Prototype p, const Specification& s,
+               const Outcome& o, bool hertz) {
   std::string reason = "its sections are not finite numbers";
   iir::SosDoubleHeader h;
   h.program = "iirdesign";
@@ -204,10 +191,9 @@ void write_sos(Console& c, int32_t ndes, Prototype p, const Specification& s, co
   h.fs = s.fs, h.as = s.as, h.ap = s.ap;
   h.order = o.order;
   h.unit = short_unit(hertz);
-  const bool written =
-      finite_sections(o.design.sections) &&
-      console::write_whole_file(std::string(iir::kSosFileName), iir::sos_text(h, o.design.sections), reason);
-  if (!written) c.notice(console::file_error_record(iir::kSosFileName, reason));
+  const bool written = finite_sections(o.design.sections) &&
+                       console::write_whole_file(name, iir::sos_text(h, o.design.sections), reason);
+  if (!written) c.notice(console::file_error_record(name, reason));
 }
 
 void show_prototype_menu(Console& c) {
@@ -252,7 +238,8 @@ std::string order_record(const Outcome& o, bool fixed) {
   return " Order: " + n + " (the minimum for this specification)";
 }
 
-std::vector<std::string> check_records(const DesignCheck& check, const Specification& s, bool hertz) {
+std::vector<std::string> check_records(const DesignCheck& check, const Specification& s, bool hertz,
+                                       bool fixed_order) {
   if (check.sound()) return {" Check: every pole inside the unit circle; AP and AS met over every band"};
   std::vector<std::string> records;
   if (check.stable)
@@ -271,9 +258,12 @@ std::vector<std::string> check_records(const DesignCheck& check, const Specifica
     r += b.met ? ", met)" : ", MISSED)";
     records.push_back(r);
   }
-  records.push_back(
-      " Check: double precision cannot hold this response (edges too near 0 or half the sampling frequency, "
-      "or too close together)");
+  // At the minimum order (raised in vain) only the limits of double
+  // precision are left as the cause; an order given is simply too low.
+  records.push_back(fixed_order
+                        ? " Check: the order asked for is too low for this specification"
+                        : " Check: double precision cannot hold this response (edges too near 0 or half "
+                          "the sampling frequency, or too close together)");
   return records;
 }
 
@@ -287,7 +277,8 @@ void run_iirdesign(Console& c, const Options& options) {
   c.pause();
 
   RecordFile log;
-  if (!log.create(kLogName)) stop_on_file_error(c, log);
+  // Without the log, its writes go nowhere.
+  if (options.keep_log && !log.create(kLogName)) stop_on_file_error(c, log);
   log.write(" IIR Filter Design in double precision:");
   log.write(" ======================================");
   log.write("");
@@ -329,16 +320,17 @@ void run_iirdesign(Console& c, const Options& options) {
     log.write(order);
     log.write(" Sections, one per line: b0 b1 b2 a0 a1 a2 (as in filter.sos)");
     for (const iir::Biquad& s : outcome.design.sections) log.write(section_row(s));
-    write_sos(c, ndes, prototype, spec, outcome, options.hertz);
+    write_sos(c, options.sos_file, ndes, prototype, spec, outcome, options.hertz);
     c.notice(order);
-    for (const std::string& r : check_records(outcome.check, spec, options.hertz)) {
+    for (const std::string& r :
+         check_records(outcome.check, spec, options.hertz, options.order.has_value())) {
       log.write(r);
       c.notice(r);
     }
     log.write("");
     ++ndes;
   }
-  if (!log.close()) stop_on_file_error(c, log);
+  if (options.keep_log && !log.close()) stop_on_file_error(c, log);
 }
 
 }  // namespace iirdesign

@@ -246,5 +246,31 @@ TEST_F(ViewProgram, TheMaskShowsWhereTheResponseMissesTheSpecification) {
   EXPECT_NE(file_text("out").find("  -1.0 +"), std::string::npos) << file_text("out");
 }
 
+// A decade axis: points evenly in log f from the range's start (or three
+// decades below the top), ticks at the decades on the screen.
+TEST_F(ViewProgram, TheLogarithmicAxisSpansDecades) {
+  write_text_file("f.sos", chebyshev_sos());
+  struct Case {
+    std::string arguments;
+    double first, last;
+  };
+  const std::vector<Case> cases = {
+      {"--log-frequency --range 10,5000", 10.0, 5000.0},
+      {"--log-frequency", 5.0, 5000.0},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(graph(c.arguments + " --view delay --csv L f.sos"), 0) << c.arguments << file_text("err");
+    const Csv delay = read_csv("L.delay.csv");
+    ASSERT_EQ(delay.rows.size(), 2049u) << c.arguments;
+    EXPECT_EQ(delay.rows.front()[0], c.first) << c.arguments;
+    EXPECT_EQ(delay.rows.back()[0], c.last) << c.arguments;
+    const double ratio = delay.rows[1][0] / delay.rows[0][0];
+    EXPECT_NEAR(delay.rows[1025][0] / delay.rows[1024][0], ratio, 1e-12) << c.arguments;
+    const std::string screen = file_text("out");
+    for (const char* label : {" 10 ", " 100 ", " 1000"})
+      EXPECT_NE(screen.find(label), std::string::npos) << c.arguments << ": " << label << "\n" << screen;
+  }
+}
+
 }  // namespace
 }  // namespace graph
