@@ -190,7 +190,19 @@ void curve_panel(std::string& out, const ViewSet& set, const Curves& c, double& 
   const double scale = set.fs > 0.0 ? set.fs : 1.0;
   const bool level = c.view == View::Level;
   if (level) {
-    for (const auto& mask : set.masks) mask_regions(out, mask, c.plot, scale);
+    // Each different mask once: files of one specification share theirs.
+    for (std::size_t i = 0; i < set.masks.size(); ++i) {
+      const auto same = [&](const std::vector<MaskBand>& other) {
+        return std::equal(other.begin(), other.end(), set.masks[i].begin(), set.masks[i].end(),
+                          [](const MaskBand& a, const MaskBand& b) {
+                            return a.lo == b.lo && a.hi == b.hi && a.stopband == b.stopband &&
+                                   a.bound_db == b.bound_db;
+                          });
+      };
+      if (std::none_of(set.masks.begin(), set.masks.begin() + static_cast<std::ptrdiff_t>(i), same)) {
+        mask_regions(out, set.masks[i], c.plot, scale);
+      }
+    }
   }
   const std::size_t files = c.y.size();
   const bool stems = (c.view == View::Impulse || c.view == View::Step) && files == 1 && c.x.size() <= 512;
