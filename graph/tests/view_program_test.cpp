@@ -206,7 +206,7 @@ TEST_F(ViewProgram, SeveralFilesAreOverlaidWithTheirNames) {
 
   ASSERT_EQ(graph("--output both.svg a.sos b.dat"), 0) << file_text("err");
   EXPECT_TRUE(file_exists("both.svg"));
-  EXPECT_NE(file_text("out").find("a.sos, b.dat"), std::string::npos) << file_text("out");
+  EXPECT_NE(file_text("out").find("a.sos *, b.dat +: level in dB"), std::string::npos) << file_text("out");
 }
 
 TEST_F(ViewProgram, TheMaskShowsWhereTheResponseMissesTheSpecification) {
