@@ -1,16 +1,22 @@
 // The two bindings of the console: plain streams, and the terminal
 // (termios for the single keystroke, ANSI escapes for the screen).
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 
 #include "console/console.hpp"
 #include "console/exit_signals.hpp"
 #include "console/pending_records.hpp"
+#include "console/whole_file.hpp"
 
 namespace console {
 namespace {
@@ -35,28 +41,76 @@ KeyRead collect_line(std::string& line, NextChar next_char) {
   return line.size() > kMaxAnswerLength ? KeyRead::TooLong : KeyRead::Got;
 }
 
+// True when standard error is not the file standard output goes to
+// (a terminal, a pipe or a file shared by `2>&1`): a diagnostic is then
+// copied there, else it would stand twice in one place.
+bool standard_error_apart() {
+  struct stat out {};
+  struct stat err {};
+  if (fstat(STDOUT_FILENO, &out) != 0 || fstat(STDERR_FILENO, &err) != 0) return true;
+  return out.st_dev != err.st_dev || out.st_ino != err.st_ino;
+}
+
+// The program's name before a diagnostic on standard error.
+void write_diagnostic(std::string_view line) {
+  std::fflush(stdout);
+  std::string text = program_invocation_short_name;
+  text += ": ";
+  text += line;
+  text += '\n';
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
+// After a flush of standard output: the first reason it failed.
+void note_failure(std::string& failure) {
+  if (failure.empty() && std::ferror(stdout) != 0)
+    failure = errno != 0 ? std::strerror(errno) : "a write failed";
+}
+
 class StreamScreen final : public Screen {
  public:
-  explicit StreamScreen(std::ostream& out) : out_(out) {}
+  explicit StreamScreen(std::ostream& out, bool standard = false)
+      : out_(out), standard_(standard), copies_diagnostics_(standard && standard_error_apart()) {}
   void write(std::string_view chars) override { out_ << chars; }
   // A form feed stands for the cleared screen in a transcript.
   void clear() override { out_ << '\f'; }
-  void flush() override { out_.flush(); }
+  void flush() override {
+    errno = 0;
+    out_.flush();
+    if (standard_) note_failure(failure_);
+  }
+  std::string failure() const override { return failure_; }
   bool is_terminal() const override { return false; }
+  void diagnostic(std::string_view line) override {
+    if (copies_diagnostics_) write_diagnostic(line);
+  }
 
  private:
   std::ostream& out_;
+  bool standard_;
+  bool copies_diagnostics_;
+  std::string failure_;
 };
 
 class StreamKeyboard final : public Keyboard {
  public:
-  explicit StreamKeyboard(std::istream& in) : in_(in) {}
+  explicit StreamKeyboard(std::istream& in, bool standard = false) : in_(in), standard_(standard) {}
   KeyRead read_line(std::string& line) override {
-    return collect_line(line, [this] {
+    errno = 0;
+    const KeyRead read = collect_line(line, [this] {
       const std::istream::int_type c = in_.get();
       return c == std::istream::traits_type::eof() ? -1 : static_cast<int>(c);
     });
+    // The standard stream reads through stdio, which keeps the error; an
+    // end of input that is a read error (a folder as input) says so.
+    if (read == KeyRead::Ended && (in_.bad() || (standard_ && std::ferror(stdin) != 0))) {
+      failure_ = errno != 0 ? std::strerror(errno) : "read error";
+      return KeyRead::Failed;
+    }
+    return read;
   }
+  std::string failure() const override { return failure_; }
   // "Press any key" is answered by a line of its own.
   KeyRead wait_key() override {
     std::string line;
@@ -66,6 +120,8 @@ class StreamKeyboard final : public Keyboard {
 
  private:
   std::istream& in_;
+  bool standard_;
+  std::string failure_;
 };
 
 // ---- terminal ----
@@ -73,14 +129,36 @@ class StreamKeyboard final : public Keyboard {
 // What to put back on the terminal on the way out. It is process-wide
 // state, as are the slots of the open logs (pending_records.cpp), because
 // a signal handler can reach nothing else.
+constexpr std::size_t kLineKept = 512;
 struct SavedTerminal {
   termios mode{};
+  termios raw_mode{};
   volatile std::sig_atomic_t raw = 0;     // 1 while a key wait has the terminal in raw mode
   volatile std::sig_atomic_t screen = 0;  // 1 when standard output is the terminal binding
+  // The program started and waited for (the viewer), and the terminal's
+  // mode when it was started.
+  volatile pid_t child = 0;
+  volatile std::sig_atomic_t child_mode_saved = 0;
+  termios child_mode{};
+  // The screen's open line (the prompt being answered), to show again
+  // when the program continues after a stop.
+  char line[kLineKept];
+  volatile std::sig_atomic_t line_length = 0;
 };
 SavedTerminal saved_terminal;
 
 constexpr char kResetAttributes[] = "\x1b[0m";
+constexpr char kScreenAttributes[] = "\x1b[0m\x1b[37;40m";
+
+void write_all(const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(STDOUT_FILENO, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
 
 // Async-signal-safe: tcsetattr and write only.
 void restore_terminal() {
@@ -90,56 +168,162 @@ void restore_terminal() {
   }
   // Every clear leaves light grey on black set; the shell gets the
   // terminal's own colours back.
-  if (saved_terminal.screen) {
-    ssize_t ignored = ::write(STDOUT_FILENO, kResetAttributes, sizeof kResetAttributes - 1);
-    (void)ignored;
+  if (saved_terminal.screen) write_all(kResetAttributes, sizeof kResetAttributes - 1);
+}
+
+// Async-signal-safe: a program this one waits for gets the signal too and
+// is waited for, so that it restores the terminal it holds and does not
+// stay behind, holding it, once this one is gone. The terminal's mode of
+// before its start comes back whichever way it ended.
+void end_child(int sig) {
+  const pid_t child = saved_terminal.child;
+  if (child <= 0) return;
+  if (sig != SIGABRT) ::kill(child, sig);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
+  if (saved_terminal.child_mode_saved) tcsetattr(STDIN_FILENO, TCSANOW, &saved_terminal.child_mode);
+  saved_terminal.child = 0;
 }
 
 // Async-signal-safe throughout.
 extern "C" void end_in_order(int sig) {
   write_out_pending_from_signal();
+  remove_temporaries_from_signal();
+  end_child(sig);
   restore_terminal();
   std::signal(sig, SIG_DFL);
   std::raise(sig);
+}
+
+// Ctrl-Z: the terminal gets its own mode and colours back before the
+// program stops; the stop itself is the signal's default action. While
+// the viewer runs, it holds the terminal and does the same for itself.
+extern "C" void stop_in_order(int sig) {
+  const int saved_errno = errno;
+  if (saved_terminal.child <= 0) {
+    if (saved_terminal.raw) tcsetattr(STDIN_FILENO, TCSANOW, &saved_terminal.mode);
+    if (saved_terminal.screen) write_all(kResetAttributes, sizeof kResetAttributes - 1);
+  }
+  struct sigaction ours {};
+  sigaction(sig, nullptr, &ours);
+  std::signal(sig, SIG_DFL);
+  sigset_t just;
+  sigemptyset(&just);
+  sigaddset(&just, sig);
+  sigprocmask(SIG_UNBLOCK, &just, nullptr);
+  std::raise(sig);  // stops here until SIGCONT
+  sigaction(sig, &ours, nullptr);
+  errno = saved_errno;
+}
+
+// SIGCONT: back in the screen's mode (raw when a key wait was on, the
+// screen's colours) with the open line shown again, since the shell wrote
+// over the screen meanwhile.
+extern "C" void continue_in_order(int) {
+  const int saved_errno = errno;
+  if (saved_terminal.child <= 0) {
+    if (saved_terminal.raw) tcsetattr(STDIN_FILENO, TCSANOW, &saved_terminal.raw_mode);
+    if (saved_terminal.screen) {
+      write_all("\r", 1);
+      write_all(kScreenAttributes, sizeof kScreenAttributes - 1);
+      write_all(saved_terminal.line, static_cast<std::size_t>(saved_terminal.line_length));
+    }
+  }
+  errno = saved_errno;
+}
+
+void catch_if_default(int sig, void (*handler)(int)) {
+  struct sigaction now {};
+  if (sigaction(sig, nullptr, &now) != 0 || now.sa_handler != SIG_DFL) return;
+  struct sigaction caught {};
+  caught.sa_handler = handler;
+  sigemptyset(&caught.sa_mask);
+  caught.sa_flags = SA_RESTART;
+  sigaction(sig, &caught, nullptr);
+}
+
+// Stop and continue are handled only with a terminal binding: without one
+// there is no mode to put back.
+void install_stop_handlers() {
+  static const bool installed = [] {
+    catch_if_default(SIGTSTP, stop_in_order);
+    catch_if_default(SIGCONT, continue_in_order);
+    return true;
+  }();
+  (void)installed;
 }
 
 }  // namespace
 
 void install_exit_handlers() {
   static const bool installed = [] {
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGABRT}) {
-      struct sigaction now {};
-      if (sigaction(sig, nullptr, &now) != 0 || now.sa_handler != SIG_DFL) continue;
-      struct sigaction caught {};
-      caught.sa_handler = end_in_order;
-      sigemptyset(&caught.sa_mask);
-      caught.sa_flags = SA_RESTART;
-      sigaction(sig, &caught, nullptr);
-    }
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGABRT}) catch_if_default(sig, end_in_order);
     return true;
   }();
   (void)installed;
 }
 
+void save_terminal_for_child() {
+  saved_terminal.child_mode_saved = tcgetattr(STDIN_FILENO, &saved_terminal.child_mode) == 0 ? 1 : 0;
+}
+
+void watch_child(pid_t child) { saved_terminal.child = child; }
+
 namespace {
 
 class TerminalScreen final : public Screen {
  public:
-  TerminalScreen() {
+  TerminalScreen() : copies_diagnostics_(standard_error_apart()) {
     saved_terminal.screen = 1;
     install_exit_handlers();
+    install_stop_handlers();
   }
-  void write(std::string_view chars) override { std::fwrite(chars.data(), 1, chars.size(), stdout); }
+  void write(std::string_view chars) override {
+    std::fwrite(chars.data(), 1, chars.size(), stdout);
+    keep_open_line(chars);
+  }
   // Attributes back to light grey on black, clear, cursor home.
-  void clear() override { std::fputs("\x1b[0m\x1b[37;40m\x1b[2J\x1b[H", stdout); }
-  void flush() override { std::fflush(stdout); }
+  void clear() override {
+    std::fputs("\x1b[0m\x1b[37;40m\x1b[2J\x1b[H", stdout);
+    saved_terminal.line_length = 0;
+  }
+  void flush() override {
+    errno = 0;
+    std::fflush(stdout);
+    note_failure(failure_);
+  }
+  std::string failure() const override { return failure_; }
   bool is_terminal() const override { return true; }
+  void diagnostic(std::string_view line) override {
+    if (copies_diagnostics_) write_diagnostic(line);
+  }
+
+ private:
+  // What stands on the line the cursor is on, for the redraw after a stop.
+  static void keep_open_line(std::string_view chars) {
+    const std::size_t newline = chars.rfind('\n');
+    std::size_t length = static_cast<std::size_t>(saved_terminal.line_length);
+    if (newline != std::string_view::npos) {
+      chars.remove_prefix(newline + 1);
+      length = 0;
+    }
+    const std::size_t taken = std::min(chars.size(), kLineKept - length);
+    // The length grows only once the characters are in place.
+    std::memcpy(saved_terminal.line + length, chars.data(), taken);
+    saved_terminal.line_length = static_cast<std::sig_atomic_t>(length + taken);
+  }
+
+  bool copies_diagnostics_;
+  std::string failure_;
 };
 
 class TerminalKeyboard final : public Keyboard {
  public:
-  TerminalKeyboard() { install_exit_handlers(); }
+  TerminalKeyboard() {
+    install_exit_handlers();
+    install_stop_handlers();
+  }
 
   // The terminal is in its normal (canonical, echoing) mode between key
   // waits, so a read returns one typed line.
@@ -156,6 +340,7 @@ class TerminalKeyboard final : public Keyboard {
     raw.c_lflag &= ~(ICANON | ECHO);  // signals stay on: Ctrl-C still ends the program
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
+    saved_terminal.raw_mode = raw;
     saved_terminal.raw = 1;
     tcsetattr(STDIN_FILENO, TCSANOW, &raw);
     unsigned char key = 0;
@@ -205,12 +390,12 @@ std::unique_ptr<Keyboard> stream_keyboard(std::istream& in) { return std::make_u
 
 std::unique_ptr<Screen> standard_screen() {
   if (isatty(STDOUT_FILENO)) return std::make_unique<TerminalScreen>();
-  return std::make_unique<StreamScreen>(std::cout);
+  return std::make_unique<StreamScreen>(std::cout, true);
 }
 
 std::unique_ptr<Keyboard> standard_keyboard() {
   if (isatty(STDIN_FILENO)) return std::make_unique<TerminalKeyboard>();
-  return std::make_unique<StreamKeyboard>(std::cin);
+  return std::make_unique<StreamKeyboard>(std::cin, true);
 }
 
 int32_t run_program(const std::function<void(Console&)>& dialogue) {
@@ -231,8 +416,16 @@ int32_t run_program(const std::function<void(Console&)>& dialogue) {
     std::raise(end.signal);
     return 128 + end.signal;  // reached only if the signal is blocked
   }
-  std::fflush(stdout);
+  // A screen that went nowhere (a full disk, /dev/full, a closed pipe
+  // whose signal is ignored) is the one diagnostic standard error alone
+  // can carry.
+  screen->flush();
   restore_terminal();
+  if (!screen->failure().empty() || !std::cout.good()) {
+    write_diagnostic("Cannot write standard output: " +
+                     (screen->failure().empty() ? std::string("a write failed") : screen->failure()));
+    if (status == kStatusCompleted || status == kStatusStopped) status = kStatusWriteFailed;
+  }
   return status;
 }
 

@@ -29,6 +29,26 @@ void Console::screen_drawn_over() {
 void Console::notice(std::string_view record) {
   show(record);
   notices_.emplace_back(record);
+  if (notice_listener_) notice_listener_(record);
+}
+
+void Console::file_error(std::string_view file_name, std::string_view reason) {
+  const std::string record = file_error_record(file_name, reason);
+  notice(record);
+  screen_.diagnostic(std::string_view(record).substr(1));
+  write_failed_ = true;
+}
+
+void Console::stop_on_file_error(std::string_view file_name, std::string_view reason) {
+  const std::string record = file_error_record(file_name, reason);
+  screen_.diagnostic(std::string_view(record).substr(1));
+  write_failed_ = true;
+  stop(std::string_view(record).substr(1), kStatusWriteFailed);
+}
+
+void Console::diagnose(std::string_view record) {
+  show(record);
+  screen_.diagnostic(record.substr(record.empty() ? 0 : 1));
 }
 
 void Console::waitky() {
@@ -88,6 +108,7 @@ void Console::begin_read() {
 void Console::check_read(KeyRead read) {
   if (read == KeyRead::Ended) throw InputEnded{};
   if (read == KeyRead::TooLong) throw FatalInputError{"", false, true};
+  if (read == KeyRead::Failed) throw InputFailed{keyboard_.failure()};
 }
 
 void Console::after_read() {
@@ -202,19 +223,25 @@ int32_t run_dialogue(Console& console, const std::function<void(Console&)>& dial
     status = end.status;
   } catch (const FatalInputError& error) {
     if (error.too_long) {
-      console.show(" Input error: an answer line longer than " + std::to_string(kMaxAnswerLength) +
-                   " characters");
+      console.diagnose(" Input error: an answer line longer than " + std::to_string(kMaxAnswerLength) +
+                       " characters");
     } else {
-      console.show(" Input error: \"" + error.typed + "\" is " +
-                   (error.out_of_range ? "too large for a number" : "not a valid number"));
+      console.diagnose(" Input error: \"" + error.typed + "\" is " +
+                       (error.out_of_range ? "too large for a number" : "not a valid number"));
     }
     status = kStatusInputError;
+  } catch (const InputFailed& failed) {
+    console.diagnose(" Input error: the answers cannot be read (" + failed.reason + ")");
+    status = kStatusInputError;
   } catch (const InputEnded&) {
-    console.show(" Input ended before the design was finished");
+    console.diagnose(" Input ended before the design was finished");
     status = kStatusInputEnded;
   }
   console.end_line();
   console.flush();
+  if (console.write_failed() && (status == kStatusCompleted || status == kStatusStopped)) {
+    status = kStatusWriteFailed;
+  }
   return status;
 }
 

@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/format.hpp"
@@ -39,6 +40,9 @@ struct FatalInputError {  // an answer that cannot be read as a number
   bool too_long = false;  // a line beyond kMaxAnswerLength: nothing of it is kept
 };
 struct InputEnded {};  // standard input closed before the dialogue was done
+struct InputFailed {   // standard input gave a read error (a folder, an I/O error)
+  std::string reason;
+};
 // A program this one started and waited for was ended by an interrupt
 // (Ctrl-C at the terminal they share). The dialogue unwinds, so its files
 // are closed complete, and the program then ends by the same signal.
@@ -56,6 +60,10 @@ inline constexpr int32_t kStatusCompleted = 0;
 inline constexpr int32_t kStatusStopped = 1;
 inline constexpr int32_t kStatusInputError = 2;
 inline constexpr int32_t kStatusInputEnded = 3;
+// One of the run's files, or its standard output, could not be written. It
+// takes the place of 0 and 1: the run may have gone on, but what the user
+// was to get is incomplete.
+inline constexpr int32_t kStatusWriteFailed = 5;
 
 class Screen {
  public:
@@ -64,6 +72,12 @@ class Screen {
   virtual void clear() = 0;
   virtual void flush() = 0;
   virtual bool is_terminal() const = 0;
+  // A diagnostic line that the user must see even when the screen goes to
+  // a file: the standard bindings copy it to standard error unless that
+  // is where the screen goes already.
+  virtual void diagnostic(std::string_view line) { (void)line; }
+  // Why the screen could not be written, "" while it could.
+  virtual std::string failure() const { return ""; }
 };
 
 // How a read of the keyboard ended.
@@ -71,6 +85,7 @@ enum class KeyRead {
   Got,      // a line (or a key)
   Ended,    // the end of input
   TooLong,  // a line longer than kMaxAnswerLength
+  Failed,   // a read error; failure() tells why
 };
 
 class Keyboard {
@@ -82,6 +97,8 @@ class Keyboard {
   virtual KeyRead wait_key() = 0;
   // True when the keyboard is a terminal that echoes the typed answer.
   virtual bool echoes() const = 0;
+  // After KeyRead::Failed: the reason.
+  virtual std::string failure() const { return "read error"; }
 };
 
 // Bindings to plain streams.
@@ -116,10 +133,23 @@ class Console {
   // which would otherwise wipe it unread. There it takes the place of the
   // empty lines the screen starts with, but one. A transcript keeps it once.
   void notice(std::string_view record);
+  // A file that cannot be created or written: its record (see
+  // file_error_record) as a notice and a diagnostic, and the run ends
+  // with kStatusWriteFailed.
+  void file_error(std::string_view file_name, std::string_view reason);
+  [[noreturn]] void stop_on_file_error(std::string_view file_name, std::string_view reason);
+  // A record shown and sent to standard error as well.
+  void diagnose(std::string_view record);
+  bool write_failed() const { return write_failed_; }
   // Another program (the plot viewer) has just drawn over the whole screen
   // that the last CLRSCR left: the notices shown again there were wiped
   // unread once more, so they are shown after the next CLRSCR too.
   void screen_drawn_over();
+  // Hands every notice, as it is shown, to `listener` too: a command line
+  // that runs the dialogue out of sight reports them as plain lines.
+  void set_notice_listener(std::function<void(std::string_view)> listener) {
+    notice_listener_ = std::move(listener);
+  }
 
   // Reads of one answer line. They throw FatalInputError or InputEnded.
   int32_t read_menu();             // integer field of width 1
@@ -159,19 +189,23 @@ class Console {
   // scroll the notices away at once.
   bool skipping_top_lines_ = false;
   bool top_line_kept_ = false;
+  bool write_failed_ = false;
+  std::function<void(std::string_view)> notice_listener_;
 };
 
 // Runs a dialogue and turns its way of ending into an exit status:
 // a normal return and a stop carry their own status; a fatal input error
 // shows `Input error: "abc" is not a valid number` (status 2); the end of
-// the input shows "Input ended before the design was finished" (status 3).
-// EndedBySignal passes through.
+// the input shows "Input ended before the design was finished" (status 3);
+// both are diagnostics. A run that ended with 0 or 1 after a file error
+// ends with 5. EndedBySignal passes through.
 int32_t run_dialogue(Console& console, const std::function<void(Console&)>& dialogue);
 
 // The same on the process's standard streams. On a terminal every way out
 // (a return, a stop, an input error, the end of input, a signal) leaves
 // the terminal in its own mode with its attributes reset. A dialogue that
-// ends by EndedBySignal ends the process by that signal.
+// ends by EndedBySignal ends the process by that signal. Standard output
+// that could not be written is reported on standard error, status 5.
 int32_t run_program(const std::function<void(Console&)>& dialogue);
 
 // A record of `blanks` blanks (the control blank among them) and a text.

@@ -20,6 +20,17 @@ static_assert(std::atomic<PendingRecords*>::is_always_lock_free);
 
 PendingRecords::PendingRecords(int fd) : fd_(fd), data_(new char[kCapacity]) {}
 
+namespace {
+
+// How much of `data[0, done)` ends on a whole line: a file that took only
+// part of a write is cut back to there, so that it never ends mid-record.
+std::size_t whole_lines(const char* data, std::size_t done) {
+  while (done > 0 && data[done - 1] != '\n') --done;
+  return done;
+}
+
+}  // namespace
+
 std::size_t PendingRecords::write_through(const char* data, std::size_t size) {
   std::size_t done = 0;
   while (done < size) {
@@ -31,7 +42,15 @@ std::size_t PendingRecords::write_through(const char* data, std::size_t size) {
     }
     done += static_cast<std::size_t>(n);
   }
+  if (done < size) done = cut_back(data, done);
   return done;
+}
+
+std::size_t PendingRecords::cut_back(const char* data, std::size_t done) const {
+  const std::size_t kept = whole_lines(data, done);
+  const off_t end = static_cast<off_t>(written_.load(std::memory_order_relaxed)) + static_cast<off_t>(kept);
+  if (::ftruncate(fd_, end) == 0) ::lseek(fd_, end, SEEK_SET);
+  return kept;
 }
 
 void PendingRecords::write_out() {
@@ -46,6 +65,9 @@ void PendingRecords::write_out() {
 }
 
 void PendingRecords::add(std::initializer_list<std::string_view> pieces, int line_ends) {
+  // After a failed write the file ends on its last whole record and takes
+  // no more: a later record behind a gap would be worse than none.
+  if (error_ != 0) return;
   std::size_t size = 2 * static_cast<std::size_t>(line_ends);
   for (std::string_view piece : pieces) size += piece.size();
   // Only this thread stores the counts; a handler loads them with acquire,
@@ -87,7 +109,11 @@ void PendingRecords::write_out_from_signal() const {
   while (done < committed) {
     const ssize_t n = ::write(fd_, data_.get() + done, static_cast<std::size_t>(committed - done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
+    if (n <= 0) {
+      // ftruncate and lseek are async-signal-safe.
+      cut_back(data_.get(), static_cast<std::size_t>(done));
+      return;
+    }
     done += n;
   }
 }

@@ -43,14 +43,20 @@ class PendingRecords {
   // write_out() has not, with lseek and write only.
   void write_out_from_signal() const;
 
-  // The errno of the first write that failed, or 0. The bytes of a failed
-  // write are dropped; the file's close reports it.
+  // The errno of the first write that failed, or 0. A write that the file
+  // took only in part is cut back to its last whole line, so the file ends
+  // on a whole record; that record's rest and every later one are
+  // dropped, and the file's close reports the failure.
   int error() const { return error_; }
 
  private:
   // Writes as much of [data, data + size) as the file takes; returns the
   // bytes written.
   std::size_t write_through(const char* data, std::size_t size);
+  // After a write that failed with `done` bytes of `data` in the file:
+  // truncates the file behind the last whole line of them and returns the
+  // bytes kept. Async-signal-safe.
+  std::size_t cut_back(const char* data, std::size_t done) const;
 
   int fd_;
   int error_ = 0;

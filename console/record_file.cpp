@@ -1,6 +1,7 @@
 #include "console/record_file.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -49,9 +50,22 @@ void RecordFile::discard_temporary() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   pending_.reset();
-  ::unlink(temporary_.c_str());
+  discard_beside(temporary_);
   temporary_.clear();
 }
+
+namespace {
+
+// Why a file of this kind is not written in: a log is only ever a regular
+// file of its own, so that writing it changes nothing else.
+std::string refusal(const struct stat& info) {
+  if (S_ISLNK(info.st_mode)) return "it is a symbolic link, not a regular file";
+  if (S_ISDIR(info.st_mode)) return "it is a folder, not a regular file";
+  if (!S_ISREG(info.st_mode)) return "it is not a regular file";
+  return "";
+}
+
+}  // namespace
 
 bool RecordFile::create(std::string name, Flush flush) {
   close();
@@ -59,8 +73,43 @@ bool RecordFile::create(std::string name, Flush flush) {
   failed_ = false;
   error_.clear();
   errno = 0;
-  // Not inherited by the plot viewer.
-  return open(::open(name_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666), flush);
+  // A symbolic link in the file's place is not followed (it would write
+  // wherever it points), a FIFO or a device is not waited on (non-blocking
+  // open), and nothing is emptied before it is known to be a regular file
+  // with no other name. Not inherited by the plot viewer.
+  const int fd =
+      ::open(name_.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    const int why = errno;
+    struct stat info {};
+    if ((why == ELOOP || why == ENXIO || why == EISDIR) && ::lstat(name_.c_str(), &info) == 0 &&
+        !refusal(info).empty()) {
+      return refuse(refusal(info));
+    }
+    errno = why;
+    return open(fd, flush);
+  }
+  struct stat info {};
+  std::string why;
+  if (::fstat(fd, &info) != 0) {
+    why = std::strerror(errno);
+  } else if (!(why = refusal(info)).empty()) {
+  } else if (info.st_nlink > 1) {
+    why = "it has other names (hard links), not a file of its own";
+  } else if (::ftruncate(fd, 0) != 0 || ::fcntl(fd, F_SETFL, 0) != 0) {
+    why = std::strerror(errno);
+  }
+  if (!why.empty()) {
+    ::close(fd);
+    return refuse(why);
+  }
+  return open(fd, flush);
+}
+
+bool RecordFile::refuse(const std::string& why) {
+  failed_ = true;
+  error_ = why;
+  return false;
 }
 
 void RecordFile::note_failure(int error) {
@@ -105,7 +154,7 @@ bool RecordFile::close() {
     // The one step that replaces the old file.
     errno = 0;
     if (failed_) {
-      ::unlink(temporary_.c_str());
+      discard_beside(temporary_);
     } else if (!put_in_place(temporary_, name_)) {
       note_failure(errno);
     }
@@ -114,11 +163,22 @@ bool RecordFile::close() {
   return !failed_;
 }
 
-void logbak(std::string_view stem) {
+std::optional<FileFault> logbak(std::string_view stem) {
   const std::string log = std::string(stem) + ".LOG";
   const std::string backup = std::string(stem) + ".BAK";
-  std::remove(backup.c_str());
-  std::rename(log.c_str(), backup.c_str());
+  // Only regular files take part: a link, a folder or a device under
+  // either name is left alone, and the log is not started (it would empty
+  // the previous log, or write through the link).
+  for (const std::string* name : {&log, &backup}) {
+    struct stat info {};
+    if (::lstat(name->c_str(), &info) == 0 && !refusal(info).empty()) return FileFault{*name, refusal(info)};
+  }
+  ::unlink(backup.c_str());
+  if (std::rename(log.c_str(), backup.c_str()) != 0 && errno != ENOENT) {
+    return FileFault{log,
+                     std::string("it cannot be renamed to ") + backup + " (" + std::strerror(errno) + ")"};
+  }
+  return std::nullopt;
 }
 
 }  // namespace console

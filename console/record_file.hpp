@@ -17,6 +17,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,8 +37,10 @@ class RecordFile {
   // OnClose: written out when its buffer is full and at its close only.
   enum class Flush { AtWaits, OnClose };
 
-  // Creates (or empties) the file in the current directory. On failure
-  // returns false and error() tells why.
+  // Creates (or empties) the file in the current directory. Only a
+  // regular file with no other name is written: a symbolic link, a FIFO, a
+  // device or a folder in its place, or a file with hard links, is refused
+  // untouched. On failure returns false and error() tells why.
   bool create(std::string name, Flush flush = Flush::AtWaits);
   // Starts the whole-or-nothing replacement of `name`. The old file stays
   // in place until close() succeeds; a file given up before (failed
@@ -70,6 +73,7 @@ class RecordFile {
 
  private:
   bool open(int fd, Flush flush);
+  bool refuse(const std::string& why);
   void note_failure(int error);
   void note_write_failure();
   void discard_temporary();
@@ -84,8 +88,16 @@ class RecordFile {
   bool failed_ = false;
 };
 
-// LOGBAK(stem): delete stem.BAK, then rename stem.LOG to stem.BAK, both in
-// the current directory and both ignoring failure.
-void logbak(std::string_view stem);
+// A file that cannot be written, and why.
+struct FileFault {
+  std::string name;
+  std::string reason;
+};
+
+// LOGBAK(stem): delete stem.BAK, then rename stem.LOG to stem.BAK, in the
+// current directory; either may be missing. Refused (nothing changed, and
+// the new log is not to be created) when either name is something other
+// than a regular file, or when the log cannot be renamed.
+std::optional<FileFault> logbak(std::string_view stem);
 
 }  // namespace console

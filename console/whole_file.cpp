@@ -1,11 +1,17 @@
 #include "console/whole_file.hpp"
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "console/exit_signals.hpp"
 
 namespace console {
 namespace {
@@ -20,16 +26,65 @@ std::string temporary_name(const std::string& name, int attempt) {
          std::to_string(attempt);
 }
 
+// The names of the temporary files being written, where a signal handler
+// can reach them: fixed slots of process-wide state, like the open logs'
+// buffers. A program writes one such file at a time; the slots to spare
+// cover a file written while another is open.
+constexpr int kSlots = 4;
+constexpr std::size_t kMaxPath = 4096;
+struct TemporarySlot {
+  std::atomic<int> state{0};  // 0 free, 1 being filled in, 2 holds a name
+  char path[kMaxPath];
+};
+TemporarySlot temporaries[kSlots];
+static_assert(std::atomic<int>::is_always_lock_free);
+
+void watch_temporary(const std::string& path) {
+  if (path.size() >= kMaxPath) return;
+  for (TemporarySlot& slot : temporaries) {
+    int free = 0;
+    if (!slot.state.compare_exchange_strong(free, 1)) continue;
+    std::memcpy(slot.path, path.c_str(), path.size() + 1);
+    slot.state.store(2, std::memory_order_release);
+    return;
+  }
+}
+
+void unwatch_temporary(const std::string& path) {
+  for (TemporarySlot& slot : temporaries) {
+    if (slot.state.load(std::memory_order_acquire) == 2 && path == slot.path) slot.state.store(0);
+  }
+}
+
+// The permissions of the file to be replaced, or nothing when no regular
+// file has that name (a symbolic link is replaced by the file itself).
+bool mode_of_existing(const std::string& name, mode_t& mode) {
+  struct stat info {};
+  if (::lstat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  mode = info.st_mode & 07777;
+  return true;
+}
+
 }  // namespace
 
 int create_beside(const std::string& name, std::string& temporary) {
+  install_exit_handlers();
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string candidate = temporary_name(name, attempt);
+    // Watched before it exists: a signal between the creation and the
+    // watch would leave it. Removing a stale file of this process's name
+    // that the creation then finds is no loss.
+    watch_temporary(candidate);
     const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
+      const int why = errno;
+      unwatch_temporary(candidate);
+      errno = why;
       if (errno == EEXIST) continue;
       return -1;
     }
+    mode_t mode = 0;
+    if (mode_of_existing(name, mode)) ::fchmod(fd, mode);
     temporary = candidate;
     return fd;
   }
@@ -37,11 +92,32 @@ int create_beside(const std::string& name, std::string& temporary) {
 }
 
 bool put_in_place(const std::string& temporary, const std::string& name) {
-  if (std::rename(temporary.c_str(), name.c_str()) == 0) return true;
+  // The exchange leaves the old file under the temporary name, for the
+  // unlink: only a regular file is exchanged (a folder of that name would
+  // be moved aside). It fails, changing nothing, when the file system
+  // cannot exchange: then the plain rename, which also refuses a folder.
+  mode_t mode = 0;
+  if (mode_of_existing(name, mode) &&
+      ::syscall(SYS_renameat2, AT_FDCWD, temporary.c_str(), AT_FDCWD, name.c_str(), RENAME_EXCHANGE) == 0) {
+    ::unlink(temporary.c_str());
+    unwatch_temporary(temporary);
+    return true;
+  }
+  if (std::rename(temporary.c_str(), name.c_str()) == 0) {
+    unwatch_temporary(temporary);
+    return true;
+  }
   const int why = errno;
-  ::unlink(temporary.c_str());
+  discard_beside(temporary);
   errno = why;
   return false;
+}
+
+void discard_beside(const std::string& temporary) {
+  // Removed before it is forgotten: a signal in between removes it again,
+  // which does no harm.
+  ::unlink(temporary.c_str());
+  unwatch_temporary(temporary);
 }
 
 bool write_whole_file(const std::string& name, std::string_view contents, std::string& error) {
@@ -63,12 +139,20 @@ bool write_whole_file(const std::string& name, std::string_view contents, std::s
       ok = put_in_place(temporary, name);
     } else {
       const int why = errno;
-      ::unlink(temporary.c_str());
+      discard_beside(temporary);
       errno = why;
     }
   }
   if (!ok) error = errno != 0 ? std::strerror(errno) : "write error";
   return ok;
+}
+
+void remove_temporaries_from_signal() {
+  const int saved_errno = errno;
+  for (const TemporarySlot& slot : temporaries) {
+    if (slot.state.load(std::memory_order_acquire) == 2) ::unlink(slot.path);
+  }
+  errno = saved_errno;
 }
 
 }  // namespace console

@@ -49,8 +49,11 @@ void ask_log(Console& console, RecordFile& log) {
   console.show(" Do you like to log the program output in a file?");
   console.prompt(" Enter 1 for yes and 0 for no-->");
   if (console.read_menu() != 1) return;
-  console::logbak("dravon");
-  if (!log.create("dravon.LOG")) console.notice(console::file_error_record(log.name(), log.error()));
+  if (const auto refused = console::logbak("dravon")) {
+    console.file_error(refused->name, refused->reason);
+  } else if (!log.create("dravon.LOG")) {
+    console.file_error(log.name(), log.error());
+  }
 }
 
 // False when the user quits. Every other answer is the one filter type.
@@ -99,7 +102,9 @@ std::string failure_report_record(int32_t passes) {
          "SHOULD BE VERIFIED WITH AN FFT";
 }
 
-void run(Console& console, const response::ViewerStart& viewer) {
+void run(Console& console, const response::ViewerStart& viewer) { run(console, viewer, RunSettings{}); }
+
+void run(Console& console, const response::ViewerStart& viewer, const RunSettings& settings) {
   response::show_title_screen(console, indented(15, "U S I N G  R E M E Z   E X C H A N G E  M E T H O D"),
                               " Press any key to continue");
 
@@ -133,10 +138,11 @@ void run(Console& console, const response::ViewerStart& viewer) {
     const auto h = full_response(accepted.result.half_response, n);
     std::copy(h.begin(), h.begin() + n, re.begin());
     const std::span<const float> coefficients(re.data(), static_cast<size_t>(n));
-    response::write_coefficient_file(console, coefficients);
+    response::write_coefficient_file(console, coefficients, settings.coefficient_file);
     const DesignCheck check =
         check_design(accepted.input, accepted.result, written_coefficients(coefficients));
     for (const std::string& record : check_records(accepted.input, check)) console.notice(record);
+    if (settings.on_design) settings.on_design({accepted.input, accepted.result, coefficients, check});
     if (log) log_coefficients(*log, coefficients);
     if (plots.plot_type != 4) {
       response::run_plot_stage(console, plots, response::StageFlavour::Dravon, n, re, im, viewer);
@@ -145,7 +151,7 @@ void run(Console& console, const response::ViewerStart& viewer) {
     if (log) log->write("", 4);  // five empty lines
   }
 
-  if (log && !log->close()) console.show(console::file_error_record(log->name(), log->error()));
+  if (log && !log->close()) console.file_error(log->name(), log->error());
   console.blank(2);
   console.stop("The Design is Completed", console::kStatusCompleted);
 }

@@ -3,15 +3,37 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 
 #include "console/console.hpp"
+#include "dravon/design_check.hpp"
+#include "dravon/fir2.hpp"
+#include "response/coefficient_file.hpp"
 #include "response/plot_stage.hpp"
 
 namespace dravon {
 
+// One finished design as the dialogue made and checked it.
+struct FinishedDesign {
+  const DesignInput& input;
+  const DesignResult& result;
+  std::span<const float> coefficients;
+  const DesignCheck& check;
+};
+
+// What a run may change beyond its answers: the name of the coefficient
+// file, and who is told of each finished design (a command line, for its
+// report).
+struct RunSettings {
+  std::string coefficient_file = response::kCoefficientFileName;
+  std::function<void(const FinishedDesign&)> on_design;
+};
+
 // Runs the whole dialogue; ends by a stop ("The Design is Completed").
 void run(console::Console& console, const response::ViewerStart& viewer);
+void run(console::Console& console, const response::ViewerStart& viewer, const RunSettings& settings);
 
 // The console record of an exchange whose deviation stopped growing at
 // pass `passes`: the design stands but should be checked.

@@ -27,7 +27,8 @@ Files, in the current folder:
                 beside dravon or on PATH
 
 Exit status: 0 completed, 1 stopped, 2 an answer that is not a number or is
-too long, 3 input ended before the run was done, 130 interrupted (Ctrl-C).
+too long, 3 input ended before the run was done, 5 a file or standard output
+could not be written, 130 interrupted (Ctrl-C).
 See dravon(1).
 )";
 

@@ -1,6 +1,5 @@
-// The plots of a filter read from its file: the level curve for the text
-// screen and the SVG, and the SVG's second panel, the pole-zero diagram of
-// an IIR cascade or the impulse response of an FIR filter.
+// The description of a filter read from its file: the title and axes of
+// its level plot (the views themselves are drawn by view_svg).
 #pragma once
 
 #include <span>
@@ -16,11 +15,5 @@ namespace graph {
 // floor to 0 dB, and the frequency axis: 0 to FS/2 in the units of the
 // header's FS, or normalised 0 to 0.5 without one.
 PlotDescription describe_filter_plot(std::string_view file_name, const Filter& filter);
-
-// The whole SVG document: the level curve (`level`, from level_db) above,
-// the pole-zero diagram or the impulse response below. Poles on or outside
-// the unit circle are drawn in red and their sections named in a caption.
-std::string filter_svg_document(const PlotDescription& plot, std::span<const float> level,
-                                const Filter& filter);
 
 }  // namespace graph

@@ -2,11 +2,13 @@
 // normalised frequency (i - 1)/1024) on the text screen, writes it as
 // "NAME.svg" beside the data, and on a terminal waits for one key.
 //
-// GRAPH FILE.sos / GRAPH FILE.dat: reads a designed filter (the sections
-// of an IIR cascade, the coefficients of an FIR filter), computes its
-// response, shows the level in dB the same way and writes "FILE.sos.svg"
-// or "FILE.dat.svg" with the level and the pole-zero diagram or the
-// impulse response.
+// GRAPH [options] FILE.sos|FILE.dat ...: reads designed filters (the
+// sections of an IIR cascade, the coefficients of an FIR filter), computes
+// the chosen views of every file (level, phase, group delay, impulse and
+// step response, poles and zeros), shows the first on the screen and
+// writes them all, stacked, to one SVG ("FILE.sos.svg" after the first
+// file unless --output names another), and with --csv their numbers.
+// The options are described in graph/view_options.hpp.
 //
 // On a terminal the frame fits the terminal's size; on plain streams it
 // is the 80 x 25 screen.
@@ -16,15 +18,19 @@
 // and only when it is a terminal.
 //
 // Exit status: 0 plot shown and SVG written; 1 bad data (nothing drawn, no
-// SVG) or SVG not writable; 2 wrong arguments. Ctrl-C at the key wait ends
-// GRAPH by SIGINT.
+// SVG); 2 wrong arguments (nothing written); 5 a file (the SVG, a CSV) or
+// standard output not writable. Ctrl-C at the key wait ends GRAPH by
+// SIGINT.
 #include <unistd.h>
 
+#include <algorithm>
 #include <iostream>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "console/standard_descriptors.hpp"
+#include "console/whole_file.hpp"
 #include "graph/filter_file.hpp"
 #include "graph/filter_plot.hpp"
 #include "graph/filter_response.hpp"
@@ -34,10 +40,16 @@
 #include "graph/svg_plot.hpp"
 #include "graph/terminal.hpp"
 #include "graph/text_plot.hpp"
+#include "graph/view_options.hpp"
+#include "graph/view_set.hpp"
+#include "graph/view_svg.hpp"
 
 namespace {
 
 constexpr const char* kPrompt = "Press any key to return";
+// The status of every program of the suite for a file (the SVG, a CSV) or
+// standard output that could not be written.
+constexpr int kStatusWriteFailed = 5;
 
 struct Streams {
   bool key_wait = false;            // standard input is a terminal
@@ -57,6 +69,10 @@ int finish(const Streams& streams, int status) {
   wait_if_terminal(streams);
   std::cout << std::flush;
   graph::terminal::reset_attributes();
+  if (!std::cout.good()) {
+    std::cerr << "GRAPH: Cannot write standard output\n" << std::flush;
+    if (status == 0 || status == 1) status = kStatusWriteFailed;
+  }
   return status;
 }
 
@@ -81,22 +97,102 @@ Drawing plot_file_drawing(const std::string& name) {
   return d;
 }
 
-Drawing filter_drawing(const std::string& file, graph::FilterFileKind kind) {
-  Drawing d;
-  const graph::FilterRead read = graph::read_filter_file(file, kind);
-  if (!read.ok) {
-    d.error = read.error;
-    return d;
-  }
-  d.plot = graph::describe_filter_plot(file, read.filter);
-  d.values = graph::level_db(read.filter);
-  d.svg = graph::filter_svg_document(d.plot, d.values, read.filter);
-  return d;
-}
-
 graph::ScreenSize screen_size(const Streams& streams) {
   if (!streams.screen_is_terminal) return graph::kStandardScreen;
   return graph::terminal::size_of(STDOUT_FILENO).value_or(graph::kStandardScreen);
+}
+
+constexpr const char* kUsage =
+    "usage: GRAPH NAME  (shows NAME.DAT, writes NAME.svg)\n"
+    "       GRAPH [--view level|phase|delay|impulse|step|polezero]... [--log-frequency] [--floor DB]\n"
+    "             [--range F1,F2 | --passband] [--csv PREFIX] [--output NAME.svg] FILE.sos|FILE.dat...\n";
+
+void show_screen(const Streams& streams, const std::vector<std::string>& lines, bool fits,
+                 const std::string& svg_note) {
+  if (streams.screen_is_terminal) graph::terminal::clear_screen(std::cout);
+  if (!fits) {
+    std::cout << "The terminal is too small for the plot" << svg_note << '\n';
+  } else {
+    // Rows above the prompt row; the prompt (or nothing) takes the last one.
+    for (std::size_t r = 0; r + 1 < lines.size(); ++r) std::cout << lines[r] << '\n';
+  }
+  std::cout << std::flush;
+}
+
+graph::Glyphs glyphs_for(const Streams& streams) {
+  return streams.screen_is_terminal && graph::terminal::takes_utf8() ? graph::Glyphs::Braille
+                                                                     : graph::Glyphs::Ascii;
+}
+
+// GRAPH on filter files, with its options.
+int filter_views(int argc, char** argv) {
+  const graph::ParsedOptions parsed =
+      graph::parse_view_options(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
+  if (!parsed.options) {
+    std::cerr << "GRAPH: " << parsed.error << '\n' << kUsage << std::flush;
+    graph::terminal::reset_attributes();
+    return 2;
+  }
+  const graph::ViewOptions& options = *parsed.options;
+  Streams streams;
+  streams.key_wait = graph::terminal::is_terminal(STDIN_FILENO);
+  streams.screen_is_terminal = graph::terminal::is_terminal(STDOUT_FILENO);
+  const std::string svg_name =
+      options.output.empty() ? graph::svg_file_name(options.files.front()) : options.output;
+
+  std::vector<graph::NamedFilter> filters;
+  for (const std::string& file : options.files) {
+    graph::FilterRead read = graph::read_filter_file(file, graph::filter_file_kind(file));
+    if (!read.ok) {
+      std::cerr << "GRAPH: " << read.error << "\nGRAPH: no plot shown, " << svg_name << " not written\n"
+                << std::flush;
+      return finish(streams, 1);
+    }
+    filters.push_back({file, std::move(read.filter)});
+  }
+  const graph::ViewSetResult views = graph::compute_views(filters, options);
+  if (!views.set) {
+    std::cerr << "GRAPH: " << views.error << "\nGRAPH: no plot shown, " << svg_name << " not written\n";
+    if (views.status == 2) std::cerr << kUsage;
+    std::cerr << std::flush;
+    if (views.status == 2) {
+      graph::terminal::reset_attributes();
+      return 2;
+    }
+    return finish(streams, views.status);
+  }
+  const graph::ViewSet& set = *views.set;
+
+  std::vector<std::string> errors;
+  if (std::string e = graph::write_svg_file(svg_name, graph::views_svg_document(set)); !e.empty()) {
+    errors.push_back(e);
+  }
+  if (!options.csv_prefix.empty()) {
+    std::size_t next_curves = 0;
+    std::vector<graph::View> written;
+    for (const graph::View view : set.views) {
+      const bool repeated = std::find(written.begin(), written.end(), view) != written.end();
+      const std::string text = view == graph::View::PoleZero
+                                   ? graph::pole_zero_csv(set)
+                                   : graph::curves_csv(set, set.curves[next_curves]);
+      if (view != graph::View::PoleZero) ++next_curves;
+      if (repeated) continue;
+      written.push_back(view);
+      const std::string name = graph::csv_file_name(options.csv_prefix, view);
+      std::string reason;
+      if (!console::write_whole_file(name, text, reason))
+        errors.push_back(name + ": cannot be written (" + reason + ")");
+    }
+  }
+
+  const graph::ScreenSize size = screen_size(streams);
+  const bool fits = graph::fits_a_plot(size);
+  std::vector<std::string> lines;
+  if (fits) lines = graph::grid_lines(graph::views_screen(set, glyphs_for(streams), size));
+  show_screen(streams, lines, fits, errors.empty() ? "; it is in " + svg_name : std::string());
+  for (const std::string& e : errors) std::cerr << "GRAPH: " << e << '\n';
+  std::cerr << std::flush;
+  return finish(streams, errors.empty() ? 0 : kStatusWriteFailed);
 }
 
 }  // namespace
@@ -104,21 +200,23 @@ graph::ScreenSize screen_size(const Streams& streams) {
 int main(int argc, char** argv) {
   console::open_missing_standard_descriptors();
   if (const auto status = console::standard_options(graph::program_info(), argc, argv)) return *status;
-  if (argc != 2 || argv[1][0] == '\0') {
-    std::cerr
-        << "usage: GRAPH NAME  (shows NAME.DAT, writes NAME.svg)\n"
-           "       GRAPH FILE.sos | FILE.dat  (draws the filter, writes FILE.sos.svg or FILE.dat.svg)\n";
+  if (argc < 2 || argv[1][0] == '\0') {
+    std::cerr << kUsage;
     graph::terminal::reset_attributes();
     return 2;
+  }
+  // One argument that is not a filter file is a plot name, whatever it
+  // looks like, as the designers start the viewer; everything else is the
+  // filter files' command line.
+  if (argc != 2 || graph::filter_file_kind(argv[1]) != graph::FilterFileKind::None) {
+    return filter_views(argc, argv);
   }
   const std::string argument = argv[1];
   Streams streams;
   streams.key_wait = graph::terminal::is_terminal(STDIN_FILENO);
   streams.screen_is_terminal = graph::terminal::is_terminal(STDOUT_FILENO);
 
-  const graph::FilterFileKind kind = graph::filter_file_kind(argument);
-  const Drawing drawing =
-      kind == graph::FilterFileKind::None ? plot_file_drawing(argument) : filter_drawing(argument, kind);
+  const Drawing drawing = plot_file_drawing(argument);
   const std::string svg_name = graph::svg_file_name(argument);
   if (!drawing.error.empty()) {
     std::cout << std::flush;
@@ -130,20 +228,11 @@ int main(int argc, char** argv) {
   const std::string svg_error = graph::write_svg_file(svg_name, drawing.svg);
 
   const graph::ScreenSize size = screen_size(streams);
-  if (streams.screen_is_terminal) graph::terminal::clear_screen(std::cout);
-  if (!graph::fits_a_plot(size)) {
-    std::cout << "The terminal is too small for the plot"
-              << (svg_error.empty() ? "; it is in " + svg_name : std::string()) << '\n';
-  } else {
-    const graph::Glyphs glyphs = streams.screen_is_terminal && graph::terminal::takes_utf8()
-                                     ? graph::Glyphs::Braille
-                                     : graph::Glyphs::Ascii;
-    const std::vector<std::string> lines =
-        graph::grid_lines(graph::render_screen(drawing.plot, drawing.values, glyphs, size));
-    // Rows above the prompt row; the prompt (or nothing) takes the last one.
-    for (std::size_t r = 0; r + 1 < lines.size(); ++r) std::cout << lines[r] << '\n';
-  }
-  std::cout << std::flush;
+  const bool fits = graph::fits_a_plot(size);
+  std::vector<std::string> lines;
+  if (fits)
+    lines = graph::grid_lines(graph::render_screen(drawing.plot, drawing.values, glyphs_for(streams), size));
+  show_screen(streams, lines, fits, svg_error.empty() ? "; it is in " + svg_name : std::string());
   if (!svg_error.empty()) std::cerr << "GRAPH: " << svg_error << '\n' << std::flush;
-  return finish(streams, svg_error.empty() ? 0 : 1);
+  return finish(streams, svg_error.empty() ? 0 : kStatusWriteFailed);
 }

@@ -61,7 +61,9 @@ Ticks axis_ticks(const Axis& axis) {
 
 std::string tick_label(double value, const Axis& axis) {
   // Enough decimals to tell neighbouring ticks apart: 0.2 -> 1, 0.05 -> 2, 10 -> 0.
-  const int decimals = std::max(0, static_cast<int>(std::ceil(-std::log10(axis.step) - 1e-9)));
+  // Clamped in double before the conversion: an axis of no finite step
+  // must not reach the int conversion (undefined beyond its range).
+  const int decimals = static_cast<int>(std::clamp(std::ceil(-std::log10(axis.step) - 1e-9), 0.0, 400.0));
   const double largest = std::max(std::fabs(axis.lo), std::fabs(axis.hi));
   if (decimals <= 6 && largest < 1e7) {
     std::string s = fixed(value + 0.0, decimals);
@@ -70,8 +72,8 @@ std::string tick_label(double value, const Axis& axis) {
   // Scientific: enough mantissa digits to tell ticks apart, up to two
   // ("-1.05e-30", 9 characters). Only a range narrower than a hundredth of
   // its own size beyond 1e7 could need more; no curve of the suite does.
-  const int needed = static_cast<int>(std::floor(std::log10(largest)) - std::floor(std::log10(axis.step)));
-  return scientific(value + 0.0, std::clamp(needed, 1, 2));
+  const double needed = std::floor(std::log10(largest)) - std::floor(std::log10(axis.step));
+  return scientific(value + 0.0, static_cast<int>(std::clamp(std::isnan(needed) ? 1.0 : needed, 1.0, 2.0)));
 }
 
 Axis nice_axis(double lo, double hi) {
@@ -134,6 +136,60 @@ PlotDescription describe_plot(std::string_view plot_name, const Curve& curve) {
     d.y = nice_axis(std::min(data_lo, d.y.lo), std::max(data_hi, d.y.hi));
   }
   return d;
+}
+
+}  // namespace graph
+
+namespace graph {
+
+Ticks log_axis_ticks(const Axis& log_axis) {
+  Ticks ticks;
+  const double a = std::min(log_axis.lo, log_axis.hi);
+  const double b = std::max(log_axis.lo, log_axis.hi);
+  const auto add_all = [&](std::initializer_list<double> mantissas, int32_t every) {
+    Ticks t;
+    const double first = std::floor(a);
+    for (double d = first; d <= std::ceil(b) && t.count < kMaxTicks; d += every) {
+      for (double m : mantissas) {
+        const double v = d + std::log10(m);
+        if (v >= a - 1e-9 && v <= b + 1e-9 && t.count < kMaxTicks)
+          t.value[static_cast<std::size_t>(t.count++)] = v;
+      }
+    }
+    return t;
+  };
+  if (!(b - a < 1e4) || !std::isfinite(a)) return ticks;  // never more decades than the double range
+  const auto decades = static_cast<int32_t>(std::floor(b) - std::ceil(a)) + 1;
+  if (decades >= 2) {
+    // Every decade, or every second, fifth, ... when they are too many.
+    int32_t every = 1;
+    for (int32_t m : {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000}) {
+      every = m;
+      if (decades / m < kMaxTicks) break;
+    }
+    return add_all({1.0}, every);
+  }
+  ticks = add_all({1.0, 2.0, 5.0}, 1);
+  if (ticks.count >= 2) return ticks;
+  // Less than a factor of 2.5: round linear steps, placed on the log axis.
+  const Axis linear = nice_axis(std::pow(10.0, a), std::pow(10.0, b));
+  const Ticks lt = axis_ticks(linear);
+  ticks = Ticks{};
+  for (int32_t i = 0; i < lt.count; ++i) {
+    const double v = lt.value[static_cast<std::size_t>(i)];
+    if (v > 0.0 && std::log10(v) >= a - 1e-9 && std::log10(v) <= b + 1e-9) {
+      ticks.value[static_cast<std::size_t>(ticks.count++)] = std::log10(v);
+    }
+  }
+  return ticks;
+}
+
+std::string log_tick_label(double log_value) {
+  // Six significant digits at most: "0.001", "200", "1e+06".
+  std::array<char, 64> buf{};
+  const double v = std::pow(10.0, log_value);
+  const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::general, 6);
+  return std::string(buf.data(), r.ptr);
 }
 
 }  // namespace graph

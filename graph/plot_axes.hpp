@@ -66,7 +66,18 @@ struct PlotDescription {
   // of more than half the range between neighbours is a break in the
   // curve, not a steep stretch of it.
   bool wraps = false;
+  // The frequency axis is logarithmic: x.lo and x.hi are the log10 of the
+  // first and last frequency, the points lie evenly between them, and the
+  // ticks fall on round frequencies (log_axis_ticks).
+  bool x_log = false;
 };
+
+// The ticks of a logarithmic axis, as log10 of round values: the decades
+// it spans, or 1, 2 and 5 times them when fewer than two decades fall in
+// it, or the round linear ticks of a range narrower than that. Labels are
+// the values themselves (log_tick_label).
+Ticks log_axis_ticks(const Axis& log_axis);
+std::string log_tick_label(double log_value);
 
 // The fixed range of the suite's three plots, widened to a round range only
 // when the data leave it (nothing is ever drawn outside the frame); any

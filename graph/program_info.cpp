@@ -9,24 +9,28 @@ namespace graph {
 namespace {
 
 constexpr std::string_view kHelp =
-    R"(Usage: GRAPH NAME | GRAPH FILE | GRAPH [--help | --version]
+    R"(Usage: GRAPH NAME | GRAPH [options] FILE... | GRAPH [--help | --version]
 
-The plot viewer of the suite. narvok and dravon start it on each plot they
-are to show; it can be run by hand as well.
-
-  GRAPH LINPLOT      draws LINPLOT.DAT (LOGPLOT, PHAPLOT alike: 513 values)
-                     on the screen and writes LINPLOT.svg beside it
-  GRAPH filter.sos   draws the magnitude response of the sections; the SVG
-                     adds the pole-zero diagram
-  GRAPH filter.dat   draws the magnitude response of the coefficients; the
-                     SVG adds the impulse response
-
-The SVG file is the argument's name followed by .svg. On a terminal the plot
-fits the terminal's size and GRAPH waits for one key; Ctrl-C there ends it
-and the program that started it.
-
-Exit status: 0 plot shown and SVG written, 1 bad data (nothing drawn) or an
-SVG that cannot be written, 2 wrong arguments.
+The plot viewer of the suite; narvok and dravon start it on each plot.
+  GRAPH LINPLOT     draws LINPLOT.DAT (513 values) and writes LINPLOT.svg
+  GRAPH filter.sos  draws the views of designed filters (the sections of a
+                    .sos file, the coefficients of a filter.dat), several
+                    overlaid, stacked in filter.sos.svg (the first's name)
+Options for filter files:
+  --view V          level, phase, delay, impulse, step or polezero; again
+                    for more (default: level and polezero, for a .dat file
+                    level and impulse); the screen shows the first
+  --log-frequency   decades on the frequency axis
+  --floor DB        the lowest level drawn (-100)
+  --range F1,F2     the frequencies shown, in the unit of the header's FS
+  --passband        the level zoomed to the passband (needs its edges)
+  --csv PREFIX      the numbers of each view in PREFIX.VIEW.csv
+  --output NAME     the SVG file's name
+The level view shades what the header's AS and AP forbid. On a terminal
+GRAPH waits for one key; Ctrl-C there ends it and the program that started
+it.
+Exit status: 0 plot shown and SVG written, 1 bad data (nothing drawn), 2 wrong
+arguments (nothing written), 5 a file or standard output not writable.
 See GRAPH(1).
 )";
 

@@ -59,22 +59,26 @@ void put_centred(ScreenGrid& grid, int32_t row, int32_t left, int32_t width, std
   put_text(grid, row, left + (width - len) / 2, text.substr(0, static_cast<std::size_t>(len)));
 }
 
-// A title wider than the screen loses its tail at a word boundary, and
-// with it a parenthesis it would leave open ("order 5 (3 sections)" keeps
-// "order 5"), rather than ending in the middle of a word.
+// A title or label wider than the screen loses whole words from its end,
+// and with them a parenthesis it would leave open ("order 5 (3 sections)"
+// keeps "order 5"), rather than ending in the middle of a word. Only a
+// single word wider than the screen is cut.
 std::string fitted_title(std::string_view title, int32_t width) {
   const auto w = static_cast<std::size_t>(std::max(width, 0));
   if (title.size() <= w) return std::string(title);
   std::string_view cut = title.substr(0, w);
   if (title[w] != ' ') {
     const std::size_t blank = cut.rfind(' ');
-    if (blank != std::string_view::npos && blank >= w / 2) cut = cut.substr(0, blank);
+    if (blank != std::string_view::npos) cut = cut.substr(0, blank);
   }
   const std::size_t open = cut.rfind('(');
-  if (open != std::string_view::npos && cut.find(')', open) == std::string_view::npos && open >= w / 2) {
+  if (open != std::string_view::npos && open > 0 && cut.find(')', open) == std::string_view::npos) {
     cut = cut.substr(0, open);
   }
-  while (!cut.empty() && (cut.back() == ' ' || cut.back() == ',' || cut.back() == ':')) cut.remove_suffix(1);
+  while (!cut.empty() && (cut.back() == ' ' || cut.back() == ',' || cut.back() == ':' || cut.back() == ';')) {
+    cut.remove_suffix(1);
+  }
+  if (cut.empty()) return std::string(title.substr(0, w));
   return std::string(cut);
 }
 
@@ -112,6 +116,24 @@ bool takes_tick(double v, const Axis& axis, int32_t stride) {
   return std::fmod(std::fabs(k), static_cast<double>(stride)) == 0.0;
 }
 
+// Ticks of a logarithmic frequency axis lie unevenly: each is drawn when
+// its label keeps a blank to the label drawn before it.
+void draw_log_ticks(ScreenGrid& grid, const Layout& l, const Axis& x, const Pens& pens) {
+  const Ticks xt = log_axis_ticks(x);
+  int32_t free_from = 0;
+  for (int32_t i = 0; i < xt.count; ++i) {
+    const double f = xt.value[static_cast<std::size_t>(i)];
+    const auto col =
+        kPlotLeftCol + static_cast<int32_t>(std::lround((f - x.lo) / (x.hi - x.lo) * (l.plot_cols - 1)));
+    const std::string label = log_tick_label(f);
+    const int32_t start = col - static_cast<int32_t>(label.size()) / 2;
+    if (start < free_from) continue;
+    set(grid, l.frame_bottom_row, col, pens.x_tick);
+    put_text(grid, l.x_label_row, start, label);
+    free_from = start + static_cast<int32_t>(label.size()) + 1;
+  }
+}
+
 void draw_ticks(ScreenGrid& grid, const Layout& l, const PlotDescription& plot, const Pens& pens) {
   const Axis& y = plot.y;
   const Ticks yt = axis_ticks(y);
@@ -127,6 +149,10 @@ void draw_ticks(ScreenGrid& grid, const Layout& l, const PlotDescription& plot, 
     put_text(grid, row, std::max(0, kFrameLeftCol - 1 - static_cast<int32_t>(label.size())), label);
   }
   const Axis& x = plot.x;
+  if (plot.x_log) {
+    draw_log_ticks(grid, l, x, pens);
+    return;
+  }
   const Ticks xt = axis_ticks(x);
   std::size_t widest = 0;
   for (int32_t i = 0; i < xt.count; ++i) {
@@ -303,7 +329,7 @@ ScreenGrid render_screen(const PlotDescription& plot, std::span<const float> val
   if (static_cast<int32_t>(plot.x_title.size()) <= l.plot_cols) {
     put_centred(grid, l.x_title_row, kPlotLeftCol, l.plot_cols, plot.x_title);
   } else {
-    put_centred(grid, l.x_title_row, 0, l.size.cols, plot.x_title);
+    put_centred(grid, l.x_title_row, 0, l.size.cols, fitted_title(plot.x_title, l.size.cols));
   }
   if (values.size() < 2) return grid;
   if (glyphs == Glyphs::Ascii) {

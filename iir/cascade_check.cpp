@@ -393,17 +393,6 @@ bool CascadeCheck::meets() const {
   return std::none_of(edges.begin(), edges.end(), [](const EdgeAttenuation& e) { return e.missed; });
 }
 
-double largest_pole_modulus(const Biquad& s) {
-  const double a0 = s.a[0], a1 = s.a[1], a2 = s.a[2];
-  if (a2 == 0.0) return std::abs(a1 / a0);
-  const double disc = a1 * a1 - 4.0 * a0 * a2;
-  if (disc < 0.0) return std::sqrt(a2 / a0);  // a conjugate pair
-  // Two real roots: the larger from the sum that does not cancel, the
-  // other from the product a2/a0.
-  const double big = -(a1 + std::copysign(std::sqrt(disc), a1)) / 2.0;
-  return std::max(std::abs(big / a0), std::abs(a2 / big));
-}
-
 CascadeCheck check_cascade(const std::vector<Biquad>& sections, FilterType type, const Request& request) {
   return check_cascade(sections, check_grid(type, request), type, request);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "iir/band_check.hpp"
 #include "iir/band_transform.hpp"
 #include "iir/exact_design.hpp"
 #include "iir/report.hpp"
@@ -34,10 +35,6 @@ struct CascadeCheck {
   double log10_peak = 0.0;             // log10 of the largest passband gain
   bool meets() const;
 };
-
-// The largest modulus of the roots of a0 x^2 + a1 x + a2 (of a0 x + a1 when
-// a2 = 0): the largest pole modulus of a section.
-double largest_pole_modulus(const Biquad& section);
 
 // The points at which the passband of a request is searched for its
 // largest gain: each passband interval as angles, and z^-1 on its grid.

@@ -13,9 +13,10 @@
 
 namespace iir {
 
-void export_and_check(console::Console& c, console::RecordFile& log, std::string_view program, int32_t ndes,
-                      FilterType type, const Request& request, const DesignOutcome& outcome,
-                      const PrototypeKind& prototype, const std::vector<SectionFields>& fields) {
+ExportedDesign export_and_check(console::Console& c, console::RecordFile& log, std::string_view program,
+                                int32_t ndes, FilterType type, const Request& request,
+                                const DesignOutcome& outcome, const PrototypeKind& prototype,
+                                const std::vector<SectionFields>& fields, const std::string& sos_file) {
   const ExactDesign exact =
       exact_design(type, request, outcome.n, prototype.exact(outcome.n, request.ap), outcome.filter);
 
@@ -26,10 +27,9 @@ void export_and_check(console::Console& c, console::RecordFile& log, std::string
            std::all_of(q.a.begin(), q.a.end(), [](double v) { return std::isfinite(v); });
   });
   const bool written =
-      finite &&
-      console::write_whole_file(std::string(kSosFileName),
-                                sos_text({program, ndes, type, request, outcome.n}, exact.sections), reason);
-  if (!written) c.notice(console::file_error_record(kSosFileName, reason));
+      finite && console::write_whole_file(
+                    sos_file, sos_text({program, ndes, type, request, outcome.n}, exact.sections), reason);
+  if (!written) c.file_error(sos_file, reason);
 
   const CheckGrid grid = check_grid(type, request);
   const CascadeCheck printed = check_cascade(printed_sections(outcome.filter, fields), grid, type, request);
@@ -45,6 +45,7 @@ void export_and_check(console::Console& c, console::RecordFile& log, std::string
     c.notice(record);
   }
   if (!warnings.empty()) log.write_list({});
+  return {type, request, outcome.n, exact, written, printed, warnings};
 }
 
 }  // namespace iir

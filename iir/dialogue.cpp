@@ -92,7 +92,8 @@ void write_summary(RecordFile& log, FilterType type, const Request& s) {
   log.write_list({});
 }
 
-// The line shown and logged when a design cannot be reported.
+}  // namespace
+
 std::string refusal_text(const DesignOutcome& outcome) {
   char buffer[160];
   switch (outcome.status) {
@@ -110,10 +111,11 @@ std::string refusal_text(const DesignOutcome& outcome) {
   }
 }
 
+namespace {
+
 // Ends the program with the console line that names the file and the reason.
 [[noreturn]] void stop_on_file_error(Console& c, const RecordFile& file) {
-  // stop() adds the control blank itself.
-  c.stop(console::file_error_record(file.name(), file.error()).substr(1));
+  c.stop_on_file_error(file.name(), file.error());
 }
 
 std::string design_header(int32_t ndes) {
@@ -136,7 +138,8 @@ void show_menu(Console& c) {
 
 }  // namespace
 
-void run_iir_dialogue(Console& c, const ProgramTexts& texts, const PrototypeKind& prototype) {
+void run_iir_dialogue(Console& c, const ProgramTexts& texts, const PrototypeKind& prototype,
+                      const DialogueSettings& settings) {
   c.clrscr();
   c.blank(10);
   show(c, "      I I R   F I L T E R   D E S I G N");
@@ -150,7 +153,7 @@ void run_iir_dialogue(Console& c, const ProgramTexts& texts, const PrototypeKind
   // The log is the only output of a design: without it there is no point
   // in going on.
   RecordFile log;
-  if (!log.create(std::string(texts.log_name))) stop_on_file_error(c, log);
+  if (settings.keep_log && !log.create(std::string(texts.log_name))) stop_on_file_error(c, log);
   log.write_list({console::text(texts.log_title)});
   log.write_list({console::text(texts.log_rule)});
   log.write_list({});
@@ -190,7 +193,9 @@ void run_iir_dialogue(Console& c, const ProgramTexts& texts, const PrototypeKind
     }
     const std::vector<SectionFields> fields = section_fields(outcome.filter);
     for (const std::string& record : report_records(type, fields)) log.write(record);
-    export_and_check(c, log, texts.program, ndes, type, request, outcome, prototype, fields);
+    const ExportedDesign exported = export_and_check(c, log, texts.program, ndes, type, request, outcome,
+                                                     prototype, fields, settings.sos_file);
+    if (settings.on_design) settings.on_design(exported);
     ++ndes;
   }
 }

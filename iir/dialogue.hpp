@@ -4,10 +4,14 @@
 // texts in which it differs.
 #pragma once
 
+#include <functional>
+#include <string>
 #include <string_view>
 
 #include "console/console.hpp"
+#include "iir/design_export.hpp"
 #include "iir/prototype.hpp"
+#include "iir/sos_file.hpp"
 
 namespace iir {
 
@@ -21,8 +25,21 @@ struct ProgramTexts {
   std::string_view program;          // "tormesk", named in filter.sos
 };
 
+// What a run may change beyond its answers: the name of the sections file,
+// whether the log is kept at all, and who is told of each finished design
+// (a command line, for its report).
+struct DialogueSettings {
+  std::string sos_file = std::string(kSosFileName);
+  bool keep_log = true;
+  std::function<void(const ExportedDesign&)> on_design;
+};
+
 // Runs the whole program: returns when the user quits at the menu (the log
 // closed); a stop or a fatal input error unwinds through the console.
-void run_iir_dialogue(console::Console& console, const ProgramTexts& texts, const PrototypeKind& prototype);
+void run_iir_dialogue(console::Console& console, const ProgramTexts& texts, const PrototypeKind& prototype,
+                      const DialogueSettings& settings = {});
+
+// The line shown and logged when a design cannot be reported.
+std::string refusal_text(const DesignOutcome& outcome);
 
 }  // namespace iir

@@ -62,4 +62,49 @@ std::string sos_text(const SosHeader& h, const std::vector<Biquad>& sections) {
   return text;
 }
 
+namespace {
+
+// The shortest decimal that reads back as the same double.
+std::string shortest_double(double v) {
+  char buffer[32];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
+  return std::string(buffer, end);
+}
+
+}  // namespace
+
+std::string sos_text(const SosDoubleHeader& h, const std::vector<Biquad>& sections) {
+  std::string text;
+  line(text, "# program = " + std::string(h.program));
+  line(text, "# prototype = " + std::string(h.prototype));
+  line(text, "# design = " + std::to_string(h.design));
+  line(text, std::string("# type = ") + type_name(h.type));
+  const auto value = [&](const char* name, double v) {
+    line(text, std::string("# ") + name + " = " + shortest_double(v));
+  };
+  if (is_band_type(h.type)) {
+    value("WS1", h.ws1);
+    value("WS2", h.ws2);
+    value("WP1", h.wp1);
+    value("WP2", h.wp2);
+  } else {
+    value("WS", h.ws);
+    value("WP", h.wp);
+  }
+  value("FS", h.fs);
+  value("AS", h.as);
+  value("AP", h.ap);
+  line(text, "# order = " + std::to_string(h.order));
+  line(text, "# frequencies in " + std::string(h.unit) +
+                 ", attenuations in dB; the order is that of the lowpass prototype");
+  line(text, "# one section per line: b0 b1 b2 a0 a1 a2, coefficients of z^0 z^-1 z^-2");
+  for (const Biquad& s : sections) {
+    char buffer[160];
+    std::snprintf(buffer, sizeof buffer, "%.16e %.16e %.16e %.16e %.16e %.16e", s.b[0], s.b[1], s.b[2],
+                  s.a[0], s.a[1], s.a[2]);
+    line(text, buffer);
+  }
+  return text;
+}
+
 }  // namespace iir

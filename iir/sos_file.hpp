@@ -31,4 +31,19 @@ struct SosHeader {
 // their shortest exact form.
 std::string sos_text(const SosHeader& header, const std::vector<Biquad>& sections);
 
+// The header of a design entered in double precision (iirdesign): the
+// prototype named after the program, the values in their shortest exact
+// double form, in the unit they were entered in ("rad/s" or "Hz").
+struct SosDoubleHeader {
+  std::string_view program;    // "iirdesign"
+  std::string_view prototype;  // "elliptic"
+  int32_t design = 0;
+  FilterType type = FilterType::kLowpass;
+  double ws = 0.0, wp = 0.0, ws1 = 0.0, ws2 = 0.0, wp1 = 0.0, wp2 = 0.0;
+  double fs = 0.0, as = 0.0, ap = 0.0;
+  int32_t order = 0;
+  std::string_view unit = "rad/s";
+};
+std::string sos_text(const SosDoubleHeader& header, const std::vector<Biquad>& sections);
+
 }  // namespace iir

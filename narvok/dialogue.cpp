@@ -52,8 +52,11 @@ void ask_log(Console& console, RecordFile& log) {
   console.show(" Do you like to log the data in a file..?");
   console.prompt(" Enter 1 for yes and 0 for no-->");
   if (console.read_menu() != 1) return;
-  console::logbak("narvok");
-  if (!log.create("narvok.LOG")) console.notice(console::file_error_record(log.name(), log.error()));
+  if (const auto refused = console::logbak("narvok")) {
+    console.file_error(refused->name, refused->reason);
+  } else if (!log.create("narvok.LOG")) {
+    console.file_error(log.name(), log.error());
+  }
 }
 
 // Nothing: the run ends.
@@ -117,7 +120,9 @@ const char* filter_name(FilterType filter_type) {
 
 }  // namespace
 
-void run(Console& console, const response::ViewerStart& viewer) {
+void run(Console& console, const response::ViewerStart& viewer) { run(console, viewer, RunSettings{}); }
+
+void run(Console& console, const response::ViewerStart& viewer, const RunSettings& settings) {
   response::show_title_screen(console, indented(22, "U S I N G   W I N D O W  M E T H O D"),
                               " Press any Key to Continue");
 
@@ -161,7 +166,8 @@ void run(Console& console, const response::ViewerStart& viewer) {
       c[p] = w[p];
       w[p] = 0.0f;
     }
-    response::write_coefficient_file(console, std::span<const float>(c.data(), n));
+    response::write_coefficient_file(console, std::span<const float>(c.data(), n), settings.coefficient_file);
+    if (settings.on_design) settings.on_design(std::span<const float>(c.data(), n));
     if (log) {
       log->write_list({text("Filter Coefficients:")});
       for (int32_t p = 0; p < n; ++p) log->write_joined({"        ", console::exp_field(c[p], 20, 10)});
@@ -173,7 +179,7 @@ void run(Console& console, const response::ViewerStart& viewer) {
     if (log) log->write(" ", 4);
   }
 
-  if (log && !log->close()) console.show(console::file_error_record(log->name(), log->error()));
+  if (log && !log->close()) console.file_error(log->name(), log->error());
   console.blank(2);
   console.stop("The Design is Completed", console::kStatusCompleted);
 }

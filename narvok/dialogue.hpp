@@ -2,12 +2,26 @@
 // made once per run, and the loop of designs.
 #pragma once
 
+#include <functional>
+#include <span>
+#include <string>
+
 #include "console/console.hpp"
+#include "response/coefficient_file.hpp"
 #include "response/plot_stage.hpp"
 
 namespace narvok {
 
+// What a run may change beyond its answers: the name of the coefficient
+// file, and who is told of each finished design (a command line, for its
+// report).
+struct RunSettings {
+  std::string coefficient_file = response::kCoefficientFileName;
+  std::function<void(std::span<const float> coefficients)> on_design;
+};
+
 // Runs the whole dialogue; ends by a stop ("The Design is Completed").
 void run(console::Console& console, const response::ViewerStart& viewer);
+void run(console::Console& console, const response::ViewerStart& viewer, const RunSettings& settings);
 
 }  // namespace narvok

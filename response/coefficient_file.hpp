@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "console/console.hpp"
 
@@ -14,5 +15,7 @@ inline constexpr const char* kCoefficientFileName = "filter.dat";
 // Writes the file anew, whole or not at all. A file that cannot be created or written is
 // reported on the console with its name and the reason; the design goes on.
 void write_coefficient_file(console::Console& console, std::span<const float> h);
+// The same under another name (a command line's --output).
+void write_coefficient_file(console::Console& console, std::span<const float> h, const std::string& name);
 
 }  // namespace response

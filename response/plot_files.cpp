@@ -9,12 +9,12 @@ std::string plot_file_name(const std::string& plot_name) { return plot_name + ".
 bool write_plot_file(console::Console& console, const std::string& file_name, std::span<const float> values) {
   console::RecordFile file;
   if (!file.create_whole(file_name)) {
-    console.notice(console::file_error_record(file.name(), file.error()));
+    console.file_error(file.name(), file.error());
     return false;
   }
   for (float value : values) file.write_list_real(value);
   if (!file.close()) {
-    console.notice(console::file_error_record(file.name(), file.error()));
+    console.file_error(file.name(), file.error());
     return false;
   }
   return true;

@@ -1,6 +1,9 @@
 #include "response/plot_stage.hpp"
 
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
+#include <memory>
 #include <span>
 
 #include "response/curves.hpp"
@@ -42,9 +45,25 @@ void write_and_show(console::Console& console, const ViewerStart& viewer, const 
 }  // namespace
 
 ViewerStart graph_viewer() {
-  return [](const std::string& plot_name) {
+  // GRAPH is looked up at the first plot of the run; later plots start
+  // the copy found then (or, when none was, look no more). A copy that no
+  // longer starts sends the search on through the remaining candidates.
+  struct Found {
+    bool looked_up = false;
+    std::vector<std::string> candidates;
+  };
+  auto found = std::make_shared<Found>();
+  return [found](const std::string& plot_name) {
+    if (!found->looked_up) {
+      found->candidates = program_candidates("GRAPH", own_directory(), std::getenv("PATH"));
+      found->looked_up = true;
+    }
     // A missing GRAPH is not an error: the design keeps its files.
-    const ProgramRun run = run_program_and_wait("GRAPH", {"GRAPH", plot_name});
+    const ProgramRun run = run_first_of(found->candidates, {"GRAPH", plot_name});
+    // Every candidate before the one that started is not there: the next
+    // plot starts with it.
+    const auto at = std::find(found->candidates.begin(), found->candidates.end(), run.path);
+    found->candidates.erase(found->candidates.begin(), run.started ? at : found->candidates.end());
     // Ctrl-C in the viewer was meant for the whole run: end it as well.
     if (run.signal == SIGINT || run.signal == SIGQUIT) throw console::EndedBySignal{run.signal};
   };

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "console/exit_signals.hpp"
 #include "console/pending_records.hpp"
 
 extern char** environ;
@@ -21,8 +22,10 @@ namespace {
 constexpr std::string_view kSuffixes[] = {".com", ".exe", ""};
 
 void add_directory(std::vector<std::string>& out, std::string_view dir, std::string_view name) {
-  // An empty PATH entry stands for the current directory, as for the shell.
-  std::string prefix = dir.empty() ? std::string("./") : std::string(dir);
+  // A relative entry (an empty one is the current directory for the
+  // shell) would find what lies below the data folder.
+  if (dir.empty() || dir.front() != '/') return;
+  std::string prefix(dir);
   if (prefix.back() != '/') prefix += '/';
   for (std::string_view suffix : kSuffixes) {
     out.push_back(prefix + std::string(name) + std::string(suffix));
@@ -70,19 +73,33 @@ ProgramRun spawn_and_wait(const std::string& path, std::vector<char*>& argv) {
   sigaddset(&defaults, SIGINT);
   sigaddset(&defaults, SIGQUIT);
   posix_spawnattr_setsigdefault(&attr, &defaults);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
 
+  // The ending signals wait until the child is known to their handler,
+  // which passes them on; the child starts with the mask of before.
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (int sig : {SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&ending, sig);
+  sigset_t before;
+  sigprocmask(SIG_BLOCK, &ending, &before);
+  posix_spawnattr_setsigmask(&attr, &before);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+  console::save_terminal_for_child();
   pid_t pid = 0;
   const int rc = posix_spawn(&pid, path.c_str(), nullptr, &attr, argv.data(), environ);
   posix_spawnattr_destroy(&attr);
+  if (rc == 0) console::watch_child(pid);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
   if (rc != 0) return {};
 
   int status = 0;
   pid_t waited;
   while ((waited = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
   }
+  console::watch_child(0);
   ProgramRun run;
   run.started = true;
+  run.path = path;
   if (waited == pid && WIFSIGNALED(status)) run.signal = WTERMSIG(status);
   return run;
 }
@@ -115,12 +132,17 @@ std::string own_directory() {
 }
 
 ProgramRun run_program_and_wait(std::string_view name, const std::vector<std::string>& arguments) {
+  return run_first_of(program_candidates(name, own_directory(), std::getenv("PATH")), arguments);
+}
+
+ProgramRun run_first_of(const std::vector<std::string>& candidates,
+                        const std::vector<std::string>& arguments) {
   std::vector<std::string> args = arguments;  // argv needs mutable char*
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
 
-  for (const std::string& path : program_candidates(name, own_directory(), std::getenv("PATH"))) {
+  for (const std::string& path : candidates) {
     if (!is_executable_file(path)) continue;
     // The viewer holds the terminal until it ends: the logs are on disk
     // meanwhile, and the child starts with nothing of them to write.

@@ -15,7 +15,9 @@ set(allowed_narvok console response)
 set(allowed_dravon console response)
 set(allowed_iir console zeros)
 set(allowed_selvani console zeros iir)
-set(layers console response zeros graph narvok dravon iir selvani)
+set(allowed_iirdesign console zeros iir)
+set(allowed_coefgen console response graph)
+set(layers console response zeros graph narvok dravon iir selvani iirdesign coefgen)
 
 cmake_minimum_required(VERSION 3.20)
 

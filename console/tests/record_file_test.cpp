@@ -2,12 +2,16 @@
 #include "console/record_file.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -126,23 +130,66 @@ TEST_F(RecordFileTest, AFileThatCannotBeCreatedSaysWhy) {
   EXPECT_EQ(file_error_record(f.name(), "Is a directory"), " Cannot write \"sub\": Is a directory");
 }
 
-TEST_F(RecordFileTest, AFullDeviceIsReported) {
-  if (!file_exists("/dev/full")) GTEST_SKIP();
-  // A log: the failure shows once the records were written out, here at
-  // the next wait.
-  RecordFile f;
-  ASSERT_TRUE(f.create("/dev/full"));
-  f.write(" lost");
-  write_out_pending();
-  EXPECT_TRUE(f.failed());
-  EXPECT_FALSE(f.close());
-  EXPECT_FALSE(f.error().empty());
-  // Buffered until the close: the failure shows there.
-  RecordFile buffered;
-  ASSERT_TRUE(buffered.create("/dev/full", RecordFile::Flush::OnClose));
-  buffered.write(" lost");
-  EXPECT_FALSE(buffered.close());
-  EXPECT_FALSE(buffered.error().empty());
+// A file system that takes only part of a write (full, or a quota: here
+// the file size limit) is reported, and the file ends on the last whole
+// record it took, never on the middle of one. Runs in a child process, as
+// the limit is the process's.
+TEST_F(RecordFileTest, AFullFileSystemIsReportedAndTheFileEndsOnAWholeRecord) {
+  const std::string record = " 1.234567890123456789E-003 and more";
+  for (const auto flush : {RecordFile::Flush::AtWaits, RecordFile::Flush::OnClose}) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{1000, 1000};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      RecordFile f;
+      if (!f.create("full.LOG", flush)) _exit(10);
+      for (int i = 0; i < 100; ++i) f.write(record);
+      write_out_pending();
+      const bool failed_at_wait = f.failed();
+      if (f.close() || f.error().empty()) _exit(11);
+      _exit(flush == RecordFile::Flush::AtWaits && !failed_at_wait ? 12 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    const std::string text = file_text("full.LOG");
+    const std::size_t whole = record.size() + 2;
+    EXPECT_EQ(text.size(), 1000 / whole * whole);
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+  }
+}
+
+// A log is only ever written in a regular file of its own: a link, a FIFO,
+// a folder or a file with another name in its place is refused with the
+// reason, at once, and nothing it leads to is touched or created.
+TEST_F(RecordFileTest, ALogIsRefusedInAnyPlaceButARegularFileOfItsOwn) {
+  std::filesystem::create_directory("outside");
+  write_text_file("outside/victim", "precious");
+  std::filesystem::create_directory("work");
+  ASSERT_EQ(chdir("work"), 0);
+  std::filesystem::create_symlink("../outside/victim", "link.log");
+  std::filesystem::create_symlink("../outside/created", "dangling.log");
+  ASSERT_EQ(mkfifo("fifo.log", 0666), 0);
+  std::filesystem::create_directory("folder.log");
+  std::filesystem::create_hard_link("../outside/victim", "hard.log");
+  struct Case {
+    const char* name;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"link.log", "symbolic link"}, Case{"dangling.log", "symbolic link"},
+                        Case{"fifo.log", "not a regular file"}, Case{"folder.log", "folder"},
+                        Case{"hard.log", "hard links"}}) {
+    for (const auto flush : {RecordFile::Flush::AtWaits, RecordFile::Flush::OnClose}) {
+      RecordFile log;
+      EXPECT_FALSE(log.create(c.name, flush)) << c.name;
+      EXPECT_NE(log.error().find(c.reason), std::string::npos) << c.name << ": " << log.error();
+    }
+  }
+  ASSERT_EQ(chdir(".."), 0);
+  EXPECT_EQ(file_text("outside/victim"), "precious");
+  EXPECT_FALSE(file_exists("outside/created"));
 }
 
 std::vector<std::string> directory_names() {
@@ -223,19 +270,97 @@ TEST_F(RecordFileTest, AWholeFileHasThePermissionsOfAnyOther) {
 }
 
 TEST_F(RecordFileTest, LogbakRotatesAndIgnoresMissingFiles) {
-  logbak("narvok");  // neither file present: nothing happens
+  EXPECT_FALSE(logbak("narvok"));  // neither file present: nothing happens
   EXPECT_FALSE(file_exists("narvok.LOG"));
   EXPECT_FALSE(file_exists("narvok.BAK"));
 
   write_text_file("narvok.LOG", "new log");
   write_text_file("narvok.BAK", "old backup");
-  logbak("narvok");
+  EXPECT_FALSE(logbak("narvok"));
   EXPECT_FALSE(file_exists("narvok.LOG"));
   EXPECT_EQ(file_text("narvok.BAK"), "new log");
 
   write_text_file("narvok.BAK", "only a backup");
-  logbak("narvok");  // no log: the backup is deleted, the rename fails silently
+  EXPECT_FALSE(logbak("narvok"));  // no log: the backup is deleted, the rename fails silently
   EXPECT_FALSE(file_exists("narvok.BAK"));
+}
+
+// Anything but a regular file under either name stops the rotation before
+// it changes anything: the previous log stays where it was.
+TEST_F(RecordFileTest, LogbakRefusesWhatIsNotARegularFile) {
+  struct Case {
+    const char* name;
+    const char* faulty;  // the name that is not a regular file
+    std::function<void()> make;
+  };
+  const std::vector<Case> cases = {
+      {"a folder holding files as the backup", "narvok.BAK",
+       [] {
+         std::filesystem::create_directory("narvok.BAK");
+         write_text_file("narvok.BAK/inside", "x");
+       }},
+      {"a link as the backup", "narvok.BAK",
+       [] { std::filesystem::create_symlink("elsewhere", "narvok.BAK"); }},
+      {"a link as the log", "narvok.LOG", [] { std::filesystem::create_symlink("elsewhere", "narvok.LOG"); }},
+      {"a FIFO as the backup", "narvok.BAK", [] { mkfifo("narvok.BAK", 0666); }},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all("narvok.BAK");
+    std::filesystem::remove_all("narvok.LOG");
+    c.make();
+    if (!std::filesystem::is_symlink("narvok.LOG")) write_text_file("narvok.LOG", "previous log");
+    const std::optional<FileFault> refused = logbak("narvok");
+    ASSERT_TRUE(refused) << c.name;
+    EXPECT_EQ(refused->name, c.faulty) << c.name;
+    EXPECT_NE(refused->reason.find("regular file"), std::string::npos) << c.name << ": " << refused->reason;
+    if (!std::filesystem::is_symlink("narvok.LOG")) {
+      EXPECT_EQ(file_text("narvok.LOG"), "previous log") << c.name;
+    }
+  }
+}
+
+// A replaced file keeps the permissions it had (a private 0600 file stays
+// private), whichever way it is written whole.
+TEST_F(RecordFileTest, AReplacedFileKeepsItsPermissions) {
+  namespace fs = std::filesystem;
+  for (const fs::perms mode :
+       {fs::perms::owner_read | fs::perms::owner_write, fs::perms::owner_all | fs::perms::group_read}) {
+    write_text_file("filter.dat", " old\r\n");
+    write_text_file("plot.svg", "old");
+    fs::permissions("filter.dat", mode);
+    fs::permissions("plot.svg", mode);
+    RecordFile whole;
+    ASSERT_TRUE(whole.create_whole("filter.dat"));
+    whole.write(" new");
+    ASSERT_TRUE(whole.close());
+    std::string error;
+    ASSERT_TRUE(write_whole_file("plot.svg", "new", error)) << error;
+    EXPECT_EQ(file_text("filter.dat"), " new\r\n");
+    EXPECT_EQ(fs::status("filter.dat").permissions(), mode);
+    EXPECT_EQ(fs::status("plot.svg").permissions(), mode);
+  }
+}
+
+// A signal that ends the program while a whole file is being written
+// leaves the old file and nothing else: the handler removes the temporary.
+TEST_F(RecordFileTest, ASignalThatEndsTheProgramLeavesNoTemporaryFile) {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
+    write_text_file("filter.dat", " old\r\n");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      RecordFile f;
+      if (!f.create_whole("filter.dat")) _exit(1);
+      f.write(" new");
+      raise(sig);
+      _exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "signal " << sig;
+    EXPECT_EQ(directory_names(), std::vector<std::string>{"filter.dat"}) << "signal " << sig;
+    EXPECT_EQ(file_text("filter.dat"), " old\r\n");
+  }
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <complex>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,9 +14,9 @@
 #include <vector>
 
 #include "console/tests/test_support.hpp"
-#include "graph/filter_plot.hpp"
 #include "graph/filter_response.hpp"
 #include "graph/tests/curves.hpp"
+#include "graph/view_svg.hpp"
 
 namespace graph {
 namespace {
@@ -186,46 +189,102 @@ int count_of(const std::string& text, const std::string& what) {
   return n;
 }
 
-std::string filter_svg(const Filter& filter) {
-  const std::vector<float> level = level_db(filter);
-  return filter_svg_document(describe_filter_plot("F<&>.sos", filter), level, filter);
+std::string filter_svg(const Filter& filter, std::vector<View> views = {}) {
+  ViewOptions options;
+  options.files = {filter.kind == FilterFileKind::Sections ? "F<&>.sos" : "F<&>.dat"};
+  options.views = std::move(views);
+  const ViewSetResult r = compute_views({{options.files.front(), filter}}, options);
+  return r.set ? views_svg_document(*r.set) : r.error;
 }
 
-// One marker for every pole and zero the sections have; red crosses and a
+Filter sections(std::vector<Section> rows) {
+  Filter f;
+  f.kind = FilterFileKind::Sections;
+  f.sections = std::move(rows);
+  return f;
+}
+
+// One marker for every distinct pole and zero, coincident roots once with
+// their multiplicity; red crosses, drawn after every other marker, and a
 // caption naming the sections exactly for poles on or outside the circle.
 TEST(SvgPlot, PoleZeroDiagramHasAMarkerForEveryRoot) {
   const double r = 0.95;
   struct Case {
     const char* what;
     std::vector<Section> sections;
-    int poles, zeros;
+    int pole_markers, zero_markers;
+    std::vector<std::string> counts;  // multiplicities shown
     std::vector<int> unstable_sections;
   };
   const std::vector<Case> cases = {
-      {"stable", {{1, 0, 1, 1, -r, r * r}, {1, 2, 1, 1, 0.3, 0.2}, {1, 1, 0, 1, -0.5, 0}}, 5, 5, {}},
-      {"pole outside", {{1, 0, 1, 1, -r, r * r}, {1, 2, 1, 1, 0.2, 1.0006}}, 4, 4, {2}},
-      {"pole on the circle", {{1, -1, 0, 1, 1, 0}}, 1, 1, {1}},
-      {"zero far out, pole beyond the double range", {{1e-300, 1, 0, 1e-320, 1, 0}}, 1, 1, {1}},
+      {"stable, a triple zero at -1",
+       {{1, 0, 1, 1, -r, r * r}, {1, 2, 1, 1, 0.3, 0.2}, {1, 1, 0, 1, -0.5, 0}},
+       5,
+       3,
+       {">3<"},
+       {}},
+      {"pole outside", {{1, 0, 1, 1, -r, r * r}, {1, 2, 1, 1, 0.2, 1.0006}}, 4, 3, {">2<"}, {2}},
+      {"a double pole on the circle beside a quadruple one inside",
+       {{1, 0, 0, 1, -0.5, 0.0625}, {1, 0, 0, 1, -0.5, 0.0625}, {1, 0, 0, 1, -2, 1}},
+       2,
+       1,
+       {">4<", ">2<", ">6<"},
+       {3}},
+      {"pole on the circle", {{1, -1, 0, 1, 1, 0}}, 1, 1, {}, {1}},
+      {"zero far out, pole beyond the double range", {{1e-300, 1, 0, 1e-320, 1, 0}}, 1, 1, {}, {1}},
   };
   for (const Case& c : cases) {
-    Filter f;
-    f.kind = FilterFileKind::Sections;
-    f.sections = c.sections;
-    const std::string doc = filter_svg(f);
+    const std::string doc = filter_svg(sections(c.sections), {View::PoleZero});
     EXPECT_EQ(xml_fault(doc), "") << c.what;
-    EXPECT_EQ(count_of(doc, "<path class=\"pole"), c.poles) << c.what;
-    EXPECT_EQ(count_of(doc, "<circle class=\"zero\""), c.zeros) << c.what;
+    EXPECT_EQ(count_of(doc, "<path class=\"pole"), c.pole_markers) << c.what;
+    EXPECT_EQ(count_of(doc, "<circle class=\"zero\""), c.zero_markers) << c.what;
+    EXPECT_EQ(count_of(doc, "<text class=\"count\""), static_cast<int>(c.counts.size())) << c.what;
+    for (const std::string& n : c.counts) EXPECT_NE(doc.find(n), std::string::npos) << c.what << " " << n;
     for (const int s : c.unstable_sections) {
       EXPECT_NE(doc.find("Section " + std::to_string(s) + " has a pole on or outside the unit circle"),
                 std::string::npos)
           << c.what;
     }
-    const int red = count_of(doc, "<path class=\"pole outside\" stroke=\"#c00000\"");
-    EXPECT_EQ(red > 0, !c.unstable_sections.empty()) << c.what;
+    const std::size_t first_red = doc.find("<path class=\"pole outside\" stroke=\"#c00000\"");
+    EXPECT_EQ(first_red != std::string::npos, !c.unstable_sections.empty()) << c.what;
+    if (first_red != std::string::npos) {
+      EXPECT_EQ(doc.find("<path class=\"pole\"", first_red), std::string::npos) << c.what << ": red on top";
+    }
     EXPECT_EQ(count_of(doc, "has a pole on or outside"), static_cast<int>(c.unstable_sections.size()))
         << c.what;
     EXPECT_EQ(doc.find("nan"), std::string::npos) << c.what;
     EXPECT_EQ(doc.find("inf"), std::string::npos) << c.what;
+  }
+}
+
+// Roots within 1 % of the plot around z = 1 (a near-DC design) get an
+// inset that shows them apart; roots spread over the plane get none.
+TEST(SvgPlot, CrowdedRootsNearOneGetAnInset) {
+  std::vector<Section> near_dc;
+  for (int k = 0; k < 3; ++k) {
+    const std::complex<double> p = std::polar(0.999 - 0.0005 * k, 0.0005 * (k + 1));
+    near_dc.push_back({1, 2, 1, 1, -2 * p.real(), std::norm(p)});
+  }
+  struct Case {
+    const char* what;
+    std::vector<Section> sections;
+    std::vector<std::string> insets;
+  };
+  const std::vector<Case> cases = {
+      {"near DC", near_dc, {"near z = 1"}},
+      {"spread", {{1, 0, 1, 1, -0.9, 0.81}, {1, 2, 1, 1, 0.3, 0.2}}, {}},
+  };
+  for (const Case& c : cases) {
+    const std::string doc = filter_svg(sections(c.sections), {View::PoleZero});
+    EXPECT_EQ(xml_fault(doc), "") << c.what;
+    EXPECT_EQ(count_of(doc, "<clipPath"), static_cast<int>(c.insets.size())) << c.what;
+    for (const std::string& s : c.insets) EXPECT_NE(doc.find(s), std::string::npos) << c.what;
+    if (!c.insets.empty()) {
+      // Six poles in the square and again in the inset, where they lie apart.
+      const std::size_t inset = doc.find("<g clip-path");
+      EXPECT_EQ(count_of(doc.substr(0, inset), "<path class=\"pole"), 6) << c.what;
+      EXPECT_EQ(count_of(doc.substr(inset), "<path class=\"pole"), 6) << c.what;
+    }
   }
 }
 
@@ -238,10 +297,44 @@ TEST(SvgPlot, FirDrawingShowsTheImpulseResponseAsStems) {
   EXPECT_EQ(count_of(doc, "class=\"stem\""), 5);
   EXPECT_EQ(count_of(doc, "class=\"tip\""), 5);
   EXPECT_EQ(count_of(doc, "class=\"pole"), 0);
-  EXPECT_NE(doc.find("Impulse response h(n)"), std::string::npos);
-  EXPECT_NE(doc.find("F&lt;&amp;&gt;.sos: FIR filter, order 4 (5 coefficients)"), std::string::npos);
+  EXPECT_NE(doc.find("impulse response h(n)"), std::string::npos);
+  EXPECT_NE(doc.find("F&lt;&amp;&gt;.dat: FIR filter, order 4 (5 coefficients)"), std::string::npos);
   // The level curve: every point of the response.
   EXPECT_EQ(polyline_points(doc).size(), static_cast<std::size_t>(kResponsePoints));
+}
+
+// Every view stacked in one well-formed document, whatever the filter:
+// nothing but finite numbers in it, even for a growing response.
+TEST(SvgPlot, AllViewsStackIntoOneFiniteDocument) {
+  const std::vector<View> all = {View::Level,   View::Phase, View::Delay,
+                                 View::Impulse, View::Step,  View::PoleZero};
+  const std::vector<std::vector<Section>> filters = {
+      {{1, 2, 1, 1, -1.2, 0.5}},
+      {{1, 0, -1, 1, 0, 1.0}},                                // poles on the circle at +-j, zeros at +-1
+      {{1e300, 0, 0, 1, -1.9, 0.95}, {1, 0, 0, 1, -3, 2.5}},  // grows beyond the double range
+  };
+  for (const auto& f : filters) {
+    const std::string doc = filter_svg(sections(f), all);
+    EXPECT_EQ(xml_fault(doc), "");
+    EXPECT_EQ(count_of(doc, "class=\"title\""), 6);  // one title per panel
+    EXPECT_EQ(count_of(doc, "<g transform=\"translate(0 "), 5);
+    EXPECT_EQ(doc.find("nan"), std::string::npos);
+    EXPECT_EQ(doc.find("inf"), std::string::npos);
+    // Every coordinate in fixed notation, within the drawing's reach.
+    for (std::size_t at = doc.find("=\""); at != std::string::npos; at = doc.find("=\"", at + 1)) {
+      const std::string value = doc.substr(at + 2, doc.find('"', at + 2) - at - 2);
+      EXPECT_EQ(value.find("e+"), std::string::npos) << value.substr(0, 80);
+      double largest = 0.0;
+      for (const char* p = value.c_str(); *p != '\0';) {
+        char* end = nullptr;
+        const double v =
+            std::isdigit(static_cast<unsigned char>(*p)) || *p == '-' ? std::strtod(p, &end) : 0.0;
+        largest = std::max(largest, std::fabs(v));
+        p = end != nullptr && end != p ? end : p + 1;
+      }
+      EXPECT_LE(largest, 1e6) << value.substr(0, 80);
+    }
+  }
 }
 
 // A phase curve that wraps from +90 to -90 is broken there, not joined by

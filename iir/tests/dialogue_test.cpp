@@ -243,7 +243,7 @@ TEST_F(TormeskDialogue, OrderAboveTheLimitNamesBoth) {
 TEST_F(TormeskDialogue, LogThatCannotBeCreatedEndsBeforeTheMenu) {
   std::filesystem::create_directory("tormesk.log");
   const auto r = run({"", "0"});
-  EXPECT_EQ(r.status, console::kStatusStopped);
+  EXPECT_EQ(r.status, console::kStatusWriteFailed);
   EXPECT_NE(r.screen.find("\"tormesk.log\""), std::string::npos);
   EXPECT_EQ(r.screen.find("Select the type of IIR Filter...."), std::string::npos);
 }

@@ -26,7 +26,7 @@ struct Example {
 // program through ./run; a manual page writes the backslash as \(rs).
 std::vector<Example> examples_in(const std::string& file) {
   std::vector<Example> found;
-  const std::regex line_form(R"(printf '([^']*)' \| (\./run )?(narvok|dravon|tormesk|selvani)\b)");
+  const std::regex line_form(R"(printf '([^']*)' \| (\./run )?(narvok|dravon|tormesk|selvani|iirdesign)\b)");
   std::istringstream lines(file_text(std::string(FDS_SOURCE_DIR) + "/" + file));
   int32_t number = 0;
   for (std::string line; std::getline(lines, line);) {
@@ -49,7 +49,7 @@ class WorkedExamples : public console::testing::TempDirTest {};
 TEST_F(WorkedExamples, EveryPipedExampleCompletesADesign) {
   std::vector<Example> examples = examples_in("README.md");
   const std::size_t in_readme = examples.size();
-  for (const char* page : {"narvok", "dravon", "tormesk", "selvani"}) {
+  for (const char* page : {"narvok", "dravon", "tormesk", "selvani", "iirdesign"}) {
     const auto more = examples_in(std::string("man/") + page + ".1.in");
     EXPECT_EQ(more.size(), 1u) << page << ".1.in: one example expected";
     examples.insert(examples.end(), more.begin(), more.end());
@@ -62,7 +62,9 @@ TEST_F(WorkedExamples, EveryPipedExampleCompletesADesign) {
     EXPECT_EQ(run.status, 0) << e.where << "\n" << run.out << run.err;
     const std::string file = "work/" + design_file(e.program);
     EXPECT_TRUE(console::testing::file_exists(file)) << e.where << ": no " << file;
-    if (e.program == "tormesk" || e.program == "selvani")
+    if (e.program == "iirdesign")
+      EXPECT_NE(run.out.find("AP and AS met over every band"), std::string::npos) << e.where;
+    else if (e.program == "tormesk" || e.program == "selvani")
       EXPECT_NE(file_text(file).find("Filter Section Number:  1"), std::string::npos) << e.where;
     else
       EXPECT_NE(run.out.find("The Design is Completed"), std::string::npos) << e.where;

@@ -1,6 +1,6 @@
 // --help and --version of the five built programs: answered on standard
-// output without starting anything else, and every other command line
-// still reaches the program.
+// output without starting anything else; every other command line of a
+// designer is its option-driven design.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -75,12 +75,17 @@ TEST_F(ProgramOptions, HelpAndVersionAnswerWithoutStartingTheProgram) {
   }
 }
 
-TEST_F(ProgramOptions, OtherArgumentsChangeNothing) {
+// Any other argument makes a designer's command line: an option it does not
+// know is a usage error that names it, and nothing is designed or written,
+// whatever waits on standard input.
+TEST_F(ProgramOptions, AnUnknownOptionIsAUsageErrorThatWritesNothing) {
   for (const ProgramCase& c : kPrograms) {
     if (c.name == "GRAPH") continue;
     const auto run = run_shell(binary(c.name) + " --helpme LINPLOT", c.answers);
-    EXPECT_EQ(run.status, 0) << c.name << "\n" << run.out << run.err;
-    EXPECT_TRUE(console::testing::file_exists("work/" + c.file_of_a_design)) << c.name;
+    EXPECT_EQ(run.status, 2) << c.name << "\n" << run.out << run.err;
+    EXPECT_EQ(run.out, "") << c.name;
+    EXPECT_NE(run.err.find("--helpme"), std::string::npos) << c.name << ": " << run.err;
+    EXPECT_TRUE(work_files().empty()) << c.name << " left a file";
   }
   // GRAPH still takes its one argument as a plot name, and refuses others.
   EXPECT_EQ(run_shell(binary("GRAPH") + " --helpme").status, 1);

@@ -246,7 +246,7 @@ TEST_F(NarvokDialogue, UnwritableFilesAreReportedAndTheDesignGoesOn) {
   std::filesystem::create_directories("narvok.LOG");
   std::filesystem::create_directories("narvok.BAK/keep");
   const auto r = run(script({"", "4", "1", "1", "1", "3", ".25", ""}));
-  EXPECT_EQ(r.status, console::kStatusCompleted);
+  EXPECT_EQ(r.status, console::kStatusWriteFailed);
   EXPECT_NE(r.screen.find("Cannot write \"narvok.LOG\": "), std::string::npos) << r.screen;
   // Reported once on a pipe, where no clear wipes it; on a terminal the
   // filter-type menu's clear does not wipe it unread.

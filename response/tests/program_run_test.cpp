@@ -169,10 +169,11 @@ TEST_F(ProgramRun, EndlessInputIsTheInputError) {
   }
 }
 
-// The viewer is looked for beside the program, then on PATH; a GRAPH in the
-// working folder runs only where PATH names that folder.
+// The viewer is looked for beside the program, then on PATH's absolute
+// directories; a GRAPH in or below the working folder never runs.
 TEST_F(ProgramRun, GraphPlantedInTheWorkingFolderDoesNotRun) {
-  for (const char* planted : {"GRAPH", "GRAPH.com", "GRAPH.exe"}) {
+  fs::create_directory("tools");
+  for (const char* planted : {"GRAPH", "GRAPH.com", "GRAPH.exe", "tools/GRAPH"}) {
     write_script(planted, ": > planted-ran\n");
   }
   const std::string lonely = copy_program("narvok", "bin");  // no GRAPH beside it
@@ -186,7 +187,10 @@ TEST_F(ProgramRun, GraphPlantedInTheWorkingFolderDoesNotRun) {
   const std::vector<Case> cases = {
       {"build/bin without PATH", program("narvok"), {"PATH"}, false, true},
       {"no GRAPH anywhere", lonely, {"PATH=/usr/bin:/bin"}, false, false},
-      {"PATH names the folder", lonely, {"PATH=/usr/bin:."}, true, false},
+      {"PATH names the folder", lonely, {"PATH=/usr/bin:."}, false, false},
+      {"an empty PATH entry", lonely, {"PATH=/usr/bin::/bin"}, false, false},
+      {"an empty PATH", lonely, {"PATH="}, false, false},
+      {"a relative PATH entry", lonely, {"PATH=tools:/usr/bin"}, false, false},
   };
   for (const Case& c : cases) {
     fs::remove("planted-ran");

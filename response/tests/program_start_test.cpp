@@ -31,13 +31,11 @@ TEST(ProgramCandidates, OwnDirectoryThenPathInOrderComBeforeExeBeforeBare) {
        "/a:/b/",
        {"/GRAPH.com", "/GRAPH.exe", "/GRAPH", "/a/GRAPH.com", "/a/GRAPH.exe", "/a/GRAPH", "/b/GRAPH.com",
         "/b/GRAPH.exe", "/b/GRAPH"}},
-      // The current directory only where PATH names it: "." or an empty
-      // entry, as for the shell.
-      {"",
-       "/a:.:",
-       {"/a/GRAPH.com", "/a/GRAPH.exe", "/a/GRAPH", "./GRAPH.com", "./GRAPH.exe", "./GRAPH", "./GRAPH.com",
-        "./GRAPH.exe", "./GRAPH"}},
-      {"", "", {"./GRAPH.com", "./GRAPH.exe", "./GRAPH"}},
+      // Relative and empty entries name folders below the current one:
+      // never searched.
+      {"", "/a:.:", {"/a/GRAPH.com", "/a/GRAPH.exe", "/a/GRAPH"}},
+      {"", "bin:./tools::/b", {"/b/GRAPH.com", "/b/GRAPH.exe", "/b/GRAPH"}},
+      {"", "", {}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(program_candidates("GRAPH", c.own, c.path), c.want) << (c.path ? c.path : "(unset)");
@@ -72,10 +70,14 @@ TEST_F(ViewerSearch, FirstCandidateThatStartsIsRun) {
       // A GRAPH planted in the current directory never runs on its own ...
       {{"./GRAPH", "./GRAPH.com"}, {}, ""},
       {{"./GRAPH", "p2/GRAPH"}, {}, "p2/GRAPH"},
-      // ... only where PATH names the current directory.
-      {{"./GRAPH", "p2/GRAPH"}, {}, "./GRAPH", "p1:.:p2"},
+      // ... not even where PATH names it, by "." or an empty entry, or
+      // where a relative entry names a folder below it ("=" keeps an
+      // entry as written).
+      {{"./GRAPH", "p2/GRAPH"}, {}, "p2/GRAPH", "p1:.:p2"},
       {{"./GRAPH.exe", "p1/GRAPH"}, {}, "p1/GRAPH", "p1::p2"},
-      {{"./GRAPH.exe", "p2/GRAPH"}, {}, "./GRAPH.exe", "p1::p2"},
+      {{"./GRAPH.exe", "p2/GRAPH"}, {}, "p2/GRAPH", "p1::p2"},
+      {{"p1/GRAPH", "p2/GRAPH"}, {}, "p2/GRAPH", "=p1:p2"},
+      {{"./GRAPH"}, {}, "", ""},
   };
   for (const Case& c : cases) {
     clean_places();
@@ -86,7 +88,8 @@ TEST_F(ViewerSearch, FirstCandidateThatStartsIsRun) {
     std::string path;
     std::stringstream places(c.path + ":");
     for (std::string place; std::getline(places, place, ':');) {
-      path += (place.empty() || place == "." ? place : where(place)) + ":";
+      const bool as_written = place.empty() || place == "." || place[0] == '=';
+      path += (as_written ? place.substr(place[0] == '=' ? 1 : 0) : where(place)) + ":";
     }
     path.pop_back();
     setenv("PATH", path.c_str(), 1);
@@ -116,6 +119,31 @@ TEST_F(ViewerSearch, GraphViewerPassesNameArgumentAndEnvironment) {
   EXPECT_EQ(starts[0].argc, 2);
   EXPECT_EQ(starts[0].data_lines, 2);
   EXPECT_EQ(starts[0].tag, "inherited");
+}
+
+// The viewer is looked up at the first plot of a run only: a copy that
+// appears earlier in the search order later is not seen, and a run that
+// found none looks no more.
+TEST_F(ViewerSearch, GraphIsLookedUpOncePerRun) {
+  console::testing::write_text_file("LINPLOT.DAT", " 1\r\n");
+  install("p2/GRAPH");
+  const response::ViewerStart viewer = response::graph_viewer();
+  viewer("LINPLOT");
+  install("p1/GRAPH");
+  viewer("LINPLOT");
+  std::vector<Start> starts = take_starts();
+  ASSERT_EQ(starts.size(), 2u);
+  EXPECT_EQ(starts[1].executable, where("p2/GRAPH"));
+
+  clean_places();
+  const response::ViewerStart none_found = response::graph_viewer();
+  none_found("LINPLOT");
+  install("p1/GRAPH");
+  none_found("LINPLOT");
+  EXPECT_TRUE(take_starts().empty());
+  // A new run finds it.
+  response::graph_viewer()("LINPLOT");
+  EXPECT_EQ(take_starts().size(), 1u);
 }
 
 TEST_F(ViewerSearch, MissingGraphIsSilent) {

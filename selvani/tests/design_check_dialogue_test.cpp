@@ -223,7 +223,7 @@ TEST_F(DesignCheckDialogue, FilterSosThatCannotBeWrittenIsANoticeAndTheDesignsGo
   std::filesystem::create_directory("filter.sos");
   const auto r = run_script(iir::run_tormesk, script({"", "3", "5", "40", "10", "20", "10000", "40", "1", "1",
                                                       "2000", "1000", "10000", "40", "1", "0"}));
-  ASSERT_EQ(r.status, 0);
+  ASSERT_EQ(r.status, console::kStatusWriteFailed);
   EXPECT_NE(r.screen.find("\nCannot write \"filter.sos\": "), std::string::npos);
   const std::vector<std::string> log = file_lines("tormesk.log");
   EXPECT_EQ(std::count(log.begin(), log.end(), " LOW_PASS FILTER COEFFICIENTS"), 1);

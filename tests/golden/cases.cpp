@@ -166,6 +166,34 @@ std::vector<GoldenCase> make_cases() {
                {"1", "1010", "1000", "10000", "70", ".1"},
                {"4", "1900", "3000", "1800", "3100", "20000", "60", ".5"},
                {"3", "1800", "3100", "1900", "3000", "20000", "60", ".5"}}));
+
+  // iirdesign: every prototype with every filter type (the prototype
+  // answer before each design), the widened ranges (AS 150, AP 10), an
+  // order above the limit refused, an answer out of range asked again.
+  const std::vector<std::pair<std::string, std::string>> prototypes{
+      {"butterworth", "1"}, {"chebyshev1", "2"}, {"chebyshev2", "3"}, {"elliptic", "4"}, {"bessel", "5"}};
+  // Bessel filters reach no such attenuations this close to their
+  // passbands: they get designs of their own.
+  const std::vector<Lines> bessel_designs{{"1", "4000", "1000", "10000", "40", "1"},
+                                          {"2", "1000", "4000", "10000", "30", "1"},
+                                          {"3", "800", "6000", "2000", "3000", "20000", "30", "3"},
+                                          {"4", "1800", "3500", "500", "6000", "20000", "30", "3"},
+                                          {"1", "4500", "500", "10000", "80", ".5"}};
+  const std::vector<Lines> designs{lowpass, highpass, bandpass, bandstop, bandstop_10};
+  for (const auto& [name, answer] : prototypes) {
+    Lines answers{""};
+    for (const Lines& design : name == "bessel" ? bessel_designs : designs) {
+      answers.push_back(answer);
+      answers.insert(answers.end(), design.begin(), design.end());
+    }
+    for (const Lines& design : {Lines{"1", "1001", "1000", "10000", "150", "10"},
+                                Lines{"2", "1000", "1200", "10000", "160", "150", "20", "12", "10"}}) {
+      answers.push_back(answer);
+      answers.insert(answers.end(), design.begin(), design.end());
+    }
+    answers.push_back("0");
+    add("iirdesign_" + name, "iirdesign", answers);
+  }
   return cases;
 }
 
@@ -177,9 +205,9 @@ const std::vector<GoldenCase>& golden_cases() {
 }
 
 const std::vector<std::string>& compared_files() {
-  static const std::vector<std::string> files{"filter.dat",  "LINPLOT.DAT", "LOGPLOT.DAT",
-                                              "PHAPLOT.DAT", "narvok.LOG",  "dravon.LOG",
-                                              "tormesk.log", "selvani.log", "filter.sos"};
+  static const std::vector<std::string> files{"filter.dat",    "LINPLOT.DAT", "LOGPLOT.DAT", "PHAPLOT.DAT",
+                                              "narvok.LOG",    "dravon.LOG",  "tormesk.log", "selvani.log",
+                                              "iirdesign.log", "filter.sos"};
   return files;
 }
 

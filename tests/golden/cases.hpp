@@ -10,7 +10,7 @@ namespace golden {
 
 struct GoldenCase {
   std::string name;                  // also the folder of its stored files
-  std::string program;               // narvok, dravon, tormesk or selvani
+  std::string program;               // narvok, dravon, tormesk, selvani or iirdesign
   std::vector<std::string> answers;  // one typed line each
 };
 

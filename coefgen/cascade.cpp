@@ -1,0 +1,82 @@
+#include "coefgen/cascade.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "graph/filter_response.hpp"
+
+namespace coefgen {
+
+Coefficients from_filter(const graph::Filter& filter) {
+  Coefficients c;
+  c.iir = filter.kind == graph::FilterFileKind::Sections;
+  c.taps = filter.taps;
+  for (const graph::Section& s : filter.sections) {
+    const double a0 = s[3];  // never 0: the reader refuses such a row
+    c.sections.push_back(Biquad{{s[0] / a0, s[1] / a0, s[2] / a0}, {s[4] / a0, s[5] / a0}});
+  }
+  return c;
+}
+
+std::complex<double> cascade_response(const std::vector<Biquad>& sections, std::size_t count, double omega) {
+  const std::complex<double> w = std::polar(1.0, -omega);  // z^-1
+  std::complex<double> h = 1.0;
+  for (std::size_t k = 0; k < count && k < sections.size(); ++k) {
+    const Biquad& s = sections[k];
+    const std::complex<double> num = s.b[0] + w * (s.b[1] + w * s.b[2]);
+    const std::complex<double> den = 1.0 + w * (s.a[0] + w * s.a[1]);
+    // A pole exactly on the circle at this frequency: the largest finite
+    // gain stands for it, so no infinity reaches a report.
+    h *= std::abs(den) == 0.0 ? num * 1e300 : num / den;
+  }
+  return h;
+}
+
+std::complex<double> response(const Coefficients& c, double omega) {
+  if (c.iir) return cascade_response(c.sections, c.sections.size(), omega);
+  const std::complex<double> w = std::polar(1.0, -omega);
+  std::complex<double> h = 0.0;
+  for (auto it = c.taps.rbegin(); it != c.taps.rend(); ++it) h = h * w + *it;
+  return h;
+}
+
+std::vector<double> impulse_response(const std::vector<Biquad>& sections, std::size_t count,
+                                     std::size_t length) {
+  std::vector<double> x(length, 0.0);
+  if (length > 0) x[0] = 1.0;
+  for (std::size_t k = 0; k < count && k < sections.size(); ++k) {
+    const Biquad& s = sections[k];
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    for (double& v : x) {
+      const double y = s.b[0] * v + s.b[1] * x1 + s.b[2] * x2 - s.a[0] * y1 - s.a[1] * y2;
+      x2 = x1;
+      x1 = v;
+      y2 = y1;
+      y1 = y;
+      v = y;
+    }
+  }
+  return x;
+}
+
+double largest_pole_modulus(const Coefficients& c) {
+  double largest = 0.0;
+  for (const Biquad& s : c.sections) {
+    for (const std::complex<double>& p : graph::quadratic_roots(1.0, s.a[0], s.a[1])) {
+      largest = std::max(largest, std::abs(p));
+    }
+  }
+  return largest;
+}
+
+std::vector<double> pole_angles(const std::vector<Biquad>& sections, std::size_t count) {
+  std::vector<double> angles;
+  for (std::size_t k = 0; k < count && k < sections.size(); ++k) {
+    for (const std::complex<double>& p : graph::quadratic_roots(1.0, sections[k].a[0], sections[k].a[1])) {
+      angles.push_back(std::fabs(std::arg(p)));
+    }
+  }
+  return angles;
+}
+
+}  // namespace coefgen

@@ -1,0 +1,168 @@
+#include "coefgen/check.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace coefgen {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+// The attenuation a zero of the response is taken at: far beyond any
+// requirement, and finite.
+constexpr double kZeroAttenuationDb = 400.0;
+
+double attenuation_db(const Coefficients& c, double omega) {
+  const double m = std::abs(response(c, omega));
+  if (!(m > 0.0)) return kZeroAttenuationDb;
+  return std::min(-20.0 * std::log10(m), kZeroAttenuationDb);
+}
+
+struct Worst {
+  double value = 0.0;
+  double at = 0.0;
+};
+
+// The largest value of f over [from, to]: a grid, then a golden-section
+// search in the grid interval on each side of the grid's largest point.
+template <typename F>
+Worst largest(F f, double from, double to) {
+  constexpr int kGrid = 2048;
+  const double step = (to - from) / kGrid;
+  Worst w{f(from), from};
+  for (int i = 1; i <= kGrid; ++i) {
+    const double omega = i == kGrid ? to : from + i * step;
+    const double v = f(omega);
+    if (v > w.value) w = {v, omega};
+  }
+  if (!(step > 0.0)) return w;
+  const double r = (std::sqrt(5.0) - 1.0) / 2.0;
+  double a = std::max(from, w.at - step), b = std::min(to, w.at + step);
+  double x = b - r * (b - a), y = a + r * (b - a);
+  double fx = f(x), fy = f(y);
+  for (int i = 0; i < 60; ++i) {
+    if (fx > fy) {
+      b = y;
+      y = x;
+      fy = fx;
+      x = b - r * (b - a);
+      fx = f(x);
+    } else {
+      a = x;
+      x = y;
+      fx = fy;
+      y = a + r * (b - a);
+      fy = f(y);
+    }
+  }
+  if (fx > w.value) w = {fx, x};
+  if (fy > w.value) w = {fy, y};
+  return w;
+}
+
+// The worst points of one band. A passband must stay between 0 dB and
+// -AP: its largest attenuation is held against AP, its largest gain
+// against 0 dB (the designers fold the gain so that the passband's largest
+// is 1). A stopband's smallest attenuation is held against AS.
+BandCheck check_band(const Coefficients& c, double from, double to, bool passband, double limit) {
+  BandCheck band;
+  band.passband = passband;
+  band.from = from;
+  band.to = to;
+  band.limit_db = limit;
+  auto attenuation = [&](double omega) { return attenuation_db(c, omega); };
+  if (passband) {
+    const Worst lost = largest(attenuation, from, to);
+    const Worst gained = largest([&](double omega) { return -attenuation(omega); }, from, to);
+    band.attenuation_db = lost.value;
+    band.at = lost.at;
+    band.gain_db = gained.value;
+    band.gain_at = gained.at;
+    band.meets = band.attenuation_db <= limit + kRequirementMarginDb && band.gain_db <= kRequirementMarginDb;
+  } else {
+    const Worst w = largest([&](double omega) { return -attenuation(omega); }, from, to);
+    band.attenuation_db = -w.value;
+    band.at = w.at;
+    band.meets = band.attenuation_db >= limit - kRequirementMarginDb;
+  }
+  return band;
+}
+
+void check_requirements(CheckResult& result, const Coefficients& q, const graph::FilterRequirements& r,
+                        double fs) {
+  auto omega = [&](double edge) { return std::min(kPi, 2.0 * kPi * edge / fs); };
+  const double ws1 = omega(r.stop[0]), ws2 = omega(r.stop[1]);
+  const double wp1 = omega(r.pass[0]), wp2 = omega(r.pass[1]);
+  auto pass = [&](double a, double b) { result.bands.push_back(check_band(q, a, b, true, r.ap)); };
+  auto stop = [&](double a, double b) { result.bands.push_back(check_band(q, a, b, false, r.as)); };
+  switch (r.band) {
+    case graph::BandType::Lowpass:
+      pass(0.0, wp1);
+      stop(ws1, kPi);
+      break;
+    case graph::BandType::Highpass:
+      stop(0.0, ws1);
+      pass(wp1, kPi);
+      break;
+    case graph::BandType::Bandpass:
+      stop(0.0, ws1);
+      pass(wp1, wp2);
+      stop(ws2, kPi);
+      break;
+    case graph::BandType::Bandstop:
+      pass(0.0, wp1);
+      stop(ws1, ws2);
+      pass(wp2, kPi);
+      break;
+  }
+  for (const BandCheck& b : result.bands) result.meets = result.meets && b.meets;
+}
+
+void check_deviation(CheckResult& result, const Coefficients& reference, const Coefficients& q) {
+  constexpr int kGrid = 8192;
+  std::vector<double> ref(kGrid + 1), got(kGrid + 1);
+  double peak = 0.0;
+  for (int i = 0; i <= kGrid; ++i) {
+    const double omega = kPi * i / kGrid;
+    ref[static_cast<std::size_t>(i)] = std::abs(response(reference, omega));
+    got[static_cast<std::size_t>(i)] = std::abs(response(q, omega));
+    peak = std::max(peak, ref[static_cast<std::size_t>(i)]);
+  }
+  result.reference_peak = peak;
+  const double near_peak = peak * std::pow(10.0, -3.0 / 20.0);
+  for (int i = 0; i <= kGrid; ++i) {
+    const double r = ref[static_cast<std::size_t>(i)], g = got[static_cast<std::size_t>(i)];
+    const double omega = kPi * i / kGrid;
+    if (peak > 0.0 && r >= near_peak) {
+      const double d = g > 0.0 ? std::fabs(20.0 * std::log10(g / r)) : kZeroAttenuationDb;
+      if (d > result.near_peak_deviation_db) {
+        result.near_peak_deviation_db = std::min(d, kZeroAttenuationDb);
+        result.near_peak_at = omega;
+      }
+    } else if (std::fabs(g - r) > result.elsewhere_deviation) {
+      result.elsewhere_deviation = std::fabs(g - r);
+      result.elsewhere_at = omega;
+    }
+  }
+  const double magnitude_limit = peak * (1.0 - std::pow(10.0, -kDeviationLimitDb / 20.0));
+  result.meets =
+      result.near_peak_deviation_db <= kDeviationLimitDb && result.elsewhere_deviation <= magnitude_limit;
+}
+
+}  // namespace
+
+CheckResult check_filter(const Coefficients& reference, const Coefficients& quantized,
+                         const std::optional<graph::FilterRequirements>& requirements, double fs) {
+  CheckResult result;
+  result.pole_modulus = largest_pole_modulus(quantized);
+  result.stable = result.pole_modulus < kUnstableModulus;
+  if (requirements && fs > 0.0) {
+    result.with_requirements = true;
+    check_requirements(result, quantized, *requirements, fs);
+  } else {
+    check_deviation(result, reference, quantized);
+  }
+  return result;
+}
+
+}  // namespace coefgen

@@ -1,0 +1,63 @@
+// The check of a quantized filter: its stability, and how well it still
+// meets what its header asks (or, without one, how far it lies from the
+// unquantized filter).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "coefgen/cascade.hpp"
+#include "graph/filter_file.hpp"
+
+namespace coefgen {
+
+// A pole modulus from this on counts as unstable; the margin covers the
+// rounding of the computed root only.
+inline constexpr double kUnstableModulus = 1.0 - 1e-12;
+
+// The filter misses an attenuation when it does so by more than this,
+// the margin the designers' own checks allow their printed sections.
+inline constexpr double kRequirementMarginDb = 0.01;
+
+// Without requirements: the quantized response must lie within this of
+// the unquantized one where that is within 3 dB of its peak, and within
+// the same fraction of the peak (in magnitude) elsewhere.
+inline constexpr double kDeviationLimitDb = 0.1;
+
+struct BandCheck {
+  bool passband = false;
+  double from = 0.0, to = 0.0;  // radians per sample, 0 to pi
+  // The worst point: the largest attenuation of a passband, the smallest
+  // of a stopband (dB, -20 log10 |H|).
+  double attenuation_db = 0.0;
+  double at = 0.0;
+  // A passband's largest gain (dB, 20 log10 |H|), held against 0 dB.
+  double gain_db = 0.0;
+  double gain_at = 0.0;
+  double limit_db = 0.0;  // AP or AS
+  bool meets = true;
+};
+
+struct CheckResult {
+  double pole_modulus = 0.0;
+  bool stable = true;
+  bool with_requirements = false;
+  std::vector<BandCheck> bands;  // with requirements
+  // Without: the largest deviation in dB where the unquantized response is
+  // within 3 dB of its peak, and the largest deviation of the magnitude
+  // elsewhere (with the peak, to judge it), each with its frequency.
+  double near_peak_deviation_db = 0.0;
+  double near_peak_at = 0.0;
+  double elsewhere_deviation = 0.0;
+  double elsewhere_at = 0.0;
+  double reference_peak = 0.0;
+  bool meets = true;  // the requirements or the deviation limits
+};
+
+// `fs` is the header's sampling frequency: the requirements' edges lie at
+// 2 pi edge / fs.
+CheckResult check_filter(const Coefficients& reference, const Coefficients& quantized,
+                         const std::optional<graph::FilterRequirements>& requirements, double fs);
+
+}  // namespace coefgen

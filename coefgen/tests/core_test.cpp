@@ -1,0 +1,182 @@
+// The numerical cores: words, fraction lengths, the scaling of a cascade
+// and the check's worst points.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "coefgen/cascade.hpp"
+#include "coefgen/check.hpp"
+#include "coefgen/quantize.hpp"
+#include "coefgen/scaling.hpp"
+
+namespace coefgen {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+TEST(Words, RoundTiesAwayFromZeroTruncateDownAndSaturateNeverWrap) {
+  struct Case {
+    double v;
+    int32_t bits, fraction;
+    Rounding rounding;
+    int64_t word;
+    bool saturated;
+  };
+  const std::vector<Case> cases = {
+      {2.5 / 128, 8, 7, Rounding::Nearest, 3, false},  {-2.5 / 128, 8, 7, Rounding::Nearest, -3, false},
+      {2.7 / 128, 8, 7, Rounding::Truncate, 2, false}, {-2.5 / 128, 8, 7, Rounding::Truncate, -3, false},
+      {1.0, 8, 7, Rounding::Nearest, 127, true},       {-1.0, 8, 7, Rounding::Nearest, -128, false},
+      {-1.01, 8, 7, Rounding::Nearest, -128, true},    {1e9, 32, 31, Rounding::Nearest, 2147483647, true},
+      {-1.25, 2, 1, Rounding::Nearest, -2, true},      {0.999, 16, 15, Rounding::Truncate, 32735, false},
+  };
+  for (const Case& c : cases) {
+    const Word w = to_word(c.v, c.bits, c.fraction, c.rounding);
+    EXPECT_EQ(w.value, c.word) << c.v << " in " << c.bits << " bits";
+    EXPECT_EQ(w.saturated, c.saturated) << c.v << " in " << c.bits << " bits";
+  }
+}
+
+TEST(Words, TheFractionIsTheLargestThatHoldsEveryValue) {
+  struct Case {
+    std::vector<double> values;
+    int32_t bits;
+    Rounding rounding;
+    int32_t fraction;
+  };
+  const std::vector<Case> cases = {
+      {{0.99, -0.5}, 16, Rounding::Nearest, 15}, {{0.99999}, 16, Rounding::Nearest, 14},  // rounds up to 1
+      {{0.99999}, 16, Rounding::Truncate, 15},   {{-1.0}, 16, Rounding::Nearest, 15},
+      {{1.0}, 16, Rounding::Nearest, 14},        {{0.001}, 16, Rounding::Nearest, 24},
+      {{0.0, 0.0}, 12, Rounding::Nearest, 11},   {{1000.0, 1.0}, 8, Rounding::Nearest, -3},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(largest_fraction(c.values, c.bits, c.rounding), c.fraction)
+        << c.values[0] << ", " << c.bits << " bits";
+  }
+}
+
+TEST(Words, LibraryLayoutsShareOneFractionAndStoreTheNegatedDenominators) {
+  const Coefficients c{true, {Biquad{{0.5, 1.0, 0.5}, {-1.5, 0.7}}}, {}};
+  FixedPoint f;
+  f.bits = 16;
+  f.one_fraction = true;
+  f.negated_denominators = true;
+  const Quantized q = quantize(c, f, RealType::Double);
+  EXPECT_EQ(q.numerator_fraction, 14);
+  EXPECT_EQ(q.denominator_fraction, 14);
+  EXPECT_EQ(q.section_words[0], (std::array<int64_t, 5>{8192, 16384, 8192, 24576, -11469}));
+  EXPECT_EQ(q.values.sections[0].a[1], 11469.0 / 16384);
+  // A denominator of -2 fits 16 bits with 14 fraction bits, its negation
+  // does not: the layout needs one bit less.
+  const Coefficients edge{true, {Biquad{{0.25, 0.0, 0.0}, {-2.0, 0.0}}}, {}};
+  EXPECT_EQ(quantize(edge, f, RealType::Double).denominator_fraction, 13);
+  f.negated_denominators = false;
+  f.one_fraction = false;
+  EXPECT_EQ(quantize(edge, f, RealType::Double).denominator_fraction, 14);
+}
+
+// A resonant bandpass pair and a lowpass: gains far from 1 at their
+// outputs, and a peak narrower than the peak search's grid.
+std::vector<Biquad> resonant_cascade() {
+  const double r = 0.99995, theta = 0.3 * kPi;
+  return {Biquad{{1e-3, 0.0, -1e-3}, {-2.0 * r * std::cos(theta), r * r}},
+          Biquad{{1.0, 2.0, 1.0}, {-1.2, 0.5}}, Biquad{{0.3, 0.0, 0.0}, {-0.4, 0.0}}};
+}
+
+TEST(Scaling, EachPartialCascadeHasNormOneAndTheResponseIsKept) {
+  const std::vector<Biquad> sections = resonant_cascade();
+  for (const Scaling scaling : {Scaling::Peak, Scaling::L2}) {
+    const ScaledCascade s = scale_cascade(sections, scaling);
+    double product = 1.0;
+    for (const double f : s.factors) product *= f;
+    EXPECT_NEAR(product, 1.0, 1e-12);
+    for (std::size_t k = 0; k + 1 < sections.size(); ++k) {
+      const double norm =
+          scaling == Scaling::Peak ? peak_gain(s.sections, k + 1) : l2_norm(s.sections, k + 1);
+      EXPECT_NEAR(norm, 1.0, 1e-9) << "section " << k + 1;
+    }
+    for (const double omega : {0.0, 0.1, 0.3 * kPi, 2.0, kPi}) {
+      const double before = std::abs(cascade_response(sections, 3, omega));
+      EXPECT_NEAR(std::abs(cascade_response(s.sections, 3, omega)), before, 1e-12 * (before + 1.0));
+    }
+  }
+}
+
+TEST(Scaling, PeakGainFindsAResonanceNarrowerThanItsGrid) {
+  const std::vector<Biquad> sections = resonant_cascade();
+  // A brute-force maximum over a million points around the resonance.
+  double brute = 0.0;
+  for (int i = 0; i <= 1000000; ++i) {
+    brute = std::max(brute, std::abs(cascade_response(sections, 1, 0.3 * kPi - 0.01 + 0.02 * i / 1e6)));
+  }
+  EXPECT_GE(peak_gain(sections, 1), brute * (1.0 - 1e-9));
+  EXPECT_LE(peak_gain(sections, 1), brute * (1.0 + 1e-6));
+  // The L2 norm against the closed form of one pole: 1 / sqrt(1 - p^2).
+  const std::vector<Biquad> one_pole = {Biquad{{1.0, 0.0, 0.0}, {-0.9, 0.0}}};
+  EXPECT_NEAR(l2_norm(one_pole, 1), 1.0 / std::sqrt(1.0 - 0.81), 1e-12);
+}
+
+TEST(Check, WorstPointsOfEachBandAgainstTheRequirements) {
+  // A one-pole lowpass: |H| falls monotonically, so the passband's worst
+  // point is its edge and the stopband's too.
+  const Coefficients c{true, {Biquad{{0.1, 0.1, 0.0}, {-0.8, 0.0}}}, {}};
+  auto level = [&](double omega) { return -20.0 * std::log10(std::abs(response(c, omega))); };
+  graph::FilterRequirements r;
+  r.band = graph::BandType::Lowpass;
+  r.pass = {500, 500};
+  r.stop = {2000, 2000};
+  r.ap = std::ceil(level(2 * kPi * 500 / 10000) * 100) / 100;  // just met
+  r.as = std::floor(level(2 * kPi * 2000 / 10000));
+  const double gain = 20.0 * std::log10(std::abs(response(c, 0.0)));  // 0 dB at DC
+  ASSERT_NEAR(gain, 0.0, 1e-12);
+  const CheckResult met = check_filter(c, c, r, 10000);
+  ASSERT_EQ(met.bands.size(), 2u);
+  EXPECT_TRUE(met.meets);
+  EXPECT_NEAR(met.bands[0].at, 2 * kPi * 500 / 10000, 1e-9);
+  EXPECT_NEAR(met.bands[0].attenuation_db, level(2 * kPi * 500 / 10000), 1e-9);
+  EXPECT_NEAR(met.bands[1].at, 2 * kPi * 2000 / 10000, 1e-9);
+  // Missed by more than the margin on each side, or a passband gain above
+  // 0 dB, fails.
+  graph::FilterRequirements tight = r;
+  tight.ap = met.bands[0].attenuation_db - 0.02;
+  EXPECT_FALSE(check_filter(c, c, tight, 10000).meets);
+  tight = r;
+  tight.as = met.bands[1].attenuation_db + 0.02;
+  EXPECT_FALSE(check_filter(c, c, tight, 10000).meets);
+  tight.as = met.bands[1].attenuation_db + 0.005;  // within the margin
+  EXPECT_TRUE(check_filter(c, c, tight, 10000).meets);
+  const Coefficients louder{true, {Biquad{{0.1006, 0.1006, 0.0}, {-0.8, 0.0}}}, {}};  // +0.05 dB
+  EXPECT_FALSE(check_filter(c, louder, r, 10000).meets);
+}
+
+TEST(Check, StabilityAndTheDeviationWithoutRequirements) {
+  const Coefficients c{true, {Biquad{{1.0, 0.0, 0.0}, {-1.9, 0.9995}}}, {}};
+  Coefficients outside = c;
+  outside.sections[0].a[1] = 1.0;
+  const CheckResult stable = check_filter(c, c, std::nullopt, 0.0);
+  EXPECT_TRUE(stable.stable);
+  EXPECT_NEAR(stable.pole_modulus, std::sqrt(0.9995), 1e-12);
+  EXPECT_EQ(stable.near_peak_deviation_db, 0.0);
+  EXPECT_TRUE(stable.meets);
+  EXPECT_FALSE(check_filter(c, outside, std::nullopt, 0.0).stable);
+
+  // An FIR filter whose taps moved: 0.2 dB near the peak fails, and so
+  // does a stopband that rose by more than 1.1 % of the peak.
+  const Coefficients fir{false, {}, {0.25, 0.5, 0.25}};
+  Coefficients louder = fir;
+  for (double& h : louder.taps) h *= std::pow(10.0, 0.2 / 20.0);
+  const CheckResult loud = check_filter(fir, louder, std::nullopt, 0.0);
+  EXPECT_NEAR(loud.near_peak_deviation_db, 0.2, 1e-9);
+  EXPECT_FALSE(loud.meets);
+  Coefficients leaky = fir;
+  leaky.taps = {0.26, 0.5, 0.26};  // |H(pi)| = 0.02 where it was 0
+  const CheckResult leak = check_filter(fir, leaky, std::nullopt, 0.0);
+  EXPECT_NEAR(leak.elsewhere_deviation, 0.02, 1e-12);
+  EXPECT_NEAR(leak.elsewhere_at, kPi, 1e-12);
+  EXPECT_FALSE(leak.meets);
+}
+
+}  // namespace
+}  // namespace coefgen

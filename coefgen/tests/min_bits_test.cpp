@@ -1,0 +1,90 @@
+// --min-bits on designs of the four designers: the word length it finds
+// meets the check, and one bit fewer does not.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "coefgen/program.hpp"
+#include "console/tests/test_support.hpp"
+
+namespace coefgen {
+namespace {
+
+struct Design {
+  const char* what;
+  const char* program;
+  const char* answers;  // piped in, as the README shows
+  const char* file;
+  std::vector<std::string> options;
+};
+
+struct Outcome {
+  int32_t status = -1;
+  std::string err;
+};
+
+Outcome coefgen(std::vector<std::string> arguments, const std::vector<std::string>& more) {
+  arguments.insert(arguments.end(), more.begin(), more.end());
+  std::ostringstream out, err;
+  const int32_t status = run(arguments, out, err);
+  return {status, err.str()};
+}
+
+class MinBits : public console::testing::TempDirTest {};
+
+TEST_F(MinBits, IsTheSmallestWordLengthThatMeetsTheCheck) {
+  const std::vector<Design> designs = {
+      {"narvok Kaiser lowpass", "narvok", "\n4\n1\n1\n6\n51\n.2\n60.\n\n", "filter.dat", {"--format", "coe"}},
+      {"dravon equiripple lowpass",
+       "dravon",
+       "\n4\n1\n1\n31\n2\n0\n.2\n.25\n.5\n1.\n0\n1.\n1.\n\n",
+       "filter.dat",
+       {"--format", "csv"}},
+      {"tormesk lowpass, peak scaling",
+       "tormesk",
+       "\n1\n2000\n1000\n10000\n40\n1\n0\n",
+       "filter.sos",
+       {"--type", "double", "--scale", "peak"}},
+      {"tormesk bandstop, L2 scaling",
+       "tormesk",
+       "\n4\n1500\n3000\n1000\n4000\n20000\n40\n1\n0\n",
+       "filter.sos",
+       {"--format", "json", "--scale", "l2"}},
+      {"selvani bandpass, unscaled",
+       "selvani",
+       "\n3\n1000\n4000\n1500\n3000\n20000\n40\n1\n0\n",
+       "filter.sos",
+       {"--type", "double"}},
+      {"selvani highpass, cmsis-f32",
+       "selvani",
+       "\n2\n1000\n2000\n10000\n50\n0.5\n0\n",
+       "filter.sos",
+       {"--format", "cmsis-f32", "--scale", "peak"}},
+  };
+  const std::string kFound = "Smallest word length that meets the specification: ";
+  for (const Design& d : designs) {
+    SCOPED_TRACE(d.what);
+    const console::testing::ProcessRun designed =
+        console::testing::run_process(std::string(FDS_BIN_DIR) + "/" + d.program, d.answers, "/nonexistent");
+    ASSERT_EQ(designed.exit_status, 0) << designed.output;
+
+    const Outcome found = coefgen({d.file, "--min-bits", "--strict"}, d.options);
+    ASSERT_EQ(found.status, kStatusDone) << found.err;
+    const std::size_t at = found.err.find(kFound);
+    ASSERT_NE(at, std::string::npos) << found.err;
+    const int32_t bits = std::stoi(found.err.substr(at + kFound.size()));
+    ASSERT_GT(bits, kMinBitsFrom) << "one bit fewer lies outside the search";
+
+    // The same word length given with --bits passes; one fewer warns.
+    const Outcome same = coefgen({d.file, "--bits", std::to_string(bits), "--strict"}, d.options);
+    EXPECT_EQ(same.status, kStatusDone) << same.err;
+    const Outcome fewer = coefgen({d.file, "--bits", std::to_string(bits - 1), "--strict"}, d.options);
+    EXPECT_EQ(fewer.status, kStatusWarning) << fewer.err;
+    EXPECT_NE(fewer.err.find("Warning: the quantized filter "), std::string::npos) << fewer.err;
+  }
+}
+
+}  // namespace
+}  // namespace coefgen

@@ -1,0 +1,256 @@
+// coefgen as its user meets it: the options and their usage errors, bad
+// files, the formats' texts, the warnings and --strict, and files written
+// whole or not at all.
+#include "coefgen/program.hpp"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "coefgen/tests/fixtures.hpp"
+#include "console/tests/test_support.hpp"
+#include "graph/filter_file.hpp"
+
+namespace coefgen {
+namespace {
+
+using console::testing::file_exists;
+using console::testing::file_text;
+using console::testing::write_text_file;
+
+struct Outcome {
+  int32_t status = -1;
+  std::string out, err;
+};
+
+Outcome coefgen(const std::vector<std::string>& arguments) {
+  std::ostringstream out, err;
+  Outcome r;
+  r.status = run(arguments, out, err);
+  r.out = out.str();
+  r.err = err.str();
+  return r;
+}
+
+class Coefgen : public console::testing::TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    write_text_file("lowpass.sos", coefgen::testing::kChebyshevLowpass);
+    write_text_file("lowpass.dat", coefgen::testing::windowed_lowpass_dat());
+    write_text_file("three.dat", " 0.5\n -0.25\n 0.125\n");
+    write_text_file("one.sos", "0.5 1.0 0.5 1 -1.5 0.7\n");
+    write_text_file("resonant.sos", "1 0 0 1 -1.9 0.9995\n");
+  }
+};
+
+TEST_F(Coefgen, UsageErrorsNameTheOptionAndWriteNothing) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string names;
+  };
+  const std::vector<Case> cases = {
+      {{"lowpass.sos", "--bits", "40"}, "--bits"},
+      {{"lowpass.sos", "--bits", "1"}, "--bits"},
+      {{"lowpass.sos", "--bits", "x"}, "--bits"},
+      {{"lowpass.sos", "--format", "cmsis-q7"}, "--format"},
+      {{"lowpass.sos", "--round", "up"}, "--round"},
+      {{"lowpass.sos", "--scale", "max"}, "--scale"},
+      {{"lowpass.sos", "--type", "half"}, "--type"},
+      {{"lowpass.sos", "--frac", "99", "--bits", "8"}, "--frac"},
+      {{"lowpass.sos", "--name", "2nd-order"}, "--name"},
+      {{"lowpass.sos", "--format", "json", "--type", "double"}, "--type"},
+      {{"lowpass.sos", "--format", "cmsis-q15", "--bits", "12"}, "--bits"},
+      {{"lowpass.sos", "--format", "cmsis-q31", "--min-bits"}, "--min-bits"},
+      {{"lowpass.sos", "--format", "cmsis-q15", "--frac", "16"}, "--frac"},
+      {{"lowpass.sos", "--min-bits", "--bits", "8"}, "--bits"},
+      {{"lowpass.sos", "--frac", "8"}, "--frac"},
+      {{"lowpass.sos", "--colour"}, "--colour"},
+      {{}, "FILE"},
+      {{"lowpass.txt"}, "FILE"},
+      {{"lowpass.sos", "--format", "coe"}, "--format: coe"},
+      {{"lowpass.dat", "--scale", "peak"}, "--scale"},
+      {{"lowpass.sos", "--quantized", "q.dat"}, "--quantized"},
+      {{"lowpass.dat", "--quantized", "q.sos"}, "--quantized"},
+  };
+  for (Case c : cases) {
+    c.arguments.insert(c.arguments.end(), {"--output", "out.h"});
+    const Outcome r = coefgen(c.arguments);
+    EXPECT_EQ(r.status, kStatusUsage) << c.names << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.names), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(file_exists("out.h")) << c.names;
+  }
+  const Outcome help = coefgen({"--help"});
+  EXPECT_EQ(help.status, kStatusDone);
+  EXPECT_NE(help.out.find("--min-bits"), std::string::npos);
+  EXPECT_NE(coefgen({"--version"}).out.find("coefgen (digital filter design suite) "), std::string::npos);
+  EXPECT_EQ(coefgen({"lowpass.sos", "--bits", "12", "--help"}).out, help.out);
+}
+
+TEST_F(Coefgen, BadFilesGetTheReadersMessageAndLeaveTheOutputAsItWas) {
+  write_text_file("out.h", "old\n");
+  struct Case {
+    const char* name;
+    const char* text;  // nullptr: no such file
+  };
+  const std::vector<Case> cases = {
+      {"missing.sos", nullptr},         {"short.sos", "# FS = 10\n1 2 1 1 0.5\n"},
+      {"a0.sos", "1 2 1 0 0.5 0.25\n"}, {"empty.sos", "# only a header\n"},
+      {"word.dat", " 0.5\n x\n"},       {"empty.dat", ""},
+  };
+  for (const Case& c : cases) {
+    if (c.text != nullptr) write_text_file(c.name, c.text);
+    const Outcome r = coefgen({c.name, "--output", "out.h"});
+    const graph::FilterRead read = graph::read_filter_file(c.name, graph::filter_file_kind(c.name));
+    ASSERT_FALSE(read.ok) << c.name;
+    EXPECT_EQ(r.status, kStatusBadFile) << c.name;
+    EXPECT_EQ(r.err, "coefgen: " + read.error + "\n");
+    EXPECT_EQ(file_text("out.h"), "old\n");
+  }
+}
+
+TEST_F(Coefgen, EachFormatLaysOutItsTarget) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::vector<std::string> holds;
+  };
+  const std::vector<Case> cases = {
+      {{"one.sos", "--name", "lp"},
+       {"#define LP_SECTIONS 1\n", "static const float lp_sos[LP_SECTIONS][6] = {\n",
+        "    {0.5f, 1.0f, 0.5f, 1.0f, -1.5f, 0.7f},\n"}},
+      {{"one.sos", "--type", "double", "--bits", "8"},
+       // 6 fraction bits for the numerators, 6 for the denominators: 0.7 is 45/64.
+       {"static const double filter_sos[FILTER_SECTIONS][6] = {\n", "{0.5, 1.0, 0.5, 1.0, -1.5, 0.703125},"}},
+      {{"three.dat", "--type", "double"},
+       {"#define FILTER_TAPS 3\n", "filter_taps[FILTER_TAPS] = {\n    0.5,\n    -0.25,\n    0.125,\n};"}},
+      {{"one.sos", "--format", "cmsis-f32"},
+       {"#define FILTER_STAGES 1\n",
+        "filter_coeffs[5 * FILTER_STAGES] = {\n    0.5f, 1.0f, 0.5f, 1.5f, -0.7f,\n};"}},
+      {{"one.sos", "--format", "cmsis-q15"},
+       {"#include <stdint.h>\n", "#define FILTER_POST_SHIFT 1\n",
+        "static const int16_t filter_coeffs[6 * FILTER_STAGES] = {\n    8192, 0, 16384, 8192, 24576, "
+        "-11469,\n};"}},
+      {{"one.sos", "--format", "cmsis-q31"},
+       {"#define FILTER_POST_SHIFT 1\n",
+        "static const int32_t filter_coeffs[5 * FILTER_STAGES] = {\n    536870912, 1073741824, 536870912, "
+        "1610612736, "
+        "-751619277,\n};"}},
+      {{"three.dat", "--format", "cmsis-q15"},
+       {"#define FILTER_TAPS 3\n#define FILTER_POST_SHIFT 0\n", "Time-reversed",
+        "filter_coeffs[FILTER_TAPS] = {\n    4096,\n    -8192,\n    16384,\n};"}},
+      {{"three.dat", "--format", "coe", "--bits", "8"}, {"radix=10;\ncoefdata=\n64,\n-32,\n16;\n"}},
+      {{"one.sos", "--format", "csv", "--bits", "8"},
+       {"section,b0,b1,b2,a0,a1,a2\n1,0.5,1,0.5,1,-1.5,0.703125\n"}},
+      {{"three.dat", "--format", "csv"}, {"tap,h\n0,0.5\n1,-0.25\n2,0.125\n"}},
+  };
+  for (const Case& c : cases) {
+    const Outcome r = coefgen(c.arguments);
+    ASSERT_EQ(r.status, kStatusDone) << c.arguments[0] << "\n" << r.err;
+    for (const std::string& h : c.holds)
+      EXPECT_NE(r.out.find(h), std::string::npos) << h << "\nin\n" << r.out;
+  }
+  // A coefficient file is nothing but comments and the data.
+  const Outcome coe = coefgen({"three.dat", "--format", "coe"});
+  std::istringstream lines(coe.out);
+  for (std::string line; std::getline(lines, line) && line.rfind("radix", 0) != 0;) {
+    EXPECT_EQ(line[0], ';') << line;
+  }
+
+  const Outcome json = coefgen({"lowpass.sos", "--format", "json", "--bits", "16", "--scale", "peak"});
+  ASSERT_EQ(json.status, kStatusDone) << json.err;
+  const nlohmann::json doc = nlohmann::json::parse(json.out);
+  EXPECT_EQ(doc["program"], "coefgen");
+  EXPECT_EQ(doc["kind"], "iir");
+  EXPECT_EQ(doc["sections"].size(), 3u);
+  EXPECT_EQ(doc["quantization"]["bits"], 16);
+  EXPECT_EQ(doc["scale"]["kind"], "peak");
+  EXPECT_EQ(doc["scale"]["factors"].size(), 3u);
+  EXPECT_EQ(doc["check"]["bands"].size(), 2u);
+  EXPECT_EQ(doc["check"]["meets"], true);
+  // Each word is its value times 2^fraction.
+  const int32_t fraction = doc["quantization"]["numerator_fraction"];
+  EXPECT_EQ(std::ldexp(static_cast<double>(doc["sections"][1]["b_words"][1]), -fraction),
+            static_cast<double>(doc["sections"][1]["b"][1]));
+}
+
+TEST_F(Coefgen, WarningsGoToTheReportAndTheCommentAndStrictTurnsThemIntoStatus4) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string warning;  // empty: none
+  };
+  const std::vector<Case> cases = {
+      {{"lowpass.sos", "--bits", "16", "--scale", "peak"}, ""},
+      {{"lowpass.sos", "--bits", "9", "--scale", "peak"},
+       "Warning: the quantized filter misses the specification: 1.1813 dB at 1000 rad/s (passband, AP = 1 "
+       "dB)"},
+      {{"lowpass.sos", "--bits", "9", "--scale", "peak"},
+       "Warning: the quantized filter misses the specification: -0.2256 dB at 0 rad/s (passband, gain above "
+       "0 dB)"},
+      {{"resonant.sos", "--bits", "8"}, "Warning: the quantized filter is unstable (pole modulus 1)"},
+      {{"lowpass.dat", "--bits", "5", "--type", "double"},
+       "Warning: the quantized filter misses the specification: "},
+  };
+  for (const Case& c : cases) {
+    const Outcome plain = coefgen(c.arguments);
+    std::vector<std::string> strict = c.arguments;
+    strict.push_back("--strict");
+    const Outcome strict_run = coefgen(strict);
+    EXPECT_EQ(plain.status, kStatusDone) << plain.err;
+    if (c.warning.empty()) {
+      EXPECT_EQ(plain.err.find("Warning"), std::string::npos) << plain.err;
+      EXPECT_EQ(strict_run.status, kStatusDone);
+      continue;
+    }
+    EXPECT_NE(plain.err.find(c.warning), std::string::npos) << plain.err;
+    EXPECT_NE(plain.out.find(" * " + c.warning), std::string::npos) << plain.out;
+    EXPECT_EQ(strict_run.status, kStatusWarning);
+    EXPECT_EQ(strict_run.out, plain.out);  // the code is written all the same
+  }
+}
+
+TEST_F(Coefgen, TheQuantizedFilterFileKeepsTheHeaderForGraph) {
+  const Outcome r =
+      coefgen({"lowpass.sos", "--format", "cmsis-q15", "--scale", "l2", "--quantized", "q15.sos"});
+  ASSERT_EQ(r.status, kStatusDone) << r.err;
+  const graph::FilterRead q = graph::read_filter_file("q15.sos", graph::FilterFileKind::Sections);
+  ASSERT_TRUE(q.ok) << q.error;
+  EXPECT_EQ(q.filter.type,
+            graph::read_filter_file("lowpass.sos", graph::FilterFileKind::Sections).filter.type);
+  EXPECT_EQ(q.filter.fs, 10000.0);
+  ASSERT_TRUE(q.filter.requirements.has_value());
+  EXPECT_EQ(q.filter.requirements->as, 40.0);
+  EXPECT_EQ(q.filter.sections.size(), 3u);
+  // Read again, the quantized file is its own quantization: every
+  // coefficient a q15 word with the same postShift.
+  const Outcome again = coefgen({"q15.sos", "--format", "cmsis-q15"});
+  ASSERT_EQ(again.status, kStatusDone);
+  EXPECT_EQ(again.out.substr(again.out.find("#define")), r.out.substr(r.out.find("#define")));
+
+  // FIR taps go back to a .dat file.
+  ASSERT_EQ(coefgen({"lowpass.dat", "--format", "coe", "--bits", "10", "--quantized", "q.dat"}).status,
+            kStatusDone);
+  const graph::FilterRead taps = graph::read_filter_file("q.dat", graph::FilterFileKind::Coefficients);
+  ASSERT_TRUE(taps.ok) << taps.error;
+  EXPECT_EQ(taps.filter.taps.size(), 31u);
+  for (const double h : taps.filter.taps) EXPECT_EQ(std::ldexp(h, 10), std::round(std::ldexp(h, 10)));
+}
+
+TEST_F(Coefgen, AFileThatCannotBeWrittenGivesStatus5AndNamesIt) {
+  const Outcome r = coefgen({"lowpass.sos", "--output", "no/such/folder/out.h"});
+  EXPECT_EQ(r.status, kStatusNotWritten);
+  EXPECT_NE(r.err.find("coefgen: no/such/folder/out.h: cannot be written ("), std::string::npos) << r.err;
+  const Outcome q = coefgen({"lowpass.sos", "--output", "out.h", "--quantized", "no/such/q.sos"});
+  EXPECT_EQ(q.status, kStatusNotWritten);
+  EXPECT_NE(q.err.find("no/such/q.sos"), std::string::npos);
+  std::ostringstream closed, err;
+  closed.setstate(std::ios::badbit);
+  EXPECT_EQ(run({"lowpass.sos"}, closed, err), kStatusNotWritten);
+  EXPECT_NE(err.str().find("standard output cannot be written"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace coefgen

@@ -1,0 +1,193 @@
+#include "console/command_options.hpp"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <ostream>
+
+namespace console {
+namespace {
+
+// A decimal number in the C form (sign, digits, point, exponent), nothing
+// else: no blanks, no hexadecimal, no inf or nan.
+bool plain_number(std::string_view text) {
+  if (text.empty()) return false;
+  bool digit = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      digit = true;
+    } else if (c == '.' || c == 'e' || c == 'E') {
+    } else if ((c == '+' || c == '-') && (i == 0 || text[i - 1] == 'e' || text[i - 1] == 'E')) {
+    } else {
+      return false;
+    }
+  }
+  return digit;
+}
+
+[[noreturn]] void not_a_number(std::string_view option, std::string_view text) {
+  throw UsageError{std::string(option), "\"" + std::string(text) + "\" is not a number"};
+}
+
+template <typename Real, typename Convert>
+Real real_value(std::string_view option, std::string_view text, Convert convert) {
+  if (!plain_number(text)) not_a_number(option, text);
+  const std::string copy(text);
+  char* end = nullptr;
+  errno = 0;
+  const Real value = convert(copy.c_str(), &end);
+  if (end != copy.c_str() + copy.size()) not_a_number(option, text);
+  if (!std::isfinite(value) || errno == ERANGE) {
+    if (errno == ERANGE && value == 0) return value;  // below the smallest number: zero
+    throw UsageError{std::string(option), "\"" + copy + "\" is beyond the range of a number"};
+  }
+  return value;
+}
+
+}  // namespace
+
+void report_usage_error(std::ostream& err, std::string_view program, const UsageError& error) {
+  err << program << ": " << error.option << ": " << error.message << "\n"
+      << "Run '" << program << " --help' for the options.\n";
+  err.flush();
+}
+
+std::optional<int32_t> answer_anywhere(const ProgramInfo& program, int argc, const char* const* argv,
+                                       std::ostream& out) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--") break;
+    if (argument == "--help" || argument == "--version") {
+      const char* const only[] = {argv[i]};
+      return answer_standard_option(program, only, out);
+    }
+  }
+  return std::nullopt;
+}
+
+void parse_arguments(CLI::App& app, int argc, const char* const* argv) {
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    // CLI11 names the option in its message ("The following argument was
+    // not expected: --foo", "--type: 1 required TEXT missing").
+    std::string message = e.what();
+    std::string option = "command line";
+    const auto dashes = message.find("--");
+    if (dashes != std::string::npos) {
+      auto end = message.find_first_of(" :=", dashes);
+      option = message.substr(dashes, end == std::string::npos ? std::string::npos : end - dashes);
+    }
+    throw UsageError{option, message};
+  }
+}
+
+float single_value(std::string_view option, std::string_view text) {
+  return real_value<float>(option, text, [](const char* s, char** end) { return std::strtof(s, end); });
+}
+
+double double_value(std::string_view option, std::string_view text) {
+  return real_value<double>(option, text, [](const char* s, char** end) { return std::strtod(s, end); });
+}
+
+int32_t integer_value(std::string_view option, std::string_view text) {
+  int32_t value = 0;
+  const char* first = text.data();
+  if (!text.empty() && text.front() == '+') ++first;
+  const auto [end, error] = std::from_chars(first, text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+    throw UsageError{std::string(option), "\"" + std::string(text) + "\" is not a whole number"};
+  }
+  return value;
+}
+
+std::vector<std::string> split_list(std::string_view text) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = text.find(',', start);
+    parts.emplace_back(text.substr(start, comma == std::string_view::npos ? text.npos : comma - start));
+    if (comma == std::string_view::npos) return parts;
+    start = comma + 1;
+  }
+}
+
+std::size_t choice_value(std::string_view option, std::string_view text,
+                         const std::vector<std::string>& names) {
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i] == text) return i;
+  }
+  std::string allowed;
+  for (const std::string& name : names) allowed += (allowed.empty() ? "" : ", ") + name;
+  throw UsageError{std::string(option), "\"" + std::string(text) + "\" is none of " + allowed};
+}
+
+std::string answer_text(float value) {
+  // Shortest digits that read back as the value, in exponent form: at most
+  // 9 digits, a point, a sign and an exponent of two digits, 15 characters
+  // with a minus sign. The point keeps a fixed field from taking the last
+  // digits as implied decimals.
+  char buffer[32];
+  const auto [end, error] =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+  std::string text(buffer, error == std::errc() ? end : buffer);
+  const auto e = text.find('e');
+  if (text.find('.') == std::string::npos && e != std::string::npos) text.insert(e, ".");
+  return text;
+}
+
+std::string unwritten_file(std::string_view notice) {
+  // The form of console::file_error_record, control blank removed.
+  constexpr std::string_view kStart = "Cannot write \"";
+  if (notice.substr(0, kStart.size()) != kStart) return {};
+  const auto close = notice.find("\": ", kStart.size());
+  if (close == std::string_view::npos) return {};
+  return std::string(notice.substr(kStart.size(), close - kStart.size()));
+}
+
+int32_t finish_design(std::ostream& out, std::ostream& err, bool json, bool strict, DesignEnd end,
+                      nlohmann::ordered_json document) {
+  bool unwritten = false;
+  std::vector<std::string> kept;
+  for (const std::string& notice : end.notices) {
+    const std::string file = unwritten_file(notice);
+    if (file.empty()) {
+      kept.push_back(notice);
+      continue;
+    }
+    err << notice << "\n";
+    unwritten = true;
+    std::erase(end.files, file);
+  }
+  if (json) {
+    // The strings without the blanks that indent them on the screen.
+    const auto trimmed = [](std::vector<std::string> lines) {
+      for (std::string& line : lines) line.erase(0, line.find_first_not_of(' '));
+      return lines;
+    };
+    nlohmann::ordered_json& checks = document["checks"];
+    checks["warnings"] = trimmed(end.warnings);
+    checks["notices"] = trimmed(kept);
+    document["files"] = end.files;
+    out << document.dump(2) << "\n";
+  } else {
+    for (const std::string& line : end.lines) out << line << "\n";
+    for (const std::string& notice : kept) out << notice << "\n";
+  }
+  out.flush();
+  err.flush();
+  if (unwritten || !out) return kStatusNotWritten;
+  if (strict && !end.warnings.empty()) return kStatusWarning;
+  return 0;
+}
+
+nlohmann::ordered_json json_document(std::string_view program, std::string_view version) {
+  nlohmann::ordered_json document;
+  document["program"] = program;
+  document["version"] = version;
+  return document;
+}
+
+}  // namespace console

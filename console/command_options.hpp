@@ -1,0 +1,87 @@
+// What every designer's command line shares: the usage error (exit status
+// 2, naming the option and what it allows, before any file is written),
+// numbers taken as written, the answers handed to a dialogue run out of
+// sight, and the start of the --json document.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <cstdint>
+#include <iosfwd>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/command_line.hpp"
+
+namespace console {
+
+inline constexpr int32_t kStatusUsage = 2;       // a command line the program cannot take
+inline constexpr int32_t kStatusWarning = 4;     // a warning under --strict (the files are written)
+inline constexpr int32_t kStatusNotWritten = 5;  // a file, or standard output, could not be written
+
+// Thrown while a command line is read and checked.
+struct UsageError {
+  std::string option;   // "--cutoff"
+  std::string message;  // "0.7 is not below 0.5 (it takes 0 < F < 0.5)"
+};
+
+// "PROGRAM: OPTION: MESSAGE" and a line that points to --help, on `err`.
+void report_usage_error(std::ostream& err, std::string_view program, const UsageError& error);
+
+// --help or --version anywhere on a command line is answered as the
+// first argument would be (see command_line.hpp), whatever else it holds.
+std::optional<int32_t> answer_anywhere(const ProgramInfo& program, int argc, const char* const* argv,
+                                       std::ostream& out);
+
+// Parses the arguments (argv[0] the program); CLI11's own complaints (an
+// unknown option, a missing value) become a UsageError naming the option.
+void parse_arguments(CLI::App& app, int argc, const char* const* argv);
+
+// A number as an option gives it: decimal or exponent form, taken as
+// written (a whole number has no implied decimals), finite. The single
+// value is rounded once, from the decimal text, as the dialogue's readers
+// round a typed answer.
+float single_value(std::string_view option, std::string_view text);
+double double_value(std::string_view option, std::string_view text);
+int32_t integer_value(std::string_view option, std::string_view text);
+
+// The comma-separated parts of an option's value ("0.1,0.2").
+std::vector<std::string> split_list(std::string_view text);
+
+// The one value of a choice among `names` (the option's allowed words).
+std::size_t choice_value(std::string_view option, std::string_view text,
+                         const std::vector<std::string>& names);
+
+// A text that every reader of the dialogues (fixed fields of 14 or 15
+// columns with implied decimals, free form) takes back as exactly `value`:
+// the shortest exact digits, with their point, in exponent form.
+std::string answer_text(float value);
+
+// {"program": ..., "version": ...}: the start of every --json document.
+nlohmann::ordered_json json_document(std::string_view program, std::string_view version);
+
+// The end of every command-line design. `lines` (the length chosen, say)
+// and the notices of the run go to `out` as plain lines, or, with --json,
+// the document alone, with "checks" holding the warnings and the notices
+// and "files" the files written; a file that could not be written is
+// named on `err`. Returns the status: 5 when a file or `out` could not be
+// written, else 4 when `strict` and there is a warning, else 0.
+struct DesignEnd {
+  std::vector<std::string> lines;     // told before the notices
+  std::vector<std::string> notices;   // the dialogue's, without control blank
+  std::vector<std::string> warnings;  // those of the notices that are warnings
+  std::vector<std::string> files;     // the files the design was to write
+};
+int32_t finish_design(std::ostream& out, std::ostream& err, bool json, bool strict, DesignEnd end,
+                      nlohmann::ordered_json document);
+
+// The file a notice reports as not written ("Cannot write \"NAME\": ..."),
+// empty for every other notice.
+std::string unwritten_file(std::string_view notice);
+
+// A value written to JSON in full: a float widened exactly to double.
+inline double full(float value) { return static_cast<double>(value); }
+
+}  // namespace console

@@ -1,0 +1,84 @@
+#include "console/scripted_dialogue.hpp"
+
+#include <cstddef>
+#include <string_view>
+
+namespace console {
+namespace {
+
+// Keeps what was shown since the last answer taken, line by line.
+class HiddenScreen final : public Screen {
+ public:
+  void write(std::string_view chars) override { since_answer_.append(chars); }
+  void clear() override { since_answer_ += '\n'; }
+  void flush() override {}
+  bool is_terminal() const override { return false; }
+
+  void answer_taken() { since_answer_.clear(); }
+  std::vector<std::string> lines() const {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start <= since_answer_.size()) {
+      std::size_t end = since_answer_.find('\n', start);
+      if (end == std::string::npos) end = since_answer_.size();
+      std::string_view line(since_answer_.data() + start, end - start);
+      while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+      if (!line.empty()) out.emplace_back(line);
+      start = end + 1;
+    }
+    return out;
+  }
+
+ private:
+  std::string since_answer_;
+};
+
+class ScriptKeyboard final : public Keyboard {
+ public:
+  ScriptKeyboard(const std::vector<std::string>& answers, HiddenScreen& screen)
+      : answers_(answers), screen_(screen) {}
+  KeyRead read_line(std::string& line) override {
+    if (next_ == answers_.size()) {
+      ran_out_ = true;
+      return KeyRead::Ended;
+    }
+    line = answers_[next_++];
+    screen_.answer_taken();
+    return KeyRead::Got;
+  }
+  KeyRead wait_key() override {
+    std::string ignored;
+    return read_line(ignored);
+  }
+  bool echoes() const override { return false; }
+  bool ran_out() const { return ran_out_; }
+
+ private:
+  const std::vector<std::string>& answers_;
+  HiddenScreen& screen_;
+  std::size_t next_ = 0;
+  bool ran_out_ = false;
+};
+
+}  // namespace
+
+ScriptedRun run_scripted(const std::function<void(Console&)>& dialogue,
+                         const std::vector<std::string>& answers) {
+  HiddenScreen screen;
+  ScriptKeyboard keyboard(answers, screen);
+  Console console(screen, keyboard);
+  ScriptedRun run;
+  console.set_notice_listener([&run](std::string_view record) {
+    run.notices.emplace_back(record.empty() ? record : record.substr(1));
+  });
+  run.status = run_dialogue(console, dialogue);
+  run.answers_ran_out = keyboard.ran_out();
+  if (run.answers_ran_out) {
+    run.refusal = screen.lines();
+    // The end-of-input line run_dialogue adds is not the dialogue's own.
+    if (!run.refusal.empty()) run.refusal.pop_back();
+  }
+  return run;
+}
+
+}  // namespace console

@@ -1,0 +1,21 @@
+// dravon's command line: one design from its options, made by the very
+// dialogue a user would answer (run out of sight on answers built from
+// the options), so that it writes the same files to the last byte. With
+// --length auto the length is the smallest that meets each band's target.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string_view>
+
+#include "console/command_line.hpp"
+
+namespace dravon {
+
+// argv[0] is the program. Returns the exit status: 0 designed, 1 no
+// design (the reason on `err`), 2 a usage error (nothing written), 4 a
+// warning under --strict, 5 a file or `out` not written.
+int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                         const console::ProgramInfo& program);
+
+}  // namespace dravon

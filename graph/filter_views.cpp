@@ -1,0 +1,343 @@
+#include "graph/filter_views.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <limits>
+#include <numbers>
+
+#include "graph/filter_response.hpp"
+
+namespace graph {
+namespace {
+
+using Complex = std::complex<double>;
+
+constexpr double kMinusInfinity = -std::numeric_limits<double>::infinity();
+// Responses are kept within this magnitude, so that every difference and
+// sum the drawing forms of them stays finite.
+constexpr double kLargest = 1e300;
+
+// w = z^-1 = exp(-j 2 pi f).
+Complex unit_delay(double f) { return std::polar(1.0, -2.0 * std::numbers::pi * f); }
+
+// A polynomial sum c_k w^k of the filter, its coefficients divided by the
+// largest magnitude m among them, so that no sum overflows whatever finite
+// values the file holds.
+struct Scaled {
+  std::vector<double> c;  // c_k / m
+  double log10_m = 0.0;
+  double size = 0.0;  // sum |c_k| / m
+  bool zero = true;   // every coefficient is 0
+};
+
+Scaled scaled(std::span<const double> c) {
+  Scaled s;
+  double m = 0.0;
+  for (double v : c) m = std::max(m, std::fabs(v));
+  if (m == 0.0) return s;
+  s.zero = false;
+  s.log10_m = std::log10(m);
+  for (double v : c) {
+    s.c.push_back(v / m);
+    s.size += std::fabs(v) / m;
+  }
+  return s;
+}
+
+// The polynomials of the filter: numerator and denominator of each section,
+// or the one numerator of the FIR filter (denominators empty).
+struct Polynomials {
+  std::vector<Scaled> numerators;
+  std::vector<Scaled> denominators;
+  double log10_scale = 0.0;  // sum of the numerators' log10 m less the denominators'
+};
+
+Polynomials polynomials(const Filter& filter) {
+  Polynomials p;
+  if (filter.kind == FilterFileKind::Sections) {
+    for (const Section& s : filter.sections) {
+      p.numerators.push_back(scaled(std::span<const double>(s.data(), 3)));
+      p.denominators.push_back(scaled(std::span<const double>(s.data() + 3, 3)));
+    }
+  } else {
+    p.numerators.push_back(scaled(filter.taps));
+  }
+  for (const Scaled& n : p.numerators) p.log10_scale += n.log10_m;
+  for (const Scaled& d : p.denominators) p.log10_scale -= d.log10_m;
+  return p;
+}
+
+// sum c_k w^k: a section's three terms directly, a longer polynomial by
+// Horner's rule, in real arithmetic (the library's complex product checks
+// for infinities at every step; no value here is one).
+Complex value(const Scaled& s, Complex w) {
+  const double wr = w.real();
+  const double wi = w.imag();
+  if (s.c.size() == 3) {
+    const double w2r = wr * wr - wi * wi;
+    const double w2i = 2.0 * wr * wi;
+    return {s.c[0] + s.c[1] * wr + s.c[2] * w2r, s.c[1] * wi + s.c[2] * w2i};
+  }
+  double vr = 0.0;
+  double vi = 0.0;
+  for (std::size_t k = s.c.size(); k-- > 0;) {
+    const double r = vr * wr - vi * wi + s.c[k];
+    vi = vr * wi + vi * wr;
+    vr = r;
+  }
+  return {vr, vi};
+}
+
+double squared(Complex v) { return v.real() * v.real() + v.imag() * v.imag(); }
+
+// log10 |H(w)|: the squared magnitudes multiplied with the exponent kept
+// apart (so that no product of many sections overflows or underflows), and
+// one logarithm at the end. -inf where a numerator vanishes.
+double log10_magnitude(const Polynomials& p, Complex w) {
+  double mantissa = 1.0;
+  int64_t exponent = 0;  // of 2
+  // Only a mantissa far from 1 is brought back: a factor lies between
+  // 1e-100 and the square of the coefficients' sum (a numerator) or 1e100
+  // (a denominator); one beyond that is applied after bringing it back.
+  const auto renormalise = [&] {
+    if (mantissa > 1e-150 && mantissa < 1e150) return;
+    int e = 0;
+    mantissa = std::frexp(mantissa, &e);
+    exponent += e;
+  };
+  for (const Scaled& num : p.numerators) {
+    if (num.zero) return kMinusInfinity;
+    const double n2 = squared(value(num, w));
+    if (n2 == 0.0) return kMinusInfinity;
+    if (n2 < 1e-100) {
+      int e = 0;
+      mantissa = std::frexp(mantissa, &e);
+      exponent += e;
+    }
+    mantissa *= n2;
+    renormalise();
+  }
+  for (const Scaled& den : p.denominators) {
+    // A denominator that vanishes (a pole exactly on the unit circle, at
+    // this very frequency) counts as the smallest double: the point then
+    // stands far above all others, never at infinity.
+    const double d2 = den.zero ? 0.0 : squared(value(den, w));
+    if (d2 == 0.0) {
+      exponent += 2 * 1074;  // 1 / denorm_min^2
+    } else {
+      if (d2 < 1e-100) {
+        int e = 0;
+        mantissa = std::frexp(mantissa, &e);
+        exponent += e;
+      }
+      mantissa /= d2;
+      renormalise();
+    }
+  }
+  return 0.5 * (std::log10(mantissa) + static_cast<double>(exponent) * std::log10(2.0)) + p.log10_scale;
+}
+
+// The delay Re(sum k c_k w^k / sum c_k w^k) of one polynomial, or nothing
+// where its value is below `zero` times the sum of its coefficients'
+// magnitudes.
+bool polynomial_delay(const Scaled& s, Complex w, double zero, double& delay) {
+  if (s.zero) return false;
+  const double wr = w.real();
+  const double wi = w.imag();
+  double vr = 0.0, vi = 0.0, sr = 0.0, si = 0.0;
+  for (std::size_t k = s.c.size(); k-- > 0;) {
+    const double r = vr * wr - vi * wi + s.c[k];
+    vi = vr * wi + vi * wr;
+    vr = r;
+    const double q = sr * wr - si * wi + static_cast<double>(k) * s.c[k];
+    si = sr * wi + si * wr;
+    sr = q;
+  }
+  const double v2 = vr * vr + vi * vi;
+  if (!(v2 > zero * zero * s.size * s.size)) return false;
+  delay = (sr * vr + si * vi) / v2;  // Re(slope conj(value)) / |value|^2
+  return std::isfinite(delay);
+}
+
+// The quotient's rounding error grows as the polynomial's value shrinks
+// (relative to its coefficients): at 1e-13 it is 0/0 (a root on the unit
+// circle, at this very frequency); from 1e-8 on it is below 1e-8.
+constexpr double kVanishing = 1e-13;
+constexpr double kConditioned = 1e-8;
+
+double delay_of(const Scaled& s, double omega, Complex w) {
+  double d = 0.0;
+  if (polynomial_delay(s, w, kVanishing, d)) return d;
+  // A root on the circle delays by half a sample on either side of it
+  // (however close): the mean of the two sides, taken as near as their
+  // values are well above rounding (further out for a multiple root).
+  for (const double aside : {1e-4, 1e-3, 1e-2}) {
+    double below = 0.0;
+    double above = 0.0;
+    if (polynomial_delay(s, std::polar(1.0, -(omega - aside)), kConditioned, below) &&
+        polynomial_delay(s, std::polar(1.0, -(omega + aside)), kConditioned, above)) {
+      return 0.5 * (below + above);
+    }
+  }
+  return 0.0;
+}
+
+double clamped(double v) {
+  if (std::fabs(v) <= kLargest) return v;
+  return std::isnan(v) ? kLargest : std::copysign(kLargest, v);
+}
+
+// The cascade (or FIR filter) run on x(n) = 1 at n = 0 (impulse) or at
+// every n >= 0 (step), transposed direct form II per section in double.
+std::vector<double> run(const Filter& filter, int32_t length, bool step) {
+  const auto n = static_cast<std::size_t>(std::max(length, 0));
+  std::vector<double> y(n, 0.0);
+  if (filter.kind == FilterFileKind::Coefficients) {
+    double sum = 0.0;
+    for (std::size_t k = 0; k < n; ++k) {
+      const double h = k < filter.taps.size() ? filter.taps[k] : 0.0;
+      sum = clamped(sum + h);
+      y[k] = step ? sum : h;
+    }
+    return y;
+  }
+  struct State {
+    double b0, b1, b2, a1, a2;
+    double s1 = 0.0, s2 = 0.0;
+  };
+  std::vector<State> states;
+  for (const Section& s : filter.sections) {
+    const double a0 = s[3];
+    states.push_back(State{s[0] / a0, s[1] / a0, s[2] / a0, s[4] / a0, s[5] / a0});
+  }
+  for (std::size_t k = 0; k < n; ++k) {
+    double v = (step || k == 0) ? 1.0 : 0.0;
+    for (State& st : states) {
+      const double out = clamped(st.b0 * v + st.s1);
+      st.s1 = clamped(st.b1 * v - st.a1 * out + st.s2);
+      st.s2 = clamped(st.b2 * v - st.a2 * out);
+      v = out;
+    }
+    y[k] = v;
+  }
+  return y;
+}
+
+}  // namespace
+
+std::vector<double> frequency_grid(double lo, double hi, int32_t points, bool logarithmic) {
+  const auto n = static_cast<std::size_t>(std::max(points, 2));
+  std::vector<double> f(n);
+  const bool log_axis = logarithmic && lo > 0.0 && hi > 0.0;
+  const double a = log_axis ? std::log10(lo) : lo;
+  const double b = log_axis ? std::log10(hi) : hi;
+  for (std::size_t k = 0; k < n; ++k) {
+    const double t = static_cast<double>(k) / static_cast<double>(n - 1);
+    const double x = a + (b - a) * t;
+    f[k] = log_axis ? std::pow(10.0, x) : x;
+  }
+  f.front() = lo;
+  f.back() = hi;
+  return f;
+}
+
+double log10_peak(const Filter& filter, std::span<const double> frequencies) {
+  const Polynomials p = polynomials(filter);
+  double peak = kMinusInfinity;
+  for (int32_t k = 0; k < kResponsePoints; ++k) {
+    const double f = 0.5 * static_cast<double>(k) / (kResponsePoints - 1);
+    peak = std::max(peak, log10_magnitude(p, unit_delay(f)));
+  }
+  // The standard grid itself (the default view) is not evaluated twice.
+  bool standard = frequencies.size() == static_cast<std::size_t>(kResponsePoints);
+  for (std::size_t k = 0; standard && k < frequencies.size(); ++k) {
+    standard = frequencies[k] == 0.5 * static_cast<double>(k) / (kResponsePoints - 1);
+  }
+  if (standard) return peak;
+  for (double f : frequencies) peak = std::max(peak, log10_magnitude(p, unit_delay(f)));
+  return peak;
+}
+
+std::vector<double> level_db_at(const Filter& filter, std::span<const double> frequencies, double peak,
+                                double floor_db) {
+  const Polynomials p = polynomials(filter);
+  std::vector<double> db(frequencies.size(), floor_db);
+  if (peak == kMinusInfinity) return db;
+  for (std::size_t k = 0; k < frequencies.size(); ++k) {
+    const double relative = 20.0 * (log10_magnitude(p, unit_delay(frequencies[k])) - peak);
+    db[k] = std::clamp(relative, floor_db, 0.0);
+  }
+  return db;
+}
+
+std::vector<double> phase_deg_at(const Filter& filter, std::span<const double> frequencies) {
+  const Polynomials p = polynomials(filter);
+  std::vector<double> phase(frequencies.size(), 0.0);
+  constexpr double kTurn = 2.0 * std::numbers::pi;
+  double previous_raw = 0.0;
+  double unwrapped = 0.0;
+  for (std::size_t k = 0; k < frequencies.size(); ++k) {
+    const Complex w = unit_delay(frequencies[k]);
+    // The phase of the product of the numerators and the conjugate
+    // denominators, kept near unit size; it differs from the sum of the
+    // sections' phases by whole turns only, which the unwrapping removes.
+    Complex product = 1.0;
+    for (const Scaled& num : p.numerators) {
+      product *= value(num, w);
+      const double size = std::max(std::fabs(product.real()), std::fabs(product.imag()));
+      if (size > 0.0) product /= size;
+    }
+    for (const Scaled& den : p.denominators) {
+      product *= std::conj(value(den, w));
+      const double size = std::max(std::fabs(product.real()), std::fabs(product.imag()));
+      if (size > 0.0) product /= size;
+    }
+    const double raw = std::arg(product);
+    if (k == 0) {
+      unwrapped = raw - kTurn * std::round(raw / kTurn);  // the principal value
+    } else {
+      const double step = raw - previous_raw;
+      unwrapped += step - kTurn * std::round(step / kTurn);
+    }
+    previous_raw = raw;
+    phase[k] = clamped(unwrapped * (180.0 / std::numbers::pi));
+  }
+  return phase;
+}
+
+std::vector<double> group_delay_at(const Filter& filter, std::span<const double> frequencies) {
+  const Polynomials p = polynomials(filter);
+  std::vector<double> delay(frequencies.size(), 0.0);
+  for (std::size_t k = 0; k < frequencies.size(); ++k) {
+    const double omega = 2.0 * std::numbers::pi * frequencies[k];
+    const Complex w = std::polar(1.0, -omega);
+    double d = 0.0;
+    for (const Scaled& num : p.numerators) d += delay_of(num, omega, w);
+    for (const Scaled& den : p.denominators) d -= delay_of(den, omega, w);
+    delay[k] = clamped(d);
+  }
+  return delay;
+}
+
+int32_t response_length(const Filter& filter) {
+  if (filter.kind == FilterFileKind::Coefficients) {
+    return std::clamp(static_cast<int32_t>(filter.taps.size()), 2, kMaxResponseSamples);
+  }
+  const std::vector<double> h = run(filter, kMaxResponseSamples, false);
+  double peak = 0.0;
+  for (double v : h) peak = std::max(peak, std::fabs(v));
+  std::size_t last = 0;
+  for (std::size_t k = 0; k < h.size(); ++k) {
+    if (std::fabs(h[k]) >= kDecayedFraction * peak && peak > 0.0) last = k;
+  }
+  return std::max(static_cast<int32_t>(last) + 1, 2);
+}
+
+std::vector<double> impulse_response(const Filter& filter, int32_t length) {
+  return run(filter, length, false);
+}
+
+std::vector<double> step_response(const Filter& filter, int32_t length) { return run(filter, length, true); }
+
+}  // namespace graph

@@ -1,0 +1,221 @@
+// The views' numerics where they have closed forms, the logarithmic axis,
+// the options, and the screen at its narrowest.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "graph/filter_views.hpp"
+#include "graph/view_options.hpp"
+#include "graph/view_set.hpp"
+#include "graph/view_svg.hpp"
+
+namespace graph {
+namespace {
+
+Filter sections(std::vector<Section> rows) {
+  Filter f;
+  f.kind = FilterFileKind::Sections;
+  f.sections = std::move(rows);
+  return f;
+}
+
+Filter taps(std::vector<double> h) {
+  Filter f;
+  f.kind = FilterFileKind::Coefficients;
+  f.taps = std::move(h);
+  return f;
+}
+
+// Closed forms: a pole at 0.5 decays as 0.5^n, so 0.5^19 is its last
+// sample above 1e-6 of the peak; a pole outside the circle never decays;
+// an FIR filter lasts as long as its coefficients.
+TEST(Views, ResponsesLastUntilTheyHaveDecayed) {
+  struct Case {
+    const char* what;
+    Filter filter;
+    int32_t length;
+  };
+  const std::vector<Case> cases = {
+      {"pole at 0.5", sections({{1, 0, 0, 1, -0.5, 0}}), 20},
+      {"pole at -0.5, twice", sections({{1, 0, 0, 1, 0.5, 0}, {1, 0, 0, 1, 0.5, 0}}), 25},
+      {"pole outside", sections({{1, 0, 0, 1, -1.01, 0}}), kMaxResponseSamples},
+      {"zero response", sections({{0, 0, 0, 1, -0.5, 0}}), 2},
+      {"FIR", taps({1, 2, 3, 4, 5}), 5},
+  };
+  for (const Case& c : cases) EXPECT_EQ(response_length(c.filter), c.length) << c.what;
+
+  // (n + 1) 0.5^n for the double pole, and the step sums it.
+  const Filter twice = sections({{1, 0, 0, 1, -0.5, 0}, {1, 0, 0, 1, -0.5, 0}});
+  const std::vector<double> h = impulse_response(twice, 30);
+  const std::vector<double> s = step_response(twice, 30);
+  double sum = 0.0;
+  for (int n = 0; n < 30; ++n) {
+    sum += (n + 1) * std::pow(0.5, n);
+    EXPECT_DOUBLE_EQ(h[static_cast<std::size_t>(n)], (n + 1) * std::pow(0.5, n)) << n;
+    EXPECT_NEAR(s[static_cast<std::size_t>(n)], sum, 1e-14) << n;
+  }
+  // A growing response stays finite.
+  for (double v : impulse_response(sections({{1e300, 0, 0, 1, -3, 0}}), kMaxResponseSamples)) {
+    ASSERT_TRUE(std::isfinite(v));
+  }
+}
+
+// Group delay and phase where they are known exactly: a linear-phase FIR
+// filter delays by (N - 1)/2 everywhere, even at its zeros on the unit
+// circle; a zero on the circle adds half a sample; a pole at p on the real
+// axis delays by (p cos w - p^2) / (1 - 2 p cos w + p^2).
+TEST(Views, GroupDelayAndPhaseHaveTheirClosedForms) {
+  const std::vector<double> f = frequency_grid(0.0, 0.5, 257, false);
+  const std::vector<double> linear = group_delay_at(taps({1, 3, 3, 1}), f);  // zeros at -1, three times
+  for (double d : linear) EXPECT_NEAR(d, 1.5, 1e-7);
+  const std::vector<double> zero_on_circle = group_delay_at(taps({1, -1}), f);  // the zero at z = 1, f = 0
+  for (double d : zero_on_circle) EXPECT_NEAR(d, 0.5, 1e-7);
+
+  const double p = 0.8;
+  const std::vector<double> pole = group_delay_at(sections({{1, 0, 0, 1, -p, 0}}), f);
+  const std::vector<double> phase = phase_deg_at(sections({{1, 0, 0, 1, -p, 0}}), f);
+  for (std::size_t k = 0; k < f.size(); ++k) {
+    const double w = 2 * std::numbers::pi * f[k];
+    const double expected = (p * std::cos(w) - p * p) / (1 - 2 * p * std::cos(w) + p * p);
+    EXPECT_NEAR(pole[k], expected, 1e-12 * (1 + std::fabs(expected))) << f[k];
+    const double arg = -std::atan2(p * std::sin(w), 1 - p * std::cos(w)) * 180 / std::numbers::pi;
+    EXPECT_NEAR(phase[k], arg, 1e-10) << f[k];
+  }
+  // Unwrapped: a delay of 20 samples turns the phase by -3600 degrees.
+  std::vector<double> delay20(21, 0.0);
+  delay20.back() = 1.0;
+  const std::vector<double> turned = phase_deg_at(taps(delay20), f);
+  for (std::size_t k = 0; k < f.size(); ++k) EXPECT_NEAR(turned[k], -7200.0 * f[k], 1e-8) << f[k];
+}
+
+TEST(Views, LogarithmicAxesTickAtRoundFrequencies) {
+  struct Case {
+    double lo, hi;
+    std::vector<std::string> labels;
+  };
+  const std::vector<Case> cases = {
+      {0.0005, 0.5, {"0.001", "0.01", "0.1"}},
+      {5, 5000, {"10", "100", "1000"}},
+      {0.03, 0.5, {"0.05", "0.1", "0.2", "0.5"}},
+      {0.3, 0.5, {"0.3", "0.35", "0.4", "0.45", "0.5"}},
+  };
+  for (const Case& c : cases) {
+    const Ticks t = log_axis_ticks(Axis{std::log10(c.lo), std::log10(c.hi), 1.0});
+    std::vector<std::string> labels;
+    for (int32_t i = 0; i < t.count; ++i)
+      labels.push_back(log_tick_label(t.value[static_cast<std::size_t>(i)]));
+    EXPECT_EQ(labels, c.labels) << c.lo << ".." << c.hi;
+  }
+  const std::vector<double> g = frequency_grid(0.001, 0.5, 5, true);
+  EXPECT_EQ(g.front(), 0.001);
+  EXPECT_EQ(g.back(), 0.5);
+  EXPECT_NEAR(g[2] / g[1], g[1] / g[0], 1e-12);
+}
+
+TEST(Views, OptionsInTheirOrderAndTheDefaults) {
+  const auto parse = [](std::vector<const char*> args) { return parse_view_options(args); };
+  const ParsedOptions p = parse({"--view", "delay", "a.sos", "--view", "level", "--log-frequency", "--floor",
+                                 "-60", "--range", "100,2000", "--csv", "x", "b.dat"});
+  ASSERT_TRUE(p.options) << p.error;
+  EXPECT_EQ(p.options->views, (std::vector<View>{View::Delay, View::Level}));
+  EXPECT_EQ(p.options->files, (std::vector<std::string>{"a.sos", "b.dat"}));
+  EXPECT_TRUE(p.options->log_frequency);
+  EXPECT_EQ(p.options->floor_db, -60.0);
+  EXPECT_EQ(p.options->range, (std::pair{100.0, 2000.0}));
+  EXPECT_EQ(p.options->csv_prefix, "x");
+
+  const ParsedOptions plain = parse({"f.dat"});
+  ASSERT_TRUE(plain.options);
+  EXPECT_EQ(chosen_views(*plain.options, FilterFileKind::Coefficients),
+            (std::vector<View>{View::Level, View::Impulse}));
+  EXPECT_EQ(chosen_views(*plain.options, FilterFileKind::Sections),
+            (std::vector<View>{View::Level, View::PoleZero}));
+}
+
+// At 40 columns the screen's title and axis title lose whole words.
+TEST(Views, TheNarrowestScreenShortensTitlesByWords) {
+  ViewOptions options;
+  options.files = {"first_design.sos", "second_design.sos"};
+  options.views = {View::Delay};
+  Filter f = sections({{1, 2, 1, 1, -0.5, 0.25}});
+  f.fs = 48000;
+  const ViewSetResult r = compute_views({{options.files[0], f}, {options.files[1], f}}, options);
+  ASSERT_TRUE(r.set);
+  const ScreenGrid grid = views_screen(*r.set, Glyphs::Ascii, {40, 12});
+  const auto row_text = [&](std::size_t row) {
+    std::string s;
+    for (char32_t c : grid[row]) s += static_cast<char>(c);
+    s.erase(s.find_last_not_of(' ') + 1);
+    s.erase(0, s.find_first_not_of(' '));
+    return s;
+  };
+  EXPECT_EQ(row_text(0), "first_design.sos, second_design.sos");  // ": group delay ..." does not fit
+  EXPECT_EQ(row_text(grid.size() - 2), "frequency (FS = 48000)");
+}
+
+}  // namespace
+}  // namespace graph
+
+namespace graph {
+namespace {
+
+// Each expected root matched to the nearest found one, within `tolerance`.
+void expect_roots(const std::vector<double>& c, std::vector<std::complex<double>> expected, double tolerance,
+                  const std::string& what) {
+  std::vector<std::complex<double>> found = polynomial_roots(c);
+  ASSERT_EQ(found.size(), expected.size()) << what;
+  for (const auto& e : expected) {
+    auto nearest = std::min_element(found.begin(), found.end(),
+                                    [&](auto a, auto b) { return std::abs(a - e) < std::abs(b - e); });
+    EXPECT_LE(std::abs(*nearest - e), tolerance) << what << ": " << e.real() << " " << e.imag();
+    found.erase(nearest);
+  }
+}
+
+std::vector<double> from_roots(const std::vector<std::complex<double>>& roots) {
+  std::vector<std::complex<double>> p{1.0};
+  for (const auto& r : roots) {
+    p.push_back(0.0);
+    for (std::size_t k = p.size() - 1; k > 0; --k) p[k] -= r * p[k - 1];
+  }
+  std::vector<double> c;
+  for (const auto& v : p) c.push_back(v.real());
+  return c;
+}
+
+TEST(Views, TheZerosOfAnFirFilter) {
+  using C = std::complex<double>;
+  expect_roots({1, -6, 11, -6}, {1, 2, 3}, 1e-12, "1, 2, 3");
+  expect_roots({1, 0, 0, 0, -1}, {1, -1, C(0, 1), C(0, -1)}, 1e-12, "fourth roots of unity");
+  expect_roots({0, 1, -3, 2}, {1, 2}, 1e-12, "a leading zero");
+  expect_roots({2, -2, 0, 0}, {1, 0, 0}, 1e-12, "trailing zeros");
+  expect_roots({1, 3, 3, 1}, {-1, -1, -1}, 1e-4, "a triple root");
+  // 40 roots of a linear-phase filter: pairs r e^(+-jt) with their
+  // reciprocals, and the unit circle.
+  std::vector<C> roots;
+  for (int k = 1; k <= 5; ++k) {
+    const C z = std::polar(0.7 + 0.04 * k, 0.5 * k);
+    for (const C r : {z, std::conj(z), 1.0 / z, std::conj(1.0 / z)}) roots.push_back(r);
+  }
+  for (int k = 1; k <= 10; ++k) {
+    const C z = std::polar(1.0, 0.3 * k);
+    roots.push_back(z);
+    roots.push_back(std::conj(z));
+  }
+  expect_roots(from_roots(roots), roots, 1e-9, "degree 40");
+
+  // The view: the zeros and N - 1 poles at the origin.
+  Filter f = taps({1, -6, 11, -6});
+  const PoleZero pz = pole_zero(f);
+  EXPECT_EQ(pz.zeros.size(), 3u);
+  EXPECT_EQ(pz.poles.size(), 3u);
+  for (const Root& p : pz.poles) EXPECT_EQ(p.z, C(0.0, 0.0));
+}
+
+}  // namespace
+}  // namespace graph

@@ -1,0 +1,109 @@
+#include "graph/view_options.hpp"
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <cmath>
+
+#include "graph/filter_file.hpp"
+
+namespace graph {
+namespace {
+
+struct ViewWord {
+  View view;
+  const char* word;
+};
+constexpr ViewWord kViewWords[] = {
+    {View::Level, "level"},     {View::Phase, "phase"}, {View::Delay, "delay"},
+    {View::Impulse, "impulse"}, {View::Step, "step"},   {View::PoleZero, "polezero"},
+};
+
+std::optional<double> number(std::string_view text) {
+  double v = 0.0;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+// "F1,F2" with 0 <= F1 < F2.
+std::optional<std::pair<double, double>> frequency_range(std::string_view text) {
+  const std::size_t comma = text.find(',');
+  if (comma == std::string_view::npos) return std::nullopt;
+  const auto lo = number(text.substr(0, comma));
+  const auto hi = number(text.substr(comma + 1));
+  if (!lo || !hi || *lo < 0.0 || !(*lo < *hi)) return std::nullopt;
+  return std::pair{*lo, *hi};
+}
+
+}  // namespace
+
+std::string_view view_name(View view) {
+  for (const ViewWord& w : kViewWords) {
+    if (w.view == view) return w.word;
+  }
+  return "level";
+}
+
+ParsedOptions parse_view_options(std::span<const char* const> arguments) {
+  ViewOptions o;
+  std::vector<std::string> view_words;
+  std::string range_text;
+
+  CLI::App app{"GRAPH"};
+  app.set_help_flag();  // --help is answered before, as the first argument only
+  std::vector<std::string> words;
+  for (const ViewWord& w : kViewWords) words.emplace_back(w.word);
+  app.add_option("--view", view_words, "a view to draw")
+      ->check(CLI::IsMember(words))
+      ->expected(1)
+      ->allow_extra_args(false)
+      ->take_all();
+  app.add_flag("--log-frequency", o.log_frequency, "the frequency axis in decades");
+  app.add_option("--floor", o.floor_db, "the lowest level drawn, dB")
+      ->check(CLI::Range(kLowestFloorDb, kHighestFloorDb));
+  auto* range = app.add_option("--range", range_text, "F1,F2: the frequencies shown");
+  auto* passband = app.add_flag("--passband", o.passband, "the level zoomed to the passband");
+  range->excludes(passband);
+  app.add_option("--csv", o.csv_prefix, "PREFIX: the numbers of each view in PREFIX.VIEW.csv");
+  app.add_option("--output", o.output, "NAME.svg: the drawing");
+  app.add_option("FILE", o.files, "filter files, .sos or .dat")->required();
+
+  std::vector<const char*> argv{"GRAPH"};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  try {
+    app.parse(static_cast<int>(argv.size()), argv.data());
+  } catch (const CLI::ParseError& e) {
+    return {std::nullopt, e.what()};
+  }
+  for (const std::string& w : view_words) {
+    for (const ViewWord& known : kViewWords) {
+      if (w == known.word) o.views.push_back(known.view);
+    }
+  }
+  if (!range_text.empty() || range->count() > 0) {
+    o.range = frequency_range(range_text);
+    if (!o.range)
+      return {std::nullopt,
+              "--range: two frequencies F1,F2 with 0 <= F1 < F2 expected, not \"" + range_text + "\""};
+  }
+  if (app.count("--csv") > 0 && o.csv_prefix.empty())
+    return {std::nullopt, "--csv: a file name prefix expected"};
+  if (app.count("--output") > 0 && o.output.empty()) return {std::nullopt, "--output: a file name expected"};
+  for (const std::string& f : o.files) {
+    if (filter_file_kind(f) == FilterFileKind::None) {
+      return {std::nullopt,
+              f + ": not a filter file (.sos or .dat); a plot name is given alone, without options"};
+    }
+  }
+  return {o, {}};
+}
+
+std::vector<View> chosen_views(const ViewOptions& options, FilterFileKind first_file) {
+  if (!options.views.empty()) return options.views;
+  if (first_file == FilterFileKind::Coefficients) {
+    return {View::Level, View::Impulse};
+  }
+  return {View::Level, View::PoleZero};
+}
+
+}  // namespace graph

@@ -1,0 +1,354 @@
+#include "graph/view_set.hpp"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "graph/filter_plot.hpp"
+#include "graph/filter_views.hpp"
+
+namespace graph {
+namespace {
+
+std::string shortest(double v) {
+  std::array<char, 64> buf{};
+  const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), v + 0.0);
+  return std::string(buf.data(), r.ptr);
+}
+
+// v with `digits` significant digits, in its shortest form.
+std::string rounded(double v, int digits) {
+  std::array<char, 64> buf{};
+  const auto r =
+      std::to_chars(buf.data(), buf.data() + buf.size(), v + 0.0, std::chars_format::general, digits);
+  return std::string(buf.data(), r.ptr);
+}
+
+// A CSV field: quoted when it holds a comma, a quote or a line end.
+std::string csv_field(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string out = "\"";
+  for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
+
+std::string joined_names(const std::vector<std::string>& names) {
+  std::string s;
+  for (const std::string& n : names) s += (s.empty() ? "" : ", ") + n;
+  return s;
+}
+
+// How far the level at one point goes beyond its band's bound, in dB
+// (negative while it keeps to it).
+double excess(const MaskBand& band, double level_db) {
+  return band.stopband ? level_db - band.bound_db : band.bound_db - level_db;
+}
+
+// The worst point of the level over every band: the standard grid and the
+// band edges themselves, with the peak the drawing uses.
+std::optional<Miss> worst_miss(const Filter& filter, const std::vector<MaskBand>& mask, double peak,
+                               double floor_db, double scale) {
+  std::vector<double> f;
+  for (int32_t k = 0; k < kResponsePoints; ++k) f.push_back(0.5 * k / (kResponsePoints - 1));
+  for (const MaskBand& b : mask) {
+    f.push_back(b.lo);
+    f.push_back(b.hi);
+  }
+  const std::vector<double> level = level_db_at(filter, f, peak, floor_db);
+  double worst = kMaskToleranceDb;
+  std::optional<Miss> miss;
+  for (std::size_t k = 0; k < f.size(); ++k) {
+    for (const MaskBand& b : mask) {
+      if (f[k] < b.lo || f[k] > b.hi) continue;
+      const double e = excess(b, level[k]);
+      if (e > worst) {
+        worst = e;
+        miss = Miss{level[k], f[k] * scale};
+      }
+    }
+  }
+  return miss;
+}
+
+double lowest(const std::vector<std::vector<double>>& y) {
+  double v = std::numeric_limits<double>::infinity();
+  for (const auto& c : y) {
+    for (double x : c) v = std::min(v, x);
+  }
+  return std::isfinite(v) ? v : 0.0;
+}
+
+double highest(const std::vector<std::vector<double>>& y) {
+  double v = -std::numeric_limits<double>::infinity();
+  for (const auto& c : y) {
+    for (double x : c) v = std::max(v, x);
+  }
+  return std::isfinite(v) ? v : 0.0;
+}
+
+// The level axis from the floor to 0 dB: ticks every 10 dB as long as
+// they stay few enough, round wider steps below that.
+Axis level_axis(double floor_db) {
+  const double step = floor_db >= -110.0 ? 10.0 : nice_axis(floor_db, 0.0).step;
+  return Axis{floor_db, 0.0, step};
+}
+
+}  // namespace
+
+std::vector<MaskBand> mask_bands(const Filter& filter) {
+  if (!filter.requirements || !(filter.fs > 0.0)) return {};
+  const FilterRequirements& r = *filter.requirements;
+  const double pass_db = -r.ap;
+  const double stop_db = -r.as;
+  const auto f = [&](double edge) { return edge / filter.fs; };
+  std::vector<MaskBand> m;
+  switch (r.band) {
+    case BandType::Lowpass:
+      m = {{0.0, f(r.pass[0]), false, pass_db}, {f(r.stop[0]), 0.5, true, stop_db}};
+      break;
+    case BandType::Highpass:
+      m = {{0.0, f(r.stop[0]), true, stop_db}, {f(r.pass[0]), 0.5, false, pass_db}};
+      break;
+    case BandType::Bandpass:
+      m = {{0.0, f(r.stop[0]), true, stop_db},
+           {f(r.pass[0]), f(r.pass[1]), false, pass_db},
+           {f(r.stop[1]), 0.5, true, stop_db}};
+      break;
+    case BandType::Bandstop:
+      m = {{0.0, f(r.pass[0]), false, pass_db},
+           {f(r.stop[0]), f(r.stop[1]), true, stop_db},
+           {f(r.pass[1]), 0.5, false, pass_db}};
+      break;
+  }
+  // The reader keeps every edge within 0 to FS/2; an empty band (an edge at
+  // 0 or at FS/2) has nothing to shade.
+  std::erase_if(m, [](const MaskBand& b) { return !(b.lo < b.hi) || b.lo < 0.0 || b.hi > 0.5; });
+  return m;
+}
+
+std::optional<MaskBand> zoom_passband(const std::vector<MaskBand>& mask) {
+  for (const MaskBand& b : mask) {
+    if (!b.stopband) return b;
+  }
+  return std::nullopt;
+}
+
+ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewOptions& options) {
+  ViewSetResult result;
+  if (filters.empty()) {
+    result.status = 2;
+    result.error = "no filter file given";
+    return result;
+  }
+  ViewSet set;
+  for (const NamedFilter& f : filters) set.names.push_back(f.name);
+  set.views = chosen_views(options, filters.front().filter.kind);
+
+  // One frequency unit for all: the common FS, or normalised.
+  set.fs = filters.front().filter.fs;
+  for (const NamedFilter& f : filters) {
+    if (f.filter.fs != set.fs) set.fs = 0.0;
+  }
+  const double scale = set.fs > 0.0 ? set.fs : 1.0;
+  if (set.fs > 0.0) {
+    const auto& r = filters.front().filter.requirements;
+    set.sample_seconds = (r && r->hertz ? 1.0 : 2.0 * std::numbers::pi) / set.fs;
+  }
+  for (const NamedFilter& f : filters) set.masks.push_back(mask_bands(f.filter));
+
+  double lo = 0.0;
+  double hi = 0.5;
+  if (options.passband) {
+    const auto band = zoom_passband(set.masks.front());
+    if (!band) {
+      result.status = 1;
+      result.error = "--passband: the header of " + filters.front().name + " gives no passband edges";
+      return result;
+    }
+    lo = band->lo;
+    hi = band->hi;
+  } else if (options.range) {
+    lo = options.range->first / scale;
+    hi = options.range->second / scale;
+    if (hi > 0.5 * (1.0 + 1e-12)) {
+      result.status = 2;
+      result.error = "--range: " + shortest(options.range->second) +
+                     " lies beyond half the sampling frequency (" + shortest(0.5 * scale) + ")";
+      return result;
+    }
+    hi = std::min(hi, 0.5);
+  }
+  const bool log_axis = options.log_frequency;
+  if (log_axis && !(lo > 0.0)) {
+    // Three decades below the top, or a decade below the lowest edge of a
+    // narrow band when that lies lower.
+    lo = 1e-3 * hi;
+    for (const auto& mask : set.masks) {
+      for (const MaskBand& b : mask) {
+        for (double edge : {b.lo, b.hi}) {
+          if (edge > 0.0 && edge < hi) lo = std::min(lo, 0.1 * edge);
+        }
+      }
+    }
+  }
+  const std::vector<double> grid = frequency_grid(lo, hi, kViewPoints, log_axis);
+  std::vector<double> axis_frequencies(grid.size());
+  for (std::size_t k = 0; k < grid.size(); ++k) axis_frequencies[k] = grid[k] * scale;
+
+  PlotDescription frequency_plot;
+  frequency_plot.kind = PlotKind::Other;
+  frequency_plot.x_title =
+      set.fs > 0.0 ? "frequency (FS = " + shortest(set.fs) + ")" : "normalised frequency (f/fs)";
+  if (log_axis) {
+    frequency_plot.x = Axis{std::log10(lo * scale), std::log10(hi * scale), 1.0};
+    frequency_plot.x_log = true;
+  } else if (lo == 0.0 && hi == 0.5) {
+    frequency_plot.x = set.fs > 0.0 ? frequency_axis(0.5 * set.fs) : kFrequencyAxis;
+  } else {
+    frequency_plot.x = Axis{lo * scale, hi * scale, nice_axis(lo * scale, hi * scale).step};
+  }
+
+  const std::string names = joined_names(set.names);
+  set.title =
+      filters.size() == 1 ? describe_filter_plot(filters.front().name, filters.front().filter).title : names;
+
+  int32_t samples = 2;
+  for (const NamedFilter& f : filters) samples = std::max(samples, response_length(f.filter));
+
+  for (const View view : set.views) {
+    if (view == View::PoleZero) {
+      if (set.roots.empty()) {
+        for (const NamedFilter& f : filters) set.roots.push_back(pole_zero(f.filter));
+      }
+      continue;
+    }
+    Curves c;
+    c.view = view;
+    c.plot = frequency_plot;
+    switch (view) {
+      case View::Level: {
+        c.x = axis_frequencies;
+        set.misses.clear();
+        for (std::size_t i = 0; i < filters.size(); ++i) {
+          const Filter& filter = filters[i].filter;
+          const double peak = log10_peak(filter, grid);
+          c.y.push_back(level_db_at(filter, grid, peak, options.floor_db));
+          set.misses.push_back(set.masks[i].empty()
+                                   ? std::nullopt
+                                   : worst_miss(filter, set.masks[i], peak, options.floor_db, scale));
+        }
+        c.plot.title = filters.size() == 1 ? set.title : names + ": level in dB";
+        c.plot.y_title = "level (dB)";
+        if (options.passband) {
+          double bottom = lowest(c.y);
+          bottom = std::min(bottom, zoom_passband(set.masks.front())->bound_db);
+          c.plot.y = nice_axis(std::min(1.1 * bottom, -1e-3), 0.0);
+          c.plot.y.hi = std::max(c.plot.y.hi, 0.0);
+          c.plot.title += " (passband)";
+        } else {
+          c.plot.y = level_axis(options.floor_db);
+        }
+        break;
+      }
+      case View::Phase:
+        c.x = axis_frequencies;
+        for (const NamedFilter& f : filters) c.y.push_back(phase_deg_at(f.filter, grid));
+        c.plot.title = names + ": unwrapped phase in degrees";
+        c.plot.y_title = "phase (degrees)";
+        c.plot.y = nice_axis(lowest(c.y), highest(c.y));
+        break;
+      case View::Delay:
+        c.x = axis_frequencies;
+        for (const NamedFilter& f : filters) c.y.push_back(group_delay_at(f.filter, grid));
+        c.plot.title = names + ": group delay in samples";
+        c.plot.y_title = "group delay (samples)";
+        c.plot.y = nice_axis(lowest(c.y), highest(c.y));
+        break;
+      case View::Impulse:
+      case View::Step: {
+        const bool step = view == View::Step;
+        for (int32_t n = 0; n < samples; ++n) c.x.push_back(n);
+        for (const NamedFilter& f : filters) {
+          c.y.push_back(step ? step_response(f.filter, samples) : impulse_response(f.filter, samples));
+        }
+        c.plot.title = names + (step ? ": step response" : ": impulse response h(n)");
+        c.plot.y_title = step ? "step response" : "h(n)";
+        c.plot.x_title = "sample n";
+        c.plot.x_log = false;
+        const double last = samples - 1;
+        c.plot.x = nice_axis(0.0, last);
+        if (c.plot.x.step < 1.0) c.plot.x = Axis{0.0, last, 1.0};  // whole sample numbers only
+        c.plot.x.lo = 0.0;
+        c.plot.x.hi = last;
+        c.plot.y = nice_axis(std::min(0.0, lowest(c.y)), std::max(0.0, highest(c.y)));
+        break;
+      }
+      case View::PoleZero: break;
+    }
+    set.curves.push_back(std::move(c));
+  }
+  result.set = std::move(set);
+  return result;
+}
+
+std::string miss_caption(const std::string& name, const Miss& miss, bool with_name) {
+  return (with_name ? name + ": " : std::string()) +
+         "The response misses the specification: " + rounded(std::round(miss.level_db * 1000.0) / 1000.0, 9) +
+         " dB at " + rounded(miss.frequency, 6);
+}
+
+std::string curves_csv(const ViewSet& set, const Curves& curves) {
+  const bool frequency = curves.view != View::Impulse && curves.view != View::Step;
+  std::string out = frequency ? "frequency" : "sample";
+  for (const std::string& n : set.names) {
+    out += ',';
+    out += csv_field(n);
+  }
+  out += '\n';
+  for (std::size_t k = 0; k < curves.x.size(); ++k) {
+    out += shortest(curves.x[k]);
+    for (const auto& y : curves.y) {
+      out += ',';
+      out += shortest(y[k]);
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+std::string pole_zero_csv(const ViewSet& set) {
+  std::string out = "file,kind,re,im\n";
+  for (std::size_t i = 0; i < set.roots.size(); ++i) {
+    const auto rows = [&](const std::vector<Root>& roots, const char* kind) {
+      for (const Root& r : roots) {
+        // A root beyond the double range keeps its direction at the
+        // largest finite value: no file holds an infinity.
+        const auto finite = [](double v) {
+          return std::isnan(v)
+                     ? 0.0
+                     : std::clamp(v, -std::numeric_limits<double>::max(), std::numeric_limits<double>::max());
+        };
+        out += csv_field(set.names[i]);
+        out += ',';
+        out += kind;
+        out += ',';
+        out += shortest(finite(r.z.real()));
+        out += ',';
+        out += shortest(finite(r.z.imag()));
+        out += '\n';
+      }
+    };
+    rows(set.roots[i].poles, "pole");
+    rows(set.roots[i].zeros, "zero");
+  }
+  return out;
+}
+
+std::string csv_file_name(const std::string& prefix, View view) {
+  return prefix + "." + std::string(view_name(view)) + ".csv";
+}
+
+}  // namespace graph

@@ -1,0 +1,661 @@
+#include "iir/band_check.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <complex>
+#include <numbers>
+#include <queue>
+#include <tuple>
+#include <utility>
+
+namespace iir {
+
+namespace {
+
+using cplx = std::complex<double>;
+
+// Error-free transformations: a + b = s + e and a * b = p + e exactly.
+// The product splits its operands in halves (no fused multiply-add is
+// used anywhere in the suite); the operands stay far from overflow here.
+std::pair<double, double> two_sum(double a, double b) {
+  const double s = a + b;
+  const double v = s - a;
+  return {s, (a - (s - v)) + (b - v)};
+}
+
+std::pair<double, double> split(double a) {
+  const double c = 134217729.0 * a;  // 2^27 + 1
+  const double hi = c - (c - a);
+  return {hi, a - hi};
+}
+
+std::pair<double, double> two_product(double a, double b) {
+  const double p = a * b;
+  const auto [ah, al] = split(a);
+  const auto [bh, bl] = split(b);
+  return {p, ((ah * bh - p) + ah * bl + al * bh) + al * bl};
+}
+
+// x + y + z rounded once more after an exact sum: the value of a
+// polynomial at z = +-1, where its coefficients cancel.
+double accurate_sum(double x, double y, double z) {
+  const auto [s, e] = two_sum(x, y);
+  const auto [t, f] = two_sum(s, z);
+  return t + (e + f);
+}
+
+// The sign of x + y + z, exactly: the three terms as a nonoverlapping
+// expansion, whose most significant nonzero component carries the sign.
+int sign_of_sum(double x, double y, double z) {
+  const auto [s, e] = two_sum(x, y);
+  const auto [q1, h1] = two_sum(z, e);
+  const auto [q2, h2] = two_sum(q1, s);
+  for (const double c : {q2, h2, h1})
+    if (c != 0.0) return c > 0.0 ? 1 : -1;
+  return 0;
+}
+
+// A polynomial c0 + c1 w + c2 w^2 in w = 1/z, scaled by a power of two so
+// that its largest coefficient lies in [1/2, 1), and written about w = 1
+// and about w = -1: p(w) = p(base) + p'(base) d + c2 d^2 with d = w - base.
+struct Expanded {
+  std::array<double, 3> near_one{}, near_minus_one{};
+  int exponent = 0;  // p = 2^exponent times the scaled polynomial
+};
+
+Expanded expanded(const std::array<double, 3>& c) {
+  Expanded out;
+  const double largest = std::max({std::abs(c[0]), std::abs(c[1]), std::abs(c[2])});
+  if (largest == 0.0 || !std::isfinite(largest)) {
+    out.near_one = out.near_minus_one = {largest == 0.0 ? 0.0 : NAN, 0.0, 0.0};
+    return out;
+  }
+  std::frexp(largest, &out.exponent);
+  const double c0 = std::ldexp(c[0], -out.exponent), c1 = std::ldexp(c[1], -out.exponent),
+               c2 = std::ldexp(c[2], -out.exponent);
+  // b1 + 2 b2 is one correctly rounded addition; the three-term sums are
+  // rounded once from their exact value.
+  out.near_one = {accurate_sum(c0, c1, c2), c1 + 2.0 * c2, c2};
+  out.near_minus_one = {accurate_sum(c0, -c1, c2), c1 - 2.0 * c2, c2};
+  return out;
+}
+
+// w - 1 or w + 1 at w = e^(-j theta), without cancellation:
+// cos(theta) - 1 = -2 sin^2(theta/2), cos(theta) + 1 = 2 cos^2(theta/2).
+struct Offsets {
+  cplx from_one, from_minus_one;
+};
+
+Offsets offsets(double theta) {
+  const double s = std::sin(theta / 2.0), c = std::cos(theta / 2.0);
+  const double sine = 2.0 * s * c;
+  return {{-2.0 * s * s, -sine}, {2.0 * c * c, -sine}};
+}
+
+// A cascade prepared for evaluation: every numerator and denominator
+// expanded, and the powers of two split off.
+struct Prepared {
+  std::vector<Expanded> numerators, denominators;
+  long exponent = 0;  // of 2, in |H|^2
+};
+
+Prepared prepare(const std::vector<Biquad>& sections) {
+  Prepared p;
+  for (const Biquad& s : sections) {
+    p.numerators.push_back(expanded(s.b));
+    p.denominators.push_back(expanded(s.a));
+    p.exponent += 2L * (p.numerators.back().exponent - p.denominators.back().exponent);
+  }
+  return p;
+}
+
+// 10 log10 |H|^2 at theta in [0, pi], and its derivative in theta.
+// Each |p|^2 of a scaled polynomial is at most 9; the running products
+// are renormalised once they leave [2^-500, 2^500], so that nothing
+// underflows before an exact zero. The derivative sums 2 Re(p'/p) over
+// the polynomials, p' = dp/dtheta = -j w (c1 + 2 c2 d) at w = base + d.
+struct Value {
+  double db = 0.0;
+  double slope = 0.0;  // dB per radian
+};
+
+Value evaluate(const Prepared& p, double theta, bool with_slope) {
+  const Offsets o = offsets(theta);
+  const bool near_one = theta <= std::numbers::pi / 2.0;
+  const cplx d = near_one ? o.from_one : o.from_minus_one;
+  const cplx w = (near_one ? 1.0 : -1.0) + d;
+  double num = 1.0, den = 1.0, slope = 0.0;
+  long exponent = p.exponent;
+  const auto term = [&](const std::array<double, 3>& c) {
+    // Returns |p|^2 and adds 2 Re(p'/p) * sign to the slope.
+    const double dr = d.real(), di = d.imag();
+    const double wr = c[1] + dr * c[2], wi = di * c[2];
+    const double re = c[0] + (dr * wr - di * wi), im = dr * wi + di * wr;
+    return std::pair<double, cplx>(re * re + im * im, {re, im});
+  };
+  for (std::size_t i = 0; i < p.numerators.size(); ++i) {
+    const std::array<double, 3>& n = near_one ? p.numerators[i].near_one : p.numerators[i].near_minus_one;
+    const std::array<double, 3>& m = near_one ? p.denominators[i].near_one : p.denominators[i].near_minus_one;
+    const auto [nn, nv] = term(n);
+    const auto [dd, dv] = term(m);
+    num *= nn;
+    den *= dd;
+    if (with_slope) {
+      const cplx nd = cplx(0.0, -1.0) * w * (n[1] + 2.0 * n[2] * d);
+      const cplx md = cplx(0.0, -1.0) * w * (m[1] + 2.0 * m[2] * d);
+      slope += 2.0 * ((nd * std::conj(nv)).real() / nn - (md * std::conj(dv)).real() / dd);
+    }
+    int e = 0;
+    if (!(num >= 0x1p-500 && num <= 0x1p500) && num != 0.0 && std::isfinite(num)) {
+      num = std::frexp(num, &e);
+      exponent += e;
+    }
+    if (!(den >= 0x1p-500 && den <= 0x1p500) && den != 0.0 && std::isfinite(den)) {
+      den = std::frexp(den, &e);
+      exponent -= e;
+    }
+  }
+  constexpr double kDbPerNeperSquared = 10.0 / std::numbers::ln10;
+  if (std::isnan(num) || std::isnan(den)) return {NAN, NAN};
+  if (num == 0.0) return {den == 0.0 ? NAN : -INFINITY, NAN};
+  if (den == 0.0) return {INFINITY, NAN};
+  int e = 0;
+  const double mantissa = std::frexp(num / den, &e);
+  return {10.0 * (std::log10(mantissa) + static_cast<double>(exponent + e) * std::log10(2.0)),
+          kDbPerNeperSquared * slope};
+}
+
+// A root of a numerator or denominator, as the point r of the z-plane
+// whose distance |e^(j theta) - r| the factor's magnitude follows (the
+// conjugate of the root in w; the roots of a real polynomial come in
+// conjugate pairs, so the set is the same).
+struct Root {
+  double base = 1.0;  // r = base + offset, base = +-1 the nearer point
+  cplx offset;
+  double modulus = 0.0;
+  double angle = 0.0;         // arg r in (-pi, pi]
+  bool on_circle = false;     // exactly on the unit circle, from the structure of the coefficients
+  bool numerator = false;     // a zero, or else a pole
+  double uncertainty = 0.0;   // bound on the error of r
+  double multiplicity = 1.0;  // equal roots are kept once
+};
+
+// The roots of a + b x + c x^2 (of a + b x when c = 0). The discriminant is
+// formed from exact products, so that close roots keep their distance.
+std::vector<cplx> quadratic_roots(double a, double b, double c) {
+  if (c == 0.0) {
+    if (b == 0.0) return {};
+    return {-a / b};
+  }
+  const auto [bb, bb_error] = two_product(b, b);
+  const auto [ac, ac_error] = two_product(4.0 * a, c);
+  const double disc = (bb - ac) + (bb_error - ac_error);
+  if (disc >= 0.0) {
+    const double q = -0.5 * (b + std::copysign(std::sqrt(disc), b));
+    if (q == 0.0) return {0.0, 0.0};
+    return {q / c, a / q};
+  }
+  const double re = -b / (2.0 * c), im = std::sqrt(-disc) / (2.0 * std::abs(c));
+  return {{re, im}, {re, -im}};
+}
+
+// A bound on the error of a computed root x of c0 + c1 x + c2 x^2: the
+// expansion's coefficients carry a relative error of about the rounding
+// unit u, which moves a simple root by u M/|p'(x)| (M the sum of the
+// terms' magnitudes at x) and a double root by sqrt(u M/|c2|); the bound
+// takes the smaller of the two, four times over.
+double root_uncertainty(const std::array<double, 3>& c, cplx x) {
+  constexpr double u = 0x1p-53;
+  const double m = std::abs(c[0]) + std::abs(c[1]) * std::abs(x) + std::abs(c[2]) * std::norm(x);
+  const double slope = std::abs(c[1] + 2.0 * c[2] * x);
+  double bound = slope > 0.0 ? 4.0 * u * m / slope : INFINITY;
+  if (c[2] != 0.0) bound = std::min(bound, std::sqrt(4.0 * u * m / std::abs(c[2])));
+  return 4.0 * bound + 0x1p-1000;
+}
+
+void add_roots(const std::array<double, 3>& coefficients, const Expanded& e, bool numerator,
+               std::vector<Root>& out) {
+  const auto& one = e.near_one;
+  const std::vector<cplx> about_one = quadratic_roots(one[0], one[1], one[2]);
+  const auto& minus = e.near_minus_one;
+  const std::vector<cplx> about_minus_one = quadratic_roots(minus[0], minus[1], minus[2]);
+  // Both roots lie on the circle when their product b0/b2 is 1 and they
+  // are a conjugate pair (or a double root at +-1, found exactly below).
+  const bool pair_on_circle = coefficients[2] != 0.0 && coefficients[0] == coefficients[2] &&
+                              about_one.size() == 2 && about_one[0].imag() != 0.0;
+  for (const cplx d1 : about_one) {
+    Root r;
+    r.numerator = numerator;
+    r.base = 1.0;
+    r.offset = std::conj(d1);
+    if ((1.0 + d1).real() < 0.0 && !about_minus_one.empty()) {
+      // The same root written about -1: the nearest of that expansion's.
+      const cplx w = 1.0 + d1;
+      cplx best = about_minus_one[0];
+      for (const cplx d2 : about_minus_one)
+        if (std::abs(-1.0 + d2 - w) < std::abs(-1.0 + best - w)) best = d2;
+      r.base = -1.0;
+      r.offset = std::conj(best);
+    }
+    const cplx z = r.base + r.offset;
+    r.modulus = std::abs(z);
+    r.angle = std::arg(z);
+    r.on_circle = r.offset == 0.0 || pair_on_circle;
+    r.uncertainty = root_uncertainty(r.base > 0.0 ? one : minus, std::conj(r.offset));
+    out.push_back(r);
+  }
+}
+
+constexpr int kMostSplits = 1 << 20;
+constexpr double kDbPerNeper = 20.0 / std::numbers::ln10;
+
+// The search for the largest value of h = sign * (10 log10 |H|^2) over
+// one band. An interval [a, b] of length L is bounded as follows, every
+// term of h being +-kDbPerNeper ln|e^(j theta) - r| for a root r:
+//
+// - A regular root at distance d from the arc has a term whose first
+//   derivative is at most 1/d and whose second is at most |r|/d^2 in
+//   magnitude (the derivatives of ln(e^(j theta) - r) are
+//   j e^(j theta)/(e^(j theta) - r) and e^(j theta) r/(e^(j theta) - r)^2).
+// - A root exactly on the circle gives ln|2 sin((theta - phi)/2)|, concave
+//   away from phi. Where its term enters h with a plus sign it can only
+//   lie above the chord, by at most (t'(a) - t'(b)) L/4 (the two tangents
+//   bound it); with a minus sign it is convex and lies below the chord.
+//   A convex one on the band is an infinite value of h there.
+//
+// So h <= max(h(a), h(b)) + sum of the concave gaps + K L^2/8 with K the
+// sum of |r|/d^2 over the regular roots (the chord plus the bound of a
+// function whose second derivative is at least -K). Where the response
+// is flat that sum of magnitudes is far above the true curvature, so a
+// second bound takes the cubic through the ends with their slopes, and
+// adds its interpolation error M L^4/384, with M the sum over all roots of
+// the bound |r|/d^2 (1 + 6/d + 6/d^2) on a term's fourth derivative (with
+// q = e^(j theta)/(e^(j theta) - r), the fourth derivative of the
+// logarithm is q (1 - q)(1 - 6q + 6q^2), |q| = 1/d and |1 - q| = |r|/d). An end at a concave
+// root's angle has h = -inf; there h <= h(other end) + L sum 1/d over the
+// other roots, the concave term at that end only falling towards it.
+class BandSearch {
+ public:
+  BandSearch(const Prepared& prepared, const std::vector<Root>& roots, double sign)
+      : prepared_(&prepared), sign_(sign) {
+    for (const Root& r : roots) {
+      const Kind kind = !r.on_circle                  ? Kind::Regular
+                        : r.numerator == (sign > 0.0) ? Kind::Concave
+                                                      : Kind::Convex;
+      if (kind == Kind::Concave) concave_.push_back(kinds_.size());
+      kinds_.push_back(kind);
+      angles_.push_back(r.angle);
+      angle_sines_.push_back(std::sin(r.angle));
+      angle_cosines_.push_back(std::cos(r.angle));
+      bases_.push_back(r.base);
+      offsets_.push_back(r.offset);
+      // |r|^2 - 1 = 2 base Re(offset) + |offset|^2, without cancellation.
+      const double excess = 2.0 * r.base * r.offset.real() + std::norm(r.offset);
+      radial_.push_back(std::abs(excess) / (r.modulus + 1.0) - r.uncertainty);
+      uncertainties_.push_back(r.uncertainty);
+      moduli_.push_back(r.modulus + r.uncertainty);
+      weights_.push_back(r.multiplicity);
+    }
+  }
+
+  struct Result {
+    double value = -INFINITY;  // of h
+    double theta = 0.0;
+    bool at_end = false;        // an end of the band
+    double lo = 0.0, hi = 0.0;  // h at the two ends
+  };
+
+  // The largest h over [lo, hi] within `tolerance`, or, once every bound
+  // lies at or below `enough`, any value that shows it.
+  Result run(double lo, double hi, double tolerance, double enough) const {
+    Result out;
+    // A convex singular root on the band is an infinite h.
+    for (std::size_t i = 0; i < kinds_.size(); ++i) {
+      if (kinds_[i] == Kind::Convex && angles_[i] >= lo && angles_[i] <= hi) {
+        out.value = INFINITY;
+        out.theta = angles_[i];
+        out.at_end = angles_[i] == lo || angles_[i] == hi;
+        out.lo = sign_ * evaluate(*prepared_, lo, false).db;
+        out.hi = sign_ * evaluate(*prepared_, hi, false).db;
+        return out;
+      }
+    }
+    std::vector<double> breaks = {lo, hi};
+    for (std::size_t i = 0; i < kinds_.size(); ++i)
+      if (kinds_[i] != Kind::Convex && angles_[i] > lo && angles_[i] < hi) breaks.push_back(angles_[i]);
+    constexpr int kStart = 16;
+    for (int k = 1; k < kStart; ++k) breaks.push_back(lo + (hi - lo) * k / kStart);
+    std::sort(breaks.begin(), breaks.end());
+    breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
+
+    std::vector<Point> points;
+    std::vector<double> store;
+    store.reserve(8 * breaks.size() * (kinds_.size() + concave_.size()));
+    for (const double t : breaks) points.push_back(point(t, store));
+    out.lo = points.front().h;
+    out.hi = points.back().h;
+    const auto consider = [&](const Point& p, bool end) {
+      if (p.h > out.value) {
+        out.value = p.h;
+        out.theta = p.theta;
+        out.at_end = end;
+      }
+    };
+    consider(points.front(), true);
+    consider(points.back(), true);
+    for (std::size_t k = 1; k + 1 < points.size(); ++k) consider(points[k], false);
+    // One point, or no gain anywhere on the band (an empty numerator).
+    if (points.size() == 1 || out.value == -INFINITY) return out;
+
+    std::priority_queue<Interval> queue;
+    for (std::size_t k = 0; k + 1 < points.size(); ++k)
+      queue.push(interval(points, k, k + 1, sums(points[k], points[k + 1], store), store));
+    const double shortest = 1e-14 * std::max(hi, 1.0);
+    // A guard against a runaway search only: a design splits a few
+    // hundred intervals.
+    for (int splits = 0; !queue.empty() && splits < kMostSplits; ++splits) {
+      Interval top = queue.top();
+      const double level = std::max(out.value + tolerance, enough);
+      if (!(top.bound > level)) break;
+      queue.pop();
+      if (!top.sums.exact) {
+        // Inherited sums failed to settle it: the interval's own may.
+        top = interval(points, top.a, top.b, sums(points[top.a], points[top.b], store), store);
+        if (!(top.bound > level)) continue;
+      }
+      const double a = points[top.a].theta, b = points[top.b].theta;
+      if (b - a <= shortest) continue;
+      points.push_back(point(0.5 * (a + b), store));
+      const std::size_t mid = points.size() - 1;
+      consider(points[mid], false);
+      Sums inherited = top.sums;
+      inherited.exact = false;
+      queue.push(interval(points, top.a, mid, inherited, store));
+      queue.push(interval(points, mid, top.b, inherited, store));
+    }
+    return out;
+  }
+
+ private:
+  enum class Kind : unsigned char { Regular, Concave, Convex };
+
+  struct Point {
+    double theta = 0.0;
+    double h = 0.0;
+    double slope = 0.0;         // dh/dtheta
+    bool concave_root = false;  // at the angle of a concave singular root: h = -inf
+    // The distances to every root, less their uncertainties, and then
+    // cot((theta - phi)/2) over |e^(j theta) - e^(j phi)|^2... for each
+    // concave root at phi (see point()): a row of the search's store.
+    std::size_t row = 0;
+  };
+  struct Sums {
+    double slope = 0.0;      // of 1/d, bounding |h'|/kDbPerNeper
+    double curvature = 0.0;  // of |r|/d^2 over the regular roots
+    double fourth = 0.0;     // of the bounds on the fourth derivatives
+    bool exact = false;      // computed for this interval, not inherited
+  };
+  struct Interval {
+    std::size_t a = 0, b = 0;
+    double bound = 0.0;
+    Sums sums;
+    bool operator<(const Interval& other) const { return bound < other.bound; }
+  };
+
+  Point point(double theta, std::vector<double>& store) const {
+    Point p;
+    p.theta = theta;
+    const Offsets o = offsets(theta);
+    const std::size_t n = kinds_.size();
+    p.row = store.size();
+    store.resize(store.size() + n + concave_.size());
+    double* distance = store.data() + p.row;
+    double* cotangent = distance + n;
+    for (std::size_t i = 0; i < n; ++i) {
+      // e^(j theta) - base is the conjugate of w - base.
+      const cplx from = std::conj(bases_[i] > 0.0 ? o.from_one : o.from_minus_one) - offsets_[i];
+      distance[i] = std::sqrt(std::norm(from)) - uncertainties_[i];
+    }
+    const double sine = std::sin(theta), cosine = std::cos(theta);
+    for (std::size_t k = 0; k < concave_.size(); ++k) {
+      const std::size_t i = concave_[k];
+      if (angles_[i] == theta) p.concave_root = true;
+      // cot(x/2) = sin x/(1 - cos x), with 1 - cos x = |e^(j theta) - e^(j phi)|^2/2
+      // for the root e^(j phi) on the circle.
+      const double sin_x = sine * angle_cosines_[i] - cosine * angle_sines_[i];
+      const cplx from = cplx(cosine, sine) - cplx(angle_cosines_[i], angle_sines_[i]);
+      cotangent[k] = sin_x / std::norm(from);
+    }
+    if (p.concave_root) {
+      p.h = -INFINITY;
+    } else {
+      const Value v = evaluate(*prepared_, theta, true);
+      p.h = sign_ * v.db;
+      p.slope = sign_ * v.slope;
+    }
+    if (std::isnan(p.h)) p.h = -INFINITY;
+    return p;
+  }
+
+  // The sums over the roots that bound the derivatives of h on [a, b].
+  // Distances to a sub-arc are at least those to the arc, so the sums of
+  // an interval bound those of its halves as well.
+  Sums sums(const Point& a, const Point& b, const std::vector<double>& store) const {
+    Sums out;
+    const double *da = store.data() + a.row, *db = store.data() + b.row;
+    out.exact = true;
+    // The distance of each root to the arc: to its nearest point when the
+    // root's angle lies on the arc, else to the nearer end.
+    const auto distance = [&](std::size_t i) {
+      return angles_[i] >= a.theta && angles_[i] <= b.theta ? radial_[i] : std::min(da[i], db[i]);
+    };
+    const bool at_concave = a.concave_root || b.concave_root;
+    const double at = a.concave_root ? a.theta : b.theta;
+    for (std::size_t i = 0; i < kinds_.size(); ++i) {
+      if (at_concave && kinds_[i] == Kind::Concave && angles_[i] == at) continue;
+      const double d = distance(i);
+      if (!(d > 0.0)) {
+        if (kinds_[i] == Kind::Regular || at_concave) {
+          out.slope = out.curvature = INFINITY;
+          continue;
+        }
+        out.fourth = INFINITY;
+        continue;
+      }
+      const double inverse = 1.0 / d;
+      const double second = moduli_[i] * inverse * inverse;
+      out.slope += weights_[i] * inverse;
+      out.fourth += weights_[i] * second * (1.0 + 6.0 * inverse * (1.0 + inverse));
+      if (kinds_[i] == Kind::Regular) out.curvature += weights_[i] * second;
+    }
+    return out;
+  }
+
+  Interval interval(const std::vector<Point>& points, std::size_t ia, std::size_t ib, const Sums& sums,
+                    const std::vector<double>& store) const {
+    Interval out{ia, ib, INFINITY, sums};
+    const Point &a = points[ia], &b = points[ib];
+    const double length = b.theta - a.theta;
+    if (a.concave_root && b.concave_root) return out;  // split: each half then has a finite end
+    if (a.concave_root || b.concave_root) {
+      const Point& end = a.concave_root ? b : a;
+      out.bound = end.h + length * kDbPerNeper * sums.slope;
+      return out;
+    }
+    double gaps = 0.0;
+    const std::size_t n = kinds_.size();
+    for (std::size_t k = 0; k < concave_.size(); ++k)
+      gaps += weights_[concave_[k]] * (store[a.row + n + k] - store[b.row + n + k]) * length / 4.0;
+    out.bound = std::max(a.h, b.h) + kDbPerNeper * (gaps + sums.curvature * length * length / 8.0);
+    if (std::isfinite(a.slope) && std::isfinite(b.slope))
+      out.bound = std::min(out.bound, hermite_bound(a, b, kDbPerNeper * sums.fourth));
+    // The evaluation's own rounding, a few units of 1e-12 dB at most, and
+    // that of the slopes over the interval.
+    out.bound += 1e-9 + 1e-12 * length * (std::abs(a.slope) + std::abs(b.slope));
+    if (std::isnan(out.bound)) out.bound = INFINITY;
+    return out;
+  }
+
+  // The largest value of the cubic through the two ends with their
+  // slopes, plus the error of that interpolation, M L^4/384 with M a
+  // bound on the fourth derivative.
+  static double hermite_bound(const Point& a, const Point& b, double fourth) {
+    const double length = b.theta - a.theta;
+    const double rise = (b.h - a.h) / length;
+    const double c2 = (3.0 * rise - 2.0 * a.slope - b.slope) / length;
+    const double c3 = (a.slope + b.slope - 2.0 * rise) / (length * length);
+    double top = std::max(a.h, b.h);
+    // The critical points of a.h + s x + c2 x^2 + c3 x^3 on (0, L).
+    const double qa = 3.0 * c3, qb = 2.0 * c2, qc = a.slope;
+    std::array<double, 2> xs{-1.0, -1.0};
+    if (qa == 0.0) {
+      if (qb != 0.0) xs[0] = -qc / qb;
+    } else {
+      const double disc = qb * qb - 4.0 * qa * qc;
+      if (disc >= 0.0) {
+        const double q = -0.5 * (qb + std::copysign(std::sqrt(disc), qb));
+        xs = {q / qa, q != 0.0 ? qc / q : -1.0};
+      }
+    }
+    for (const double x : xs)
+      if (x > 0.0 && x < length) top = std::max(top, a.h + x * (a.slope + x * (c2 + x * c3)));
+    const double l2 = length * length;
+    return top + fourth * l2 * l2 / 384.0;
+  }
+
+  const Prepared* prepared_;
+  double sign_;
+  // The roots, one entry each.
+  std::vector<Kind> kinds_;
+  std::vector<std::size_t> concave_;  // indices of the concave singular roots
+  std::vector<double> weights_;       // multiplicities
+  std::vector<double> angles_, angle_sines_, angle_cosines_, bases_, radial_, uncertainties_, moduli_;
+  std::vector<cplx> offsets_;
+};
+
+}  // namespace
+
+std::vector<Band> bands_of(FilterType type, const BandEdges& e, double fs) {
+  const double half = fs / 2.0;
+  switch (type) {
+    case FilterType::kLowpass: return {{true, 0.0, e.wp, false, true}, {false, e.ws, half, true, false}};
+    case FilterType::kHighpass: return {{false, 0.0, e.ws, false, true}, {true, e.wp, half, true, false}};
+    case FilterType::kBandpass:
+      return {{false, 0.0, e.ws1, false, true},
+              {true, e.wp1, e.wp2, true, true},
+              {false, e.ws2, half, true, false}};
+    case FilterType::kBandstop:
+      return {{true, 0.0, e.wp1, false, true},
+              {false, e.ws1, e.ws2, true, true},
+              {true, e.wp2, half, true, false}};
+  }
+  unknown_filter_type(type);
+}
+
+bool BandCheck::meets() const {
+  if (!unstable.empty() || !std::isfinite(log10_peak) || bands.empty()) return false;
+  return std::none_of(bands.begin(), bands.end(), [](const BandWorst& b) { return b.missed; });
+}
+
+bool section_stable(const Biquad& s) {
+  double a0 = s.a[0], a1 = s.a[1], a2 = s.a[2];
+  if (!(std::isfinite(a0) && std::isfinite(a1) && std::isfinite(a2)) || a0 == 0.0) return false;
+  if (a0 < 0.0) a0 = -a0, a1 = -a1, a2 = -a2;
+  if (a2 == 0.0) return std::abs(a1) < a0;
+  // The roots of a0 z^2 + a1 z + a2 lie inside the circle exactly when
+  // |a2| < a0 and the polynomial is positive at z = 1 and z = -1.
+  return std::abs(a2) < a0 && sign_of_sum(a0, a1, a2) > 0 && sign_of_sum(a0, -a1, a2) > 0;
+}
+
+double largest_pole_modulus(const Biquad& s) {
+  const double a0 = s.a[0], a1 = s.a[1], a2 = s.a[2];
+  if (a2 == 0.0) return std::abs(a1 / a0);
+  const double disc = a1 * a1 - 4.0 * a0 * a2;
+  if (disc < 0.0) return std::sqrt(a2 / a0);  // a conjugate pair
+  // Two real roots: the larger from the sum that does not cancel, the
+  // other from the product a2/a0.
+  const double big = -(a1 + std::copysign(std::sqrt(disc), a1)) / 2.0;
+  return std::max(std::abs(big / a0), std::abs(a2 / big));
+}
+
+double gain_db(const std::vector<Biquad>& sections, double theta) {
+  return evaluate(prepare(sections), theta, false).db;
+}
+
+BandCheck check_bands(const std::vector<Biquad>& sections, const std::vector<Band>& bands, double fs,
+                      double as, double ap, const BandCheckTolerances& tolerances) {
+  BandCheck check;
+  for (std::size_t i = 0; i < sections.size(); ++i) {
+    if (section_stable(sections[i])) continue;
+    const double modulus = largest_pole_modulus(sections[i]);
+    check.unstable.push_back(
+        {static_cast<int32_t>(i + 1), std::isnan(modulus) ? INFINITY : std::max(modulus, 1.0)});
+  }
+
+  const Prepared prepared = prepare(sections);
+  std::vector<Root> roots;
+  for (std::size_t i = 0; i < sections.size(); ++i) {
+    add_roots(sections[i].b, prepared.numerators[i], true, roots);
+    add_roots(sections[i].a, prepared.denominators[i], false, roots);
+  }
+  // Equal roots (the zeros of a band design's sections are mostly the
+  // same few) are kept once, with their multiplicity.
+  const auto key = [](const Root& r) {
+    return std::tuple(r.numerator, r.on_circle, r.base, r.offset.real(), r.offset.imag(), r.uncertainty);
+  };
+  std::sort(roots.begin(), roots.end(), [&](const Root& x, const Root& y) { return key(x) < key(y); });
+  std::vector<Root> distinct;
+  for (const Root& r : roots) {
+    if (!distinct.empty() && key(distinct.back()) == key(r))
+      distinct.back().multiplicity += 1.0;
+    else
+      distinct.push_back(r);
+  }
+  roots = std::move(distinct);
+  const double to_angle = 2.0 * std::numbers::pi / fs;
+  // pi exactly at FS/2, where the zeros of a lowpass lie.
+  const auto angle = [&](double w) { return std::numbers::pi * (2.0 * w / fs); };
+  const auto frequency = [&](double theta) { return theta / to_angle; };
+
+  const BandSearch highest(prepared, roots, 1.0), lowest(prepared, roots, -1.0);
+  double peak = -INFINITY;
+  for (const Band& b : bands) {
+    if (!b.passband) continue;
+    const BandSearch::Result r = highest.run(angle(b.lo), angle(b.hi), tolerances.peak_db, -INFINITY);
+    if (r.value > peak) {
+      peak = r.value;
+      check.peak_frequency = r.at_end ? (r.theta == angle(b.lo) ? b.lo : b.hi) : frequency(r.theta);
+    }
+  }
+  check.log10_peak = peak / 20.0;
+  if (!std::isfinite(peak)) return check;
+
+  for (const Band& b : bands) {
+    const double lo = angle(b.lo), hi = angle(b.hi);
+    const BandSearch& search = b.passband ? lowest : highest;
+    // The value of h up to which the band meets its limit, for a search
+    // that may stop once it has shown that: the found peak may lie below
+    // the true one by its tolerance, which only adds attenuation.
+    const double limit =
+        b.passband ? ap + kBandToleranceDb - peak - tolerances.peak_db : peak - as + kBandToleranceDb;
+    const BandSearch::Result r =
+        search.run(lo, hi, tolerances.band_db, tolerances.verdict_only ? limit : -INFINITY);
+    BandWorst w;
+    w.band = b;
+    // h = -gain for a passband search, +gain for a stopband one.
+    const double sign = b.passband ? -1.0 : 1.0;
+    w.lo_attenuation = peak - sign * r.lo;
+    w.hi_attenuation = peak - sign * r.hi;
+    w.attenuation = peak - sign * r.value;
+    const bool at_lo = r.at_end && r.theta == lo, at_hi = r.at_end && r.theta == hi && !at_lo;
+    w.frequency = at_lo ? b.lo : at_hi ? b.hi : frequency(r.theta);
+    w.at_edge = (at_lo && b.lo_is_edge) || (at_hi && b.hi_is_edge);
+    w.missed =
+        b.passband ? !(w.attenuation <= ap + kBandToleranceDb) : !(w.attenuation >= as - kBandToleranceDb);
+    check.bands.push_back(w);
+  }
+  return check;
+}
+
+}  // namespace iir

@@ -1,0 +1,262 @@
+#include "iir/command_line.hpp"
+
+#include <cmath>
+#include <numbers>
+#include <ostream>
+#include <vector>
+
+#include "console/scripted_dialogue.hpp"
+#include "iir/cascade_check.hpp"
+#include "iir/design.hpp"
+#include "iir/design_targets.hpp"
+
+namespace iir {
+namespace {
+
+using console::UsageError;
+using Json = nlohmann::ordered_json;
+
+const std::vector<std::string> kTypeNames = {"lowpass", "highpass", "bandpass", "bandstop"};
+
+std::size_t index(FilterType type) { return static_cast<std::size_t>(type) - 1; }
+
+struct Typed {
+  std::string type, ws, wp, fs, as, ap, unit, output;
+  bool log = false, json = false, strict = false, plots = false;
+};
+
+// One frequency option in rad/s, and its value as given.
+double frequency(IirCommand& c, const char* option, const std::string& text, const char* key, Json& given) {
+  const double value = console::double_value(option, text);
+  given[key] = value;
+  const double rad = c.hz ? 2.0 * std::numbers::pi * value : value;
+  c.normalised[key] = rad;
+  return rad;
+}
+
+// WS or WS1,WS2 (the same for WP), as the type asks.
+void edge_pair(IirCommand& c, const char* option, const std::string& text, const char* one, const char* low,
+               const char* high, double& single, double& first, double& second) {
+  const bool band = is_band_type(c.type);
+  if (text.empty()) {
+    throw UsageError{
+        option,
+        band ? std::string("is needed: ") + option + " W1,W2 for a " + kTypeNames[index(c.type)] + " filter"
+             : std::string("is needed: ") + option + " W for a " + kTypeNames[index(c.type)] + " filter"};
+  }
+  const auto parts = console::split_list(text);
+  if (band != (parts.size() == 2) || parts.size() > 2) {
+    throw UsageError{option, std::string("a ") + kTypeNames[index(c.type)] + " filter takes " +
+                                 (band ? "two edges, W1,W2" : "one edge, W")};
+  }
+  if (band) {
+    first = frequency(c, option, parts[0], low, c.given);
+    second = frequency(c, option, parts[1], high, c.given);
+  } else {
+    single = frequency(c, option, parts[0], one, c.given);
+  }
+}
+
+std::string unit_name(const IirCommand& c) { return c.hz ? "Hz" : "rad/s"; }
+
+// The dialogue's rules, each group named by its options.
+void check_request(const IirCommand& c) {
+  const Request& r = c.request;
+  if (!edges_valid(c.type, r)) {
+    const char* order = nullptr;
+    switch (c.type) {
+      case FilterType::kLowpass: order = "0 < WP < WS"; break;
+      case FilterType::kHighpass: order = "0 < WS < WP"; break;
+      case FilterType::kBandpass: order = "0 < WS1 < WP1 < WP2 < WS2"; break;
+      default: order = "0 < WP1 < WS1 < WS2 < WP2"; break;
+    }
+    throw UsageError{"--ws, --wp",
+                     std::string("a ") + kTypeNames[index(c.type)] + " filter takes edges " + order};
+  }
+  if (!sampling_valid(c.type, r)) {
+    throw UsageError{"--fs", "takes at least twice the highest edge, and more than twice a passband edge (" +
+                                 unit_name(c) + ")"};
+  }
+  if (!stopband_valid(r.as)) throw UsageError{"--as", "takes 10 to 70 dB"};
+  if (!passband_valid(r.ap)) throw UsageError{"--ap", "takes above 0 and at most 8 dB"};
+}
+
+std::vector<std::string> answers(const IirCommand& c) {
+  const Request& r = c.request;
+  std::vector<std::string> a{"", std::to_string(static_cast<int32_t>(c.type))};
+  if (is_band_type(c.type)) {
+    for (const float w : {r.ws1, r.ws2, r.wp1, r.wp2}) a.push_back(console::answer_text(w));
+  } else {
+    for (const float w : {r.ws, r.wp}) a.push_back(console::answer_text(w));
+  }
+  for (const float v : {r.fs, r.as, r.ap}) a.push_back(console::answer_text(v));
+  a.push_back("0");
+  return a;
+}
+
+Json edge_checks(const CascadeCheck& check) {
+  Json edges = Json::array();
+  for (const EdgeAttenuation& e : check.edges) {
+    Json edge = Json::object();
+    edge["band"] = e.passband ? "passband" : "stopband";
+    edge["edge"] = console::full(e.edge);
+    if (std::isfinite(e.attenuation)) edge["attenuation_db"] = e.attenuation;
+    edge["missed"] = e.missed;
+    edges.push_back(edge);
+  }
+  return edges;
+}
+
+Json cascade_json(const CascadeCheck& check) {
+  Json j = Json::object();
+  j["stable"] = check.unstable.empty();
+  j["edges"] = edge_checks(check);
+  return j;
+}
+
+}  // namespace
+
+IirCommand read_iir_command(int argc, const char* const* argv, const IirExtras& extras) {
+  Typed t;
+  CLI::App app{argc > 0 && argv[0] ? argv[0] : "iir"};
+  app.set_help_flag();
+  app.add_option("--type", t.type);
+  app.add_option("--ws", t.ws);
+  app.add_option("--wp", t.wp);
+  app.add_option("--fs", t.fs);
+  app.add_option("--as", t.as);
+  app.add_option("--ap", t.ap);
+  app.add_option("--unit", t.unit);
+  app.add_option("--output", t.output);
+  app.add_flag("--log", t.log);
+  app.add_flag("--json", t.json);
+  app.add_flag("--strict", t.strict);
+  app.add_flag("--plots", t.plots);
+  if (extras.add) extras.add(app);
+  console::parse_arguments(app, argc, argv);
+  if (t.plots)
+    throw UsageError{"--plots", "the IIR programs write no plot files (GRAPH draws NAME.sos itself)"};
+  if (t.output.empty() && app.count("--output") > 0) throw UsageError{"--output", "takes a file name"};
+
+  IirCommand c;
+  c.given = Json::object();
+  c.normalised = Json::object();
+  if (t.type.empty()) throw UsageError{"--type", "is needed (lowpass, highpass, bandpass or bandstop)"};
+  c.type = static_cast<FilterType>(console::choice_value("--type", t.type, kTypeNames) + 1);
+  c.given["type"] = t.type;
+  if (!t.unit.empty()) c.hz = console::choice_value("--unit", t.unit, {"rad/s", "hz"}) == 1;
+  c.given["unit"] = c.hz ? "hz" : "rad/s";
+  c.normalised["unit"] = "rad/s";
+  edge_pair(c, "--ws", t.ws, "ws", "ws1", "ws2", c.ws, c.ws1, c.ws2);
+  edge_pair(c, "--wp", t.wp, "wp", "wp1", "wp2", c.wp, c.wp1, c.wp2);
+  if (t.fs.empty()) throw UsageError{"--fs", "is needed: the sampling frequency (" + unit_name(c) + ")"};
+  c.fs = frequency(c, "--fs", t.fs, "fs", c.given);
+  if (t.as.empty()) throw UsageError{"--as", "is needed: the stopband attenuation, 10 to 70 dB"};
+  if (t.ap.empty()) throw UsageError{"--ap", "is needed: the passband attenuation, above 0 and at most 8 dB"};
+  c.as = console::double_value("--as", t.as);
+  c.ap = console::double_value("--ap", t.ap);
+  c.given["as"] = c.as;
+  c.given["ap"] = c.ap;
+  c.normalised["as"] = c.as;
+  c.normalised["ap"] = c.ap;
+
+  // The single-precision request, each value rounded once from its double
+  // (a dB value and an edge in rad/s from its decimal text, as the dialogue
+  // reads them).
+  Request& r = c.request;
+  const auto single = [](double v, const char* option, const std::string& text, bool hz) {
+    return hz ? static_cast<float>(v) : console::single_value(option, text);
+  };
+  if (is_band_type(c.type)) {
+    const auto ws = console::split_list(t.ws);
+    const auto wp = console::split_list(t.wp);
+    r.ws1 = single(c.ws1, "--ws", ws[0], c.hz);
+    r.ws2 = single(c.ws2, "--ws", ws[1], c.hz);
+    r.wp1 = single(c.wp1, "--wp", wp[0], c.hz);
+    r.wp2 = single(c.wp2, "--wp", wp[1], c.hz);
+  } else {
+    r.ws = single(c.ws, "--ws", t.ws, c.hz);
+    r.wp = single(c.wp, "--wp", t.wp, c.hz);
+  }
+  r.fs = single(c.fs, "--fs", t.fs, c.hz);
+  r.as = console::single_value("--as", t.as);
+  r.ap = console::single_value("--ap", t.ap);
+  if (!extras.own_ranges) check_request(c);
+  c.output = t.output;
+  c.log = t.log;
+  c.json = t.json;
+  c.strict = t.strict;
+  if (extras.check) extras.check(c);
+  return c;
+}
+
+int32_t run_iir_command_line(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                             const console::ProgramInfo& program, const ProgramTexts& texts,
+                             const PrototypeKind& prototype) {
+  if (const auto status = console::answer_anywhere(program, argc, argv, out)) return *status;
+  const std::string name(program.name);
+  IirCommand c;
+  try {
+    c = read_iir_command(argc, argv);
+  } catch (const UsageError& e) {
+    console::report_usage_error(err, name, e);
+    return console::kStatusUsage;
+  }
+
+  // A design the dialogue would refuse writes nothing here: the refusal is
+  // found before the dialogue runs, by the same pure design.
+  const DesignOutcome outcome =
+      design_filter(c.type, c.request, compute_design_targets(c.type, c.request, pi_constant()), prototype);
+  if (outcome.status != DesignStatus::Ok) {
+    err << name << ": "
+        << (outcome.status == DesignStatus::NoPairing
+                ? std::string("No design: the zeros of a band quartic could not be paired (program error)")
+                : refusal_text(outcome))
+        << "\n";
+    return console::kStatusStopped;
+  }
+
+  DialogueSettings settings;
+  if (!c.output.empty()) settings.sos_file = c.output + ".sos";
+  settings.keep_log = c.log;
+  std::optional<ExportedDesign> exported;
+  settings.on_design = [&exported](const ExportedDesign& e) { exported = e; };
+  const console::ScriptedRun run = console::run_scripted(
+      [&](console::Console& console) { run_iir_dialogue(console, texts, prototype, settings); }, answers(c));
+  if (run.answers_ran_out || !exported) {
+    err << name << ": No design: "
+        << (run.refusal.empty() ? std::string("an answer was refused") : run.refusal.front()) << "\n";
+    return console::kStatusStopped;
+  }
+
+  console::DesignEnd end;
+  end.notices = run.notices;
+  for (const std::string& record : exported->warnings) end.warnings.push_back(record.substr(1));
+  end.files.push_back(settings.sos_file);
+  if (c.log) end.files.emplace_back(texts.log_name);
+
+  Json document;
+  if (c.json) {
+    document = console::json_document(program.name, program.version);
+    document["request"]["given"] = c.given;
+    document["request"]["normalised"] = c.normalised;
+    Json& result = document["result"];
+    result["order"] = exported->order;
+    Json sections = Json::array();
+    for (const Biquad& q : exported->exact.sections) {
+      sections.push_back({q.b[0], q.b[1], q.b[2], q.a[0], q.a[1], q.a[2]});
+    }
+    result["sections"] = sections;
+    result["sections_layout"] = "b0 b1 b2 a0 a1 a2, the gain folded into the first numerator";
+    if (std::isfinite(exported->exact.gain)) result["gain"] = exported->exact.gain;
+    if (std::isfinite(exported->printed.log10_peak)) {
+      result["log_sections_overall_gain"] = std::pow(10.0, -exported->printed.log10_peak);
+    }
+    Json& checks = document["checks"];
+    checks["sections"] = cascade_json(check_cascade(exported->exact.sections, c.type, c.request));
+    checks["log_sections"] = cascade_json(exported->printed);
+  }
+  return console::finish_design(out, err, c.json, c.strict, std::move(end), std::move(document));
+}
+
+}  // namespace iir

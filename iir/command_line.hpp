@@ -1,0 +1,68 @@
+// The command line of the IIR designers: the options they share (band
+// type, edges, sampling frequency, attenuations, units, output), read and
+// checked by the dialogue's own rules, and tormesk's and selvani's front
+// end, which makes the design by the very dialogue a user would answer
+// (run out of sight on answers built from the options), so that it writes
+// the same files to the last byte.
+//
+// Another IIR program reuses the reading with options of its own:
+//
+//   int32_t order = 0;
+//   iir::IirExtras extras;
+//   extras.add = [&](CLI::App& app) { app.add_option("--order", order); };
+//   extras.check = [&](const iir::IirCommand& c) { if (order < 0) throw console::UsageError{...}; };
+//   const iir::IirCommand command = iir::read_iir_command(argc, argv, extras);  // throws UsageError
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+#include "console/command_line.hpp"
+#include "console/command_options.hpp"
+#include "iir/dialogue.hpp"
+#include "iir/prototype.hpp"
+#include "iir/request.hpp"
+
+namespace iir {
+
+struct IirCommand {
+  FilterType type = FilterType::kLowpass;
+  bool hz = false;  // --unit hz: the edges and FS were given in Hz
+  // Edges and FS in rad/s (converted from Hz in double), AS and AP in dB,
+  // as the options give them; the unused edges of the type stay 0.
+  double ws = 0, wp = 0, ws1 = 0, ws2 = 0, wp1 = 0, wp2 = 0, fs = 0, as = 0, ap = 0;
+  Request request;     // the same rounded to single precision, as the dialogue reads them
+  std::string output;  // --output NAME: NAME.sos for filter.sos; empty when not given
+  bool log = false, json = false, strict = false;
+  nlohmann::ordered_json given;       // the request in the units given
+  nlohmann::ordered_json normalised;  // in rad/s
+};
+
+// A program's own options beside the shared ones: `add` puts them on the
+// parser; `check` judges them once the shared ones are read and checked,
+// throwing console::UsageError.
+struct IirExtras {
+  std::function<void(CLI::App&)> add;
+  std::function<void(const IirCommand&)> check;
+  // The program's ranges differ from tormesk's: the edges, FS, AS and AP
+  // are read but left to `check` to judge.
+  bool own_ranges = false;
+};
+
+// Reads and checks the shared options (and the extras): --type, --ws,
+// --wp, --fs, --as, --ap, --unit hz|rad/s, --output, --log, --json,
+// --strict. Throws console::UsageError naming the option.
+IirCommand read_iir_command(int argc, const char* const* argv, const IirExtras& extras = {});
+
+// The whole command line of tormesk or selvani; argv[0] is the program.
+// Returns the exit status: 0 designed, 1 no design (the reason on `err`),
+// 2 a usage error (nothing written), 4 a warning under --strict, 5 a file
+// or `out` not written.
+int32_t run_iir_command_line(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                             const console::ProgramInfo& program, const ProgramTexts& texts,
+                             const PrototypeKind& prototype);
+
+}  // namespace iir

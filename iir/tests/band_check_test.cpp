@@ -1,0 +1,153 @@
+// The whole-band check of double-precision sections: exact stability, an
+// evaluation that keeps its accuracy with poles next to z = +-1, and
+// worst points found inside bands, not only at their edges.
+#include "iir/band_check.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <numbers>
+
+namespace iir {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+TEST(BandCheck, StabilityIsExactOnTheCoefficients) {
+  struct Row {
+    const char* name;
+    std::array<double, 3> a;
+    bool stable;
+  };
+  const Row rows[] = {
+      {"pole at z = 1", {1, -1.75, 0.75}, false},
+      {"pole at z = -1", {1, 1.75, 0.75}, false},
+      {"pair on the circle", {1, -1, 1}, false},
+      {"the same, negated", {-1, 1.75, -0.75}, false},
+      // One unit in the last place either side of a pole at z = 1.
+      {"just inside", {1, -1.75, 0.7500000000000001}, true},
+      {"just outside", {1, -1.75, 0.7499999999999999}, false},
+      {"pair inside", {2, 0, 1}, true},
+      {"first order inside", {1, -0.5, 0}, true},
+      {"first order on the circle", {1, -1, 0}, false},
+      {"no leading coefficient", {0, 1, 0.5}, false},
+  };
+  for (const Row& row : rows) EXPECT_EQ(section_stable({{1, 0, 0}, row.a}), row.stable) << row.name;
+}
+
+// 1/(1 - p/z)^2 with p = +-(1 - 2^-20), a double pole 1e-6 from z = +-1;
+// its coefficients 2p and p^2 are exact. Horner's rule on them loses four
+// of the sixteen digits of |H|^2 near the pole; the factored form keeps
+// them all.
+TEST(BandCheck, EvaluationKeepsItsAccuracyNextToPlusMinusOne) {
+  for (const double sign : {1.0, -1.0}) {
+    const double p = sign * (1.0 - 0x1p-20);
+    const std::vector<Biquad> double_pole = {{{1, 0, 0}, {1, -2 * p, p * p}}};
+    for (const double offset : {0.0, 1e-7, 1e-6, 3e-6, 1e-4}) {
+      const double theta = sign > 0 ? offset : kPi - offset;
+      // 1 - p e^(-j theta) = (1 - p) + p (2 sin^2(theta/2) + j sin(theta)), and
+      // the same about -1 with cos^2.
+      const double s = std::sin(theta / 2), c = std::cos(theta / 2);
+      const std::complex<double> factor = sign > 0
+                                              ? std::complex<double>((1 - p) + p * 2 * s * s, p * 2 * s * c)
+                                              : std::complex<double>((1 + p) - p * 2 * c * c, p * 2 * s * c);
+      const double expected = -40.0 * std::log10(std::abs(factor));
+      EXPECT_NEAR(gain_db(double_pole, theta), expected, 1e-9) << p << " " << theta;
+    }
+  }
+}
+
+// (1 + 1/z)/2 has |H| = cos(theta/2): 3.0103 dB at a quarter of the
+// sampling frequency and 16.1132 dB at 0.45 of it, both at the edges.
+TEST(BandCheck, WorstPointsAtTheEdges) {
+  const std::vector<Biquad> halfband = {{{0.5, 0.5, 0}, {1, 0, 0}}};
+  const BandEdges edges{.wp = 2500, .ws = 4500};
+  const BandCheck check =
+      check_bands(halfband, bands_of(FilterType::kLowpass, edges, 10000), 10000, 16.12, 3.0);
+  EXPECT_NEAR(check.log10_peak, 0.0, 1e-15);
+  EXPECT_EQ(check.peak_frequency, 0.0);
+  ASSERT_EQ(check.bands.size(), 2u);
+  const BandWorst &pass = check.bands[0], &stop = check.bands[1];
+  EXPECT_TRUE(pass.band.passband);
+  EXPECT_NEAR(pass.attenuation, -20 * std::log10(std::cos(kPi / 4)), 1e-9);
+  EXPECT_EQ(pass.frequency, 2500);
+  EXPECT_TRUE(pass.at_edge);
+  EXPECT_TRUE(pass.missed);  // 3.0103 against 3 + 0.01
+  EXPECT_NEAR(stop.attenuation, -20 * std::log10(std::cos(0.45 * kPi)), 1e-9);
+  EXPECT_EQ(stop.frequency, 4500);
+  EXPECT_TRUE(stop.at_edge);
+  EXPECT_FALSE(stop.missed);
+  EXPECT_GT(stop.hi_attenuation, 300);  // the zero at FS/2
+  EXPECT_FALSE(check.meets());
+}
+
+// Worst points that lie between any grid of the band and its pole and
+// zero angles, against the same coefficients evaluated in 40 digits.
+TEST(BandCheck, WorstPointsInsideTheBands) {
+  struct Row {
+    const char* name;
+    std::vector<Biquad> sections;
+    double pass_hi;                 // the passband [0, pass_hi], FS = 2 pi
+    double attenuation, frequency;  // frequency < 0: any of several equal troughs
+  };
+  const Row rows[] = {
+      // A Chebyshev lowpass of order 7 with 0.5 dB ripple and its edge at
+      // 0.2 pi, checked to 0.18 pi: its troughs, all 0.5 dB deep, are
+      // inside (the end has 0.4945 dB).
+      {"ripple trough",
+       {{{9.9756713361547e-06, 1.99513426723094e-05, 9.9756713361547e-06}, {1.0, -0.8463219772064556, 0.0}},
+        {{1.0, 2.0, 1.0}, {1.0, -1.653991603461734, 0.7450961000381757}},
+        {{1.0, 2.0, 1.0}, {1.0, -1.5801532768203541, 0.823370798196867}},
+        {{1.0, 1.0, 0.0}, {1.0, -1.560279655397784, 0.9352575502824378}}},
+       0.18 * kPi,
+       0.500000000000004,
+       -1.0},
+      // A notch of radius 0.999 at 0.3 rad: its minimum lies off the
+      // zeros' angle, the peak at the band's end 0.5.
+      {"notch",
+       {{{1.0, -2 * 0.999 * std::cos(0.3), 0.999 * 0.999}, {1, 0, 0}}},
+       0.5,
+       -16.173527435034945 + 64.5720004815504,
+       0.299998382013715},
+  };
+  for (const Row& row : rows) {
+    const std::vector<Band> bands = {{true, 0.0, row.pass_hi, false, true}};
+    const BandCheck check = check_bands(row.sections, bands, 2 * kPi, 40, row.attenuation - 0.02);
+    ASSERT_EQ(check.bands.size(), 1u) << row.name;
+    const BandWorst& w = check.bands[0];
+    EXPECT_NEAR(w.attenuation, row.attenuation, 1e-4) << row.name;
+    EXPECT_LE(w.attenuation, row.attenuation + 1e-9) << row.name;
+    if (row.frequency >= 0.0) {
+      EXPECT_NEAR(w.frequency, row.frequency, 1e-3) << row.name;
+    }
+    EXPECT_FALSE(w.at_edge) << row.name;
+    EXPECT_TRUE(w.missed) << row.name;
+  }
+}
+
+// A zero on the circle inside a passband, and a pole on it inside a
+// stopband, are infinite misses; a pole on it inside a passband leaves no
+// finite peak.
+TEST(BandCheck, RootsOnTheCircleInsideABand) {
+  const std::vector<Biquad> notch = {{{1, 0, 1}, {1, 0, 0}}};  // zeros at +-j, a quarter of FS
+  BandCheck check = check_bands(notch, {{true, 0, 3000, false, true}}, 10000, 40, 1);
+  ASSERT_EQ(check.bands.size(), 1u);
+  EXPECT_EQ(check.bands[0].attenuation, INFINITY);
+  EXPECT_NEAR(check.bands[0].frequency, 2500, 1e-9);
+
+  const std::vector<Biquad> resonator = {{{1, 0, 0}, {1, 0, 1}}};
+  check =
+      check_bands(resonator, {{true, 0, 1000, false, true}, {false, 2000, 5000, true, false}}, 10000, 40, 1);
+  ASSERT_EQ(check.bands.size(), 2u);
+  EXPECT_EQ(check.bands[1].attenuation, -INFINITY);
+  EXPECT_FALSE(check.meets());
+  check = check_bands(resonator, {{true, 0, 3000, false, true}}, 10000, 40, 1);
+  EXPECT_EQ(check.log10_peak, INFINITY);
+  EXPECT_TRUE(check.bands.empty());
+  ASSERT_EQ(check.unstable.size(), 1u);
+  EXPECT_EQ(check.unstable[0].modulus, 1.0);
+}
+
+}  // namespace
+}  // namespace iir

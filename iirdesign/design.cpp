@@ -1,0 +1,366 @@
+#include "iirdesign/design.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "iirdesign/elliptic_functions.hpp"
+
+namespace iirdesign {
+
+namespace {
+
+using cplx = std::complex<double>;
+
+// log(1 + x) and acosh(1 + x) for a selectivity 1 + x near 1, where
+// forming 1 + x first would lose the digits of x.
+double log_of_sigma(double sigma) { return std::log1p(sigma - 1.0); }
+double acosh_of_sigma(double sigma) {
+  const double x = sigma - 1.0;
+  return std::log1p(x + std::sqrt(x * (sigma + 1.0)));
+}
+
+// The selectivity of a bandpass or bandstop for the given passband edges:
+// the smaller of the two stopband edges' images in the lowpass.
+double band_sigma(Band band, double p1, double p2, double s1, double s2) {
+  const double w0sq = p1 * p2, bw = p2 - p1;
+  const auto image = [&](double s) {
+    const double lowpass = (s * s - w0sq) / (bw * s);
+    return band == Band::bandpass ? std::abs(lowpass) : 1.0 / std::abs(lowpass);
+  };
+  return std::min(image(s1), image(s2));
+}
+
+// The point of [lo, hi] where f is largest, f being unimodal there, by
+// golden-section search; the ends themselves are candidates too.
+template <typename F>
+double maximise(F f, double lo, double hi) {
+  const double g = (std::sqrt(5.0) - 1.0) / 2.0;
+  double a = lo, b = hi;
+  double x1 = b - g * (b - a), x2 = a + g * (b - a);
+  double f1 = f(x1), f2 = f(x2);
+  for (int i = 0; i < 200 && b - a > 1e-15 * b; ++i) {
+    if (f1 < f2) {
+      a = x1, x1 = x2, f1 = f2, x2 = a + g * (b - a), f2 = f(x2);
+    } else {
+      b = x2, x2 = x1, f2 = f1, x1 = b - g * (b - a), f1 = f(x1);
+    }
+  }
+  double best = (a + b) / 2.0;
+  for (double x : {lo, hi})
+    if (f(x) > f(best)) best = x;
+  return best;
+}
+
+}  // namespace
+
+bool edges_valid(const Specification& s) {
+  switch (s.band) {
+    case Band::lowpass: return s.wp > 0.0 && s.ws > 0.0 && s.wp < s.ws;
+    case Band::highpass: return s.wp > 0.0 && s.ws > 0.0 && s.ws < s.wp;
+    case Band::bandpass: return s.ws1 > 0.0 && s.ws1 < s.wp1 && s.wp1 < s.wp2 && s.wp2 < s.ws2;
+    case Band::bandstop: return s.wp1 > 0.0 && s.wp1 < s.ws1 && s.ws1 < s.ws2 && s.ws2 < s.wp2;
+  }
+  return false;
+}
+
+bool sampling_valid(const Specification& s) {
+  const double top = is_band(s.band) ? std::max({s.ws1, s.ws2, s.wp1, s.wp2}) : std::max(s.ws, s.wp);
+  return std::isfinite(s.fs) && 2.0 * top < s.fs;
+}
+
+bool stopband_valid(double as) { return as > 0.0 && as <= 150.0; }
+
+bool passband_valid(double ap, double as) { return ap > 0.0 && ap <= 10.0 && ap < as; }
+
+double prewarp(double w, double fs) { return std::tan(std::numbers::pi * w / fs); }
+
+Geometry band_geometry(const Specification& s) {
+  Geometry g;
+  g.band = s.band;
+  switch (s.band) {
+    case Band::lowpass:
+    case Band::highpass: {
+      const double p = prewarp(s.wp, s.fs), q = prewarp(s.ws, s.fs);
+      g.scale = p;
+      g.sigma = s.band == Band::lowpass ? q / p : p / q;
+      return g;
+    }
+    case Band::bandpass:
+    case Band::bandstop: {
+      double p1 = prewarp(s.wp1, s.fs), p2 = prewarp(s.wp2, s.fs);
+      const double s1 = prewarp(s.ws1, s.fs), s2 = prewarp(s.ws2, s.fs);
+      if (s.band == Band::bandstop) {
+        // Each passband edge may move towards its stopband edge: the
+        // passband then grows, and the filter still meets the entered one.
+        const double moved1 = maximise([&](double x) { return band_sigma(s.band, x, p2, s1, s2); }, p1, s1);
+        if (band_sigma(s.band, moved1, p2, s1, s2) > band_sigma(s.band, p1, p2, s1, s2)) p1 = moved1;
+        const double moved2 = maximise([&](double x) { return band_sigma(s.band, p1, x, s1, s2); }, s2, p2);
+        if (band_sigma(s.band, p1, moved2, s1, s2) > band_sigma(s.band, p1, p2, s1, s2)) p2 = moved2;
+      }
+      g.w0sq = p1 * p2;
+      g.bw = p2 - p1;
+      g.sigma = band_sigma(s.band, p1, p2, s1, s2);
+      return g;
+    }
+  }
+  return g;
+}
+
+double minimum_order(Prototype prototype, double ap, double as, double sigma) {
+  const double d = db_excess(as) / db_excess(ap);
+  switch (prototype) {
+    case Prototype::butterworth: return std::log(d) / (2.0 * log_of_sigma(sigma));
+    case Prototype::chebyshev1:
+    case Prototype::chebyshev2: return std::acosh(std::sqrt(d)) / acosh_of_sigma(sigma);
+    case Prototype::elliptic: {
+      const double x = sigma - 1.0;
+      const Modulus k{1.0 / sigma, std::sqrt(x * (sigma + 1.0)) / sigma};
+      return degree_ratio(k, modulus_of(std::sqrt(1.0 / d)));
+    }
+    case Prototype::bessel: {
+      // The attenuation at sigma does not grow steadily with the order
+      // (it tends to that of a Gaussian): the orders are tried in turn.
+      for (int32_t n = 1; n <= kMaxOrder; ++n)
+        if (bessel_attenuation(n, ap, sigma) >= as) return n;
+      return std::numeric_limits<double>::infinity();
+    }
+  }
+  return 0.0;
+}
+
+namespace {
+
+// The roots after the band transformation, in the analogue band variable.
+// Zeros at infinity are counted, those at the origin too.
+struct BandRoots {
+  Roots roots;
+  int32_t at_infinity = 0;
+  int32_t at_origin = 0;
+};
+
+// The roots of s^2 - 2 t s + w0sq, the larger first and the other as
+// w0sq/s1, so that neither is lost to cancellation.
+std::pair<cplx, cplx> quadratic_roots(cplx t, double w0sq) {
+  cplx r = std::sqrt(t * t - w0sq);
+  if ((std::conj(t) * r).real() < 0.0) r = -r;
+  const cplx s1 = t + r;
+  return {s1, w0sq / s1};
+}
+
+void add_root(Roots& out, cplx s) {
+  if (s.imag() == 0.0)
+    out.reals.push_back(s.real());
+  else
+    out.pairs.push_back(s.imag() > 0.0 ? s : std::conj(s));
+}
+
+// The two band roots of one prototype root p: s^2 - p bw s + w0sq = 0
+// (bandpass, from p = (s^2 + w0sq)/(bw s)) or s^2 - (bw/p) s + w0sq = 0
+// (bandstop, from p = bw s/(s^2 + w0sq)).
+std::pair<cplx, cplx> band_pair(Band band, cplx p, const Geometry& g) {
+  const cplx t = band == Band::bandpass ? p * g.bw / 2.0 : g.bw / (2.0 * p);
+  return quadratic_roots(t, g.w0sq);
+}
+
+BandRoots transform(const Roots& r, int32_t infinite, const Geometry& g) {
+  BandRoots out;
+  switch (g.band) {
+    case Band::lowpass:
+      for (cplx p : r.pairs) out.roots.pairs.push_back(g.scale * p);
+      for (double p : r.reals) out.roots.reals.push_back(g.scale * p);
+      for (double w : r.axis) out.roots.axis.push_back(g.scale * w);
+      out.at_infinity = infinite;
+      break;
+    case Band::highpass:
+      for (cplx p : r.pairs) out.roots.pairs.push_back(std::conj(g.scale / p));
+      for (double p : r.reals) out.roots.reals.push_back(g.scale / p);
+      for (double w : r.axis) out.roots.axis.push_back(g.scale / w);
+      out.at_origin = infinite;
+      break;
+    case Band::bandpass:
+    case Band::bandstop:
+      for (cplx p : r.pairs) {
+        const auto [s1, s2] = band_pair(g.band, p, g);
+        add_root(out.roots, s1);
+        add_root(out.roots, s2);
+      }
+      for (double p : r.reals) {
+        const auto [s1, s2] = band_pair(g.band, p, g);
+        if (s1.imag() == 0.0) {
+          out.roots.reals.push_back(s1.real());
+          out.roots.reals.push_back(s2.real());
+        } else {
+          add_root(out.roots, s1);  // a conjugate pair: s2 = conj(s1)
+        }
+      }
+      for (double w : r.axis) {
+        // j w maps to j a and -j w0sq/a (bandpass) or to j a and j w0sq/a
+        // (bandstop), a the larger root, formed without cancellation.
+        const double h = g.band == Band::bandpass ? w * g.bw / 2.0 : g.bw / (2.0 * w);
+        const double a = h + std::sqrt(h * h + g.w0sq);
+        out.roots.axis.push_back(a);
+        out.roots.axis.push_back(g.w0sq / a);
+      }
+      if (g.band == Band::bandpass) {
+        out.at_infinity = infinite;
+        out.at_origin = infinite;
+      } else {
+        for (int32_t i = 0; i < infinite; ++i) out.roots.axis.push_back(std::sqrt(g.w0sq));
+      }
+      break;
+  }
+  return out;
+}
+
+cplx bilinear(cplx s) { return (1.0 + s) / (1.0 - s); }
+
+// One factor of a section: a conjugate pair (two roots), or one real root.
+struct Unit {
+  cplx z;  // the member with a non-negative imaginary part
+  bool pair = false;
+  std::array<double, 3> poly{};  // 1, c1, c2 of 1 + c1 x + c2 x^2 (x = 1/z) for a pair, 1, -z for a real
+};
+
+Unit pair_unit(cplx z) { return {z, true, {1.0, -2.0 * z.real(), std::norm(z)}}; }
+Unit real_unit(double z) { return {z, false, {1.0, -z, 0.0}}; }
+// A zero pair on the unit circle at the image of j w: cos(2 atan w) =
+// (1 - w^2)/(1 + w^2), and |z| = 1 exactly.
+Unit circle_unit(double w) {
+  const double c = (1.0 - w * w) / (1.0 + w * w), s = 2.0 * w / (1.0 + w * w);
+  return {cplx(c, s), true, {1.0, -2.0 * c, 1.0}};
+}
+
+std::vector<Unit> digital_units(const BandRoots& b, bool zeros) {
+  std::vector<Unit> units;
+  for (cplx s : b.roots.pairs) units.push_back(pair_unit(bilinear(s)));
+  for (double s : b.roots.reals) units.push_back(real_unit(bilinear(s).real()));
+  for (double w : b.roots.axis) units.push_back(circle_unit(w));
+  if (zeros) {
+    for (int32_t i = 0; i < b.at_infinity; ++i) units.push_back(real_unit(-1.0));
+    for (int32_t i = 0; i < b.at_origin; ++i) units.push_back(real_unit(1.0));
+  }
+  return units;
+}
+
+std::array<double, 3> product(const std::array<double, 3>& u, const std::array<double, 3>& v) {
+  // Two real first-order factors 1 + u1 x and 1 + v1 x.
+  return {1.0, u[1] + v[1], u[1] * v[1]};
+}
+
+// Takes the unit nearest to p from `units` (preferring, when `want_pair`,
+// a pair, and otherwise a real one when there is one).
+std::size_t nearest(const std::vector<Unit>& units, cplx p, int want) {
+  // want: 0 any, 1 real units only, 2 pairs only
+  std::size_t best = units.size();
+  double best_distance = 0.0;
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    if ((want == 1 && units[i].pair) || (want == 2 && !units[i].pair)) continue;
+    const double d = std::abs(units[i].z - p);
+    if (best == units.size() || d < best_distance) best = i, best_distance = d;
+  }
+  return best;
+}
+
+Unit take(std::vector<Unit>& units, std::size_t i) {
+  const Unit u = units[i];
+  units.erase(units.begin() + static_cast<std::ptrdiff_t>(i));
+  return u;
+}
+
+std::size_t count_reals(const std::vector<Unit>& units) {
+  return static_cast<std::size_t>(
+      std::count_if(units.begin(), units.end(), [](const Unit& u) { return !u.pair; }));
+}
+
+// The sections from the digital zeros and poles: the pole pair closest to
+// the unit circle first takes the zero pair nearest to it and becomes the
+// last section, and so on outwards. Two real poles share a section; so do
+// two real zeros.
+std::vector<iir::Biquad> pair_sections(std::vector<Unit> poles, std::vector<Unit> zeros) {
+  std::vector<iir::Biquad> reversed;
+  while (!poles.empty()) {
+    std::size_t closest = 0;
+    for (std::size_t i = 1; i < poles.size(); ++i)
+      if (1.0 - std::abs(poles[i].z) < 1.0 - std::abs(poles[closest].z)) closest = i;
+    const Unit pole = take(poles, closest);
+    iir::Biquad section;
+    std::array<double, 3> a = pole.poly;
+    int32_t order = pole.pair ? 2 : 1;
+    if (!pole.pair) {
+      // A second real pole, the next closest to the circle.
+      std::size_t second = poles.size();
+      for (std::size_t i = 0; i < poles.size(); ++i)
+        if (!poles[i].pair && (second == poles.size() || std::abs(poles[i].z) > std::abs(poles[second].z)))
+          second = i;
+      if (second < poles.size()) {
+        a = product(a, take(poles, second).poly);
+        order = 2;
+      }
+    }
+    std::array<double, 3> b{1.0, 0.0, 0.0};
+    if (!zeros.empty()) {
+      std::size_t z = nearest(zeros, pole.z, 0);
+      if (order == 2 && !zeros[z].pair && count_reals(zeros) < 2 && nearest(zeros, pole.z, 2) < zeros.size())
+        z = nearest(zeros, pole.z, 2);  // a lone real zero is left to a lone real pole
+      if (order == 1 && zeros[z].pair && nearest(zeros, pole.z, 1) < zeros.size())
+        z = nearest(zeros, pole.z, 1);
+      const Unit first = take(zeros, z);
+      b = first.poly;
+      if (!first.pair && order == 2) {
+        const std::size_t other = nearest(zeros, pole.z, 1);
+        if (other < zeros.size()) b = product(b, take(zeros, other).poly);
+      }
+    }
+    section.b = b;
+    section.a = a;
+    reversed.push_back(section);
+  }
+  // Zeros left over (none in the designs here) would be dropped silently;
+  // every prototype has as many zeros as poles once those at infinity count.
+  return {reversed.rbegin(), reversed.rend()};
+}
+
+// |B(z)/A(z)| of a monic section at a point z of the unit circle.
+double section_gain(const iir::Biquad& s, cplx z) {
+  const cplx x = 1.0 / z;
+  const cplx num = s.b[0] + x * (s.b[1] + x * s.b[2]);
+  const cplx den = s.a[0] + x * (s.a[1] + x * s.a[2]);
+  return std::abs(num) / std::abs(den);
+}
+
+void append_roots(std::vector<cplx>& out, const std::vector<Unit>& units) {
+  for (const Unit& u : units) {
+    out.push_back(u.z);
+    if (u.pair) out.push_back(std::conj(u.z));
+  }
+}
+
+}  // namespace
+
+DigitalDesign digital_design(Prototype prototype, int32_t n, const Specification& spec, const Geometry& g) {
+  const AnaloguePrototype p = analogue_prototype(prototype, n, spec.ap, spec.as, g.sigma);
+  const BandRoots band_poles = transform(p.poles, 0, g);
+  const BandRoots band_zeros = transform(p.zeros, p.poles.count() - p.zeros.count(), g);
+  const std::vector<Unit> poles = digital_units(band_poles, false);
+  const std::vector<Unit> zeros = digital_units(band_zeros, true);
+
+  DigitalDesign d;
+  append_roots(d.zeros, zeros);
+  append_roots(d.poles, poles);
+  d.sections = pair_sections(poles, zeros);
+
+  // The image of the prototype's Omega = 0, where its gain is known:
+  // z = 1 (lowpass, bandstop), z = -1 (highpass), the passband centre.
+  cplx reference = 1.0;
+  if (g.band == Band::highpass) reference = -1.0;
+  if (g.band == Band::bandpass) reference = std::polar(1.0, 2.0 * std::atan(std::sqrt(g.w0sq)));
+  double monic = 1.0;
+  for (const iir::Biquad& s : d.sections) monic *= section_gain(s, reference);
+  d.gain = p.dc_gain / monic;
+  for (double& c : d.sections.front().b) c *= d.gain;
+  return d;
+}
+
+}  // namespace iirdesign

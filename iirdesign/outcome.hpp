@@ -1,0 +1,34 @@
+// A whole design of iirdesign: the order (the minimum, or the one asked
+// for), the digital sections and their check. The minimum order from the
+// closed forms is raised, a step at a time, while the check finds the
+// design short of its specification.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "iirdesign/design.hpp"
+#include "iirdesign/design_check.hpp"
+
+namespace iirdesign {
+
+// The highest order designed: 99, and 20 for Bessel, whose poles come
+// from the expanded polynomial, whose zeros lose a digit or more with every
+// order beyond that.
+int32_t order_limit(Prototype prototype);
+
+enum class OutcomeStatus { ok, above_limit, unbounded };
+
+struct Outcome {
+  OutcomeStatus status = OutcomeStatus::ok;
+  int32_t order = 0;
+  double needed_order = 0.0;  // above_limit: the order asked for
+  bool raised = false;        // the minimum order of the closed form was raised by the check
+  DigitalDesign design;
+  DesignCheck check;
+};
+
+Outcome design_specification(Prototype prototype, const Specification& spec,
+                             std::optional<int32_t> fixed_order = std::nullopt);
+
+}  // namespace iirdesign

@@ -1,0 +1,10 @@
+// iirdesign's name, usage text and version for --help and --version.
+#pragma once
+
+#include "console/command_line.hpp"
+
+namespace iirdesign {
+
+console::ProgramInfo program_info();
+
+}  // namespace iirdesign

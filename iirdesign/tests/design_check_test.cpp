@@ -1,0 +1,158 @@
+// The check of the double-precision sections, and the sections it checks:
+// sound designs over a sweep of specifications, faults it must see, and
+// the order of the sections with their gain.
+#include "iirdesign/design_check.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <random>
+#include <string>
+
+#include "iirdesign/outcome.hpp"
+
+namespace iirdesign {
+namespace {
+
+Specification lowpass(double ws, double wp, double as, double ap, double fs = 10000.0) {
+  Specification s;
+  s.band = Band::lowpass;
+  s.ws = ws, s.wp = wp, s.fs = fs, s.as = as, s.ap = ap;
+  return s;
+}
+
+// A random valid specification: edges spread over the band from 0.0005 to
+// 0.4995 of FS, AP from 0.01 to 10 dB, AS up to 150 dB.
+Specification random_specification(std::mt19937_64& random, Band band) {
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  Specification s;
+  s.band = band;
+  s.fs = std::pow(10.0, 5.0 * unit(random));
+  s.ap = std::pow(10.0, -2.0 + 3.0 * unit(random));
+  s.as = std::min(150.0, s.ap + std::pow(10.0, 0.5 + 1.6 * unit(random)));
+  std::vector<double> e;
+  for (int i = 0; i < (band == Band::lowpass || band == Band::highpass ? 2 : 4); ++i)
+    e.push_back((0.0005 + 0.499 * unit(random)) * s.fs);
+  std::sort(e.begin(), e.end());
+  switch (band) {
+    case Band::lowpass: s.wp = e[0], s.ws = e[1]; break;
+    case Band::highpass: s.ws = e[0], s.wp = e[1]; break;
+    case Band::bandpass: s.ws1 = e[0], s.wp1 = e[1], s.wp2 = e[2], s.ws2 = e[3]; break;
+    case Band::bandstop: s.wp1 = e[0], s.ws1 = e[1], s.ws2 = e[2], s.wp2 = e[3]; break;
+  }
+  return s;
+}
+
+TEST(DesignCheck, EveryMinimumOrderDesignOfARandomSweepIsSound) {
+  std::mt19937_64 random(21);
+  int designed = 0;
+  for (int i = 0; i < 60; ++i) {
+    for (Prototype p : {Prototype::butterworth, Prototype::chebyshev1, Prototype::chebyshev2,
+                        Prototype::elliptic, Prototype::bessel}) {
+      for (Band b : {Band::lowpass, Band::highpass, Band::bandpass, Band::bandstop}) {
+        const Specification s = random_specification(random, b);
+        const Outcome o = design_specification(p, s);
+        if (o.status != OutcomeStatus::ok) continue;
+        ++designed;
+        EXPECT_TRUE(o.check.sound()) << prototype_name(p) << " " << static_cast<int>(b) << " FS " << s.fs
+                                     << " AS " << s.as << " AP " << s.ap << " order " << o.order;
+        // The closed form's minimum is sound as it is.
+        EXPECT_FALSE(o.raised) << prototype_name(p) << " " << static_cast<int>(b);
+      }
+    }
+  }
+  EXPECT_GT(designed, 600);
+}
+
+TEST(DesignCheck, EquirippleBandsReachExactlyApAndAs) {
+  // An elliptic design of order 5 where order 4.3 would do: its passband
+  // ripple is AP and its stopband, beginning before WS, has exactly AS.
+  const Specification s = lowpass(2000.0, 1000.0, 40.0, 1.0);
+  const Outcome o = design_specification(Prototype::elliptic, s, 5);
+  ASSERT_EQ(o.check.bands.size(), 2u);
+  EXPECT_NEAR(o.check.bands[0].attenuation, 1.0, 1e-9);
+  EXPECT_NEAR(o.check.bands[1].attenuation, 40.0, 1e-9);
+  // Chebyshev II of its minimum order: the stopband at exactly AS.
+  const Outcome c2 = design_specification(Prototype::chebyshev2, s);
+  EXPECT_NEAR(c2.check.bands[1].attenuation, 40.0, 1e-9);
+  EXPECT_LE(c2.check.bands[0].attenuation, 1.0);
+}
+
+TEST(DesignCheck, SeesAMissedPassbandAMissedStopbandAndAnUnstablePole) {
+  const Specification s = lowpass(2000.0, 1000.0, 40.0, 1.0);
+  const Outcome o = design_specification(Prototype::chebyshev1, s);
+  ASSERT_TRUE(o.check.sound());
+
+  Specification stricter = s;
+  stricter.ap = 0.9;
+  stricter.as = 60.0;
+  const DesignCheck missed = check_design(o.design.sections, stricter);
+  EXPECT_FALSE(missed.sound());
+  EXPECT_TRUE(missed.stable);
+  EXPECT_FALSE(missed.bands[0].met);
+  EXPECT_NEAR(missed.bands[0].attenuation, 1.0, 1e-9);  // the edge keeps its 1 dB
+  EXPECT_NEAR(missed.bands[0].worst, 1000.0, 1e-6);
+  EXPECT_FALSE(missed.bands[1].met);
+
+  std::vector<iir::Biquad> unstable = o.design.sections;
+  unstable.back().a[2] = 1.0 + 1e-12;  // a pole pair just outside the circle
+  const DesignCheck u = check_design(unstable, s);
+  EXPECT_FALSE(u.stable);
+  EXPECT_EQ(u.unstable_section, static_cast<int32_t>(unstable.size()));
+  EXPECT_FALSE(u.sound());
+}
+
+TEST(DesignCheck, NarrowBandsNearZeroAndHalfTheSamplingFrequencyStaySound) {
+  // Poles crowd towards z = 1 or z = -1, where a response summed from the
+  // coefficients loses its digits to cancellation.
+  struct Case {
+    Prototype p;
+    Specification s;
+  };
+  Specification highpass = lowpass(4999.0, 4999.5, 80.0, 0.1);
+  highpass.band = Band::highpass;
+  highpass.ws = 4998.0, highpass.wp = 4998.5;
+  const Case cases[] = {
+      {Prototype::elliptic, lowpass(1.2, 1.0, 120.0, 0.1)},
+      {Prototype::chebyshev2, lowpass(1.2, 1.0, 120.0, 0.1)},
+      {Prototype::butterworth, lowpass(3.0, 1.0, 80.0, 0.5)},
+      {Prototype::elliptic, highpass},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = design_specification(c.p, c.s);
+    ASSERT_EQ(o.status, OutcomeStatus::ok) << prototype_name(c.p);
+    EXPECT_TRUE(o.check.sound()) << prototype_name(c.p) << " order " << o.order;
+  }
+}
+
+TEST(Sections, ThePoleClosestToTheCircleComesLastAndTheLargestPassbandGainIsOne) {
+  for (Band b : {Band::lowpass, Band::highpass, Band::bandpass, Band::bandstop}) {
+    std::mt19937_64 random(static_cast<unsigned>(b));
+    const Specification s = random_specification(random, b);
+    const Outcome o = design_specification(Prototype::butterworth, s);
+    ASSERT_EQ(o.status, OutcomeStatus::ok);
+    double previous = 0.0;
+    for (const iir::Biquad& q : o.design.sections) {
+      // |p|^2 = a2 for a complex pair; the larger real root otherwise.
+      const double d = q.a[1] * q.a[1] - 4.0 * q.a[2];
+      const double modulus = d < 0.0 ? std::sqrt(q.a[2])
+                                     : std::max(std::abs((-q.a[1] + std::sqrt(d)) / 2.0),
+                                                std::abs((-q.a[1] - std::sqrt(d)) / 2.0));
+      EXPECT_GE(modulus, previous - 1e-15) << static_cast<int>(b);
+      previous = modulus;
+      EXPECT_EQ(q.a[0], 1.0);
+    }
+    // A Butterworth response peaks at the image of Omega = 0 with gain 1.
+    std::complex<double> z = 1.0;
+    if (b == Band::highpass) z = -1.0;
+    if (b == Band::bandpass) z = std::polar(1.0, 2.0 * std::atan(std::sqrt(band_geometry(s).w0sq)));
+    std::complex<double> h = 1.0;
+    for (const iir::Biquad& q : o.design.sections)
+      h *= (q.b[0] + q.b[1] / z + q.b[2] / (z * z)) / (q.a[0] + q.a[1] / z + q.a[2] / (z * z));
+    EXPECT_NEAR(std::abs(h), 1.0, 1e-12) << static_cast<int>(b);
+  }
+}
+
+}  // namespace
+}  // namespace iirdesign
