@@ -5,9 +5,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <istream>
 #include <optional>
+#include <sstream>
 
 namespace graph {
 namespace {
@@ -121,6 +121,14 @@ std::vector<std::string_view> fields(std::string_view line) {
   return out;
 }
 
+// The largest coefficient a filter file may hold. The views add up to
+// the file's whole length of such values (a step response, a response at
+// zero frequency) and round their axes out beyond the largest value: all
+// of it stays far inside the double range from here, where values near
+// its end (1.6E+308) would overflow to infinity. No designed filter comes
+// near it.
+constexpr double kLargestCoefficient = 1e300;
+
 std::string line_fault(int32_t line, const std::string& what) {
   return "line " + std::to_string(line) + " " + what;
 }
@@ -128,7 +136,7 @@ std::string line_fault(int32_t line, const std::string& what) {
 FilterRead parse_sections(LineReader& reader, std::istream& in, FilterRead result, const std::string& name) {
   auto fail = [&](const std::string& fault) {
     result.ok = false;
-    result.error = name + ": " + fault;
+    result.error = printable(name) + ": " + fault;
     return result;
   };
   std::string header;
@@ -161,6 +169,10 @@ FilterRead parse_sections(LineReader& reader, std::istream& in, FilterRead resul
       if (!std::isfinite(*v)) {
         return fail(line_fault(n, "field " + std::to_string(i + 1) + " is not finite: " + quoted(row[i])));
       }
+      if (std::fabs(*v) > kLargestCoefficient) {
+        return fail(line_fault(
+            n, "field " + std::to_string(i + 1) + " is too large to be plotted: " + quoted(row[i])));
+      }
       s[i] = *v;
     }
     if (s[3] == 0.0) return fail(line_fault(n, "has a0 = 0, so the section has no response"));
@@ -180,7 +192,7 @@ FilterRead parse_coefficients(LineReader& reader, std::istream& in, FilterRead r
                               const std::string& name) {
   auto fail = [&](const std::string& fault) {
     result.ok = false;
-    result.error = name + ": " + fault;
+    result.error = printable(name) + ": " + fault;
     return result;
   };
   int32_t first_blank_line = 0;  // of a run of blank lines not yet followed by a value
@@ -200,6 +212,9 @@ FilterRead parse_coefficients(LineReader& reader, std::istream& in, FilterRead r
     const std::optional<double> v = parse_number(text);
     if (!v) return fail(line_fault(n, "is not a number: " + quoted(text)));
     if (!std::isfinite(*v)) return fail(line_fault(n, "holds a value that is not finite: " + quoted(text)));
+    if (std::fabs(*v) > kLargestCoefficient) {
+      return fail(line_fault(n, "holds a value too large to be plotted: " + quoted(text)));
+    }
     result.filter.taps.push_back(*v);
   }
   if (reader.read_failed()) return fail(reader.fault());
@@ -306,12 +321,13 @@ FilterRead parse_filter(std::istream& in, FilterFileKind kind, std::string_view 
 }
 
 FilterRead read_filter_file(const std::string& file_name, FilterFileKind kind) {
-  std::ifstream in(file_name, std::ios::binary);
-  if (!in) {
+  const FileBytes file = read_regular_file(file_name, kFilterFileLimits.max_bytes);
+  if (!file.ok) {
     FilterRead result;
-    result.error = file_name + ": cannot be opened (" + std::strerror(errno) + ")";
+    result.error = file.error;
     return result;
   }
+  std::istringstream in(file.bytes);
   return parse_filter(in, kind, file_name);
 }
 

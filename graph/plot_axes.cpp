@@ -61,7 +61,9 @@ Ticks axis_ticks(const Axis& axis) {
 
 std::string tick_label(double value, const Axis& axis) {
   // Enough decimals to tell neighbouring ticks apart: 0.2 -> 1, 0.05 -> 2, 10 -> 0.
-  const int decimals = std::max(0, static_cast<int>(std::ceil(-std::log10(axis.step) - 1e-9)));
+  // Clamped in double before the conversion: an axis of no finite step
+  // must not reach the int conversion (undefined beyond its range).
+  const int decimals = static_cast<int>(std::clamp(std::ceil(-std::log10(axis.step) - 1e-9), 0.0, 400.0));
   const double largest = std::max(std::fabs(axis.lo), std::fabs(axis.hi));
   if (decimals <= 6 && largest < 1e7) {
     std::string s = fixed(value + 0.0, decimals);
@@ -70,8 +72,8 @@ std::string tick_label(double value, const Axis& axis) {
   // Scientific: enough mantissa digits to tell ticks apart, up to two
   // ("-1.05e-30", 9 characters). Only a range narrower than a hundredth of
   // its own size beyond 1e7 could need more; no curve of the suite does.
-  const int needed = static_cast<int>(std::floor(std::log10(largest)) - std::floor(std::log10(axis.step)));
-  return scientific(value + 0.0, std::clamp(needed, 1, 2));
+  const double needed = std::floor(std::log10(largest)) - std::floor(std::log10(axis.step));
+  return scientific(value + 0.0, static_cast<int>(std::clamp(std::isnan(needed) ? 1.0 : needed, 1.0, 2.0)));
 }
 
 Axis nice_axis(double lo, double hi) {

@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <istream>
 #include <optional>
+#include <sstream>
 
 #include "graph/text_lines.hpp"
 
@@ -18,7 +18,7 @@ ReadResult parse_plot_data(std::istream& in, std::string_view file_name) {
   const std::string name(file_name);
   auto fail = [&](const std::string& fault) {
     result.ok = false;
-    result.error = name + ": " + fault;
+    result.error = printable(name) + ": " + fault;
     return result;
   };
 
@@ -66,12 +66,13 @@ ReadResult parse_plot_data(std::istream& in, std::string_view file_name) {
 }
 
 ReadResult read_plot_file(const std::string& file_name) {
-  std::ifstream in(file_name, std::ios::binary);
-  if (!in) {
+  const FileBytes file = read_regular_file(file_name, kPlotFileLimits.max_bytes);
+  if (!file.ok) {
     ReadResult result;
-    result.error = file_name + ": cannot be opened (" + std::strerror(errno) + ")";
+    result.error = file.error;
     return result;
   }
+  std::istringstream in(file.bytes);
   return parse_plot_data(in, file_name);
 }
 

@@ -27,7 +27,9 @@ class LineReader {
   LineReader(std::istream& in, LineLimits limits) : in_(in), limits_(limits) {}
 
   // The next line without its LF (a CR before it stays, for the caller's
-  // trimming). False at the end of the file or at a fault.
+  // trimming). A CR alone ends a line as well; a UTF-8 byte order mark
+  // before the first line and a ^Z as the last byte of the file are
+  // dropped. False at the end of the file or at a fault.
   bool next(std::string& line);
 
   // Number of the line last returned, from 1.
@@ -57,7 +59,25 @@ std::string_view trim(std::string_view s);
 // anything else.
 std::optional<double> parse_number(std::string_view field);
 
-// The field in quotes, shortened to its first 40 characters, for messages.
+// The field in quotes, shortened to its first 40 characters, for messages;
+// its non-printable bytes escaped as by printable().
 std::string quoted(std::string_view s);
+
+// Text for a message on the terminal: every byte that is not part of a
+// printable character (control characters such as ESC and BEL, C1
+// controls, bytes that are not UTF-8) as \xNN, so that nothing read from a
+// file or a name can retitle, clear or reprogram the terminal.
+std::string printable(std::string_view s);
+
+// A whole file read into memory, at most `max_bytes` + 1 bytes (the line
+// reader then names a file beyond the limit). Only a regular file is read;
+// a folder, a FIFO, a device or a socket is refused at once, without
+// waiting on it. On failure `error` names the file (printable) and why.
+struct FileBytes {
+  bool ok = false;
+  std::string bytes;
+  std::string error;
+};
+FileBytes read_regular_file(const std::string& file_name, std::size_t max_bytes);
 
 }  // namespace graph

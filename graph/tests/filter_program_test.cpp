@@ -1,6 +1,7 @@
 // GRAPH on designed filters: "GRAPH FILE.sos" and "GRAPH FILE.dat" draw the
 // level of the filter's response and write FILE.sos.svg or FILE.dat.svg.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -93,7 +94,7 @@ TEST_F(FilterProgram, BadFilesGiveTheFileAndLineStatusOneAndNoSvg) {
   };
   struct Case {
     const char* file;
-    std::string text;  // empty: no file; "/dev/zero": a link to it; "(folder)": a folder
+    std::string text;  // empty: no file; "/dev/zero": a link to it; "(folder)", "(fifo)": one
     std::string fault;
   };
   const std::string row = "1 2 1 1 -0.5 0.25\n";
@@ -112,15 +113,27 @@ TEST_F(FilterProgram, BadFilesGiveTheFileAndLineStatusOneAndNoSvg) {
       {"empty.dat", "\r\n", "empty.dat: holds no coefficients"},
       {"long.sos", rows(201, row), "long.sos: more than 200 sections (line 201"},
       {"long.dat", rows(1025, "   1.000000E-003\r\n"), "long.dat: more than 1024 coefficients (line 1025"},
-      {"zero.sos", "/dev/zero", "zero.sos: line 1 is longer than 1024 characters"},
-      {"zero.dat", "/dev/zero", "zero.dat: line 1 is longer than 1024 characters"},
-      {"folder.sos", "(folder)", "folder.sos: cannot be read at line 1 (Is a directory)"},
+      {"zero.sos", "/dev/zero", "zero.sos: is a device, not a regular file"},
+      {"zero.dat", "/dev/zero", "zero.dat: is a device, not a regular file"},
+      {"folder.sos", "(folder)", "folder.sos: is a folder, not a file"},
+      {"fifo.sos", "(fifo)", "fifo.sos: is a FIFO, not a regular file"},
+      {"fifo.dat", "(fifo)", "fifo.dat: is a FIFO, not a regular file"},
+      {"wide.sos", std::string(300000, '1'), "wide.sos: line 1 is longer than 1024 characters"},
+      {"wide.dat", std::string(300000, '\n'), "wide.dat: longer than 262144 bytes"},
+      // Values whose plot would overflow (an axis rounded out past the
+      // largest double, a sum of taps) are refused.
+      {"big.dat", " 0.0\n 1.6E+308\n", "big.dat: line 2 holds a value too large to be plotted"},
+      {"big.sos", "1 2 1 1 -0.5 -1.6E+308\n", "big.sos: line 1 field 6 is too large to be plotted"},
+      // Bytes of the file reach the message escaped: no terminal control.
+      {"escape.dat", "\x1b]0;owned\x07\n", "escape.dat: line 1 is not a number: \"\\x1B]0;owned\\x07\""},
   };
   for (const Case& c : cases) {
     if (c.text == "/dev/zero") {
       std::filesystem::create_symlink("/dev/zero", c.file);
     } else if (c.text == "(folder)") {
       std::filesystem::create_directory(c.file);
+    } else if (c.text == "(fifo)") {
+      ASSERT_EQ(mkfifo(c.file, 0666), 0);
     } else if (!c.text.empty()) {
       write_text_file(c.file, c.text);
     }
@@ -142,7 +155,7 @@ TEST_F(FilterProgram, EndlessPlotDataIsRefusedAtOnce) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(run_graph("X"), 1);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-  EXPECT_NE(file_text("err").find("GRAPH: X.DAT: line 1 is longer than 256 characters"), std::string::npos)
+  EXPECT_NE(file_text("err").find("GRAPH: X.DAT: is a device, not a regular file"), std::string::npos)
       << file_text("err");
   EXPECT_FALSE(file_exists("X.svg"));
 }

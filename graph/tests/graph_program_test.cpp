@@ -2,6 +2,7 @@
 // folder with a plot name, their own standard input inherited; and as a
 // user starts it on a filter file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -70,7 +71,7 @@ TEST_F(GraphProgram, DrawsWritesTheSvgAndLeavesStandardInputAlone) {
 TEST_F(GraphProgram, BadDataGivesAMessageNoSvgAndStatusOne) {
   struct Case {
     const char* what;
-    std::string data;  // empty: no data file at all; "(folder)": a folder in its place
+    std::string data;  // empty: no data file at all; "(folder)", "(fifo)": one in its place
     std::string fault;
   };
   const std::vector<Case> cases = {
@@ -85,12 +86,19 @@ TEST_F(GraphProgram, BadDataGivesAMessageNoSvgAndStatusOne) {
        "LOGPLOT.DAT: line 4 is longer than 256 characters"},
       {"endless blank lines", data_lines(513) + std::string(100000, '\n'),
        "LOGPLOT.DAT: longer than 65536 bytes"},
-      {"a folder", "(folder)", "LOGPLOT.DAT: cannot be read at line 1 (Is a directory)"},
+      {"a folder", "(folder)", "LOGPLOT.DAT: is a folder, not a file"},
+      // Refused at once, without waiting for a writer.
+      {"a FIFO", "(fifo)", "LOGPLOT.DAT: is a FIFO, not a regular file"},
+      // Beyond the float range: refused before any axis is formed.
+      {"beyond single precision", data_lines(512) + "  1.6E+308\r\n",
+       "LOGPLOT.DAT: line 513 holds a value that is not finite"},
   };
   for (const Case& c : cases) {
     std::filesystem::remove_all("LOGPLOT.DAT");
     if (c.data == "(folder)") {
       std::filesystem::create_directory("LOGPLOT.DAT");
+    } else if (c.data == "(fifo)") {
+      ASSERT_EQ(mkfifo("LOGPLOT.DAT", 0666), 0);
     } else if (!c.data.empty()) {
       write_text_file("LOGPLOT.DAT", c.data);
     }

@@ -63,6 +63,50 @@ TEST(PlotData, AcceptsLfLineEndsAndBlankLinesAfterTheLastValue) {
   }
 }
 
+// Files from other systems and editors: CR-only line ends (every value is
+// a line of its own), a UTF-8 byte order mark before the first line, a
+// DOS end-of-file mark (^Z) as the last byte.
+TEST(PlotData, AcceptsCrOnlyLineEndsAByteOrderMarkAndATrailingCtrlZ) {
+  const std::string plain = data_text({"1.0", "0.5"});
+  for (const std::string& text :
+       {data_text({"1.0", "0.5"}, kPointCount, "\r"), "\xEF\xBB\xBF" + plain, plain + "\x1a",
+        "\xEF\xBB\xBF" + data_text({"1.0", "0.5"}, kPointCount, "\r") + "\x1a"}) {
+    const ReadResult r = parse(text);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.curve[0], 1.0f);
+    EXPECT_EQ(r.curve[1], 0.5f);
+  }
+  // Only as the last byte, only a whole mark.
+  EXPECT_FALSE(parse(data_text({"1.0", "\x1a"})).ok);
+  EXPECT_NE(parse("\xEF\xBB" + plain).error.find("line 1 is not a number: \"\\xEF\\xBB"), std::string::npos);
+}
+
+// A message shows every byte of a file or a name that is no printable
+// character as \xNN: nothing read can retitle or clear the terminal.
+TEST(PlotData, MessagesEscapeWhatIsNotPrintable) {
+  struct Case {
+    std::string raw, shown;
+  };
+  const std::vector<Case> cases = {
+      {"\x1b]0;title\x07", "\\x1B]0;title\\x07"},  // retitles the terminal
+      {"\x1b[2J\x1b[H", "\\x1B[2J\\x1B[H"},        // clears it
+      {"a\tb\x7f", "a\\x09b\\x7F"},                // a tab, DEL
+      {"\xc2\x9b"
+       "31m",
+       "\\xC2\\x9B31m"},  // a C1 control (CSI) in UTF-8
+      {"\x9b"
+       "31m",
+       "\\x9B31m"},                                              // the same as one raw byte
+      {"\xff\xc3", "\\xFF\\xC3"},                                // not UTF-8, a cut sequence
+      {"caf\xc3\xa9 \xe2\x88\x9e", "caf\xc3\xa9 \xe2\x88\x9e"},  // printable UTF-8 stays
+  };
+  for (const Case& c : cases) EXPECT_EQ(printable(c.raw), c.shown) << c.shown;
+  const ReadResult r = parse(data_text({"1", "\x1b]0;owned\x07"}));
+  EXPECT_EQ(r.error, "TEST.DAT: line 2 is not a number: \"\\x1B]0;owned\\x07\"");
+  std::istringstream in("");
+  EXPECT_EQ(parse_plot_data(in, "\x1b[2J.DAT").error.rfind("\\x1B[2J.DAT: ", 0), 0u);
+}
+
 TEST(PlotData, BadDataIsRefusedWithTheFileAndTheFault) {
   auto with_line7 = [](const std::string& line) { return data_text({"1", "1", "1", "1", "1", "1", line}); };
   struct Case {

@@ -218,4 +218,27 @@ TEST_F(HostileRun, AnEndingSignalDuringTheViewerEndsTheViewerToo) {
   }
 }
 
+// Ctrl-Z at a key wait, under a shell with job control: while the program
+// is stopped the terminal is in its own mode again; `fg` brings back the
+// raw key wait and shows its prompt again, and the run goes on.
+TEST_F(HostileRun, CtrlZGivesTheTerminalBackAndFgResumesTheKeyWait) {
+  if (!fs::exists("/bin/bash")) GTEST_SKIP() << "needs bash for its job control";
+  const std::string shell =
+      console::testing::program_path("narvok") +
+      "; echo; echo \"MODE: $(stty -a | grep -o -- '-\\?icanon') $(stty -a | grep -o -- ' -\\?echo ')\"; "
+      "read -r; fg; echo \"END=$?\"";
+  // The line for the shell's read, typed in the terminal's own mode, lets
+  // the next key wait for the raw mode that fg brings back.
+  const console::testing::ProcessRun run = console::testing::run_on_pty(
+      "/bin/bash", {"--norc", "--noprofile", "-m", "-c", shell},
+      {{"\x1a", true}, {"\n", false, "MODE"}, {"x", true}, {"4\n"}, {"0\n"}, {"\n"}}, {}, 80, 25);
+  EXPECT_NE(run.output.find("Stopped"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("MODE: icanon  echo "), std::string::npos) << run.output;
+  const std::size_t resumed = run.output.find("MODE");
+  ASSERT_NE(resumed, std::string::npos);
+  EXPECT_NE(run.output.find("\x1b[37;40mPress any Key to Continue", resumed), std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("END=0"), std::string::npos) << run.output;
+}
+
 }  // namespace

@@ -551,4 +551,33 @@ TEST_F(CommandLine, StrictEndsWithStatus4OnAWarningWithTheFilesWritten) {
       0);
 }
 
+// --help names every option of the program's command line and shows an
+// example, wherever it stands among other options, and writes nothing.
+TEST_F(CommandLine, HelpListsEveryOptionWithAnExample) {
+  const std::vector<std::string> everyone = {"--output", "--log",  "--json",
+                                             "--strict", "--help", "--version"};
+  const std::vector<std::string> iir = {"--type", "--ws", "--wp", "--fs", "--as", "--ap", "--unit hz"};
+  const struct {
+    std::string program;
+    std::vector<std::string> options;
+  } cases[] = {
+      {"narvok",
+       {"--type", "--window", "--cutoff", "--band", "--alpha", "--attenuation", "--ripple", "--transition",
+        "--length", "--fs", "--plots", "general-hamming", "chebyshev", "bandstop"}},
+      {"dravon", {"--length N", "--length auto", "--band", "ripple=", "attenuation=", "--fs", "--plots"}},
+      {"tormesk", iir},
+      {"selvani", iir},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    const ProgramRun run = run_in("help", c.program, {"--type", "lowpass", "--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.files.empty());
+    for (const auto* list : {&c.options, &everyone}) {
+      for (const std::string& option : *list) EXPECT_NE(run.out.find(option), std::string::npos) << option;
+    }
+    EXPECT_NE(run.out.find("Example: " + c.program + " --"), std::string::npos);
+  }
+}
+
 }  // namespace
