@@ -24,9 +24,17 @@ void show(Console& c, std::string_view text) { c.show_list({console::text(text)}
 // A number for the console and the log: up to 10 significant digits, never
 // a NaN or an infinity.
 std::string number(double v) {
-  if (!std::isfinite(v)) return v > 0 ? "infinity" : "-infinity";
+  if (!std::isfinite(v)) return v > 0 ? "beyond the range of double" : "below the range of double";
   char buffer[40];
   std::snprintf(buffer, sizeof buffer, "%.10g", v);
+  return buffer;
+}
+
+// A pole modulus with all its digits: 1 - 1e-15 is not 1.
+std::string modulus(double v) {
+  if (!std::isfinite(v)) return number(v);
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%.16g", v);
   return buffer;
 }
 
@@ -244,16 +252,20 @@ std::vector<std::string> check_records(const DesignCheck& check, const Specifica
   std::vector<std::string> records;
   if (check.stable)
     records.push_back(" Check: every pole inside the unit circle (largest modulus " +
-                      number(check.largest_pole_modulus) + ")");
+                      modulus(check.largest_pole_modulus) + ")");
   else
     records.push_back(" Check: section " + std::to_string(check.unstable_section) +
                       " has a pole on or outside the unit circle (largest modulus " +
-                      number(check.largest_pole_modulus) + ")");
+                      modulus(check.largest_pole_modulus) + ")");
   const std::string unit = std::string(" ") + short_unit(hertz);
   for (const BandResult& b : check.bands) {
+    // A response that is not finite (a pole or a zero on the circle, or
+    // sections beyond the range of double) is said in words.
+    const std::string worst = std::isfinite(b.attenuation) ? "worst " + number(b.attenuation) + " dB"
+                              : b.attenuation > 0          ? std::string("no response left")
+                                                           : std::string("an unbounded response");
     std::string r = std::string(" Check: ") + (b.passband ? "passband " : "stopband ") + number(b.lo) +
-                    " to " + number(b.hi) + unit + ": worst " + number(b.attenuation) + " dB at " +
-                    number(b.worst) + unit;
+                    " to " + number(b.hi) + unit + ": " + worst + " at " + number(b.worst) + unit;
     r += b.passband ? " (at most " + number(s.ap) + " dB asked" : " (at least " + number(s.as) + " dB asked";
     r += b.met ? ", met)" : ", MISSED)";
     records.push_back(r);

@@ -241,6 +241,11 @@ TEST_F(ViewProgram, TheMaskShowsWhereTheResponseMissesTheSpecification) {
     for (const std::string& caption : c.captions)
       EXPECT_NE(svg.find(caption), std::string::npos) << c.arguments;
     EXPECT_EQ(count(svg, "<polyline class=\"miss\"") > 0, !c.captions.empty()) << c.arguments;
+    // The screen says it too, under a plot shortened to keep 24 lines.
+    const std::string screen = file_text("out");
+    for (const std::string& caption : c.captions)
+      EXPECT_NE(screen.find("\n" + caption + "\n"), std::string::npos) << c.arguments << "\n" << screen;
+    EXPECT_EQ(count(screen, "\n"), 24) << c.arguments;
   }
   // The passband zoom: the axis fits the 1 dB ripple.
   ASSERT_EQ(graph("--passband --csv P met.sos"), 0) << file_text("err");
