@@ -510,6 +510,21 @@ TEST_F(CommandLine, JsonHoldsTheRequestTheResultTheChecksAndTheFiles) {
     EXPECT_EQ(files.front(), c.file);
     for (const std::string& f : files) EXPECT_EQ(run.files.count(f), 1u) << f;
     ASSERT_TRUE(doc["result"][c.result_key].is_array());
+    if (c.program != "selvani") {
+      // The bands measured: narvok's on either side of the cutoff, DF/2 away
+      // (Kaiser's estimate comes within a dB of its 60), dravon's as asked
+      // (its targets met).
+      const auto& bands = doc["checks"]["bands"];
+      ASSERT_EQ(bands.size(), 2u);
+      EXPECT_GT(bands[0]["ripple_db"].get<double>(), 0.0);
+      EXPECT_LT(bands[0]["ripple_db"].get<double>(), 0.1);
+      EXPECT_GE(bands[1]["attenuation_db"].get<double>(), c.program == "narvok" ? 59.0 : 60.0);
+    } else {
+      for (const char* which : {"sections", "log_sections"}) {
+        EXPECT_TRUE(doc["checks"][which]["stable"].get<bool>()) << which;
+        EXPECT_EQ(doc["checks"][which]["edges"].size(), 4u) << which;
+      }
+    }
     if (c.result_key == "coefficients") {
       // Every coefficient as the file holds it, one per line.
       std::istringstream lines(run.files.at(c.file));
