@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace coefgen {
@@ -12,10 +13,17 @@ constexpr double kPi = std::numbers::pi;
 // requirement, and finite.
 constexpr double kZeroAttenuationDb = 400.0;
 
-double attenuation_db(const Coefficients& c, double omega) {
+// |H|, the largest double standing for a response that overflows (a
+// cascade of huge gains), so that no infinity or NaN reaches a report.
+double magnitude(const Coefficients& c, double omega) {
   const double m = std::abs(response(c, omega));
+  return std::isfinite(m) ? m : std::numeric_limits<double>::max();
+}
+
+double attenuation_db(const Coefficients& c, double omega) {
+  const double m = magnitude(c, omega);
   if (!(m > 0.0)) return kZeroAttenuationDb;
-  return std::min(-20.0 * std::log10(m), kZeroAttenuationDb);
+  return std::clamp(-20.0 * std::log10(m), -kZeroAttenuationDb, kZeroAttenuationDb);
 }
 
 struct Worst {
@@ -124,8 +132,8 @@ void check_deviation(CheckResult& result, const Coefficients& reference, const C
   double peak = 0.0;
   for (int i = 0; i <= kGrid; ++i) {
     const double omega = kPi * i / kGrid;
-    ref[static_cast<std::size_t>(i)] = std::abs(response(reference, omega));
-    got[static_cast<std::size_t>(i)] = std::abs(response(q, omega));
+    ref[static_cast<std::size_t>(i)] = magnitude(reference, omega);
+    got[static_cast<std::size_t>(i)] = magnitude(q, omega);
     peak = std::max(peak, ref[static_cast<std::size_t>(i)]);
   }
   result.reference_peak = peak;
@@ -139,7 +147,7 @@ void check_deviation(CheckResult& result, const Coefficients& reference, const C
         result.near_peak_deviation_db = std::min(d, kZeroAttenuationDb);
         result.near_peak_at = omega;
       }
-    } else if (std::fabs(g - r) > result.elsewhere_deviation) {
+    } else if (std::fabs(g - r) > result.elsewhere_deviation) {  // finite: both are
       result.elsewhere_deviation = std::fabs(g - r);
       result.elsewhere_at = omega;
     }

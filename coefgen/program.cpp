@@ -271,6 +271,16 @@ bool write_out(const std::string& name, const std::string& text, std::ostream& o
   return true;
 }
 
+// Whether every value is finite after its rounding to float.
+bool fits_float(const Coefficients& c) {
+  bool fits = true;
+  for (const double h : c.taps) fits = fits && std::isfinite(h);
+  for (const Biquad& s : c.sections) {
+    for (const double v : {s.b[0], s.b[1], s.b[2], s.a[0], s.a[1]}) fits = fits && std::isfinite(v);
+  }
+  return fits;
+}
+
 bool ends_with(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
@@ -347,8 +357,18 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
   }
 
   const Coefficients reference = from_filter(filter);
+  for (std::size_t k = 0; k < reference.sections.size(); ++k) {
+    const Biquad& s = reference.sections[k];
+    for (const double c : {s.b[0], s.b[1], s.b[2], s.a[0], s.a[1]}) {
+      if (!std::isfinite(c)) {
+        err << "coefgen: " << o.file << ": section " << k + 1
+            << " overflows when divided by its a0 (a0 = " << number(filter.sections[k][3], 17) << ")\n";
+        return kStatusBadFile;
+      }
+    }
+  }
   Coefficients working = reference;
-  ScaledCascade scaled{reference.sections, std::vector<double>(reference.sections.size(), 1.0), {}};
+  ScaledCascade scaled{reference.sections, std::vector<double>(reference.sections.size(), 1.0)};
   if (iir) {
     scaled = scale_cascade(reference.sections, o.scaling);
     working.sections = scaled.sections;
@@ -385,6 +405,11 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
   const std::optional<int32_t> bits =
       o.min_bits ? std::optional<int32_t>(d.min_bits.value_or(kMinBitsTo)) : o.bits;
   d.quantized = quantize(working, fixed_point(o, bits), real);
+  if (real == RealType::Float && !fits_float(d.quantized.values)) {
+    return usage(
+        o.format == Format::C ? "--type" : "--format",
+        o.file + " holds coefficients beyond the range of float (use --format c --type double, or --scale)");
+  }
   d.check = check_filter(reference, d.quantized.values, filter.requirements, filter.fs);
 
   d.report.push_back(o.file + ": " +

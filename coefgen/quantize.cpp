@@ -17,7 +17,9 @@ Word to_word(double v, int32_t bits, int32_t fraction, Rounding rounding) {
 int32_t largest_fraction(const std::vector<double>& values, int32_t bits, Rounding rounding) {
   double largest = 0.0;
   for (const double v : values) largest = std::max(largest, std::fabs(v));
-  if (largest == 0.0) return bits - 1;
+  // Every value zero, or one beyond the range of double (which saturates
+  // whatever the fraction): the words' own range.
+  if (largest == 0.0 || !std::isfinite(largest)) return bits - 1;
   // |v| < 2^e with e from frexp; 2^(bits-1-e) then fits every value before
   // rounding, and rounding up may need one bit less.
   int e = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace coefgen {
@@ -10,7 +11,8 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 
 double gain(const std::vector<Biquad>& sections, std::size_t count, double omega) {
-  return std::abs(cascade_response(sections, count, omega));
+  const double g = std::abs(cascade_response(sections, count, omega));
+  return std::isfinite(g) ? g : std::numeric_limits<double>::max();
 }
 
 // The largest gain in [lo, hi] near a local maximum, by golden-section
@@ -49,13 +51,21 @@ double peak_gain(const std::vector<Biquad>& sections, std::size_t count) {
   std::vector<double> g(kGrid + 1);
   for (int i = 0; i <= kGrid; ++i) g[static_cast<std::size_t>(i)] = gain(sections, count, i * step);
   double peak = *std::max_element(g.begin(), g.end());
+  // The local maxima of the grid, the highest first: a resonance shows as
+  // one of them. A handful is refined; a flat response has thousands.
+  std::vector<int> maxima;
   for (int i = 0; i <= kGrid; ++i) {
     const auto k = static_cast<std::size_t>(i);
     const bool left = i == 0 || g[k] >= g[k - 1];
     const bool right = i == kGrid || g[k] >= g[k + 1];
-    if (left && right && g[k] > 0.5 * peak) {
-      peak = std::max(peak, refine_peak(sections, count, (i - 1) * step, (i + 1) * step));
-    }
+    if (left && right && g[k] > 0.5 * peak) maxima.push_back(i);
+  }
+  std::sort(maxima.begin(), maxima.end(),
+            [&](int a, int b) { return g[static_cast<std::size_t>(a)] > g[static_cast<std::size_t>(b)]; });
+  constexpr std::size_t kRefined = 16;
+  for (std::size_t m = 0; m < maxima.size() && m < kRefined; ++m) {
+    const int i = maxima[m];
+    peak = std::max(peak, refine_peak(sections, count, (i - 1) * step, (i + 1) * step));
   }
   for (const double angle : pole_angles(sections, count)) {
     peak = std::max(peak, refine_peak(sections, count, angle - step, angle + step));
@@ -84,18 +94,61 @@ double l2_norm(const std::vector<Biquad>& sections, std::size_t count) {
   return std::sqrt(energy);
 }
 
+namespace {
+
+// The factors of the L2 scaling, in one pass over the cascade: the impulse
+// response of the first k sections is that of the first k - 1 filtered by
+// section k, so each partial cascade costs one section's work. The length
+// covers the slowest pole's decay to 1e-9 of its start (energy to 1e-18),
+// at most 2^20 samples.
+std::vector<double> l2_factors(const std::vector<Biquad>& sections) {
+  const double r = largest_pole_modulus(Coefficients{true, sections, {}});
+  std::size_t length = 4096;
+  if (r > 0.0 && r < 1.0) {
+    const double decay = std::ceil(std::log(1e-9) / std::log(r));
+    length = static_cast<std::size_t>(std::clamp(decay, 4096.0, 1048576.0)) + 64 * sections.size();
+  } else if (r >= 1.0) {
+    length = std::size_t{1} << 20;
+  }
+  std::vector<double> h(length, 0.0), factors;
+  h[0] = 1.0;
+  for (std::size_t k = 0; k + 1 < sections.size(); ++k) {
+    const Biquad& s = sections[k];
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0, energy = 0;
+    for (double& v : h) {
+      const double y = s.b[0] * v + s.b[1] * x1 + s.b[2] * x2 - s.a[0] * y1 - s.a[1] * y2;
+      x2 = x1;
+      x1 = v;
+      y2 = y1;
+      y1 = y;
+      v = y;
+      energy += y * y;
+    }
+    const double n = std::sqrt(energy);
+    const double factor = n > 0.0 && std::isfinite(n) ? 1.0 / n : 1.0;
+    for (double& v : h) v *= factor;
+    factors.push_back(factor);
+  }
+  return factors;
+}
+
+}  // namespace
+
 ScaledCascade scale_cascade(const std::vector<Biquad>& sections, Scaling scaling) {
-  ScaledCascade out{sections, std::vector<double>(sections.size(), 1.0), {}};
+  ScaledCascade out{sections, std::vector<double>(sections.size(), 1.0)};
   if (scaling == Scaling::None || sections.empty()) return out;
-  auto norm = [&](std::size_t count) {
-    return scaling == Scaling::Peak ? peak_gain(out.sections, count) : l2_norm(out.sections, count);
-  };
   // Each factor is found on the sections already scaled, so the norm of
   // section k's partial cascade is that of the scaled filter.
+  const std::vector<double> l2 = scaling == Scaling::L2 ? l2_factors(sections) : std::vector<double>{};
   double product = 1.0;
   for (std::size_t k = 0; k + 1 < sections.size(); ++k) {
-    const double n = norm(k + 1);
-    const double factor = n > 0.0 && std::isfinite(n) ? 1.0 / n : 1.0;
+    double factor = 1.0;
+    if (scaling == Scaling::L2) {
+      factor = l2[k];
+    } else {
+      const double n = peak_gain(out.sections, k + 1);
+      factor = n > 0.0 && std::isfinite(n) ? 1.0 / n : 1.0;
+    }
     for (double& b : out.sections[k].b) b *= factor;
     out.factors[k] = factor;
     product *= factor;
@@ -103,7 +156,13 @@ ScaledCascade scale_cascade(const std::vector<Biquad>& sections, Scaling scaling
   const double last = 1.0 / product;
   for (double& b : out.sections.back().b) b *= last;
   out.factors.back() = last;
-  for (std::size_t k = 0; k < sections.size(); ++k) out.norms.push_back(norm(k + 1));
+  // Gains beyond the range of double (no designer's, but a file may hold
+  // anything) cannot be spread: the cascade is kept as it is.
+  for (const Biquad& s : out.sections) {
+    for (const double b : s.b) {
+      if (!std::isfinite(b)) return {sections, std::vector<double>(sections.size(), 1.0)};
+    }
+  }
   return out;
 }
 

@@ -20,10 +20,6 @@ struct ScaledCascade {
   // The factor each section's numerator was multiplied by; their product
   // is 1, so the cascade's response is unchanged.
   std::vector<double> factors;
-  // The norm (of the scaling's kind) from the input to each section's
-  // output after scaling: 1 for all but the last, which carries the
-  // filter's own gain. Empty for Scaling::None.
-  std::vector<double> norms;
 };
 
 // Sections 1 .. K-1 are scaled so that the norm from the input to their

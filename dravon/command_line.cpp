@@ -254,10 +254,15 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
     d.input = sized->input;
     length_line =
         "Length: " + std::to_string(d.input.length) + " (the smallest that meets every band's target)";
-  } else if (const auto refusal =
-                 layout_refusal(d.input.length, d.input.bands, d.input.density, d.input.edges)) {
-    err << program.name << ": No design: " << refusal_reason(*refusal) << "\n";
-    return console::kStatusStopped;
+  } else {
+    // The design is pure: made once here, a refusal (a layout the length
+    // cannot take, values that overflow) is told before any file is
+    // written, where the dialogue would ask again.
+    const DesignResult trial = design(d.input);
+    if (!has_coefficients(trial.status)) {
+      err << program.name << ": No design: " << refusal_reason(trial.status) << "\n";
+      return console::kStatusStopped;
+    }
   }
 
   RunSettings settings;

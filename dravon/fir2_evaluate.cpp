@@ -6,7 +6,6 @@
 #include "dravon/fir2_evaluate.hpp"
 
 #include <cmath>
-#include <limits>
 
 namespace dravon::detail {
 
@@ -20,11 +19,9 @@ double interpolant_value(const Nodes& nodes, double xi) {
     den += c;
     num += c * nodes.y[j];
   }
-  if (den == 0.0) {
-    if (num == 0.0 || std::isnan(num)) return std::numeric_limits<double>::quiet_NaN();
-    const bool negative = std::signbit(num) != std::signbit(den);
-    return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-  }
+  // A denominator that cancels to zero needs no case of its own: the
+  // division gives the infinity of the signs of num and den (not a number
+  // for 0/0), which the search treats as an unbounded error.
   return num / den;
 }
 

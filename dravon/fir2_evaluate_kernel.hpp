@@ -23,9 +23,9 @@ struct Vec {
 };
 
 // One batch of Lanes abscissae. A lane that meets a node (a zero
-// difference) or whose denominator cancels to zero is done again by the
-// scalar code, which handles both; every other lane's sums are the scalar
-// sums, so its quotient is too.
+// difference) is done again by the scalar code, which returns the node's
+// ordinate; every other lane's sums are the scalar sums, so its quotient
+// is too (a cancelled denominator included: the same division).
 template <int Lanes>
 [[gnu::always_inline]] inline void batch(const Nodes& nodes, const double* xi, double* out) {
   using D = typename Vec<Lanes>::D;
@@ -42,7 +42,6 @@ template <int Lanes>
     den += c;
     num += c * nodes.y[j];
   }
-  hit |= (den == 0.0);
   const D q = num / den;
   for (int k = 0; k < Lanes; ++k) out[k] = hit[k] ? interpolant_value(nodes, xi[k]) : q[k];
 }

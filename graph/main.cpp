@@ -185,10 +185,25 @@ int filter_views(int argc, char** argv) {
     }
   }
 
-  const graph::ScreenSize size = screen_size(streams);
+  // Below a level plot, the lines of its misses (a few at most), taken
+  // from the plot's rows so that the screen keeps its size.
+  graph::ScreenSize size = screen_size(streams);
+  std::vector<std::string> notes;
+  if (set.views.front() == graph::View::Level) {
+    for (std::size_t i = 0; i < set.misses.size() && notes.size() < 3; ++i) {
+      if (set.misses[i]) {
+        notes.push_back(graph::fitted_title(
+            graph::miss_caption(set.names[i], *set.misses[i], set.names.size() > 1), size.cols));
+      }
+    }
+  }
+  size.rows -= static_cast<int32_t>(notes.size());
   const bool fits = graph::fits_a_plot(size);
   std::vector<std::string> lines;
-  if (fits) lines = graph::grid_lines(graph::views_screen(set, glyphs_for(streams), size));
+  if (fits) {
+    lines = graph::grid_lines(graph::views_screen(set, glyphs_for(streams), size));
+    lines.insert(lines.end() - 1, notes.begin(), notes.end());
+  }
   show_screen(streams, lines, fits, errors.empty() ? "; it is in " + svg_name : std::string());
   for (const std::string& e : errors) std::cerr << "GRAPH: " << e << '\n';
   std::cerr << std::flush;

@@ -59,29 +59,6 @@ void put_centred(ScreenGrid& grid, int32_t row, int32_t left, int32_t width, std
   put_text(grid, row, left + (width - len) / 2, text.substr(0, static_cast<std::size_t>(len)));
 }
 
-// A title or label wider than the screen loses whole words from its end,
-// and with them a parenthesis it would leave open ("order 5 (3 sections)"
-// keeps "order 5"), rather than ending in the middle of a word. Only a
-// single word wider than the screen is cut.
-std::string fitted_title(std::string_view title, int32_t width) {
-  const auto w = static_cast<std::size_t>(std::max(width, 0));
-  if (title.size() <= w) return std::string(title);
-  std::string_view cut = title.substr(0, w);
-  if (title[w] != ' ') {
-    const std::size_t blank = cut.rfind(' ');
-    if (blank != std::string_view::npos) cut = cut.substr(0, blank);
-  }
-  const std::size_t open = cut.rfind('(');
-  if (open != std::string_view::npos && open > 0 && cut.find(')', open) == std::string_view::npos) {
-    cut = cut.substr(0, open);
-  }
-  while (!cut.empty() && (cut.back() == ' ' || cut.back() == ',' || cut.back() == ':' || cut.back() == ';')) {
-    cut.remove_suffix(1);
-  }
-  if (cut.empty()) return std::string(title.substr(0, w));
-  return std::string(cut);
-}
-
 void set(ScreenGrid& grid, int32_t row, int32_t col, char32_t c) {
   grid[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = c;
 }
@@ -289,6 +266,29 @@ void draw_curve_braille(ScreenGrid& grid, const Layout& l, std::span<const float
 }
 
 }  // namespace
+
+// A title or label wider than the screen loses whole words from its end,
+// and with them a parenthesis it would leave open ("order 5 (3 sections)"
+// keeps "order 5"), rather than ending in the middle of a word. Only a
+// single word wider than the screen is cut.
+std::string fitted_title(std::string_view title, int32_t width) {
+  const auto w = static_cast<std::size_t>(std::max(width, 0));
+  if (title.size() <= w) return std::string(title);
+  std::string_view cut = title.substr(0, w);
+  if (title[w] != ' ') {
+    const std::size_t blank = cut.rfind(' ');
+    if (blank != std::string_view::npos) cut = cut.substr(0, blank);
+  }
+  const std::size_t open = cut.rfind('(');
+  if (open != std::string_view::npos && open > 0 && cut.find(')', open) == std::string_view::npos) {
+    cut = cut.substr(0, open);
+  }
+  while (!cut.empty() && (cut.back() == ' ' || cut.back() == ',' || cut.back() == ':' || cut.back() == ';')) {
+    cut.remove_suffix(1);
+  }
+  if (cut.empty()) return std::string(title.substr(0, w));
+  return std::string(cut);
+}
 
 bool fits_a_plot(ScreenSize size) {
   return size.cols >= kMinimumScreen.cols && size.rows >= kMinimumScreen.rows;

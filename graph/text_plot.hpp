@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "graph/plot_axes.hpp"
@@ -104,6 +105,11 @@ int32_t plot_row_of_value(double v, const Axis& y);
 // The curve's values lie evenly over plot.x, the first at x.lo.
 ScreenGrid render_screen(const PlotDescription& plot, std::span<const float> values, Glyphs glyphs,
                          ScreenSize size = kStandardScreen);
+
+// A title, label or note at most `width` characters wide: one wider loses
+// whole words from its end (and a parenthesis they would leave open);
+// only a single word wider than that is cut.
+std::string fitted_title(std::string_view title, int32_t width);
 
 // The grid as screen lines in UTF-8, trailing blanks removed.
 std::vector<std::string> grid_lines(const ScreenGrid& grid);

@@ -23,11 +23,27 @@ std::vector<float> as_floats(const std::vector<double>& v) {
   return f;
 }
 
-ScreenGrid curves_screen(const Curves& c, Glyphs glyphs, ScreenSize size) {
+// In plain mode the title's file names carry their curves' characters
+// ("a.sos *, b.sos +: level in dB").
+PlotDescription marked_title(const ViewSet& set, PlotDescription plot, Glyphs glyphs) {
+  if (glyphs != Glyphs::Ascii || set.names.size() < 2) return plot;
+  std::string names;
+  std::string marked;
+  for (std::size_t i = 0; i < set.names.size(); ++i) {
+    names += (i == 0 ? "" : ", ") + set.names[i];
+    marked +=
+        (i == 0 ? "" : ", ") + set.names[i] + " " + static_cast<char>(kFileMarks[i % std::size(kFileMarks)]);
+  }
+  if (plot.title.compare(0, names.size(), names) == 0) plot.title = marked + plot.title.substr(names.size());
+  return plot;
+}
+
+ScreenGrid curves_screen(const ViewSet& set, const Curves& c, Glyphs glyphs, ScreenSize size) {
   const Layout l = screen_layout(size);
-  ScreenGrid grid = render_screen(c.plot, as_floats(c.y.front()), glyphs, size);
+  const PlotDescription plot = marked_title(set, c.plot, glyphs);
+  ScreenGrid grid = render_screen(plot, as_floats(c.y.front()), glyphs, size);
   for (std::size_t i = 1; i < c.y.size(); ++i) {
-    const ScreenGrid other = render_screen(c.plot, as_floats(c.y[i]), glyphs, size);
+    const ScreenGrid other = render_screen(plot, as_floats(c.y[i]), glyphs, size);
     for (std::size_t r = 0; r < grid.size(); ++r) {
       for (std::size_t col = 0; col < grid[r].size(); ++col) {
         if (!in_plot_area(l, r, col) || other[r][col] == U' ') continue;
@@ -93,7 +109,7 @@ ScreenGrid pole_zero_screen(const ViewSet& set, Glyphs glyphs, ScreenSize size) 
 
 ScreenGrid views_screen(const ViewSet& set, Glyphs glyphs, ScreenSize size) {
   if (set.views.front() == View::PoleZero) return pole_zero_screen(set, glyphs, size);
-  return curves_screen(set.curves.front(), glyphs, size);
+  return curves_screen(set, set.curves.front(), glyphs, size);
 }
 
 }  // namespace graph

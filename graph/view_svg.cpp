@@ -28,6 +28,18 @@ std::string rounded(double v, int digits) {
   return std::string(buf.data(), r.ptr);
 }
 
+// A magnification to two significant digits, written out in full
+// ("170", "2.5", "3e+09" only beyond a billion).
+std::string magnification(double m) {
+  if (!(m < 1e9)) return rounded(m, 2);
+  const double step = std::pow(10.0, std::floor(std::log10(m)) - 1.0);
+  const double r = std::round(m / step) * step;
+  std::array<char, 64> buf{};
+  const auto end =
+      std::to_chars(buf.data(), buf.data() + buf.size(), r, std::chars_format::fixed, r >= 10.0 ? 0 : 1);
+  return std::string(buf.data(), end.ptr);
+}
+
 std::string fixed7(double v) {
   std::array<char, 64> buf{};
   const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed, 7);
@@ -190,7 +202,19 @@ void curve_panel(std::string& out, const ViewSet& set, const Curves& c, double& 
   const double scale = set.fs > 0.0 ? set.fs : 1.0;
   const bool level = c.view == View::Level;
   if (level) {
-    for (const auto& mask : set.masks) mask_regions(out, mask, c.plot, scale);
+    // Each different mask once: files of one specification share theirs.
+    for (std::size_t i = 0; i < set.masks.size(); ++i) {
+      const auto same = [&](const std::vector<MaskBand>& other) {
+        return std::equal(other.begin(), other.end(), set.masks[i].begin(), set.masks[i].end(),
+                          [](const MaskBand& a, const MaskBand& b) {
+                            return a.lo == b.lo && a.hi == b.hi && a.stopband == b.stopband &&
+                                   a.bound_db == b.bound_db;
+                          });
+      };
+      if (std::none_of(set.masks.begin(), set.masks.begin() + static_cast<std::ptrdiff_t>(i), same)) {
+        mask_regions(out, set.masks[i], c.plot, scale);
+      }
+    }
   }
   const std::size_t files = c.y.size();
   const bool stems = (c.view == View::Impulse || c.view == View::Step) && files == 1 && c.x.size() <= 512;
@@ -481,7 +505,7 @@ void pole_zero_panel(std::string& out, const ViewSet& set, double& height, int32
     markers(out, groups, *lens, radius);
     out += "</g>\n";
     text(out, lens->left + kInsetSize / 2, lens->top + kInsetSize + 16.0, "xlabel",
-         "near z = " + std::string(c > 0 ? "1" : "-1") + ", magnified " + rounded(radius / lens->half, 2) +
+         "near z = " + std::string(c > 0 ? "1" : "-1") + ", magnified " + magnification(radius / lens->half) +
              " times");
   }
 

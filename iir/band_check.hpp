@@ -75,7 +75,7 @@ struct BandCheck {
 struct BandCheckTolerances {
   // How far below the true maximum the largest passband gain may be
   // found: 1e-7 dB keeps seven digits of the overall gain.
-  double peak_db = 1e-4;
+  double peak_db = 1e-7;
   // The same for the worst point of each band.
   double band_db = 1e-4;
   // When set, the search of a band that meets its limit stops as soon as

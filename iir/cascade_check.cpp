@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
+#include <cctype>
 #include <cmath>
-#include <complex>
 #include <cstdint>
 #include <cstdlib>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -15,411 +15,177 @@ namespace iir {
 
 namespace {
 
-using Interval = std::pair<double, double>;
-using cplx = std::complex<double>;
+BandEdges edges_of(const Request& r) { return {r.wp, r.ws, r.wp1, r.wp2, r.ws1, r.ws2}; }
 
-// z^-1 at the angle theta, as every evaluation of the cascade takes it.
-cplx inverse_z(double theta) { return std::polar(1.0, -theta); }
+__extension__ typedef __int128 Wide;
 
-// The numerator and denominator of one section at z^-1 = zi, by Horner.
-// The exact and the fast evaluation below share this arithmetic, so that
-// both see the same two complex numbers.
-cplx numerator_at(const Biquad& s, cplx zi) { return s.b[0] + zi * (s.b[1] + zi * s.b[2]); }
-cplx denominator_at(const Biquad& s, cplx zi) { return s.a[0] + zi * (s.a[1] + zi * s.a[2]); }
-
-// log10 |H(z)| of the cascade at z^-1 = zi: the value every verdict and
-// printed number rests on. The magnitude is multiplied up section by
-// section with its power of two split off after each one, so that a
-// cascade of very small or very large gain stays in range without a
-// logarithm per section.
-double log10_gain(const std::vector<Biquad>& sections, cplx zi) {
-  double mantissa = 1.0;
-  long exponent = 0;
-  for (const Biquad& s : sections) {
-    int e = 0;
-    mantissa = std::frexp(mantissa * (std::abs(numerator_at(s, zi)) / std::abs(denominator_at(s, zi))), &e);
-    exponent += e;
-  }
-  return std::log10(mantissa) + static_cast<double>(exponent) * std::log10(2.0);
-}
-
-// |c0 + zi (c1 + zi c2)|^2 with the products and sums of the complex
-// Horner steps above written out, operand for operand, without the
-// library's checks for infinities: at the same zi, the same real and
-// imaginary parts for finite values.
-double squared_magnitude(const std::array<double, 3>& c, double zr, double zm) {
-  const double wr = c[1] + zr * c[2], wm = zm * c[2];                    // c1 + zi c2
-  const double re = c[0] + (zr * wr - zm * wm), im = zr * wm + zm * wr;  // c0 + zi w
-  return re * re + im * im;
-}
-
-// A fast estimate of log10_gain and a bound on its distance from it.
-struct Estimate {
-  double value = 0.0;
-  double error = 0.0;
-  bool valid = false;  // false: no bound, only the exact value decides
-};
-
-// Squared magnitudes of a section's numerator and denominator are taken
-// only inside this range, where their rounding is relative.
-constexpr double kSmallestNorm = 0x1p-400, kLargestNorm = 0x1p400;
-// The running products are rescaled once they leave this range, so that a
-// factor from the range above keeps them normal.
-constexpr double kSmallestProduct = 0x1p-500, kLargestProduct = 0x1p500;
-
-// log10_gain from the same numerators and denominators, with |.|^2 in
-// place of |.| (no hypot), one product each for the numerators and the
-// denominators rescaled only when it grows large, and a single logarithm.
-//
-// The error bound, with u = 2^-53: log10_gain rounds each section's two
-// hypot calls (within 1 ulp each), its division and its product, about
-// 6u of relative error per section; here each |.|^2 costs 3u and each
-// product u, 4u per section on |H| after the square root. The logarithms
-// (within 2 ulp) and the exponent terms add a few u of the value's size.
-// The bound below is about twice their sum.
-Estimate fast_log10_gain(const std::vector<Biquad>& sections, cplx zi) {
-  double num = 1.0, den = 1.0;
-  long exponent = 0;  // of 2, in num/den
-  for (const Biquad& s : sections) {
-    const double nn = squared_magnitude(s.b, zi.real(), zi.imag());
-    const double dd = squared_magnitude(s.a, zi.real(), zi.imag());
-    if (!(nn >= kSmallestNorm && nn <= kLargestNorm && dd >= kSmallestNorm && dd <= kLargestNorm)) return {};
-    num *= nn;
-    den *= dd;
-    if (!(num >= kSmallestProduct && num <= kLargestProduct)) {
-      int e = 0;
-      num = std::frexp(num, &e);
-      exponent += e;
-    }
-    if (!(den >= kSmallestProduct && den <= kLargestProduct)) {
-      int e = 0;
-      den = std::frexp(den, &e);
-      exponent -= e;
-    }
-  }
+// A printed coefficient as the exact decimal m 10^e.
+struct Decimal {
+  int64_t m = 0;
   int e = 0;
-  const double mantissa = std::frexp(num / den, &e);
-  exponent += e;
-  const double value = 0.5 * (std::log10(mantissa) + static_cast<double>(exponent) * std::log10(2.0));
-  constexpr double u = 0x1p-53;
-  const double error = u * (16.0 * static_cast<double>(sections.size()) + 16.0 * std::abs(value) + 32.0);
-  return {value, error, true};
-}
-
-// |H|^2 at every grid point of an interval as mantissa * 2^exponent,
-// section by section across the points, at the grid's z^-1 from its
-// rotation (within kGridRotationError of the exact one). The quotient of
-// the numerators' and denominators' products is rescaled after every four
-// sections; each product stays normal, since each |p|^2 lies between
-// 2^-180 and 2^200: |p| <= S on the unit circle, S^2 is at most 2^200,
-// and a valid point has S^2/|p|^2 below 2^60 with S^2 at least 2^-120.
-//
-// Its error against Q, |H|^2 in exact arithmetic at the exact z^-1: a
-// polynomial p = c0 + c1 w + c2 w^2 with S = |c0| + |c1| + |c2| moves by
-// at most (|c1| + 2|c2|) delta <= 2 S delta for z^-1 off by delta, and
-// its Horner steps by a few u S, so |p| is within (2 delta + 8u) S/|p|
-// of the exact one relatively, and |p|^2 within twice that. Together
-// with 3u for each |.|^2 and u for each product the bound below is
-// conservative by a factor of two at least; it takes the sum of S/|p|
-// over the 2n polynomials as 2n times the largest, which needs neither a
-// division nor a square root per polynomial. The exact log10_gain is
-// subject to the same Horner rounding, which the bound covers as well.
-struct SquaredGain {
-  double mantissa = 0.0;  // in [0.5, 1) when valid
-  long exponent = 0;
-  double rho = 0.0;  // bound on the relative error of the estimate and of the exact value's |H|^2
-  bool valid = false;
 };
 
-// Largest distance of the grid's rotated z^-1 from polar(1, -theta_k):
-// each of the 31 rotations after an exact start rounds within 4u and
-// carries the rotation factor's own rounding, 2u, and the angle theta_k
-// itself is rounded; 512u bounds their sum with room.
-constexpr int kRotationRun = 32;
-constexpr double kGridRotationError = 512.0 * 0x1p-53;
-// Error terms beyond this relative size leave the estimate undecided.
-constexpr double kLargestConditioning = 1e-3;
-
-// frexp of a positive normal number from its bits, which the loop above
-// can run in vector lanes; anything else gives a mantissa outside
-// [0.5, 1), which the caller rejects, or NaN.
-std::pair<double, long> split(double x) {
-  const auto bits = std::bit_cast<std::uint64_t>(x);
-  const auto biased = static_cast<long>((bits >> 52) & 0x7ff);
-  const double mantissa =
-      std::bit_cast<double>((bits & ~(std::uint64_t{0x7ff} << 52)) | (std::uint64_t{1022} << 52));
-  if (biased == 0 || biased == 0x7ff || x < 0.0) return {x, 0};
-  return {mantissa, biased - 1022};
+// "-.1999841E+01", ".0000000E+00", "1.25": sign, up to 9 digits with at
+// most one point, an optional exponent; nothing for anything else.
+std::optional<Decimal> parse_decimal(const std::string& text) {
+  std::size_t i = text.find_first_not_of(' ');
+  if (i == std::string::npos) return std::nullopt;
+  bool negative = false;
+  if (text[i] == '+' || text[i] == '-') negative = text[i++] == '-';
+  Decimal d;
+  int digits = 0, after_point = 0;
+  bool point = false;
+  for (; i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.'); ++i) {
+    if (text[i] == '.') {
+      if (point) return std::nullopt;
+      point = true;
+      continue;
+    }
+    // The report prints 7 digits; more than 9 is not one of its fields.
+    if (++digits > 9) return std::nullopt;
+    d.m = d.m * 10 + (text[i] - '0');
+    if (point) ++after_point;
+  }
+  if (digits == 0) return std::nullopt;
+  int exponent = 0;
+  if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+    ++i;
+    bool minus = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) minus = text[i++] == '-';
+    int count = 0;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i, ++count) {
+      exponent = exponent * 10 + (text[i] - '0');
+      if (exponent > 100000) return std::nullopt;
+    }
+    if (count == 0) return std::nullopt;
+    if (minus) exponent = -exponent;
+  }
+  if (text.find_first_not_of(' ', i) != std::string::npos) return std::nullopt;
+  d.e = exponent - after_point;
+  if (negative) d.m = -d.m;
+  if (d.m == 0) d.e = 0;
+  return d;
 }
 
-std::vector<SquaredGain> squared_gains(const std::vector<Biquad>& sections, const CheckGrid::Interval& grid) {
-  constexpr std::size_t kBlock = 4;
-  const std::size_t count = grid.re.size();
-  const double* zr = grid.re.data();
-  const double* zm = grid.im.data();
-  const auto abs_sum = [](const std::array<double, 3>& c) {
-    return std::abs(c[0]) + std::abs(c[1]) + std::abs(c[2]);
-  };
-  for (const Biquad& s : sections) {
-    for (const double sum : {abs_sum(s.b), abs_sum(s.a)})
-      if (!(sum * sum >= 0x1p-120 && sum * sum <= 0x1p200)) return std::vector<SquaredGain>(count);
-  }
-  // closest: the smallest |p|^2/S^2 over the polynomials so far.
-  std::vector<double> ratio(count, 1.0), closest(count, 1.0);
-  std::vector<long> exponent(count, 0);
-  for (std::size_t first = 0; first < sections.size(); first += kBlock) {
-    std::vector<double> den(count, 1.0);
-    for (std::size_t i = first; i < std::min(first + kBlock, sections.size()); ++i) {
-      const std::array<double, 3> b = sections[i].b, a = sections[i].a;
-      const double inverse_b = 1.0 / (abs_sum(b) * abs_sum(b)), inverse_a = 1.0 / (abs_sum(a) * abs_sum(a));
-      for (std::size_t k = 0; k < count; ++k) {
-        const double nn = squared_magnitude(b, zr[k], zm[k]), dd = squared_magnitude(a, zr[k], zm[k]);
-        ratio[k] *= nn;
-        den[k] *= dd;
-        const double sn = nn * inverse_b, sd = dd * inverse_a, least = sn < sd ? sn : sd;
-        closest[k] = least < closest[k] ? least : closest[k];
-      }
-    }
-    for (std::size_t k = 0; k < count; ++k) {
-      const auto [mantissa, e] = split(ratio[k] / den[k]);
-      ratio[k] = mantissa;
-      exponent[k] += e;
+// The sign of a sum of up to three decimals with |m| < 10^9, exactly.
+// Where their exponents, in descending order, have a gap of more than 12,
+// the terms above it decide unless they cancel: a nonzero sum of them is
+// at least 10^13 units of the largest term below, more than the whole sum
+// below (under 3 10^9 of those units). Without such a gap the exponents
+// span at most 24, and the terms scaled to the lowest one stay below
+// 10^33, well inside 128 bits.
+int sign_of_sum(std::vector<Decimal> terms) {
+  std::erase_if(terms, [](const Decimal& t) { return t.m == 0; });
+  if (terms.empty()) return 0;
+  std::sort(terms.begin(), terms.end(), [](const Decimal& a, const Decimal& b) { return a.e > b.e; });
+  for (std::size_t k = 1; k < terms.size(); ++k) {
+    if (terms[k - 1].e - terms[k].e > 12) {
+      const int high = sign_of_sum(std::vector<Decimal>(terms.begin(), terms.begin() + k));
+      return high != 0 ? high : sign_of_sum(std::vector<Decimal>(terms.begin() + k, terms.end()));
     }
   }
-  // A NaN anywhere ends in the ratio, which then fails the test of its
-  // mantissa; a zero |p| makes the error bound infinite.
-  constexpr double u = 0x1p-53;
-  const double rounding = (16.0 * static_cast<double>(sections.size()) + 16.0) * u;
-  std::vector<SquaredGain> out(count);
-  for (std::size_t k = 0; k < count; ++k) {
-    const double moved = 8.0 * (2.0 * kGridRotationError + 8.0 * u) * 2.0 *
-                         static_cast<double>(sections.size()) / std::sqrt(closest[k]);
-    // moved <= 1e-3 bounds each S^2/|p|^2 by about 2^58.
-    out[k] = {ratio[k], exponent[k], rounding + moved,
-              ratio[k] >= 0.5 && ratio[k] < 1.0 && moved <= kLargestConditioning};
+  const int lowest = terms.back().e;
+  Wide sum = 0;
+  for (const Decimal& t : terms) {
+    Wide v = t.m;
+    for (int k = lowest; k < t.e; ++k) v *= 10;
+    sum += v;
   }
-  return out;
+  return sum > 0 ? 1 : sum < 0 ? -1 : 0;
 }
 
-// The grid points that may hold the first largest exact value: those not
-// shown below the largest estimate by more than the errors of both sides.
-//
-// Each estimate r_k is within rho_k of Q_k relatively, and so is the
-// |H|^2 the exact log10_gain starts from; that one's own rounding
-// (hypot, quotients, products, logarithm) stays within
-// eta = (8n + 4|g| + 12)u of its log10 / 2 for any point within a factor
-// 4 of the best estimate; points further below cannot compete. A point
-// with r_k (1 + 2 rho_k) < r_best (1 - 2 rho_best) (1 - 10 eta - 8u)
-// lies below the best one's exact value.
-std::vector<int> candidates(const std::vector<SquaredGain>& gains, std::size_t sections) {
-  std::vector<int> out;
-  int best = -1;
-  for (std::size_t k = 0; k < gains.size(); ++k) {
-    const SquaredGain& g = gains[k];
-    if (!g.valid) continue;
-    if (best < 0 || g.exponent > gains[best].exponent ||
-        (g.exponent == gains[best].exponent && g.mantissa > gains[best].mantissa))
-      best = static_cast<int>(k);
-  }
-  if (best < 0) {
-    for (std::size_t k = 0; k < gains.size(); ++k) out.push_back(static_cast<int>(k));
-    return out;
-  }
-  constexpr double u = 0x1p-53;
-  const double n = static_cast<double>(sections);
-  const SquaredGain& top = gains[best];
-  const double log10_top = 0.5 * std::abs((static_cast<double>(top.exponent) + 1.0) * std::log10(2.0));
-  const double eta = (8.0 * n + 4.0 * (log10_top + 1.0) + 12.0) * u;
-  const double threshold = top.mantissa * (1.0 - 2.0 * top.rho) * (1.0 - (10.0 * eta + 8.0 * u));
-  for (std::size_t k = 0; k < gains.size(); ++k) {
-    const SquaredGain& g = gains[k];
-    if (g.valid) {
-      const long shift = g.exponent - top.exponent;
-      // Scaled by 1, 1/2 or 1/4: exact.
-      if (shift < -2 || g.mantissa *
-                                (shift == 0    ? 1.0
-                                 : shift == -1 ? 0.5
-                                               : 0.25) *
-                                (1.0 + 2.0 * g.rho) <
-                            threshold)
-        continue;
-    }
-    out.push_back(static_cast<int>(k));
-  }
-  return out;
-}
-
-// A point of the search: its estimate, and its exact value
-// once a decision has needed it.
-class Probe {
- public:
-  Probe(const std::vector<Biquad>& sections, cplx zi)
-      : sections_(&sections), zi_(zi), estimate_(fast_log10_gain(sections, zi)) {}
-  double exact() {
-    if (!exact_known_) {
-      exact_ = log10_gain(*sections_, zi_);
-      exact_known_ = true;
-    }
-    return exact_;
-  }
-  const Estimate& estimate() const { return estimate_; }
-
- private:
-  const std::vector<Biquad>* sections_;
-  cplx zi_;
-  Estimate estimate_;
-  double exact_ = 0.0;
-  bool exact_known_ = false;
-};
-
-// p > q on the exact values. Where the estimates and their bounds already
-// separate the two, the exact values lie on the same sides.
-bool greater(Probe& p, Probe& q) {
-  const Estimate &a = p.estimate(), &b = q.estimate();
-  if (a.valid && b.valid) {
-    if (a.value - a.error > b.value + b.error) return true;
-    if (a.value + a.error < b.value - b.error) return false;
-  }
-  return p.exact() > q.exact();
-}
-
-// Grid points per passband interval before the peak is refined.
-constexpr int kGridIntervals = 2048;
+Decimal negated(Decimal d) { return {-d.m, d.e}; }
+Decimal magnitude(Decimal d) { return {std::llabs(d.m), d.e}; }
 
 }  // namespace
 
-CheckGrid check_grid(FilterType type, const Request& request) {
-  CheckGrid grid;
-  const double to_angle = 2.0 * std::numbers::pi / request.fs;
-  const double half = request.fs / 2.0;
-  std::vector<Interval> rad;
-  switch (type) {
-    case FilterType::kLowpass: rad = {{0.0, request.wp}}; break;
-    case FilterType::kHighpass: rad = {{request.wp, half}}; break;
-    case FilterType::kBandpass: rad = {{request.wp1, request.wp2}}; break;
-    case FilterType::kBandstop: rad = {{0.0, request.wp1}, {request.wp2, half}}; break;
-    default: unknown_filter_type(type);
+PrintedStability printed_stability(const SectionFields& fields, bool first_order) {
+  const std::optional<Decimal> b0 = parse_decimal(fields[3]), b1 = parse_decimal(fields[4]),
+                               b2 = parse_decimal(fields[5]);
+  if (!b0 || !b1 || !b2) return {PrintedPoles::Unreadable};
+  if (first_order || b2->m == 0) {
+    // B0 + B1 z: the pole -B0/B1.
+    if (b1->m == 0) return {PrintedPoles::Outside};
+    const int s = sign_of_sum({magnitude(*b1), negated(magnitude(*b0))});
+    if (s > 0) return {PrintedPoles::Inside};
+    if (s < 0) return {PrintedPoles::Outside};
+    // |B0| = |B1|: z = 1 when B0 = -B1, else z = -1.
+    return {PrintedPoles::OnCircle, sign_of_sum({*b0, *b1}) == 0 ? 0.0 : std::numbers::pi};
   }
-  for (const auto& [lo, hi] : rad) {
-    CheckGrid::Interval g;
-    g.lo = lo * to_angle;
-    g.hi = hi * to_angle;
-    const double step = (g.hi - g.lo) / kGridIntervals;
-    // Runs of rotations by z^-1 of one step, each from an exact start.
-    const cplx turn = inverse_z(step);
-    cplx zi;
-    for (int k = 0; k <= kGridIntervals; ++k) {
-      if (k % kRotationRun == 0) {
-        zi = inverse_z(g.lo + step * k);
-      } else {
-        zi = {zi.real() * turn.real() - zi.imag() * turn.imag(),
-              zi.real() * turn.imag() + zi.imag() * turn.real()};
-      }
-      g.re.push_back(zi.real());
-      g.im.push_back(zi.imag());
-    }
-    grid.intervals.push_back(std::move(g));
-  }
-  return grid;
+  // B2 z^2 + B1 z + B0 with B2 > 0 has both roots inside exactly when it is
+  // positive at z = 1 and z = -1 and |B0| < B2. A negative one of these
+  // puts a root outside; otherwise a zero one puts a root on the circle.
+  Decimal a = *b2, b = *b1, c = *b0;
+  if (a.m < 0) a = negated(a), b = negated(b), c = negated(c);
+  const int at_one = sign_of_sum({a, b, c}), at_minus_one = sign_of_sum({a, negated(b), c});
+  const int product = sign_of_sum({a, negated(magnitude(c))});
+  if (at_one > 0 && at_minus_one > 0 && product > 0) return {PrintedPoles::Inside};
+  if (at_one < 0 || at_minus_one < 0 || product < 0) return {PrintedPoles::Outside};
+  if (at_one == 0) return {PrintedPoles::OnCircle, 0.0};
+  if (at_minus_one == 0) return {PrintedPoles::OnCircle, std::numbers::pi};
+  // |B0| = B2 and positive at +-1. B0 = -B2 makes real roots r and -1/r,
+  // one outside; B0 = B2 a conjugate pair on the circle at cos = -B1/(2 B2).
+  if (c.m < 0) return {PrintedPoles::Outside};
+  const double cosine =
+      -std::strtod(fields[4].c_str(), nullptr) / (2.0 * std::strtod(fields[5].c_str(), nullptr));
+  return {PrintedPoles::OnCircle, std::acos(std::clamp(cosine, -1.0, 1.0))};
 }
-
-namespace {
-
-// The largest log10 gain over the grid's intervals: the best grid point,
-// then golden-section refinement between its neighbours. Every comparison
-// and every returned value is the one the exact evaluation alone would
-// give; the estimates only spare the exact evaluation of points whose
-// comparisons they already decide.
-double log10_peak(const std::vector<Biquad>& sections, const CheckGrid& grid) {
-  double best = -INFINITY;
-  for (const CheckGrid::Interval& interval : grid.intervals) {
-    const double lo = interval.lo, hi = interval.hi;
-    const double step = (hi - lo) / kGridIntervals;
-
-    // The first grid point of the largest exact value, in grid order.
-    int at = 0;
-    double top = -INFINITY;
-    for (const int k : candidates(squared_gains(sections, interval), sections.size())) {
-      const double g = log10_gain(sections, inverse_z(lo + step * k));
-      if (g > top) {
-        top = g;
-        at = k;
-      }
-    }
-
-    double a = lo + step * std::max(at - 1, 0), b = lo + step * std::min(at + 1, kGridIntervals);
-    const double r = (std::sqrt(5.0) - 1.0) / 2.0;
-    double c = b - r * (b - a), d = a + r * (b - a);
-    const auto probe = [&](double theta) { return Probe(sections, inverse_z(theta)); };
-    Probe pc = probe(c), pd = probe(d);
-    for (int i = 0; i < 60; ++i) {
-      if (greater(pc, pd)) {
-        b = d;
-        d = c;
-        pd = pc;
-        c = b - r * (b - a);
-        pc = probe(c);
-      } else {
-        a = c;
-        c = d;
-        pc = pd;
-        d = a + r * (b - a);
-        pd = probe(d);
-      }
-    }
-    best = std::max({best, top, pc.exact(), pd.exact()});
-  }
-  return best;
-}
-
-struct Edges {
-  std::vector<float> pass, stop;  // rad/s, ascending
-};
-
-Edges edges_of(FilterType type, const Request& r) {
-  switch (type) {
-    case FilterType::kLowpass:
-    case FilterType::kHighpass: return {{r.wp}, {r.ws}};
-    case FilterType::kBandpass:
-    case FilterType::kBandstop: return {{r.wp1, r.wp2}, {r.ws1, r.ws2}};
-  }
-  unknown_filter_type(type);
-}
-
-}  // namespace
 
 bool CascadeCheck::meets() const {
-  if (!unstable.empty() || !std::isfinite(log10_peak)) return false;
+  if (!unstable.empty() || !std::isfinite(log10_peak) || !inside.empty()) return false;
   return std::none_of(edges.begin(), edges.end(), [](const EdgeAttenuation& e) { return e.missed; });
 }
 
-CascadeCheck check_cascade(const std::vector<Biquad>& sections, FilterType type, const Request& request) {
-  return check_cascade(sections, check_grid(type, request), type, request);
-}
+CascadeCheck check_cascade(const std::vector<Biquad>& sections, FilterType type, const Request& request,
+                           bool verdict_only) {
+  const std::vector<Band> bands = bands_of(type, edges_of(request), request.fs);
+  BandCheckTolerances tolerances;
+  tolerances.verdict_only = verdict_only;
+  const BandCheck b = check_bands(sections, bands, request.fs, request.as, request.ap, tolerances);
 
-CascadeCheck check_cascade(const std::vector<Biquad>& sections, const CheckGrid& grid, FilterType type,
-                           const Request& request) {
   CascadeCheck check;
-  for (std::size_t i = 0; i < sections.size(); ++i) {
-    const double modulus = largest_pole_modulus(sections[i]);
-    if (!(modulus < 1.0)) check.unstable.push_back({static_cast<int32_t>(i + 1), modulus});
-  }
+  for (const SectionPole& p : b.unstable) check.unstable.push_back({p.number, p.modulus});
+  check.log10_peak = b.log10_peak;
+  check.pole_on_circle_in_passband = b.log10_peak == INFINITY;
+  if (!std::isfinite(check.log10_peak) || b.bands.empty()) return check;
 
-  const double to_angle = 2.0 * std::numbers::pi / request.fs;
-  const Edges e = edges_of(type, request);
-  check.log10_peak = log10_peak(sections, grid);
-  if (!std::isfinite(check.log10_peak)) return check;
-
-  const auto attenuation = [&](float w) {
-    return 20.0 * (check.log10_peak - log10_gain(sections, inverse_z(w * to_angle)));
+  const auto miss_of = [&](const BandWorst& w) {
+    return w.band.passband ? w.attenuation - request.ap : request.as - w.attenuation;
   };
-  for (float w : e.pass) {
-    const double a = attenuation(w);
-    check.edges.push_back({true, w, a, !(a <= request.ap + kEdgeToleranceDb)});
+  for (const bool passband : {true, false}) {
+    for (const BandWorst& w : b.bands) {
+      if (w.band.passband != passband) continue;
+      const auto edge = [&](double at, double attenuation) {
+        const bool missed = passband ? !(attenuation <= request.ap + kEdgeToleranceDb)
+                                     : !(attenuation >= request.as - kEdgeToleranceDb);
+        check.edges.push_back({passband, static_cast<float>(at), attenuation, missed});
+      };
+      if (w.band.lo_is_edge) edge(w.band.lo, w.lo_attenuation);
+      if (w.band.hi_is_edge && !(w.band.lo_is_edge && w.band.hi == w.band.lo))
+        edge(w.band.hi, w.hi_attenuation);
+    }
   }
-  for (float w : e.stop) {
-    const double a = attenuation(w);
-    check.edges.push_back({false, w, a, !(a >= request.as - kEdgeToleranceDb)});
+  std::stable_sort(check.edges.begin(), check.edges.end(),
+                   [](const EdgeAttenuation& x, const EdgeAttenuation& y) {
+                     return x.passband != y.passband ? x.passband : x.edge < y.edge;
+                   });
+  for (const BandWorst& w : b.bands) {
+    if (!w.missed) continue;
+    const double miss = miss_of(w);
+    if (!check.missed || miss > miss_of(check.worst)) check.worst = w;
+    check.missed = true;
+    if (w.at_edge) continue;
+    // Told inside only when it is worse than the band's edges by more than
+    // the tolerance.
+    double edge_miss = -INFINITY;
+    if (w.band.lo_is_edge)
+      edge_miss = std::max(edge_miss,
+                           w.band.passband ? w.lo_attenuation - request.ap : request.as - w.lo_attenuation);
+    if (w.band.hi_is_edge)
+      edge_miss = std::max(edge_miss,
+                           w.band.passband ? w.hi_attenuation - request.ap : request.as - w.hi_attenuation);
+    if (miss > edge_miss + kEdgeToleranceDb)
+      check.inside.push_back({w.band.passband, w.frequency, w.attenuation});
   }
   return check;
 }
@@ -448,6 +214,31 @@ std::vector<Biquad> printed_sections(const AnalogueFilter& reported,
     out.push_back(q);
   }
   return out;
+}
+
+CascadeCheck check_printed(const AnalogueFilter& reported, const std::vector<SectionFields>& fields,
+                           FilterType type, const Request& request, bool verdict_only) {
+  const std::vector<Biquad> sections = printed_sections(reported, fields);
+  CascadeCheck check = check_cascade(sections, type, request, verdict_only);
+  // The decimals decide the stability, not the doubles nearest to them.
+  check.unstable.clear();
+  const double to_angle = 2.0 * std::numbers::pi / request.fs;
+  const std::vector<Band> bands = bands_of(type, edges_of(request), request.fs);
+  bool on_circle_in_passband = false;
+  for (int32_t i = 0; i < reported.nsec; ++i) {
+    const PrintedStability s = printed_stability(fields[i], reported.sections[i].b2 == 0.0f);
+    if (s.poles == PrintedPoles::Inside) continue;
+    const double modulus = largest_pole_modulus(sections[i]);
+    check.unstable.push_back({i + 1, s.poles == PrintedPoles::OnCircle ? 1.0
+                                     : std::isnan(modulus)             ? INFINITY
+                                                                       : std::max(modulus, 1.0)});
+    if (s.poles != PrintedPoles::OnCircle) continue;
+    for (const Band& b : bands)
+      if (b.passband && s.angle >= b.lo * to_angle && s.angle <= b.hi * to_angle)
+        on_circle_in_passband = true;
+  }
+  check.pole_on_circle_in_passband = check.pole_on_circle_in_passband || on_circle_in_passband;
+  return check;
 }
 
 }  // namespace iir

@@ -1,6 +1,7 @@
 // The check of a cascade of second-order sections against the
 // specification it was designed for: the poles of every section, and the
-// attenuation at every band edge relative to the largest passband gain.
+// attenuation over every passband and stopband relative to the largest
+// passband gain, at the edges and inside (iir/band_check.*).
 #pragma once
 
 #include <cstdint>
@@ -15,7 +16,7 @@
 namespace iir {
 
 // Margin in dB beyond AP or short of AS before an edge counts as missed.
-inline constexpr double kEdgeToleranceDb = 0.01;
+inline constexpr double kEdgeToleranceDb = kBandToleranceDb;
 
 struct UnstableSection {
   int32_t number = 0;    // 1-based, as in the report
@@ -29,32 +30,34 @@ struct EdgeAttenuation {
   bool missed = false;
 };
 
+// The worst point of a band that lies inside it, where it misses the
+// specification by more than the tolerance and by more than that beyond
+// the band's edges (a miss that the edges already show is told there).
+struct InsideMiss {
+  bool passband = false;
+  double frequency = 0.0;    // rad/s
+  double attenuation = 0.0;  // dB below the largest passband gain
+};
+
 struct CascadeCheck {
   std::vector<UnstableSection> unstable;
   std::vector<EdgeAttenuation> edges;  // passband edges first, then stopband edges, each ascending
+  std::vector<InsideMiss> inside;      // ascending
   double log10_peak = 0.0;             // log10 of the largest passband gain
+  // A pole exactly on the unit circle inside a passband (the peak is then
+  // infinite; for the printed sections, decided on their decimals).
+  bool pole_on_circle_in_passband = false;
+  // The worst miss of any band, for a one-line summary: the largest
+  // excess over AP or shortfall below AS, with where it lies.
+  bool missed = false;
+  BandWorst worst;
   bool meets() const;
 };
 
-// The points at which the passband of a request is searched for its
-// largest gain: each passband interval as angles, and z^-1 on its grid.
-// One grid serves every cascade checked against the same request.
-struct CheckGrid {
-  struct Interval {
-    double lo = 0.0, hi = 0.0;  // angles, radians
-    // z^-1 at each grid point, by rotation: for estimates only, the exact
-    // values take polar(1, -theta) afresh
-    std::vector<double> re, im;
-  };
-  std::vector<Interval> intervals;
-};
-
-CheckGrid check_grid(FilterType type, const Request& request);
-
-CascadeCheck check_cascade(const std::vector<Biquad>& sections, const CheckGrid& grid, FilterType type,
-                           const Request& request);
-// The same with a grid of its own.
-CascadeCheck check_cascade(const std::vector<Biquad>& sections, FilterType type, const Request& request);
+// The check of double-precision sections. `verdict_only` spares the search
+// of a band that meets (see BandCheckTolerances).
+CascadeCheck check_cascade(const std::vector<Biquad>& sections, FilterType type, const Request& request,
+                           bool verdict_only = false);
 
 // The reported sections with their coefficients as the report prints them
 // (7 significant digits), in powers of 1/z.
@@ -62,5 +65,22 @@ std::vector<Biquad> printed_sections(const AnalogueFilter& reported);
 // The same from the report's fields of those sections.
 std::vector<Biquad> printed_sections(const AnalogueFilter& reported,
                                      const std::vector<SectionFields>& fields);
+
+// The check of the printed sections, with their stability decided exactly
+// on the printed decimals: a denominator that vanishes at z = 1 or z = -1,
+// or whose roots have a product of modulus 1, has a pole on the circle
+// even where the nearest doubles would put it just inside.
+CascadeCheck check_printed(const AnalogueFilter& reported, const std::vector<SectionFields>& fields,
+                           FilterType type, const Request& request, bool verdict_only = false);
+
+// Where a printed denominator B0 + B1 z + B2 z^2 (B0 + B1 z when
+// first_order) has its poles, decided exactly on the decimals.
+enum class PrintedPoles { Inside, OnCircle, Outside, Unreadable };
+struct PrintedStability {
+  PrintedPoles poles = PrintedPoles::Inside;
+  // For a pole on the circle: its angle, 0 to pi (0 for z = 1).
+  double angle = 0.0;
+};
+PrintedStability printed_stability(const SectionFields& fields, bool first_order);
 
 }  // namespace iir

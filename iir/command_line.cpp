@@ -181,7 +181,7 @@ IirCommand read_iir_command(int argc, const char* const* argv, const IirExtras& 
   r.fs = single(c.fs, "--fs", t.fs, c.hz);
   r.as = console::single_value("--as", t.as);
   r.ap = console::single_value("--ap", t.ap);
-  check_request(c);
+  if (!extras.own_ranges) check_request(c);
   c.output = t.output;
   c.log = t.log;
   c.json = t.json;

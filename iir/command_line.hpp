@@ -47,6 +47,9 @@ struct IirCommand {
 struct IirExtras {
   std::function<void(CLI::App&)> add;
   std::function<void(const IirCommand&)> check;
+  // The program's ranges differ from tormesk's: the edges, FS, AS and AP
+  // are read but left to `check` to judge.
+  bool own_ranges = false;
 };
 
 // Reads and checks the shared options (and the extras): --type, --ws,

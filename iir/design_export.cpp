@@ -13,39 +13,66 @@
 
 namespace iir {
 
+namespace {
+
+bool all_finite(const ExactDesign& d) {
+  return std::all_of(d.sections.begin(), d.sections.end(), [](const Biquad& q) {
+    return std::all_of(q.b.begin(), q.b.end(), [](double v) { return std::isfinite(v); }) &&
+           std::all_of(q.a.begin(), q.a.end(), [](double v) { return std::isfinite(v); });
+  });
+}
+
+}  // namespace
+
 ExportedDesign export_and_check(console::Console& c, console::RecordFile& log, std::string_view program,
                                 int32_t ndes, FilterType type, const Request& request,
                                 const DesignOutcome& outcome, const PrototypeKind& prototype,
                                 const std::vector<SectionFields>& fields, const std::string& sos_file) {
-  const ExactDesign exact =
-      exact_design(type, request, outcome.n, prototype.exact(outcome.n, request.ap), outcome.filter);
+  // filter.sos keeps the reported order when its double-precision design
+  // of that order meets the specification over the whole bands, and
+  // otherwise takes the smallest higher order that does, up to the limit.
+  // Near the band limits the single-precision order formula can fall short
+  // of what the specification needs.
+  const auto design_of = [&](int32_t n) {
+    return exact_design(type, request, n, prototype.exact(n, request.ap), outcome.filter);
+  };
+  int32_t order = outcome.n;
+  ExactDesign exact = design_of(order);
+  bool finite = all_finite(exact);
+  CascadeCheck sos_check = check_cascade(exact.sections, type, request, true);
+  for (int32_t n = order + 1; !(finite && sos_check.meets()) && n <= kMaxOrder; ++n) {
+    ExactDesign higher = design_of(n);
+    if (!all_finite(higher)) continue;
+    CascadeCheck check = check_cascade(higher.sections, type, request, true);
+    order = n;
+    exact = std::move(higher);
+    finite = true;
+    sos_check = std::move(check);
+  }
 
   std::string reason = "its sections are not finite numbers";
   // No number that is not finite goes into the file.
-  const bool finite = std::all_of(exact.sections.begin(), exact.sections.end(), [](const Biquad& q) {
-    return std::all_of(q.b.begin(), q.b.end(), [](double v) { return std::isfinite(v); }) &&
-           std::all_of(q.a.begin(), q.a.end(), [](double v) { return std::isfinite(v); });
-  });
+  const SosHeader header{program, ndes, type, request, order, outcome.n};
   const bool written =
-      finite && console::write_whole_file(
-                    sos_file, sos_text({program, ndes, type, request, outcome.n}, exact.sections), reason);
+      finite && console::write_whole_file(sos_file, sos_text(header, exact.sections), reason);
   if (!written) c.file_error(sos_file, reason);
+  if (written && order != outcome.n)
+    c.notice(" filter.sos has order " + std::to_string(order) + "; the reported sections have order " +
+             std::to_string(outcome.n) + ".");
 
-  const CheckGrid grid = check_grid(type, request);
-  const CascadeCheck printed = check_cascade(printed_sections(outcome.filter, fields), grid, type, request);
-  const std::string gain = overall_gain_record(printed.log10_peak);
-  if (!gain.empty()) c.notice(gain);
-  // Whether filter.sos meets the specification is told only beside a
-  // warning: a sound design spares its check.
-  const bool warned = !printed.meets();
-  const bool sos_meets = warned && written && check_cascade(exact.sections, grid, type, request).meets();
-  const std::vector<std::string> warnings = warning_records(printed, request, sos_meets);
+  const CascadeCheck printed = check_printed(outcome.filter, fields, type, request, true);
+  c.notice(overall_gain_record(printed));
+  SosVerdict sos;
+  sos.checked = written;
+  sos.meets = sos_check.meets();
+  sos.check = sos_check;
+  const std::vector<std::string> warnings = warning_records(printed, request, sos);
   for (const std::string& record : warnings) {
     log.write(record);
     c.notice(record);
   }
   if (!warnings.empty()) log.write_list({});
-  return {type, request, outcome.n, exact, written, printed, warnings};
+  return {type, request, order, exact, written, printed, warnings};
 }
 
 }  // namespace iir

@@ -26,7 +26,7 @@ namespace iir {
 struct ExportedDesign {
   FilterType type = FilterType::kLowpass;
   Request request;
-  int32_t order = 0;
+  int32_t order = 0;                  // of filter.sos, which may exceed the reported one
   ExactDesign exact;                  // the sections of filter.sos
   bool written = false;               // filter.sos was written
   CascadeCheck printed;               // the check of the log's 7-digit sections

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "console/format.hpp"
 
@@ -34,13 +35,40 @@ std::string exponent_form_of_power(double x) {
 
 }  // namespace
 
-std::string overall_gain_record(double log10_peak) {
-  if (!std::isfinite(log10_peak)) return {};
-  return " Overall gain: " + exponent_form_of_power(-log10_peak) +
-         " (the sections with this gain are in filter.sos)";
+std::string overall_gain_record(const CascadeCheck& printed) {
+  if (printed.pole_on_circle_in_passband)
+    return " Overall gain: none (the reported sections have a pole on the unit circle)";
+  const double x = -printed.log10_peak;
+  if (!std::isfinite(x)) return " Overall gain: none (the reported sections have no finite gain)";
+  // The range of a normal double: about 2.2E-308 to 1.8E+308.
+  if (x > std::log10(std::numeric_limits<double>::max()) ||
+      x < std::log10(std::numeric_limits<double>::min())) {
+    char about[32];
+    std::snprintf(about, sizeof about, "1E%+d", static_cast<int>(std::lround(x)));
+    return std::string(" Overall gain: beyond double precision (about ") + about + "); use filter.sos";
+  }
+  return " Overall gain: " + exponent_form_of_power(x) + " (the sections with this gain are in filter.sos)";
 }
 
-std::vector<std::string> warning_records(const CascadeCheck& printed, const Request& r, bool sos_meets) {
+namespace {
+
+// The bracket of a miss: the limit that was asked.
+std::string asked(bool passband, const Request& r) {
+  return passband ? " (at most " + value(r.ap) + " dB asked)" : " (at least " + value(r.as) + " dB asked)";
+}
+
+// "X dB at W", or the words for an attenuation without a finite value.
+std::string at(double attenuation, double frequency) {
+  const std::string where = " at " + value(frequency);
+  if (attenuation == INFINITY) return "no gain" + where;
+  if (!std::isfinite(attenuation)) return "an unbounded gain" + where;
+  return value(attenuation) + " dB" + where;
+}
+
+}  // namespace
+
+std::vector<std::string> warning_records(const CascadeCheck& printed, const Request& r,
+                                         const SosVerdict& sos) {
   std::vector<std::string> records;
   for (const UnstableSection& u : printed.unstable) {
     char modulus[32] = "*********";
@@ -59,8 +87,23 @@ std::vector<std::string> warning_records(const CascadeCheck& printed, const Requ
                         " dB at the stopband edge " + value(e.edge) + " (at least " + value(r.as) +
                         " dB asked)");
   }
-  if (!records.empty() && sos_meets)
-    records.push_back(" The sections in filter.sos are computed in double precision; use them.");
+  for (const InsideMiss& m : printed.inside)
+    records.push_back(" Warning: the reported sections give " + at(m.attenuation, m.frequency) +
+                      " inside the " + (m.passband ? "passband" : "stopband") + asked(m.passband, r));
+  if (!sos.checked) return records;
+  if (sos.meets) {
+    if (!records.empty())
+      records.push_back(" The sections in filter.sos are computed in double precision; use them.");
+  } else {
+    const CascadeCheck& c = sos.check;
+    std::string what = "its sections have a pole on or outside the unit circle";
+    if (c.unstable.empty() && c.missed)
+      what = at(c.worst.attenuation, c.worst.frequency) + asked(c.worst.band.passband, r);
+    else if (c.unstable.empty())
+      what = "its passband has no finite gain";
+    records.push_back(std::string(" Warning: filter.sos ") + (records.empty() ? "" : "also ") +
+                      "misses the specification: " + what);
+  }
   return records;
 }
 

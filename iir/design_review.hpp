@@ -10,13 +10,24 @@
 namespace iir {
 
 // "Overall gain: G (...)" with G = 1/(largest passband gain of the printed
-// cascade) in the report's exponent form with 7 digits; empty when that
-// gain has no finite logarithm.
-std::string overall_gain_record(double log10_peak);
+// cascade) in the report's exponent form with 7 digits; "none (...)" for a
+// pole on the unit circle in the passband or a gain that is not finite;
+// "beyond double precision (about 1E+N)" for a G no double holds.
+std::string overall_gain_record(const CascadeCheck& printed);
 
-// One record per unstable section, then one per missed edge, then the
-// advice to use filter.sos when it meets the specification; nothing for a
-// sound design. Each record starts with its control blank.
-std::vector<std::string> warning_records(const CascadeCheck& printed, const Request& request, bool sos_meets);
+// What the check of filter.sos found, for the advice that follows the
+// warnings of the printed sections.
+struct SosVerdict {
+  bool checked = false;  // filter.sos was written and checked
+  bool meets = false;
+  CascadeCheck check;
+};
+
+// One record per unstable section, then one per missed edge, one per
+// miss inside a band, then the advice to use filter.sos when it meets the
+// specification, or the warning that it misses too; nothing for a sound
+// design whose filter.sos meets. Each record starts with its control blank.
+std::vector<std::string> warning_records(const CascadeCheck& printed, const Request& request,
+                                         const SosVerdict& sos);
 
 }  // namespace iir

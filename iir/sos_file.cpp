@@ -51,6 +51,8 @@ std::string sos_text(const SosHeader& h, const std::vector<Biquad>& sections) {
   value_line(text, "AS", r.as);
   value_line(text, "AP", r.ap);
   line(text, "# order = " + std::to_string(h.order));
+  if (h.reported_order != 0 && h.reported_order != h.order)
+    line(text, "# reported order = " + std::to_string(h.reported_order));
   line(text, "# frequencies in rad/s, attenuations in dB; the order is that of the lowpass prototype");
   line(text, "# one section per line: b0 b1 b2 a0 a1 a2, coefficients of z^0 z^-1 z^-2");
   for (const Biquad& s : sections) {

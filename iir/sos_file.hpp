@@ -24,6 +24,9 @@ struct SosHeader {
   FilterType type = FilterType::kLowpass;
   Request request;
   int32_t order = 0;
+  // The order of the reported sections when it differs from `order` (a
+  // line "# reported order = N" follows the order); 0 otherwise.
+  int32_t reported_order = 0;
 };
 
 // The whole text of the file, lines ended by CR LF as every file of the

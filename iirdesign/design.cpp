@@ -55,6 +55,25 @@ double maximise(F f, double lo, double hi) {
 
 }  // namespace
 
+bool edges_valid(const Specification& s) {
+  switch (s.band) {
+    case Band::lowpass: return s.wp > 0.0 && s.ws > 0.0 && s.wp < s.ws;
+    case Band::highpass: return s.wp > 0.0 && s.ws > 0.0 && s.ws < s.wp;
+    case Band::bandpass: return s.ws1 > 0.0 && s.ws1 < s.wp1 && s.wp1 < s.wp2 && s.wp2 < s.ws2;
+    case Band::bandstop: return s.wp1 > 0.0 && s.wp1 < s.ws1 && s.ws1 < s.ws2 && s.ws2 < s.wp2;
+  }
+  return false;
+}
+
+bool sampling_valid(const Specification& s) {
+  const double top = is_band(s.band) ? std::max({s.ws1, s.ws2, s.wp1, s.wp2}) : std::max(s.ws, s.wp);
+  return std::isfinite(s.fs) && 2.0 * top < s.fs;
+}
+
+bool stopband_valid(double as) { return as > 0.0 && as <= 150.0; }
+
+bool passband_valid(double ap, double as) { return ap > 0.0 && ap <= 10.0 && ap < as; }
+
 double prewarp(double w, double fs) { return std::tan(std::numbers::pi * w / fs); }
 
 Geometry band_geometry(const Specification& s) {

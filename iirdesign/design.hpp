@@ -28,6 +28,16 @@ struct Specification {
   double as = 0.0, ap = 0.0;
 };
 
+constexpr bool is_band(Band band) { return band == Band::bandpass || band == Band::bandstop; }
+
+// The rules of a specification, group by group as the dialogue asks them:
+// the edges above 0 and in order; every edge strictly below FS/2; AS above
+// 0 and at most 150 dB; AP above 0, at most 10 dB and below AS.
+bool edges_valid(const Specification& spec);
+bool sampling_valid(const Specification& spec);
+bool stopband_valid(double as);
+bool passband_valid(double ap, double as);
+
 // The edges in the prewarped frequency Omega = tan(pi w / FS), where the
 // bilinear transform is s = (z - 1)/(z + 1).
 double prewarp(double w, double fs);

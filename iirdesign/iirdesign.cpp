@@ -24,9 +24,17 @@ void show(Console& c, std::string_view text) { c.show_list({console::text(text)}
 // A number for the console and the log: up to 10 significant digits, never
 // a NaN or an infinity.
 std::string number(double v) {
-  if (!std::isfinite(v)) return v > 0 ? "infinity" : "-infinity";
+  if (!std::isfinite(v)) return v > 0 ? "beyond the range of double" : "below the range of double";
   char buffer[40];
   std::snprintf(buffer, sizeof buffer, "%.10g", v);
+  return buffer;
+}
+
+// A pole modulus with all its digits: 1 - 1e-15 is not 1.
+std::string modulus(double v) {
+  if (!std::isfinite(v)) return number(v);
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%.16g", v);
   return buffer;
 }
 
@@ -73,24 +81,6 @@ void entry_group(Console& c, int32_t blanks, Ask ask, Valid valid, std::string_v
   }
 }
 
-bool edges_valid(const Specification& s) {
-  switch (s.band) {
-    case Band::lowpass: return s.wp > 0.0 && s.ws > 0.0 && s.wp < s.ws;
-    case Band::highpass: return s.wp > 0.0 && s.ws > 0.0 && s.ws < s.wp;
-    case Band::bandpass: return s.ws1 > 0.0 && s.ws1 < s.wp1 && s.wp1 < s.wp2 && s.wp2 < s.ws2;
-    case Band::bandstop: return s.wp1 > 0.0 && s.wp1 < s.ws1 && s.ws1 < s.ws2 && s.ws2 < s.wp2;
-  }
-  return false;
-}
-
-bool is_band(Band b) { return b == Band::bandpass || b == Band::bandstop; }
-
-// Every edge strictly below half the sampling frequency.
-bool sampling_valid(const Specification& s) {
-  const double top = is_band(s.band) ? std::max({s.ws1, s.ws2, s.wp1, s.wp2}) : std::max(s.ws, s.wp);
-  return std::isfinite(s.fs) && 2.0 * top < s.fs;
-}
-
 void enter_specification(Console& c, Specification& s, bool hertz) {
   const std::string unit = unit_name(hertz);
   const auto ask = [&](const std::string& prompt, double previous) {
@@ -126,7 +116,7 @@ void enter_specification(Console& c, Specification& s, bool hertz) {
       "You have entered invalid stopband attn. (above 0, at most 150 dB)");
   entry_group(
       c, 1, [&] { s.ap = ask("Enter Passband Attenuation in dB...", s.ap); },
-      [&] { return s.ap > 0.0 && s.ap <= 10.0 && s.ap < s.as; },
+      [&] { return passband_valid(s.ap, s.as); },
       "You have entered invalid passband attn. (above 0, at most 10 dB, below the stopband attn.)");
 }
 
@@ -158,6 +148,8 @@ void write_specification(RecordFile& log, Prototype p, const Specification& s, b
   log.write(" AP = " + entered(s.ap) + " dB");
 }
 
+}  // namespace
+
 std::string refusal_text(const Outcome& o, Prototype p) {
   char buffer[160];
   if (o.status == OutcomeStatus::above_limit)
@@ -176,6 +168,8 @@ std::string refusal_text(const Outcome& o, Prototype p) {
   return buffer;
 }
 
+namespace {
+
 std::string section_row(const iir::Biquad& s) {
   char buffer[160];
   std::snprintf(buffer, sizeof buffer, " %.16e %.16e %.16e %.16e %.16e %.16e", s.b[0], s.b[1], s.b[2], s.a[0],
@@ -193,7 +187,8 @@ bool finite_sections(const std::vector<iir::Biquad>& sections) {
 // The bands are numbered alike in both.
 iir::FilterType iir_type(Band b) { return static_cast<iir::FilterType>(static_cast<int32_t>(b)); }
 
-void write_sos(Console& c, int32_t ndes, Prototype p, const Specification& s, const Outcome& o, bool hertz) {
+void write_sos(Console& c, const std::string& name, int32_t ndes, Prototype p, const Specification& s,
+               const Outcome& o, bool hertz) {
   std::string reason = "its sections are not finite numbers";
   iir::SosDoubleHeader h;
   h.program = "iirdesign";
@@ -204,10 +199,9 @@ void write_sos(Console& c, int32_t ndes, Prototype p, const Specification& s, co
   h.fs = s.fs, h.as = s.as, h.ap = s.ap;
   h.order = o.order;
   h.unit = short_unit(hertz);
-  const bool written =
-      finite_sections(o.design.sections) &&
-      console::write_whole_file(std::string(iir::kSosFileName), iir::sos_text(h, o.design.sections), reason);
-  if (!written) c.notice(console::file_error_record(iir::kSosFileName, reason));
+  const bool written = finite_sections(o.design.sections) &&
+                       console::write_whole_file(name, iir::sos_text(h, o.design.sections), reason);
+  if (!written) c.notice(console::file_error_record(name, reason));
 }
 
 void show_prototype_menu(Console& c) {
@@ -252,28 +246,36 @@ std::string order_record(const Outcome& o, bool fixed) {
   return " Order: " + n + " (the minimum for this specification)";
 }
 
-std::vector<std::string> check_records(const DesignCheck& check, const Specification& s, bool hertz) {
+std::vector<std::string> check_records(const DesignCheck& check, const Specification& s, bool hertz,
+                                       bool fixed_order) {
   if (check.sound()) return {" Check: every pole inside the unit circle; AP and AS met over every band"};
   std::vector<std::string> records;
   if (check.stable)
     records.push_back(" Check: every pole inside the unit circle (largest modulus " +
-                      number(check.largest_pole_modulus) + ")");
+                      modulus(check.largest_pole_modulus) + ")");
   else
     records.push_back(" Check: section " + std::to_string(check.unstable_section) +
                       " has a pole on or outside the unit circle (largest modulus " +
-                      number(check.largest_pole_modulus) + ")");
+                      modulus(check.largest_pole_modulus) + ")");
   const std::string unit = std::string(" ") + short_unit(hertz);
   for (const BandResult& b : check.bands) {
+    // A response that is not finite (a pole or a zero on the circle, or
+    // sections beyond the range of double) is said in words.
+    const std::string worst = std::isfinite(b.attenuation) ? "worst " + number(b.attenuation) + " dB"
+                              : b.attenuation > 0          ? std::string("no response left")
+                                                           : std::string("an unbounded response");
     std::string r = std::string(" Check: ") + (b.passband ? "passband " : "stopband ") + number(b.lo) +
-                    " to " + number(b.hi) + unit + ": worst " + number(b.attenuation) + " dB at " +
-                    number(b.worst) + unit;
+                    " to " + number(b.hi) + unit + ": " + worst + " at " + number(b.worst) + unit;
     r += b.passband ? " (at most " + number(s.ap) + " dB asked" : " (at least " + number(s.as) + " dB asked";
     r += b.met ? ", met)" : ", MISSED)";
     records.push_back(r);
   }
-  records.push_back(
-      " Check: double precision cannot hold this response (edges too near 0 or half the sampling frequency, "
-      "or too close together)");
+  // At the minimum order (raised in vain) only the limits of double
+  // precision are left as the cause; an order given is simply too low.
+  records.push_back(fixed_order
+                        ? " Check: the order asked for is too low for this specification"
+                        : " Check: double precision cannot hold this response (edges too near 0 or half "
+                          "the sampling frequency, or too close together)");
   return records;
 }
 
@@ -287,7 +289,8 @@ void run_iirdesign(Console& c, const Options& options) {
   c.pause();
 
   RecordFile log;
-  if (!log.create(kLogName)) stop_on_file_error(c, log);
+  // Without the log, its writes go nowhere.
+  if (options.keep_log && !log.create(kLogName)) stop_on_file_error(c, log);
   log.write(" IIR Filter Design in double precision:");
   log.write(" ======================================");
   log.write("");
@@ -329,16 +332,17 @@ void run_iirdesign(Console& c, const Options& options) {
     log.write(order);
     log.write(" Sections, one per line: b0 b1 b2 a0 a1 a2 (as in filter.sos)");
     for (const iir::Biquad& s : outcome.design.sections) log.write(section_row(s));
-    write_sos(c, ndes, prototype, spec, outcome, options.hertz);
+    write_sos(c, options.sos_file, ndes, prototype, spec, outcome, options.hertz);
     c.notice(order);
-    for (const std::string& r : check_records(outcome.check, spec, options.hertz)) {
+    for (const std::string& r :
+         check_records(outcome.check, spec, options.hertz, options.order.has_value())) {
       log.write(r);
       c.notice(r);
     }
     log.write("");
     ++ndes;
   }
-  if (!log.close()) stop_on_file_error(c, log);
+  if (options.keep_log && !log.close()) stop_on_file_error(c, log);
 }
 
 }  // namespace iirdesign

@@ -8,27 +8,31 @@ namespace iirdesign {
 namespace {
 
 constexpr std::string_view kHelp =
-    R"(Usage: iirdesign [--help | --version]
+    R"(Usage: iirdesign [--prototype P] [--order N] [--unit hz]
+       iirdesign --type T --ws WS --wp WP --fs FS --as AS --ap AP --prototype P
+                 [--order N] [--unit hz] [--output NAME] [--log] [--json]
+                 [--strict]
+       iirdesign --help | --version
 
 Designs IIR filters (lowpass, highpass, bandpass, bandstop) in double
 precision from a Butterworth, Chebyshev I, Chebyshev II, elliptic or Bessel
-analogue prototype and the bilinear transform, as second-order sections of
-the minimum order (up to 99; Bessel up to 20). Band edges and the sampling
-frequency are in rad/s, attenuations in dB (AP up to 10, AS up to 150).
+prototype (P: butterworth, chebyshev1, chebyshev2, elliptic, bessel) as
+second-order sections of the minimum order (up to 99, Bessel 20) or of
+order N. Edges and FS in rad/s (--unit hz: Hz), AS up to 150 dB, AP up to
+10 dB. Band types take --ws WS1,WS2 --wp WP1,WP2.
 
-It asks its questions on the terminal, or reads the answers from standard
-input, one per line, when they are piped in: the prototype (1 to 5), the
-filter type (1 to 4), then the questions of tormesk.
+Without --type it asks its questions (the prototype menu unless --prototype,
+then those of tormesk) on the terminal or from piped answers, one per line.
 
 Files, in the current folder:
   iirdesign.log the specification, order, sections and check of every
-                design of the run (created anew at each start)
-  filter.sos    the sections of the latest design, one row
-                "b0 b1 b2 a0 a1 a2" each, 17 digits, overall gain folded in
+                design (created anew; on the command line only with --log)
+  filter.sos    the latest design's sections (NAME.sos with --output), one
+                row "b0 b1 b2 a0 a1 a2" each, 17 digits, overall gain folded in
 
-Exit status: 0 completed, 1 stopped, 2 an answer that is not a number or is
-too long, 3 input ended before the run was done, 130 interrupted (Ctrl-C).
-See iirdesign(1).
+Exit status: 0 completed, 1 stopped or no design, 2 a bad answer or usage,
+3 input ended, 4 a failed check under --strict, 5 a file or standard output
+could not be written, 130 interrupted (Ctrl-C). See iirdesign(1).
 )";
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "narvok/command_line.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -236,6 +239,57 @@ std::optional<std::string> choose_length(Design& d, bool length_given) {
   return std::nullopt;
 }
 
+// The bands a design with a transition width answers for, DF/2 on either
+// side of each cutoff, and in each the largest distance D of |H(f)| from
+// its amplitude (1 or 0), on a grid of 1/4096 of the sampling frequency and
+// at the band's edges, with the ripple 20 log10(1 + D) or the attenuation
+// -20 log10(D) in dB. The response is summed directly in double, e^(-2 pi i f n)
+// by rotation.
+nlohmann::ordered_json band_checks(const Design& d, const std::vector<float>& h) {
+  nlohmann::ordered_json bands = nlohmann::ordered_json::array();
+  if (!(d.transition > 0.0f)) return bands;
+  const double half = d.transition / 2.0;
+  std::vector<double> cuts;
+  for (const float f : d.edges) cuts.push_back(f);
+  // Band k lies between cut k-1 and cut k; the first passes for a lowpass
+  // or bandstop filter, and the bands alternate.
+  const bool first_passes = d.type == FilterType::kLowpass || d.type == FilterType::kBandstop;
+  for (std::size_t k = 0; k <= cuts.size(); ++k) {
+    const double lo = k == 0 ? 0.0 : cuts[k - 1] + half;
+    const double hi = k == cuts.size() ? 0.5 : cuts[k] - half;
+    if (lo > hi) continue;
+    const bool passes = (k % 2 == 0) == first_passes;
+    const double amplitude = passes ? 1.0 : 0.0;
+    double worst = 0.0;
+    const int32_t steps = std::max(1, static_cast<int32_t>(std::ceil((hi - lo) * 4096.0)));
+    for (int32_t i = 0; i <= steps; ++i) {
+      const double f = lo + (hi - lo) * i / steps;
+      const double c = std::cos(2.0 * std::numbers::pi * f);
+      const double s = -std::sin(2.0 * std::numbers::pi * f);
+      double zr = 1.0, zi = 0.0, re = 0.0, im = 0.0;
+      for (const float v : h) {
+        re += v * zr;
+        im += v * zi;
+        const double next = zr * c - zi * s;
+        zi = zr * s + zi * c;
+        zr = next;
+      }
+      worst = std::max(worst, std::fabs(std::hypot(re, im) - amplitude));
+    }
+    nlohmann::ordered_json band = nlohmann::ordered_json::object();
+    band["band"] = passes ? "passband" : "stopband";
+    band["edges"] = {lo, hi};
+    band["deviation"] = worst;
+    if (passes) {
+      band["ripple_db"] = 20.0 * std::log10(1.0 + worst);
+    } else if (worst > 0.0) {
+      band["attenuation_db"] = -20.0 * std::log10(worst);
+    }
+    bands.push_back(band);
+  }
+  return bands;
+}
+
 // The answers a user would type for this one design, then 0 to end.
 std::vector<std::string> answers(const Design& d, const Typed& t) {
   std::vector<std::string> a{""};
@@ -342,7 +396,7 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
     nlohmann::ordered_json values = nlohmann::ordered_json::array();
     for (const float v : coefficients) values.push_back(console::full(v));
     result["coefficients"] = values;
-    document["checks"]["bands"] = nlohmann::ordered_json::array();
+    document["checks"]["bands"] = band_checks(d, coefficients);
   }
   return console::finish_design(out, err, t.json, t.strict, std::move(end), std::move(document));
 }

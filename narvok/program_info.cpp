@@ -9,27 +9,30 @@ namespace narvok {
 namespace {
 
 constexpr std::string_view kHelp =
-    R"(Usage: narvok [--help | --version]
+    R"(Usage: narvok                       the dialogue (asks, or reads piped answers)
+       narvok --type T --window W (--cutoff F | --band F1,F2) [OPTION...]
+       narvok --help | --version
+Linear-phase FIR filters by the window method, 3 to 1024 coefficients.
 
-Designs linear-phase FIR filters (lowpass, highpass, bandpass, bandstop;
-3 to 1024 coefficients) by the window method: rectangular, triangular,
-Hamming, generalized Hamming, Hann, Kaiser or Dolph-Chebyshev window.
-
-It asks its questions on the terminal, or reads the answers from standard
-input, one per line, when they are piped in. A real answer without a point
-has 7 implied decimals: type 60. or 0.25 (60 reads 0.000006).
-
-Files, in the current folder:
-  filter.dat    the coefficients of the latest design, one per line
-  narvok.LOG    the log of the run, when asked for (the old one: narvok.BAK)
-  LINPLOT.DAT, LOGPLOT.DAT, PHAPLOT.DAT
-                the response curves, shown by GRAPH when it is found
-                beside narvok or on PATH
-
-Exit status: 0 completed, 1 stopped, 2 an answer that is not a number or is
-too long, 3 input ended before the run was done, 5 a file or standard output
-could not be written, 130 interrupted (Ctrl-C).
-See narvok(1).
+  --type lowpass|highpass|bandpass|bandstop  --cutoff F, or --band F1,F2
+  --window rectangular|triangular|hamming|general-hamming|hann|kaiser|chebyshev
+  --length N       3 to 1024; kaiser and chebyshev find it when left out
+  --alpha A        general-hamming, 0 to 1
+  --attenuation A  kaiser, 5 to 75 dB (no --length: Kaiser's estimate from
+                   A and --transition DF)
+  --ripple R --transition DF   chebyshev: R 5 to 75 dB, main-lobe width DF
+  --fs FS          the frequencies in Hz (else normalised, 0 to 0.5)
+  --output NAME    NAME.dat for filter.dat   --plots  the three .DAT plots
+  --log            narvok.LOG (the old one: narvok.BAK)
+  --json           one JSON document on stdout   --strict  a warning: status 4
+Example: narvok --type lowpass --window kaiser --cutoff 0.2 --attenuation 60
+                --transition 0.05
+Piped answers: a real without a point has 7 implied decimals: type 60. or 0.25.
+Files: filter.dat, narvok.LOG, LINPLOT.DAT, LOGPLOT.DAT, PHAPLOT.DAT (GRAPH
+draws the plots of the dialogue when found beside narvok or on PATH).
+Exit status: 0 completed, 1 stopped or no design, 2 a bad answer or option,
+3 input ended, 4 a warning under --strict, 5 a file or standard output could
+not be written, 130 interrupted (Ctrl-C).  See narvok(1).
 )";
 
 }  // namespace

@@ -38,21 +38,45 @@ fds_install_packages_for() {
   command -v "$1" >/dev/null 2>&1 || fds_apt_install "$2"
 }
 
+# The clang-format major version whose layout the tree keeps (Debian 12's).
+# Another major version may lay out the same file differently.
+FDS_CLANG_FORMAT_MAJOR=14
+
+# fds_clang_format: the clang-format to use, the expected version's own
+# binary (clang-format-14) when it is installed, else plain clang-format.
+fds_clang_format() {
+  if command -v "clang-format-$FDS_CLANG_FORMAT_MAJOR" >/dev/null 2>&1; then
+    echo "clang-format-$FDS_CLANG_FORMAT_MAJOR"
+  else
+    echo clang-format
+  fi
+}
+
 # fds_check_format: every tracked C++ file as .clang-format lays it out;
-# on a difference, names the files and the command that fixes them.
+# on a difference, names the files and the command that fixes them. Says
+# first when the installed clang-format is not the expected major version.
 fds_check_format() {
   local files unformatted=()
+  local tool version major
+  tool=$(fds_clang_format)
+  version=$("$tool" --version | sed -n 's/.*clang-format version \([0-9][0-9.]*\).*/\1/p')
+  major=${version%%.*}
+  if [ "$major" != "$FDS_CLANG_FORMAT_MAJOR" ]; then
+    echo "Formatting: the tree is laid out by clang-format $FDS_CLANG_FORMAT_MAJOR, but this is" \
+      "clang-format ${version:-of an unknown version}; a difference reported below may come from" \
+      "the version, not from the code (install clang-format-$FDS_CLANG_FORMAT_MAJOR)." >&2
+  fi
   mapfile -t files < <(git -C "$FDS_ROOT" ls-files '*.cpp' '*.hpp')
   local f
   for f in "${files[@]}"; do
-    clang-format --dry-run --Werror "$FDS_ROOT/$f" >/dev/null 2>&1 || unformatted+=("$f")
+    "$tool" --dry-run --Werror "$FDS_ROOT/$f" >/dev/null 2>&1 || unformatted+=("$f")
   done
   if [ ${#unformatted[@]} -gt 0 ]; then
     printf 'Not formatted: %s\n' "${unformatted[@]}" >&2
-    echo "Fix with: (cd \"$FDS_ROOT\" && clang-format -i ${unformatted[*]})" >&2
+    echo "Fix with: (cd \"$FDS_ROOT\" && $tool -i ${unformatted[*]})" >&2
     return 1
   fi
-  echo "Formatting: all ${#files[@]} C++ files as .clang-format says"
+  echo "Formatting: all ${#files[@]} C++ files as .clang-format says (clang-format $version)"
 }
 
 # fds_configure DIR [cmake options...]: configures DIR the first time, and

@@ -1,4 +1,4 @@
-// --min-bits on designs of the four designers: the word length it finds
+// --min-bits on designs of the four designers and iirdesign: the word length it finds
 // meets the check, and one bit fewer does not.
 #include <gtest/gtest.h>
 
@@ -57,6 +57,16 @@ TEST_F(MinBits, IsTheSmallestWordLengthThatMeetsTheCheck) {
        "\n3\n1000\n4000\n1500\n3000\n20000\n40\n1\n0\n",
        "filter.sos",
        {"--type", "double"}},
+      {"iirdesign elliptic lowpass, unscaled",
+       "iirdesign",
+       "\n4\n1\n2000\n1000\n10000\n40\n1\n0\n",
+       "filter.sos",
+       {"--type", "double"}},
+      {"iirdesign Chebyshev II bandpass, peak scaling",
+       "iirdesign",
+       "\n3\n3\n1000\n4000\n1500\n3000\n20000\n60\n0.5\n0\n",
+       "filter.sos",
+       {"--format", "json", "--scale", "peak"}},
       {"selvani highpass, cmsis-f32",
        "selvani",
        "\n2\n1000\n2000\n10000\n50\n0.5\n0\n",

@@ -239,6 +239,46 @@ TEST_F(Coefgen, TheQuantizedFilterFileKeepsTheHeaderForGraph) {
   for (const double h : taps.filter.taps) EXPECT_EQ(std::ldexp(h, 10), std::round(std::ldexp(h, 10)));
 }
 
+TEST_F(Coefgen, ExtremeCoefficientsNeverReachTheOutputAsInfinityOrNaN) {
+  std::string huge;
+  for (int k = 0; k < 40; ++k) huge += "1e300 -1e300 1e300 1 0.5 0.25\n";
+  write_text_file("huge.sos", huge);
+  write_text_file("huge.dat", " 1e300\n 1e300\n -1e300\n");
+  const std::vector<std::vector<std::string>> runs = {
+      {"huge.sos", "--type", "double"},
+      {"huge.sos", "--scale", "peak", "--bits", "16", "--type", "double"},
+      {"huge.sos", "--scale", "l2", "--format", "json"},
+      {"huge.sos", "--min-bits", "--format", "csv"},
+      {"huge.sos", "--format", "cmsis-q15", "--scale", "peak"},
+      {"huge.dat", "--bits", "8", "--type", "double"},
+      {"huge.dat", "--format", "json"},
+  };
+  for (const std::vector<std::string>& arguments : runs) {
+    const Outcome r = coefgen(arguments);
+    EXPECT_EQ(r.status, kStatusDone) << arguments[1] << r.err;
+    for (const std::string& text : {r.out, r.err}) {
+      for (const char* word : {"inf", "nan", "NaN", "null"}) {
+        EXPECT_EQ(text.find(word), std::string::npos) << word << " in\n" << text;
+      }
+    }
+  }
+  // Float cannot hold them: a usage error, nothing written.
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"huge.sos", "--output", "out.h"},
+        std::vector<std::string>{"huge.dat", "--format", "cmsis-f32", "--output", "out.h"}}) {
+    const Outcome r = coefgen(arguments);
+    EXPECT_EQ(r.status, kStatusUsage) << r.err;
+    EXPECT_NE(r.err.find("beyond the range of float"), std::string::npos) << r.err;
+    EXPECT_FALSE(console::testing::file_exists("out.h"));
+  }
+  // A section whose a0 is so small that dividing by it overflows.
+  write_text_file("tiny.sos", "1 1 1 1e-310 0.5 0.2\n");
+  const Outcome tiny = coefgen({"tiny.sos"});
+  EXPECT_EQ(tiny.status, kStatusBadFile);
+  EXPECT_NE(tiny.err.find("tiny.sos: section 1 overflows when divided by its a0"), std::string::npos)
+      << tiny.err;
+}
+
 TEST_F(Coefgen, AFileThatCannotBeWrittenGivesStatus5AndNamesIt) {
   const Outcome r = coefgen({"lowpass.sos", "--output", "no/such/folder/out.h"});
   EXPECT_EQ(r.status, kStatusNotWritten);

@@ -86,7 +86,7 @@ TEST(Fir2Evaluate, EveryPathGivesTheScalarValues) {
 
 // A denominator that cancels to zero: two nodes with equal weights and
 // the abscissa midway. The value is the signed infinity of num/0, or not a
-// number when the numerator vanishes too; every path agrees.
+// number when the numerator vanishes too; every path agrees to the bit.
 TEST(Fir2Evaluate, CancelledDenominatorIsTheScalarInfinity) {
   const double x[] = {0.5, -0.5};
   const double beta[] = {1.0, 1.0};
@@ -110,6 +110,8 @@ TEST(Fir2Evaluate, CancelledDenominatorIsTheScalarInfinity) {
       } else {
         EXPECT_EQ(out[0], c.expected);
       }
+      EXPECT_TRUE(same_bits(out[0], interpolant_value(nodes, 0.0)));
+      EXPECT_TRUE(same_bits(out[1], out[0]));
       EXPECT_TRUE(same_bits(out[2], interpolant_value(nodes, 0.25)));
     }
   }

@@ -206,23 +206,27 @@ TEST_F(ViewProgram, SeveralFilesAreOverlaidWithTheirNames) {
 
   ASSERT_EQ(graph("--output both.svg a.sos b.dat"), 0) << file_text("err");
   EXPECT_TRUE(file_exists("both.svg"));
-  EXPECT_NE(file_text("out").find("a.sos, b.dat"), std::string::npos) << file_text("out");
+  EXPECT_NE(file_text("out").find("a.sos *, b.dat +: level in dB"), std::string::npos) << file_text("out");
 }
 
 TEST_F(ViewProgram, TheMaskShowsWhereTheResponseMissesTheSpecification) {
   write_text_file("met.sos", chebyshev_sos(40.0));
   write_text_file("missed.sos", chebyshev_sos(60.0));  // the design reaches only 50.8 dB at the edge
+  write_text_file("twin.sos", chebyshev_sos(40.0));
   struct Case {
     std::string arguments;
     std::string svg;
+    int masks;                          // shaded bands: each different specification once
     std::vector<std::string> captions;  // empty: none
   };
   const std::vector<Case> cases = {
-      {"met.sos", "met.sos.svg", {}},
-      {"missed.sos", "missed.sos.svg", {"The response misses the specification: -50.807 dB at 2000"}},
+      {"met.sos", "met.sos.svg", 2, {}},
+      {"missed.sos", "missed.sos.svg", 2, {"The response misses the specification: -50.807 dB at 2000"}},
       {"met.sos missed.sos",
        "met.sos.svg",
+       4,
        {"missed.sos: The response misses the specification: -50.807 dB at 2000"}},
+      {"met.sos twin.sos", "met.sos.svg", 2, {}},
   };
   const auto count = [](const std::string& text, const std::string& what) {
     int n = 0;
@@ -232,11 +236,16 @@ TEST_F(ViewProgram, TheMaskShowsWhereTheResponseMissesTheSpecification) {
   for (const Case& c : cases) {
     ASSERT_EQ(graph(c.arguments), 0) << c.arguments << ": " << file_text("err");
     const std::string svg = file_text(c.svg);
-    EXPECT_GE(count(svg, "<rect class=\"mask\""), 2) << c.arguments;  // the passband and the stopband
+    EXPECT_EQ(count(svg, "<rect class=\"mask\""), c.masks) << c.arguments;
     EXPECT_EQ(count(svg, "misses the specification"), static_cast<int>(c.captions.size())) << c.arguments;
     for (const std::string& caption : c.captions)
       EXPECT_NE(svg.find(caption), std::string::npos) << c.arguments;
     EXPECT_EQ(count(svg, "<polyline class=\"miss\"") > 0, !c.captions.empty()) << c.arguments;
+    // The screen says it too, under a plot shortened to keep 24 lines.
+    const std::string screen = file_text("out");
+    for (const std::string& caption : c.captions)
+      EXPECT_NE(screen.find("\n" + caption + "\n"), std::string::npos) << c.arguments << "\n" << screen;
+    EXPECT_EQ(count(screen, "\n"), 24) << c.arguments;
   }
   // The passband zoom: the axis fits the 1 dB ripple.
   ASSERT_EQ(graph("--passband --csv P met.sos"), 0) << file_text("err");

@@ -154,7 +154,8 @@ TEST(Views, TheNarrowestScreenShortensTitlesByWords) {
     s.erase(0, s.find_first_not_of(' '));
     return s;
   };
-  EXPECT_EQ(row_text(0), "first_design.sos, second_design.sos");  // ": group delay ..." does not fit
+  // The names with their curves' characters; ": group delay ..." does not fit.
+  EXPECT_EQ(row_text(0), "first_design.sos *, second_design.sos +");
   EXPECT_EQ(row_text(grid.size() - 2), "frequency (FS = 48000)");
 }
 

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "iir/design_review.hpp"
+
 namespace iir {
 namespace {
 
@@ -45,6 +47,42 @@ TEST(CascadeCheck, TheCoefficientsAreTakenAsPrinted) {
   EXPECT_FALSE(check.meets());
 }
 
+// The poles of a printed denominator B0 + B1 z + B2 z^2, decided on the
+// decimals: one unit in the last printed digit moves a pole from the
+// circle to either side of it.
+TEST(CascadeCheck, PrintedStabilityIsExactOnTheDecimals) {
+  struct Row {
+    const char* b0;
+    const char* b1;
+    const char* b2;
+    bool first_order;
+    PrintedPoles poles;
+    double angle;
+  };
+  const double pi = std::acos(-1.0);
+  const Row rows[] = {
+      {".9998410E+00", "-.1999841E+01", ".1000000E+01", false, PrintedPoles::OnCircle, 0.0},
+      {".9998411E+00", "-.1999841E+01", ".1000000E+01", false, PrintedPoles::Inside, 0.0},
+      {".9998409E+00", "-.1999841E+01", ".1000000E+01", false, PrintedPoles::Outside, 0.0},
+      {".9998410E+00", ".1999841E+01", ".1000000E+01", false, PrintedPoles::OnCircle, pi},
+      {".1000000E+01", "-.1000000E+01", ".1000000E+01", false, PrintedPoles::OnCircle, pi / 3},
+      {"-.1000000E+01", ".5000000E+00", ".1000000E+01", false, PrintedPoles::Outside, 0.0},
+      {"-.1000000E+01", ".1000000E+01", ".0000000E+00", true, PrintedPoles::OnCircle, 0.0},
+      {".5000000E+00", ".1000000E+01", ".0000000E+00", true, PrintedPoles::Inside, 0.0},
+      // A term 30 decades below the others still decides when they cancel.
+      {".1000000E-29", "-.1000000E+01", ".1000000E+01", false, PrintedPoles::Inside, 0.0},
+      {"-.1000000E-29", "-.1000000E+01", ".1000000E+01", false, PrintedPoles::Outside, 0.0},
+      {"****", "-.1000000E+01", ".1000000E+01", false, PrintedPoles::Unreadable, 0.0},
+  };
+  for (const Row& row : rows) {
+    const PrintedStability s = printed_stability({"0", "0", "0", row.b0, row.b1, row.b2}, row.first_order);
+    EXPECT_EQ(s.poles, row.poles) << row.b0 << " " << row.b1 << " " << row.b2;
+    if (row.poles == PrintedPoles::OnCircle) {
+      EXPECT_NEAR(s.angle, row.angle, 1e-12) << row.b0;
+    }
+  }
+}
+
 // (1 + 1/z)/2 has |H| = cos(theta/2): 3.0103 dB at a quarter of the
 // sampling frequency, 16.1132 dB at 0.45 of it.
 TEST(CascadeCheck, EdgesAreMissedBeyondTheTolerance) {
@@ -66,6 +104,28 @@ TEST(CascadeCheck, EdgesAreMissedBeyondTheTolerance) {
     EXPECT_NEAR(check.edges[1].attenuation, -20.0 * std::log10(std::cos(0.45 * M_PI)), 1e-9);
     EXPECT_EQ(check.edges[1].missed, row.stop_missed) << row.as;
     EXPECT_EQ(check.meets(), !row.pass_missed && !row.stop_missed);
+  }
+}
+
+// The gain line is always there, and its number is one a double holds.
+TEST(CascadeCheck, TheGainLineIsAlwaysUsable) {
+  struct Row {
+    double log10_peak;
+    bool pole_on_circle;
+    const char* record;
+  };
+  const Row rows[] = {
+      {-0.5, false, " Overall gain: .3162278E+01 (the sections with this gain are in filter.sos)"},
+      {-392.4355, false, " Overall gain: beyond double precision (about 1E+392); use filter.sos"},
+      {400.2, false, " Overall gain: beyond double precision (about 1E-400); use filter.sos"},
+      {INFINITY, true, " Overall gain: none (the reported sections have a pole on the unit circle)"},
+      {NAN, false, " Overall gain: none (the reported sections have no finite gain)"},
+  };
+  for (const Row& row : rows) {
+    CascadeCheck check;
+    check.log10_peak = row.log10_peak;
+    check.pole_on_circle_in_passband = row.pole_on_circle;
+    EXPECT_EQ(overall_gain_record(check), row.record);
   }
 }
 

@@ -158,7 +158,7 @@ TEST(FilterTypes, MenuAnswersAndNoOtherValueIsTakenForABand) {
     EXPECT_THROW(edges_valid(unknown, band), std::invalid_argument);
     EXPECT_THROW(report_heading(unknown), std::invalid_argument);
     EXPECT_THROW(sos_text({"test", 1, unknown, band, 2}, {}), std::invalid_argument);
-    EXPECT_THROW(check_grid(unknown, band), std::invalid_argument);
+    EXPECT_THROW(check_cascade({}, unknown, band), std::invalid_argument);
   }
 }
 

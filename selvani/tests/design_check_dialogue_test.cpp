@@ -97,6 +97,8 @@ TEST_F(DesignCheckDialogue, FaultyReportsAreFlaggedAndFilterSosMeetsTheSpecifica
        {" Warning: Filter Section Number  2 has a pole on or outside the unit circle (modulus 1.0006006)",
         " Warning: the reported sections give 15.9186300 dB at the passband edge 1.0000000 (at most "
         "1.0000000 dB asked)",
+        " Warning: the reported sections give 16.4578100 dB at 9.404297E-001 inside the passband (at most "
+        "1.0000000 dB asked)",
         use_them}},
       {"tormesk highpass, passband edge near FS/2",
        kTormesk,
@@ -107,6 +109,8 @@ TEST_F(DesignCheckDialogue, FaultyReportsAreFlaggedAndFilterSosMeetsTheSpecifica
         " Warning: the reported sections give 11.0753000 dB at the passband edge 4999.5000000 (at most "
         "1.0000000 dB asked)",
         " Warning: the reported sections give 5.6014000 dB at the stopband edge 4999.2500000 (at least "
+        "40.0000000 dB asked)",
+        " Warning: the reported sections give -8.6705140 dB at 4999.1280000 inside the stopband (at least "
         "40.0000000 dB asked)",
         use_them}},
       {"selvani lowpass, passband edge near 0",
@@ -125,6 +129,8 @@ TEST_F(DesignCheckDialogue, FaultyReportsAreFlaggedAndFilterSosMeetsTheSpecifica
        bandpass,
        {"3", "5", "40", "10", "20", "10000", "40", "1"},
        {" Warning: the reported sections give 1.1466130 dB at the passband edge 20.0000000 (at most "
+        "1.0000000 dB asked)",
+        " Warning: the reported sections give 1.2464060 dB at 14.1015600 inside the passband (at most "
         "1.0000000 dB asked)",
         use_them}},
   };
@@ -148,6 +154,70 @@ TEST_F(DesignCheckDialogue, FaultyReportsAreFlaggedAndFilterSosMeetsTheSpecifica
     // The gain folded in: a passband peak of 1, up to what second-order
     // coefficients of poles this close to z = 1 can hold (about 1e-8).
     EXPECT_NEAR(check.log10_peak, 0.0, 1e-7);
+  }
+}
+
+// Faults that only the decimals or the whole bands show, and a filter.sos
+// whose order the specification raised: what the console says, and the
+// header of filter.sos.
+TEST_F(DesignCheckDialogue, FaultsInTheDecimalsAndInsideTheBandsAndARaisedOrder) {
+  struct Row {
+    const char* name;
+    const Program& program;
+    std::vector<std::string> answers;
+    std::vector<std::string> notices;  // on the screen, in this order
+    int sos_order;
+    int reported_order;  // 0: no "# reported order" line
+  };
+  const Row rows[] = {
+      // B0 + B1 + B2 = .9998410 - 1.999841 + 1 = 0 exactly: a pole at z = 1,
+      // which the nearest doubles would put just inside.
+      {"pole at z = 1 in the decimals",
+       kTormesk,
+       {"1", "0.254228979", "0.000281355315", "355.783813", "28.4465179", "3.95780899e-06"},
+       {"Overall gain: none (the reported sections have a pole on the unit circle)",
+        "Warning: Filter Section Number  1 has a pole on or outside the unit circle (modulus 1.0000000)",
+        "The sections in filter.sos are computed in double precision; use them."},
+       2,
+       0},
+      // The edge is met; the passband sags by 8 dB inside.
+      {"miss inside the passband",
+       kTormesk,
+       {"2", "0.254838347", "0.257411927", "224.801254", "57.3658676", "0.529733539"},
+       {"Overall gain: .6419967E-17 (the sections with this gain are in filter.sos)",
+        "Warning: the reported sections give 8.0480740 dB at 2.629498E-001 inside the passband (at most "
+        "5.297335E-001 dB asked)",
+        "The sections in filter.sos are computed in double precision; use them."},
+       0,
+       0},
+      // Order 16 from single precision where the specification needs 19.
+      {"raised order",
+       kSelvani,
+       {"1", "95811.0078", "95811", "191622.047", "60.6612778", "1.45302141"},
+       {"filter.sos has order 19; the reported sections have order 16.",
+        "Overall gain: .2195830E+179 (the sections with this gain are in filter.sos)",
+        "The sections in filter.sos are computed in double precision; use them."},
+       19,
+       16},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto r = run_script(row.program.run, iir::testing::one_design_script(row.answers));
+    ASSERT_EQ(r.status, 0);
+    std::size_t from = 0;
+    for (const std::string& notice : row.notices) {
+      const std::size_t at = r.screen.find("\n" + notice, from);
+      ASSERT_NE(at, std::string::npos) << notice;
+      from = at + 1;
+    }
+    const std::vector<std::string> sos = file_lines("filter.sos");
+    const auto has = [&](const std::string& line) {
+      return std::find(sos.begin(), sos.end(), line) != sos.end();
+    };
+    if (row.sos_order > 0) {
+      EXPECT_TRUE(has("# order = " + std::to_string(row.sos_order)));
+    }
+    EXPECT_EQ(has("# reported order = " + std::to_string(row.reported_order)), row.reported_order != 0);
   }
 }
 
@@ -227,10 +297,11 @@ TEST_F(DesignCheckDialogue, FilterSosThatCannotBeWrittenIsANoticeAndTheDesignsGo
   EXPECT_NE(r.screen.find("\nCannot write \"filter.sos\": "), std::string::npos);
   const std::vector<std::string> log = file_lines("tormesk.log");
   EXPECT_EQ(std::count(log.begin(), log.end(), " LOW_PASS FILTER COEFFICIENTS"), 1);
-  // The faulty bandpass is flagged, but there is no filter.sos to recommend.
+  // The faulty bandpass is flagged (at its edge and inside its passband),
+  // but there is no filter.sos to recommend.
   EXPECT_EQ(
       std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.starts_with(" Warning:"); }),
-      1);
+      2);
   EXPECT_EQ(r.screen.find("use them"), std::string::npos);
   for (const auto& entry : std::filesystem::directory_iterator("."))
     EXPECT_EQ(entry.path().filename().string().find(".filter.sos"), std::string::npos) << entry.path();

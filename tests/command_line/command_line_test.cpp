@@ -39,12 +39,14 @@ struct ProgramRun {
   std::map<std::string, std::string> files;  // every file left in the folder, by name
 };
 
-// Runs the program in a fresh folder `folder` with `arguments`, or with
-// `answers` piped in when there are none.
+// Runs the program in a fresh folder `folder`, holding only the files of
+// `before`, with `arguments`, or with `answers` piped in when there are none.
 ProgramRun run_in(const std::string& folder, const std::string& program,
-                  const std::vector<std::string>& arguments, const std::string& answers = "") {
+                  const std::vector<std::string>& arguments, const std::string& answers = "",
+                  const std::map<std::string, std::string>& before = {}) {
   fs::remove_all(folder);
   fs::create_directories(folder);
+  for (const auto& [name, text] : before) write_text_file(folder + "/" + name, text);
   write_text_file(folder + ".in", answers);
   std::string line = "cd " + folder + " && " + quoted(program_path(program));
   for (const std::string& a : arguments) line += " " + quoted(a);
@@ -224,6 +226,14 @@ std::vector<Twin> twins() {
 }
 
 class CommandLine : public console::testing::TempDirTest {};
+
+// What an earlier design left: a command line that designs nothing leaves
+// it as it was (a log is not moved to .BAK either).
+const std::map<std::string, std::string> kOldFiles = {{"filter.dat", "old\r\n"},
+                                                      {"filter.sos", "old\r\n"},
+                                                      {"narvok.LOG", "old log\r\n"},
+                                                      {"dravon.LOG", "old log\r\n"},
+                                                      {"tormesk.log", "old log\r\n"}};
 
 // The command line writes exactly the files named, each equal to the
 // dialogue's, and says nothing of screens: no form feed, no escape.
@@ -420,13 +430,12 @@ TEST_F(CommandLine, BadOptionsNameTheOptionAndWriteNothing) {
     std::string line = c.program;
     for (const std::string& a : c.arguments) line += " " + a;
     SCOPED_TRACE(line);
-    // A file the design would replace is there before, and stays.
-    fs::remove_all("bad");
-    const ProgramRun run = run_in("bad", c.program, c.arguments);
+    // The files a design would replace are there before, and stay.
+    const ProgramRun run = run_in("bad", c.program, c.arguments, "", kOldFiles);
     EXPECT_EQ(run.status, 2) << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find(c.program + ": " + c.option + ": "), std::string::npos) << run.err;
-    EXPECT_TRUE(run.files.empty());
+    EXPECT_TRUE(run.files == kOldFiles);
   }
 }
 
@@ -461,10 +470,10 @@ TEST_F(CommandLine, ARefusedDesignSaysWhyAndWritesNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.program + " " + c.reason);
-    const ProgramRun run = run_in("refused", c.program, c.arguments);
+    const ProgramRun run = run_in("refused", c.program, c.arguments, "", kOldFiles);
     EXPECT_EQ(run.status, 1) << run.err << run.out;
     EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
-    EXPECT_TRUE(run.files.empty());
+    EXPECT_TRUE(run.files == kOldFiles);
   }
 }
 
@@ -510,6 +519,21 @@ TEST_F(CommandLine, JsonHoldsTheRequestTheResultTheChecksAndTheFiles) {
     EXPECT_EQ(files.front(), c.file);
     for (const std::string& f : files) EXPECT_EQ(run.files.count(f), 1u) << f;
     ASSERT_TRUE(doc["result"][c.result_key].is_array());
+    if (c.program != "selvani") {
+      // The bands measured: narvok's on either side of the cutoff, DF/2 away
+      // (Kaiser's estimate comes within a dB of its 60), dravon's as asked
+      // (its targets met).
+      const auto& bands = doc["checks"]["bands"];
+      ASSERT_EQ(bands.size(), 2u);
+      EXPECT_GT(bands[0]["ripple_db"].get<double>(), 0.0);
+      EXPECT_LT(bands[0]["ripple_db"].get<double>(), 0.1);
+      EXPECT_GE(bands[1]["attenuation_db"].get<double>(), c.program == "narvok" ? 59.0 : 60.0);
+    } else {
+      for (const char* which : {"sections", "log_sections"}) {
+        EXPECT_TRUE(doc["checks"][which]["stable"].get<bool>()) << which;
+        EXPECT_EQ(doc["checks"][which]["edges"].size(), 4u) << which;
+      }
+    }
     if (c.result_key == "coefficients") {
       // Every coefficient as the file holds it, one per line.
       std::istringstream lines(run.files.at(c.file));
@@ -549,6 +573,35 @@ TEST_F(CommandLine, StrictEndsWithStatus4OnAWarningWithTheFilesWritten) {
       run_in("strict", "dravon", {"--length", "31", "--band", "0,0.2,1", "--band", "0.25,0.5,0", "--strict"})
           .status,
       0);
+}
+
+// --help names every option of the program's command line and shows an
+// example, wherever it stands among other options, and writes nothing.
+TEST_F(CommandLine, HelpListsEveryOptionWithAnExample) {
+  const std::vector<std::string> everyone = {"--output", "--log",  "--json",
+                                             "--strict", "--help", "--version"};
+  const std::vector<std::string> iir = {"--type", "--ws", "--wp", "--fs", "--as", "--ap", "--unit hz"};
+  const struct {
+    std::string program;
+    std::vector<std::string> options;
+  } cases[] = {
+      {"narvok",
+       {"--type", "--window", "--cutoff", "--band", "--alpha", "--attenuation", "--ripple", "--transition",
+        "--length", "--fs", "--plots", "general-hamming", "chebyshev", "bandstop"}},
+      {"dravon", {"--length N", "--length auto", "--band", "ripple=", "attenuation=", "--fs", "--plots"}},
+      {"tormesk", iir},
+      {"selvani", iir},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    const ProgramRun run = run_in("help", c.program, {"--type", "lowpass", "--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.files.empty());
+    for (const auto* list : {&c.options, &everyone}) {
+      for (const std::string& option : *list) EXPECT_NE(run.out.find(option), std::string::npos) << option;
+    }
+    EXPECT_NE(run.out.find("Example: " + c.program + " --"), std::string::npos);
+  }
 }
 
 }  // namespace
