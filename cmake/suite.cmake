@@ -7,8 +7,8 @@
 function(fds_folder_needs)
   get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   foreach(needed ${ARGN})
-    if(NOT needed IN_LIST FDS_DIRS)
-      message(FATAL_ERROR "FDS_DIRS: ${folder} builds on ${needed}, which the list (${FDS_DIRS}) lacks; "
+    if(NOT needed IN_LIST fds_dirs)
+      message(FATAL_ERROR "FDS_DIRS: ${folder} builds on ${needed}, which the list (${fds_dirs}) lacks; "
                           "add ${needed} or leave ${folder} out")
     endif()
   endforeach()
@@ -122,7 +122,7 @@ macro(fds_finish_programs)
     foreach(fds_other ${fds_started})
       if(NOT TARGET ${fds_other})
         message(FATAL_ERROR "The test ${fds_test} runs ${fds_other}, which this build lacks: add its folder "
-                            "to FDS_DIRS (${FDS_DIRS}) or configure with -DFDS_TESTS=OFF")
+                            "to FDS_DIRS (${fds_dirs}) or configure with -DFDS_TESTS=OFF")
       endif()
       add_dependencies(${fds_test} ${fds_other})
     endforeach()

@@ -11,7 +11,16 @@ namespace console {
 namespace {
 
 // A single-precision value never shows more significant digits than this.
+// At 7 digits the shortest digits of every float round as its exact
+// expansion does (tools/format_exhaustive.cpp checks each float), so the
+// exact fallback below never changes a field; the fallback's test builds
+// this file for 10 digits, where some floats need it
+// (console/tests/format_fallback_test.cpp).
+#ifdef CONSOLE_FORMAT_MAX_DIGITS
+constexpr int kMaxDigits = CONSOLE_FORMAT_MAX_DIGITS;
+#else
 constexpr int kMaxDigits = 7;
+#endif
 
 // A finite value as sign, significant digits and decimal exponent:
 // value = ±0.d1d2d3... × 10^exp10, with d1 != 0 unless the value is zero

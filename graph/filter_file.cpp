@@ -335,11 +335,15 @@ int32_t filter_order(const Filter& filter) {
   if (filter.kind == FilterFileKind::Coefficients) {
     return static_cast<int32_t>(filter.taps.size()) - 1;
   }
-  int32_t order = 0;
+  // The degrees of the numerators add up, and so do the denominators'; a
+  // section may carry a first-order numerator over a second-order
+  // denominator and another the reverse (an odd order laid out in pairs).
+  int32_t numerator = 0, denominator = 0;
   for (const Section& s : filter.sections) {
-    order += std::max(degree(s[1], s[2]), degree(s[4], s[5]));
+    numerator += degree(s[1], s[2]);
+    denominator += degree(s[4], s[5]);
   }
-  return order;
+  return std::max(numerator, denominator);
 }
 
 }  // namespace graph

@@ -104,9 +104,9 @@ std::optional<double> header_value(std::string_view comment, std::string_view na
 // Filter::requirements.
 std::optional<FilterRequirements> header_requirements(const std::vector<std::string>& header, double fs);
 
-// The order of the cascade as a rational function of z^-1: each section
-// counts its higher numerator or denominator degree. For an FIR filter the
-// number of coefficients less one.
+// The order of the cascade as a rational function of z^-1: the higher of
+// the numerators' total degree and the denominators' total degree. For an
+// FIR filter the number of coefficients less one.
 int32_t filter_order(const Filter& filter);
 
 }  // namespace graph

@@ -187,6 +187,12 @@ TEST(FilterFile, ReadsRowsCommentsAndRecordsAnywhereTheyMayStand) {
   EXPECT_EQ(sos.filter.sections[0], (Section{1, 2, 1, 1, -0.5, 0.25}));
   EXPECT_EQ(sos.filter.sections[1], (Section{1, -1, 0, 1, 0.5, 0}));
   EXPECT_EQ(filter_order(sos.filter), 3);  // a second-order and a first-order section
+  // An odd order whose first-order factors sit in different sections, one
+  // in a numerator and one in a denominator, as scipy lays out butter(3):
+  // the rational function has order 3, not 2 + 2.
+  const FilterRead odd = parse("1 2 1 1 -0.5 0\n1 1 0 1 -1 0.5\n", FilterFileKind::Sections);
+  ASSERT_TRUE(odd.ok) << odd.error;
+  EXPECT_EQ(filter_order(odd.filter), 3);
 
   const FilterRead dat = parse("   1.000000E-001\r\n  -2.500000E-001\r\n          1.0000000\r\n\r\n",
                                FilterFileKind::Coefficients);

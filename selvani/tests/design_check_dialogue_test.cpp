@@ -214,7 +214,9 @@ TEST_F(DesignCheckDialogue, FaultsInTheDecimalsAndInsideTheBandsAndARaisedOrder)
     const auto has = [&](const std::string& line) {
       return std::find(sos.begin(), sos.end(), line) != sos.end();
     };
-    if (row.sos_order > 0) EXPECT_TRUE(has("# order = " + std::to_string(row.sos_order)));
+    if (row.sos_order > 0) {
+      EXPECT_TRUE(has("# order = " + std::to_string(row.sos_order)));
+    }
     EXPECT_EQ(has("# reported order = " + std::to_string(row.reported_order)), row.reported_order != 0);
   }
 }

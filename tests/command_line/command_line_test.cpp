@@ -39,12 +39,14 @@ struct ProgramRun {
   std::map<std::string, std::string> files;  // every file left in the folder, by name
 };
 
-// Runs the program in a fresh folder `folder` with `arguments`, or with
-// `answers` piped in when there are none.
+// Runs the program in a fresh folder `folder`, holding only the files of
+// `before`, with `arguments`, or with `answers` piped in when there are none.
 ProgramRun run_in(const std::string& folder, const std::string& program,
-                  const std::vector<std::string>& arguments, const std::string& answers = "") {
+                  const std::vector<std::string>& arguments, const std::string& answers = "",
+                  const std::map<std::string, std::string>& before = {}) {
   fs::remove_all(folder);
   fs::create_directories(folder);
+  for (const auto& [name, text] : before) write_text_file(folder + "/" + name, text);
   write_text_file(folder + ".in", answers);
   std::string line = "cd " + folder + " && " + quoted(program_path(program));
   for (const std::string& a : arguments) line += " " + quoted(a);
@@ -224,6 +226,14 @@ std::vector<Twin> twins() {
 }
 
 class CommandLine : public console::testing::TempDirTest {};
+
+// What an earlier design left: a command line that designs nothing leaves
+// it as it was (a log is not moved to .BAK either).
+const std::map<std::string, std::string> kOldFiles = {{"filter.dat", "old\r\n"},
+                                                      {"filter.sos", "old\r\n"},
+                                                      {"narvok.LOG", "old log\r\n"},
+                                                      {"dravon.LOG", "old log\r\n"},
+                                                      {"tormesk.log", "old log\r\n"}};
 
 // The command line writes exactly the files named, each equal to the
 // dialogue's, and says nothing of screens: no form feed, no escape.
@@ -420,13 +430,12 @@ TEST_F(CommandLine, BadOptionsNameTheOptionAndWriteNothing) {
     std::string line = c.program;
     for (const std::string& a : c.arguments) line += " " + a;
     SCOPED_TRACE(line);
-    // A file the design would replace is there before, and stays.
-    fs::remove_all("bad");
-    const ProgramRun run = run_in("bad", c.program, c.arguments);
+    // The files a design would replace are there before, and stay.
+    const ProgramRun run = run_in("bad", c.program, c.arguments, "", kOldFiles);
     EXPECT_EQ(run.status, 2) << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find(c.program + ": " + c.option + ": "), std::string::npos) << run.err;
-    EXPECT_TRUE(run.files.empty());
+    EXPECT_TRUE(run.files == kOldFiles);
   }
 }
 
@@ -461,10 +470,10 @@ TEST_F(CommandLine, ARefusedDesignSaysWhyAndWritesNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.program + " " + c.reason);
-    const ProgramRun run = run_in("refused", c.program, c.arguments);
+    const ProgramRun run = run_in("refused", c.program, c.arguments, "", kOldFiles);
     EXPECT_EQ(run.status, 1) << run.err << run.out;
     EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
-    EXPECT_TRUE(run.files.empty());
+    EXPECT_TRUE(run.files == kOldFiles);
   }
 }
 
