@@ -102,6 +102,17 @@ TEST_F(HostileRun, GraphThatCannotWriteIsStatusFive) {
   EXPECT_NE(blocked.err.find("LINPLOT.svg"), std::string::npos) << blocked.err;
 }
 
+// A name given to GRAPH reaches its messages escaped, whatever it holds.
+TEST_F(HostileRun, GraphEscapesTheNamesInItsMessages) {
+  write_text_file("answers", "");
+  for (const char* name : {"\x1b]0;owned\x07", "\x1b]0;owned\x07.sos", "\x1b[2J.dat"}) {
+    const Outcome run = run_apart("GRAPH", "answers", "screen.txt", 0, name);
+    EXPECT_EQ(run.exit_status, 1) << run.err;
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("\\x1B"), std::string::npos) << run.err;
+  }
+}
+
 // With the screen in a file, the user still sees what went wrong.
 TEST_F(HostileRun, DiagnosticsReachStandardErrorToo) {
   struct Case {
