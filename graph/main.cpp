@@ -60,7 +60,7 @@ struct Streams {
 void wait_if_terminal(const Streams& streams) {
   if (!streams.key_wait) return;
   std::cout << kPrompt << std::flush;
-  graph::terminal::wait_for_key();
+  graph::terminal::wait_for_key(kPrompt);
   std::cout << '\n' << std::flush;
 }
 
