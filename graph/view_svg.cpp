@@ -91,12 +91,33 @@ double y_of(double v, const Axis& y) {
   return kTop + t * (kBottom - kTop);
 }
 
-void legend(std::string& out, const std::vector<std::string>& names, double x_right, double y_top,
-            bool markers) {
-  if (names.size() < 2) return;
+// Legend text runs about this wide per character (12 px type), and a row
+// leads with its line or markers.
+constexpr double kLegendCharWidth = 6.6;
+constexpr double kLegendLead = 40.0;
+constexpr std::size_t kLegendNameChars = 40;
+
+// A name of at most `chars` characters: a longer one keeps its start and
+// its end (where file names that share a folder differ) around "...".
+std::string fitted_name(const std::string& name, std::size_t chars) {
+  if (name.size() <= chars || chars < 5) return name.substr(0, chars);
+  const std::size_t tail = (chars - 3) / 2;
+  return name.substr(0, chars - 3 - tail) + "..." + name.substr(name.size() - tail);
+}
+
+// The width of a legend box for `names`, each cut to `chars` characters.
+double legend_width(const std::vector<std::string>& names, std::size_t chars) {
   std::size_t widest = 0;
-  for (const auto& n : names) widest = std::max(widest, std::min<std::size_t>(n.size(), 40));
-  const double width = 40.0 + 6.6 * static_cast<double>(widest);
+  for (const auto& n : names) widest = std::max(widest, std::min(n.size(), chars));
+  return kLegendLead + kLegendCharWidth * static_cast<double>(widest);
+}
+
+// The legend of several files in a box whose top right corner is (x_right,
+// y_top + 8), the names cut to `chars` characters; its height.
+double legend(std::string& out, const std::vector<std::string>& names, double x_right, double y_top,
+              bool markers, std::size_t chars = kLegendNameChars) {
+  if (names.size() < 2) return 0.0;
+  const double width = legend_width(names, chars);
   const double height = 8.0 + 16.0 * static_cast<double>(names.size());
   const double left = x_right - width - 8.0;
   out += "<rect class=\"legend-box\" x=\"" + num(left) + "\" y=\"" + num(y_top + 8.0) + "\" width=\"" +
@@ -114,8 +135,9 @@ void legend(std::string& out, const std::vector<std::string>& names, double x_ri
       out += "<line x1=\"" + num(left + 8.0) + "\" y1=\"" + num(y - 4.0) + "\" x2=\"" + num(left + 30.0) +
              "\" y2=\"" + num(y - 4.0) + "\" stroke=\"" + colour(i) + "\" stroke-width=\"2\"/>\n";
     }
-    text(out, left + 36.0, y, "legend", names[i].size() > 40 ? names[i].substr(0, 40) : names[i]);
+    text(out, left + 36.0, y, "legend", fitted_name(names[i], chars));
   }
+  return height + 8.0;
 }
 
 // The frame, grid, tick labels and axis titles of a curve panel.
@@ -554,7 +576,17 @@ void pole_zero_panel(std::string& out, const ViewSet& set, double& height, int32
       ++shown;
     }
   }
-  legend(out, set.names, kSvgWidth - 4.0, kSquareTop + kInsetSize + 30.0, true);
+  // The legend stands right of the square, below the inset near z = 1,
+  // when the names fit there; else below the captions, as wide as the page.
+  const double margin = kSvgWidth - 4.0 - (kSquareLeft + kSquare + 4.0) - 8.0;
+  if (legend_width(set.names, kLegendNameChars) <= margin) {
+    legend(out, set.names, kSvgWidth - 4.0, kSquareTop + kInsetSize + 30.0, true);
+  } else {
+    const auto page_chars =
+        static_cast<std::size_t>((kSvgWidth - 2.0 * kLeft - kLegendLead) / kLegendCharWidth);
+    const double width = legend_width(set.names, page_chars);
+    y += legend(out, set.names, (kSvgWidth + width) / 2.0 + 8.0, y - 10.0, true, page_chars);
+  }
   height = y + 10.0;
 }
 
