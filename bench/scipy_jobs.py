@@ -20,6 +20,7 @@ import os
 import sys
 import tempfile
 import time
+import warnings
 
 import numpy as np
 from scipy import signal
@@ -90,7 +91,25 @@ def selvani_job():
     iir_log(sos, "selvani.log")
 
 
-JOBS = {"narvok": narvok_job, "dravon": dravon_job, "tormesk": tormesk_job, "selvani": selvani_job}
+def iirdesign_job():
+    # The order-20 elliptic bandstop: ellipord, ellip and the response of
+    # the sections over the three bands (iirdesign checks its design), the
+    # sections written with 17 digits.
+    # At 150 dB scipy's bandstop edge search meets a NaN (see the README):
+    # its warnings are silenced, its order not used.
+    fs = 10000.0
+    with warnings.catch_warnings(), np.errstate(all="ignore"):
+        warnings.simplefilter("ignore")
+        _, edges = signal.ellipord([1680 / fs, 1920 / fs], [1690 / fs, 1910 / fs], 0.01, 150, fs=1.0)
+    sos = signal.ellip(20, 0.01, 150, edges, btype="bandstop", output="sos", fs=1.0)
+    signal.sosfreqz(sos, worN=4 * 80 + 64, fs=1.0)
+    with open("filter.sos", "w", newline="\r\n") as f:
+        for row in sos:
+            f.write(" ".join(f"{v:.16e}" for v in row) + "\n")
+
+
+JOBS = {"narvok": narvok_job, "dravon": dravon_job, "tormesk": tormesk_job, "selvani": selvani_job,
+        "iirdesign": iirdesign_job}
 
 
 def main():

@@ -68,10 +68,9 @@ Worst largest(F f, double from, double to) {
   return w;
 }
 
-// The worst points of one band. A passband must stay between 0 dB and
-// -AP: its largest attenuation is held against AP, its largest gain
-// against 0 dB (the designers fold the gain so that the passband's largest
-// is 1). A stopband's smallest attenuation is held against AS.
+// The worst point of one band, as an absolute attenuation (-20 log10 |H|):
+// the largest of a passband, the smallest of a stopband. A passband also
+// gives its largest gain, the reference the attenuations are taken from.
 BandCheck check_band(const Coefficients& c, double from, double to, bool passband, double limit) {
   BandCheck band;
   band.passband = passband;
@@ -79,19 +78,16 @@ BandCheck check_band(const Coefficients& c, double from, double to, bool passban
   band.to = to;
   band.limit_db = limit;
   auto attenuation = [&](double omega) { return attenuation_db(c, omega); };
+  const Worst gained = largest([&](double omega) { return -attenuation(omega); }, from, to);
   if (passband) {
     const Worst lost = largest(attenuation, from, to);
-    const Worst gained = largest([&](double omega) { return -attenuation(omega); }, from, to);
     band.attenuation_db = lost.value;
     band.at = lost.at;
     band.gain_db = gained.value;
     band.gain_at = gained.at;
-    band.meets = band.attenuation_db <= limit + kRequirementMarginDb && band.gain_db <= kRequirementMarginDb;
   } else {
-    const Worst w = largest([&](double omega) { return -attenuation(omega); }, from, to);
-    band.attenuation_db = -w.value;
-    band.at = w.at;
-    band.meets = band.attenuation_db >= limit - kRequirementMarginDb;
+    band.attenuation_db = -gained.value;
+    band.at = gained.at;
   }
   return band;
 }
@@ -123,7 +119,22 @@ void check_requirements(CheckResult& result, const Coefficients& q, const graph:
       pass(wp2, kPi);
       break;
   }
-  for (const BandCheck& b : result.bands) result.meets = result.meets && b.meets;
+  // The attenuations count from the passband's peak, as the level of a
+  // response is drawn: a quantized cascade whose overall gain moved a
+  // little keeps its ripple and its stopband depth.
+  result.peak_gain_db = -kZeroAttenuationDb;
+  for (const BandCheck& b : result.bands) {
+    if (b.passband && b.gain_db > result.peak_gain_db) {
+      result.peak_gain_db = b.gain_db;
+      result.peak_at = b.gain_at;
+    }
+  }
+  for (BandCheck& b : result.bands) {
+    b.attenuation_db += result.peak_gain_db;
+    b.meets = b.passband ? b.attenuation_db <= b.limit_db + kRequirementMarginDb
+                         : b.attenuation_db >= b.limit_db - kRequirementMarginDb;
+    result.meets = result.meets && b.meets;
+  }
 }
 
 void check_deviation(CheckResult& result, const Coefficients& reference, const Coefficients& q) {

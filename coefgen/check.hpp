@@ -17,8 +17,8 @@ namespace coefgen {
 inline constexpr double kUnstableModulus = 1.0 - 1e-12;
 
 // The filter misses an attenuation when it does so by more than this,
-// the margin the designers' own checks allow their printed sections.
-inline constexpr double kRequirementMarginDb = 0.01;
+// the tolerance of the mask GRAPH draws from the same header.
+inline constexpr double kRequirementMarginDb = 1e-3;
 
 // Without requirements: the quantized response must lie within this of
 // the unquantized one where that is within 3 dB of its peak, and within
@@ -29,10 +29,10 @@ struct BandCheck {
   bool passband = false;
   double from = 0.0, to = 0.0;  // radians per sample, 0 to pi
   // The worst point: the largest attenuation of a passband, the smallest
-  // of a stopband (dB, -20 log10 |H|).
+  // of a stopband (dB below the passbands' peak gain).
   double attenuation_db = 0.0;
   double at = 0.0;
-  // A passband's largest gain (dB, 20 log10 |H|), held against 0 dB.
+  // A passband's largest gain (dB, 20 log10 |H|).
   double gain_db = 0.0;
   double gain_at = 0.0;
   double limit_db = 0.0;  // AP or AS
@@ -44,6 +44,10 @@ struct CheckResult {
   bool stable = true;
   bool with_requirements = false;
   std::vector<BandCheck> bands;  // with requirements
+  // The passbands' peak gain (dB, 20 log10 |H|) and where it lies: the
+  // reference of the bands' attenuations.
+  double peak_gain_db = 0.0;
+  double peak_at = 0.0;
   // Without: the largest deviation in dB where the unquantized response is
   // within 3 dB of its peak, and the largest deviation of the magnitude
   // elsewhere (with the peak, to judge it), each with its frequency.

@@ -47,7 +47,8 @@ std::string number(double v, int digits = 4) {
 // Decibels to a hundredth of the margin the check allows.
 std::string decibels(double v) {
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.4f", v);
+  // A value that rounds to zero is shown as 0.0000, never as -0.0000.
+  std::snprintf(buffer, sizeof buffer, "%.4f", std::fabs(v) < 0.00005 ? 0.0 : v);
   return buffer;
 }
 
@@ -180,11 +181,10 @@ std::vector<std::string> check_lines(const CheckResult& c, const Frequencies& f,
       lines.push_back(std::string(b.passband ? "Passband " : "Stopband ") + f.text(b.from) + " to " +
                       f.text(b.to) + (b.passband ? ": largest attenuation " : ": smallest attenuation ") +
                       decibels(b.attenuation_db) + " dB at " + f.text(b.at) +
-                      (b.passband ? " (AP = " : " (AS = ") + number(b.limit_db) + " dB)" +
-                      (b.passband && b.gain_db > kRequirementMarginDb
-                           ? "; largest gain " + decibels(b.gain_db) + " dB at " + f.text(b.gain_at)
-                           : ""));
+                      (b.passband ? " (AP = " : " (AS = ") + number(b.limit_db) + " dB)");
     }
+    lines.push_back("Attenuations from the passband's peak gain, " + decibels(c.peak_gain_db) + " dB at " +
+                    f.text(c.peak_at));
   } else {
     lines.push_back("Deviation from the unquantized response: " + decibels(c.near_peak_deviation_db) +
                     " dB at " + f.text(c.near_peak_at) + " where it is within 3 dB of its peak; " +
@@ -204,18 +204,8 @@ std::vector<std::string> warning_lines(const CheckResult& c, const Frequencies& 
   if (c.with_requirements) {
     for (const BandCheck& b : c.bands) {
       if (b.meets) continue;
-      const bool attenuation_missed = b.passband ? b.attenuation_db > b.limit_db + kRequirementMarginDb
-                                                 : b.attenuation_db < b.limit_db - kRequirementMarginDb;
-      if (attenuation_missed) {
-        lines.push_back(miss + decibels(b.attenuation_db) + " dB at " + f.text(b.at) +
-                        (b.passband ? " (passband, AP = " : " (stopband, AS = ") + number(b.limit_db) +
-                        " dB)");
-      }
-      if (b.passband && b.gain_db > kRequirementMarginDb) {
-        // An attenuation below 0 dB: the passband's gain rose above 1.
-        lines.push_back(miss + decibels(-b.gain_db) + " dB at " + f.text(b.gain_at) +
-                        " (passband, gain above 0 dB)");
-      }
+      lines.push_back(miss + decibels(b.attenuation_db) + " dB at " + f.text(b.at) +
+                      (b.passband ? " (passband, AP = " : " (stopband, AS = ") + number(b.limit_db) + " dB)");
     }
   } else if (!c.meets) {
     if (c.near_peak_deviation_db > kDeviationLimitDb) {

@@ -14,12 +14,13 @@
 #include <vector>
 
 #include "console/command_line.hpp"
+#include "console/console.hpp"
 
 namespace console {
 
-inline constexpr int32_t kStatusUsage = 2;       // a command line the program cannot take
-inline constexpr int32_t kStatusWarning = 4;     // a warning under --strict (the files are written)
-inline constexpr int32_t kStatusNotWritten = 5;  // a file, or standard output, could not be written
+inline constexpr int32_t kStatusUsage = 2;    // a command line the program cannot take
+inline constexpr int32_t kStatusWarning = 4;  // a warning under --strict (the files are written)
+inline constexpr int32_t kStatusNotWritten = kStatusWriteFailed;  // a file, or standard output, not written
 
 // Thrown while a command line is read and checked.
 struct UsageError {

@@ -34,8 +34,6 @@ struct Design {
   Json normalised = Json::object();
 };
 
-std::string band_option(std::size_t) { return "--band"; }
-
 // The band an error is about, before its message: "band 2 (0.25,0.5,0): ...".
 [[noreturn]] void about_band(UsageError error, std::size_t b, const std::string& text) {
   error.message = "band " + std::to_string(b + 1) + " (" + text + "): " + error.message;
@@ -109,8 +107,9 @@ Design understand(const Typed& t) {
   d.input.bands = static_cast<int32_t>(t.bands.size());
   Json given_bands = Json::array();
   Json normal_bands = Json::array();
-  for (std::size_t b = 0; b < t.bands.size(); ++b) try {
-      const std::string option = band_option(b);
+  for (std::size_t b = 0; b < t.bands.size(); ++b) {
+    try {
+      const std::string option = "--band";
       const auto parts = console::split_list(t.bands[b]);
       if (parts.size() < 3 || parts.size() > 4) {
         throw UsageError{option, d.automatic
@@ -150,6 +149,7 @@ Design understand(const Typed& t) {
     } catch (const UsageError& e) {
       about_band(e, b, t.bands[b]);
     }
+  }
   // The dialogue's edge rules: every edge from 0 to 0.5, no band reversed,
   // each band above the one before.
   for (int32_t b = 0; b < d.input.bands; ++b) {

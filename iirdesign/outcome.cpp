@@ -4,12 +4,13 @@
 
 namespace iirdesign {
 
-int32_t order_limit(Prototype prototype) { return prototype == Prototype::bessel ? 20 : kMaxOrder; }
+int32_t order_limit(Prototype prototype) { return prototype == Prototype::bessel ? 30 : kMaxOrder; }
 
 Outcome design_specification(Prototype prototype, const Specification& spec,
                              std::optional<int32_t> fixed_order) {
   Outcome out;
   const Geometry geometry = band_geometry(spec);
+  out.geometry = geometry;
   const int32_t limit = order_limit(prototype);
   int32_t n = 0;
   if (fixed_order) {

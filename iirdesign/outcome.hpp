@@ -12,9 +12,9 @@
 
 namespace iirdesign {
 
-// The highest order designed: 99, and 20 for Bessel, whose poles come
-// from the expanded polynomial, whose zeros lose a digit or more with every
-// order beyond that.
+// The highest order designed: 99, and 30 for Bessel, whose poles are the
+// zeros of a polynomial that even double-double arithmetic no longer
+// pins down beyond that (its condition grows by a digit with every order).
 int32_t order_limit(Prototype prototype);
 
 enum class OutcomeStatus { ok, above_limit, unbounded };
@@ -24,6 +24,7 @@ struct Outcome {
   int32_t order = 0;
   double needed_order = 0.0;  // above_limit: the order asked for
   bool raised = false;        // the minimum order of the closed form was raised by the check
+  Geometry geometry;          // the band transformation designed with
   DigitalDesign design;
   DesignCheck check;
 };

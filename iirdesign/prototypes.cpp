@@ -90,10 +90,9 @@ AnaloguePrototype elliptic(int32_t n, double ap, double as) {
 }
 
 // The reverse Bessel polynomial theta_n(s) and its derivative by the
-// recurrence theta_k = (2k - 1) theta_{k-1} + s^2 theta_{k-2}, whose terms
-// are all of one sign on the axes (no cancellation, unlike the expanded
-// coefficients). The values are scaled together as they grow: `log_scale`
-// receives the natural logarithm of the factor taken out.
+// recurrence theta_k = (2k - 1) theta_{k-1} + s^2 theta_{k-2}. The values
+// are scaled together as they grow: `log_scale` receives the natural
+// logarithm of the factor taken out.
 struct BesselValue {
   cplx value, slope;
   double log_scale = 0.0;
@@ -114,6 +113,82 @@ BesselValue reverse_bessel(int32_t n, cplx s) {
     }
   }
   return {t1, d1, log_scale};
+}
+
+// Double-double numbers (an unevaluated sum hi + lo) for the polishing of
+// the Bessel poles: near its zeros theta_n is the difference of terms far
+// larger than itself, and double precision alone leaves the zeros of
+// order 20 and above only a few digits.
+struct Wide {
+  double hi = 0.0, lo = 0.0;
+};
+
+Wide wide_sum(Wide a, Wide b) {
+  const double s = a.hi + b.hi, v = s - a.hi;
+  const double e = (a.hi - (s - v)) + (b.hi - v) + a.lo + b.lo;
+  const double h = s + e;
+  return {h, e - (h - s)};
+}
+
+Wide wide_product(Wide a, Wide b) {
+  const double p = a.hi * b.hi;
+  const double e = std::fma(a.hi, b.hi, -p) + (a.hi * b.lo + a.lo * b.hi);
+  const double h = p + e;
+  return {h, e - (h - p)};
+}
+
+struct WideComplex {
+  Wide re, im;
+};
+
+WideComplex operator+(WideComplex a, WideComplex b) { return {wide_sum(a.re, b.re), wide_sum(a.im, b.im)}; }
+WideComplex operator*(WideComplex a, WideComplex b) {
+  const Wide minus_ii = wide_product(a.im, {-b.im.hi, -b.im.lo});
+  return {wide_sum(wide_product(a.re, b.re), minus_ii),
+          wide_sum(wide_product(a.re, b.im), wide_product(a.im, b.re))};
+}
+WideComplex scaled(WideComplex a, double power_of_two) {
+  return {{a.re.hi * power_of_two, a.re.lo * power_of_two}, {a.im.hi * power_of_two, a.im.lo * power_of_two}};
+}
+WideComplex wide(cplx z) { return {{z.real(), 0.0}, {z.imag(), 0.0}}; }
+cplx rounded(WideComplex a) { return {a.re.hi + a.re.lo, a.im.hi + a.im.lo}; }
+
+// theta_n(s) / theta_n'(s) by the recurrence in double-double; the values
+// are scaled by powers of two (exactly) as they grow.
+cplx bessel_newton_step(int32_t n, cplx at) {
+  const WideComplex s = wide(at), s2 = s * s, two_s = scaled(s, 2.0);
+  WideComplex t2 = wide(1.0), t1 = s + wide(1.0), d2 = wide(0.0), d1 = wide(1.0);
+  for (int32_t k = 2; k <= n; ++k) {
+    const WideComplex c = wide(2.0 * k - 1.0);
+    const WideComplex t = c * t1 + s2 * t2;
+    const WideComplex d = c * d1 + two_s * t2 + s2 * d2;
+    t2 = t1, t1 = t, d2 = d1, d1 = d;
+    const double size = std::max(std::abs(rounded(t1)), std::abs(rounded(d1)));
+    if (size > 1e100) {
+      const double f = std::ldexp(1.0, -std::ilogb(size));
+      t1 = scaled(t1, f), t2 = scaled(t2, f), d1 = scaled(d1, f), d2 = scaled(d2, f);
+    }
+  }
+  return rounded(t1) / rounded(d1);
+}
+
+// Polishes all the zeros together (Aberth's simultaneous iteration: each
+// Newton step corrected by the other zeros, so that no two of them settle
+// on the same zero).
+void polish_bessel_zeros(int32_t n, std::vector<cplx>& z) {
+  for (int iteration = 0; iteration < 100; ++iteration) {
+    double largest_step = 0.0;
+    for (std::size_t i = 0; i < z.size(); ++i) {
+      const cplx ratio = bessel_newton_step(n, z[i]);
+      cplx others = 0.0;
+      for (std::size_t j = 0; j < z.size(); ++j)
+        if (j != i) others += 1.0 / (z[i] - z[j]);
+      const cplx step = ratio / (1.0 - ratio * others);
+      z[i] -= step;
+      largest_step = std::max(largest_step, std::abs(step) / std::abs(z[i]));
+    }
+    if (largest_step < 1e-15) return;
+  }
 }
 
 // The attenuation in dB of the delay-normalised Bessel filter of order n at
@@ -150,17 +225,9 @@ AnaloguePrototype bessel(int32_t n, double ap) {
   const double scale = bessel_ap_frequency(n, ap);
   AnaloguePrototype p;
   std::vector<cplx> found;
-  for (int32_t i = 0; i < n; ++i) {
-    // A few Newton steps on the recurrence polish what the expanded
-    // coefficients lose at high orders.
-    cplx s(zr[i], zi[i]);
-    for (int step = 0; step < 4; ++step) {
-      const BesselValue v = reverse_bessel(n, s);
-      if (v.slope == 0.0) break;
-      s -= v.value / v.slope;
-    }
-    found.push_back(s / scale);
-  }
+  for (int32_t i = 0; i < n; ++i) found.emplace_back(zr[i], zi[i]);
+  polish_bessel_zeros(n, found);
+  for (cplx& p : found) p /= scale;
   // The real pole of an odd order is the one nearest the real axis; every
   // other pole is taken by its member above the axis.
   std::sort(found.begin(), found.end(),

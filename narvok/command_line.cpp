@@ -53,13 +53,12 @@ std::size_t index(WindowType window) { return static_cast<std::size_t>(window) -
 
 // A frequency in the units given, normalised: a quotient of the Hz value
 // and FS in double, rounded once.
-float frequency(Design& d, const std::string& option, const std::string& text, const std::string& key,
+float frequency(const Design& d, const std::string& option, const std::string& text,
                 nlohmann::ordered_json& given_list, nlohmann::ordered_json& normal_list) {
   if (!d.fs) {
     const float f = console::single_value(option, text);
     given_list.push_back(console::full(f));
     normal_list.push_back(console::full(f));
-    (void)key;
     return f;
   }
   const double hz = console::double_value(option, text);
@@ -117,7 +116,7 @@ Design understand(const Typed& t) {
     const auto parts = console::split_list(t.band);
     if (parts.size() != 2) throw UsageError{"--band", "takes two edges, F1,F2"};
     for (const std::string& part : parts) {
-      d.edges.push_back(frequency(d, "--band", part, "band", given_edges, normal_edges));
+      d.edges.push_back(frequency(d, "--band", part, given_edges, normal_edges));
     }
     for (const float f : d.edges) {
       if (!(f > 0.0f && f < 0.5f)) throw UsageError{"--band", "takes edges " + open_half_band(d)};
@@ -128,7 +127,7 @@ Design understand(const Typed& t) {
   } else {
     refuse(!t.band.empty(), "--band", "a " + type_name + " filter takes --cutoff F instead");
     require(!t.cutoff.empty(), "--cutoff", "for a " + type_name + " filter (--cutoff F)");
-    d.edges.push_back(frequency(d, "--cutoff", t.cutoff, "cutoff", given_edges, normal_edges));
+    d.edges.push_back(frequency(d, "--cutoff", t.cutoff, given_edges, normal_edges));
     if (!(d.edges[0] > 0.0f && d.edges[0] < 0.5f)) throw UsageError{"--cutoff", "takes " + open_half_band(d)};
     d.given["cutoff"] = given_edges[0];
     d.normalised["cutoff"] = normal_edges[0];
@@ -169,7 +168,7 @@ Design understand(const Typed& t) {
            "the kaiser window takes it only for its length estimate, without --length");
     nlohmann::ordered_json given_width = nlohmann::ordered_json::array();
     nlohmann::ordered_json normal_width = nlohmann::ordered_json::array();
-    d.transition = frequency(d, "--transition", t.transition, "transition", given_width, normal_width);
+    d.transition = frequency(d, "--transition", t.transition, given_width, normal_width);
     if (!(d.transition > 0.0f && d.transition < 0.5f))
       throw UsageError{"--transition", "takes a width " + open_half_band(d)};
     d.given["transition"] = given_width[0];

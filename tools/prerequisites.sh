@@ -102,3 +102,61 @@ fds_build() {
   # shellcheck disable=SC2086
   cmake --build "$dir" -j "$(nproc)" --target $targets
 }
+
+# fds_install_fuzz_prerequisites: clang and its libFuzzer runtime, for
+# ./check --fuzz, only when missing.
+fds_install_fuzz_prerequisites() {
+  fds_install_prerequisites
+  local missing=()
+  command -v clang++ >/dev/null 2>&1 || missing+=(clang)
+  compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null ||
+    missing+=(libclang-rt-dev)
+  [ ${#missing[@]} -eq 0 ] || fds_apt_install "${missing[@]}"
+}
+
+# fds_run_fuzz_targets DIR SECONDS: runs every fuzz target built in
+# DIR/fuzz for SECONDS each, four at a time, from its seed corpus
+# (fuzz/corpus/TARGET, read only) and a working corpus in DIR that grows
+# from run to run. A crash, a leak, undefined behaviour or an input that
+# takes over 10 s fails the run; its input is kept in DIR/fuzz-artifacts.
+fds_run_fuzz_targets() {
+  local dir=$1 seconds=$2 target name failed=()
+  mkdir -p "$dir/fuzz-artifacts" "$dir/fuzz-logs"
+  local pids=() names=()
+  for target in "$dir"/fuzz/*_fuzz; do
+    name=$(basename "$target")
+    mkdir -p "$dir/fuzz-corpus/$name"
+    (cd "$dir/fuzz-logs" &&
+      "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+        -artifact_prefix="$dir/fuzz-artifacts/$name-" \
+        "$dir/fuzz-corpus/$name" "$FDS_ROOT/fuzz/corpus/$name" >"$dir/fuzz-logs/$name.log" 2>&1) &
+    pids+=($!)
+    names+=("$name")
+    if [ ${#pids[@]} -eq 4 ]; then
+      fds_wait_fuzz_batch
+    fi
+  done
+  fds_wait_fuzz_batch
+  if [ ${#failed[@]} -gt 0 ]; then
+    printf 'Fuzzing failed: %s (see %s/fuzz-logs)\n' "${failed[*]}" "$dir" >&2
+    return 1
+  fi
+  echo "Fuzzing: every target ran ${seconds} s clean"
+}
+
+# The batch of fuzz targets started last: waits for each, reports it.
+fds_wait_fuzz_batch() {
+  local i runs
+  for i in "${!pids[@]}"; do
+    if wait "${pids[$i]}"; then
+      runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$dir/fuzz-logs/${names[$i]}.log")
+      echo "fuzz ${names[$i]}: ${runs:-?} runs, clean"
+    else
+      failed+=("${names[$i]}")
+      echo "fuzz ${names[$i]}: FAILED" >&2
+      tail -n 30 "$dir/fuzz-logs/${names[$i]}.log" >&2
+    fi
+  done
+  pids=()
+  names=()
+}

@@ -137,18 +137,23 @@ TEST(Check, WorstPointsOfEachBandAgainstTheRequirements) {
   EXPECT_NEAR(met.bands[0].at, 2 * kPi * 500 / 10000, 1e-9);
   EXPECT_NEAR(met.bands[0].attenuation_db, level(2 * kPi * 500 / 10000), 1e-9);
   EXPECT_NEAR(met.bands[1].at, 2 * kPi * 2000 / 10000, 1e-9);
-  // Missed by more than the margin on each side, or a passband gain above
-  // 0 dB, fails.
+  // Missed by more than the margin on either side fails.
   graph::FilterRequirements tight = r;
   tight.ap = met.bands[0].attenuation_db - 0.02;
   EXPECT_FALSE(check_filter(c, c, tight, 10000).meets);
   tight = r;
   tight.as = met.bands[1].attenuation_db + 0.02;
   EXPECT_FALSE(check_filter(c, c, tight, 10000).meets);
-  tight.as = met.bands[1].attenuation_db + 0.005;  // within the margin
+  tight.as = met.bands[1].attenuation_db + 0.0005;  // within the margin
   EXPECT_TRUE(check_filter(c, c, tight, 10000).meets);
+  // The attenuations count from the passband's peak: an overall gain
+  // changes none of them.
   const Coefficients louder{true, {Biquad{{0.1006, 0.1006, 0.0}, {-0.8, 0.0}}}, {}};  // +0.05 dB
-  EXPECT_FALSE(check_filter(c, louder, r, 10000).meets);
+  const CheckResult loud = check_filter(c, louder, r, 10000);
+  EXPECT_NEAR(loud.peak_gain_db, 20.0 * std::log10(1.006), 1e-9);
+  for (std::size_t b = 0; b < 2; ++b) {
+    EXPECT_NEAR(loud.bands[b].attenuation_db, met.bands[b].attenuation_db, 1e-9);
+  }
 }
 
 TEST(Check, StabilityAndTheDeviationWithoutRequirements) {

@@ -160,13 +160,13 @@ TEST_F(Coefgen, EachFormatLaysOutItsTarget) {
     EXPECT_EQ(line[0], ';') << line;
   }
 
-  const Outcome json = coefgen({"lowpass.sos", "--format", "json", "--bits", "16", "--scale", "peak"});
+  const Outcome json = coefgen({"lowpass.sos", "--format", "json", "--bits", "20", "--scale", "peak"});
   ASSERT_EQ(json.status, kStatusDone) << json.err;
   const nlohmann::json doc = nlohmann::json::parse(json.out);
   EXPECT_EQ(doc["program"], "coefgen");
   EXPECT_EQ(doc["kind"], "iir");
   EXPECT_EQ(doc["sections"].size(), 3u);
-  EXPECT_EQ(doc["quantization"]["bits"], 16);
+  EXPECT_EQ(doc["quantization"]["bits"], 20);
   EXPECT_EQ(doc["scale"]["kind"], "peak");
   EXPECT_EQ(doc["scale"]["factors"].size(), 3u);
   EXPECT_EQ(doc["check"]["bands"].size(), 2u);
@@ -183,17 +183,17 @@ TEST_F(Coefgen, WarningsGoToTheReportAndTheCommentAndStrictTurnsThemIntoStatus4)
     std::string warning;  // empty: none
   };
   const std::vector<Case> cases = {
-      {{"lowpass.sos", "--bits", "16", "--scale", "peak"}, ""},
+      {{"lowpass.sos", "--bits", "20", "--scale", "peak"}, ""},
       {{"lowpass.sos", "--bits", "9", "--scale", "peak"},
-       "Warning: the quantized filter misses the specification: 1.1813 dB at 1000 rad/s (passband, AP = 1 "
+       "Warning: the quantized filter misses the specification: 1.4069 dB at 1000 rad/s (passband, AP = 1 "
        "dB)"},
-      {{"lowpass.sos", "--bits", "9", "--scale", "peak"},
-       "Warning: the quantized filter misses the specification: -0.2256 dB at 0 rad/s (passband, gain above "
-       "0 dB)"},
       {{"resonant.sos", "--bits", "8"}, "Warning: the quantized filter is unstable (pole modulus 1)"},
       {{"lowpass.dat", "--bits", "5", "--type", "double"},
        "Warning: the quantized filter misses the specification: "},
   };
+  // The unquantized design's peak lies a hair below 0 dB: never "-0.0000".
+  EXPECT_NE(coefgen({"lowpass.sos", "--type", "double"}).err.find("peak gain, 0.0000 dB at "),
+            std::string::npos);
   for (const Case& c : cases) {
     const Outcome plain = coefgen(c.arguments);
     std::vector<std::string> strict = c.arguments;

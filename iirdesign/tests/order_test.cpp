@@ -4,10 +4,13 @@
 // that decides its order against scipy's besselap.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <complex>
 #include <vector>
 
 #include "iirdesign/design.hpp"
+#include "iirdesign/prototypes.hpp"
 
 namespace iirdesign {
 namespace {
@@ -65,6 +68,29 @@ TEST(BesselPrototype, AttenuationMatchesTheReferenceNormalisedToThreeDecibels) {
     EXPECT_NEAR(bessel_attenuation(c.n, ap, c.omega), c.attenuation, 1e-9) << c.n << " " << c.omega;
   // Normalised to 1 dB at Omega = 1 instead.
   EXPECT_NEAR(bessel_attenuation(4, 1.0, 2.0), 4.393200667208533, 1e-9);
+}
+
+TEST(BesselPrototype, PolesOfOrder30MatchTheReferenceToTheLastDigits) {
+  // The zeros of theta_30, from coefficients up to 1e40, are found by the
+  // zero finder to a few digits only and polished in double-double; the
+  // reference: scipy's besselap(30, norm='mag') (3 dB at Omega = 1).
+  const std::vector<std::complex<double>> reference{
+      {-3.168585135673898, 0.13610890855461705}, {-3.1523081104677404, 0.4084812388356819},
+      {-3.1195617508997664, 0.6813241928240762}, {-3.0699497757979883, 0.9549759378360354},
+      {-3.002846859263565, 1.229814262696973},   {-2.917356154602125, 1.5062791297598253},
+      {-2.812241936522691, 1.7849038915209745},  {-2.6858237643308613, 2.0663613931931195},
+      {-2.5358067912459563, 2.351536355928929},  {-2.3589981362325063, 2.6416466238410745},
+      {-2.150802092881636, 2.9384623064811772},  {-1.9042375130658848, 3.2447423782979072},
+      {-1.6077584446640416, 3.565230734857235},  {-1.2393195693044308, 3.9094569866637547},
+      {-0.7426469067469443, 4.303349183958847}};
+  const AnaloguePrototype p = analogue_prototype(Prototype::bessel, 30, 10.0 * std::log10(2.0), 40.0, 2.0);
+  ASSERT_EQ(p.poles.pairs.size(), reference.size());
+  ASSERT_TRUE(p.poles.reals.empty());
+  for (const std::complex<double>& r : reference) {
+    double nearest = INFINITY;
+    for (const std::complex<double>& q : p.poles.pairs) nearest = std::min(nearest, std::abs(q - r));
+    EXPECT_LT(nearest, 1e-13 * std::abs(r)) << r;
+  }
 }
 
 }  // namespace

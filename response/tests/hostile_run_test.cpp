@@ -102,6 +102,17 @@ TEST_F(HostileRun, GraphThatCannotWriteIsStatusFive) {
   EXPECT_NE(blocked.err.find("LINPLOT.svg"), std::string::npos) << blocked.err;
 }
 
+// A name given to GRAPH reaches its messages escaped, whatever it holds.
+TEST_F(HostileRun, GraphEscapesTheNamesInItsMessages) {
+  write_text_file("answers", "");
+  for (const char* name : {"\x1b]0;owned\x07", "\x1b]0;owned\x07.sos", "\x1b[2J.dat"}) {
+    const Outcome run = run_apart("GRAPH", "answers", "screen.txt", 0, name);
+    EXPECT_EQ(run.exit_status, 1) << run.err;
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("\\x1B"), std::string::npos) << run.err;
+  }
+}
+
 // With the screen in a file, the user still sees what went wrong.
 TEST_F(HostileRun, DiagnosticsReachStandardErrorToo) {
   struct Case {
@@ -220,25 +231,49 @@ TEST_F(HostileRun, AnEndingSignalDuringTheViewerEndsTheViewerToo) {
 
 // Ctrl-Z at a key wait, under a shell with job control: while the program
 // is stopped the terminal is in its own mode again; `fg` brings back the
-// raw key wait and shows its prompt again, and the run goes on.
+// raw key wait and shows its prompt again, and the run goes on. At GRAPH's
+// key wait the whole job stops, the designer waiting for it too.
 TEST_F(HostileRun, CtrlZGivesTheTerminalBackAndFgResumesTheKeyWait) {
   if (!fs::exists("/bin/bash")) GTEST_SKIP() << "needs bash for its job control";
-  const std::string shell =
-      console::testing::program_path("narvok") +
-      "; echo; echo \"MODE: $(stty -a | grep -o -- '-\\?icanon') $(stty -a | grep -o -- ' -\\?echo ')\"; "
-      "read -r; fg; echo \"END=$?\"";
+  const std::string narvok = copy_program("narvok", "bin");
+  copy_program("GRAPH", "bin");
+  using console::testing::PtyInput;
   // The line for the shell's read, typed in the terminal's own mode, lets
   // the next key wait for the raw mode that fg brings back.
-  const console::testing::ProcessRun run = console::testing::run_on_pty(
-      "/bin/bash", {"--norc", "--noprofile", "-m", "-c", shell},
-      {{"\x1a", true}, {"\n", false, "MODE"}, {"x", true}, {"4\n"}, {"0\n"}, {"\n"}}, {}, 80, 25);
-  EXPECT_NE(run.output.find("Stopped"), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("MODE: icanon  echo "), std::string::npos) << run.output;
-  const std::size_t resumed = run.output.find("MODE");
-  ASSERT_NE(resumed, std::string::npos);
-  EXPECT_NE(run.output.find("\x1b[37;40mPress any Key to Continue", resumed), std::string::npos)
-      << run.output;
-  EXPECT_NE(run.output.find("END=0"), std::string::npos) << run.output;
+  struct Case {
+    const char* name;
+    std::vector<PtyInput> before_stop;
+    std::string prompt;  // shown again after fg
+    std::vector<PtyInput> after_fg;
+  };
+  const std::vector<Case> cases = {
+      {"narvok's key wait",
+       {},
+       "\x1b[37;40mPress any Key to Continue",
+       {{"x", true}, {"4\n"}, {"0\n"}, {"\n"}}},
+      {"GRAPH's key wait",
+       {{"x", true}, {"1\n"}, {"1\n"}, {"0\n"}, {"1\n"}, {"1\n"}, {"21\n"}, {".25\n"}},
+       "\rPress any key to return",
+       {{"y", true}, {"0\n"}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<PtyInput> inputs = c.before_stop;
+    inputs.push_back({"\x1a", true, c.before_stop.empty() ? "" : "Press any key to return"});
+    inputs.push_back({"\n", false, "MODE"});
+    inputs.insert(inputs.end(), c.after_fg.begin(), c.after_fg.end());
+    const std::string shell =
+        narvok +
+        "; echo; echo \"MODE: $(stty -a | grep -o -- '-\\?icanon') $(stty -a | grep -o -- "
+        "' -\\?echo ')\"; read -r; fg; echo \"END=$?\"";
+    const console::testing::ProcessRun run = console::testing::run_on_pty(
+        "/bin/bash", {"--norc", "--noprofile", "-m", "-c", shell}, inputs, {}, 80, 25);
+    EXPECT_NE(run.output.find("Stopped"), std::string::npos) << c.name << run.output;
+    EXPECT_NE(run.output.find("MODE: icanon  echo "), std::string::npos) << c.name << run.output;
+    const std::size_t resumed = run.output.find("MODE");
+    ASSERT_NE(resumed, std::string::npos) << c.name;
+    EXPECT_NE(run.output.find(c.prompt, resumed), std::string::npos) << c.name << run.output;
+    EXPECT_NE(run.output.find("END=0"), std::string::npos) << c.name << run.output;
+  }
 }
 
 }  // namespace
