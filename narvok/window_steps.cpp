@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdio>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -113,7 +115,7 @@ ChebyshevSetup chebyshev_entry(console::Console& console, console::RecordFile* l
   log_value(log, df);
 
   const ChebyshevParameters p = chparm(n, df);
-  return {p.dp, df, p.x0, p.xn};
+  return {p.dp, df, p.x0, p.xn, rdb};
 }
 
 std::optional<WindowType> window_from_menu(int32_t answer) {
@@ -169,6 +171,17 @@ void window_step(console::Console& console, console::RecordFile* log, WindowType
       wcheby(n, w, nh, parity, chebyshev.dp, chebyshev.x0);
       console.notice(" CHEBYSHEV WINDOW-NF=" + length_field(n));
       console.notice(" DP= " + value_field(chebyshev.dp) + "DF= " + value_field(chebyshev.df));
+      // The sidelobe level is fixed by N and DF; say so where it is far from
+      // the ripple that was entered (the log shows that one).
+      if (const double level = -20.0 * std::log10(static_cast<double>(chebyshev.dp));
+          !(std::abs(level - chebyshev.ripple_db) <= 1.0)) {
+        const std::string dp = value_field(chebyshev.dp);
+        char db[32];
+        std::snprintf(db, sizeof db, "%.2f", std::isfinite(level) ? level : 0.0);
+        console.notice("    The ripple follows from the length and the width: DP = " +
+                       dp.substr(dp.find_first_not_of(' ')) + " (" + db +
+                       " dB); the ripple entered is not used.");
+      }
       break;
   }
 }

@@ -148,8 +148,11 @@ TEST_F(WindowStepTest, ChebyshevRipplesAndWidthsAreAskedAgainSeparately) {
   const StepRun r = run(WindowType::kChebyshev, 21, "4\n40\n40.\n0\n0.5\n0.1\n");
   const std::string ripple = "SPECIFY CHEBYSHEV RIPPLE IN DB -->";
   const std::string width = "SPECIFY TRANSITION WIDTH -->";
-  EXPECT_EQ(r.screen, (Lines{ripple, ripple, ripple, width, width, width, "CHEBYSHEV WINDOW-NF=  21",
-                             "DP=       .0033706DF=       .1000000"}));
+  EXPECT_EQ(r.screen,
+            (Lines{ripple, ripple, ripple, width, width, width, "CHEBYSHEV WINDOW-NF=  21",
+                   "DP=       .0033706DF=       .1000000",
+                   "   The ripple follows from the length and the width: DP = .0033706 (49.45 dB); the "
+                   "ripple entered is not used."}));
   EXPECT_EQ(r.log, (Lines{" Chebyshev Ripple:", "                  40.0000000 dB",
                           " Transition Width:", "            1.000000E-001"}));
   EXPECT_FLOAT_EQ(r.setup.df, 0.1f);
@@ -168,8 +171,8 @@ TEST_F(WindowStepTest, ChebyshevRippleDoesNotChangeTheDesign) {
 TEST_F(WindowStepTest, ChebyshevParametersBelongToTheEnteredLength) {
   // Highpass entered with N = 20: DP is the one of length 20, the window
   // has the 21 coefficients of the final length.
-  const StepRun r = run(WindowType::kChebyshev, 21, "40.\n0.1\n", 20);
-  EXPECT_EQ(r.screen.back(), "DP=       .0046452DF=       .1000000");
+  const StepRun r = run(WindowType::kChebyshev, 21, "46.\n0.1\n", 20);
+  EXPECT_EQ(r.screen.back(), "DP=       .0046452DF=       .1000000");  // 46.66 dB: no word on the ripple
   EXPECT_EQ(r.screen[r.screen.size() - 2], "CHEBYSHEV WINDOW-NF=  21");
   EXPECT_EQ(r.setup.xn, 19.0f);
   EXPECT_EQ(r.w[0], 1.0f);
