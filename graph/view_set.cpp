@@ -216,8 +216,14 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
   set.title =
       filters.size() == 1 ? describe_filter_plot(filters.front().name, filters.front().filter).title : names;
 
+  // The cascades run their 8192 samples to find the length only when an
+  // impulse or step view is drawn.
   int32_t samples = 2;
-  for (const NamedFilter& f : filters) samples = std::max(samples, response_length(f.filter));
+  const bool time_views = std::any_of(set.views.begin(), set.views.end(),
+                                      [](View v) { return v == View::Impulse || v == View::Step; });
+  for (const NamedFilter& f : filters) {
+    if (time_views) samples = std::max(samples, response_length(f.filter));
+  }
 
   for (const View view : set.views) {
     if (view == View::PoleZero) {
