@@ -47,7 +47,8 @@ std::string number(double v, int digits = 4) {
 // Decibels to a hundredth of the margin the check allows.
 std::string decibels(double v) {
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.4f", v);
+  // A value that rounds to zero is shown as 0.0000, never as -0.0000.
+  std::snprintf(buffer, sizeof buffer, "%.4f", std::fabs(v) < 0.00005 ? 0.0 : v);
   return buffer;
 }
 

@@ -39,6 +39,7 @@
 #include "graph/program_info.hpp"
 #include "graph/svg_plot.hpp"
 #include "graph/terminal.hpp"
+#include "graph/text_lines.hpp"
 #include "graph/text_plot.hpp"
 #include "graph/view_options.hpp"
 #include "graph/view_set.hpp"
@@ -59,7 +60,7 @@ struct Streams {
 void wait_if_terminal(const Streams& streams) {
   if (!streams.key_wait) return;
   std::cout << kPrompt << std::flush;
-  graph::terminal::wait_for_key();
+  graph::terminal::wait_for_key(kPrompt);
   std::cout << '\n' << std::flush;
 }
 
@@ -129,7 +130,7 @@ int filter_views(int argc, char** argv) {
   const graph::ParsedOptions parsed =
       graph::parse_view_options(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
   if (!parsed.options) {
-    std::cerr << "GRAPH: " << parsed.error << '\n' << kUsage << std::flush;
+    std::cerr << "GRAPH: " << graph::printable(parsed.error) << '\n' << kUsage << std::flush;
     graph::terminal::reset_attributes();
     return 2;
   }
@@ -144,7 +145,8 @@ int filter_views(int argc, char** argv) {
   for (const std::string& file : options.files) {
     graph::FilterRead read = graph::read_filter_file(file, graph::filter_file_kind(file));
     if (!read.ok) {
-      std::cerr << "GRAPH: " << read.error << "\nGRAPH: no plot shown, " << svg_name << " not written\n"
+      std::cerr << "GRAPH: " << graph::printable(read.error) << "\nGRAPH: no plot shown, "
+                << graph::printable(svg_name) << " not written\n"
                 << std::flush;
       return finish(streams, 1);
     }
@@ -152,7 +154,8 @@ int filter_views(int argc, char** argv) {
   }
   const graph::ViewSetResult views = graph::compute_views(filters, options);
   if (!views.set) {
-    std::cerr << "GRAPH: " << views.error << "\nGRAPH: no plot shown, " << svg_name << " not written\n";
+    std::cerr << "GRAPH: " << graph::printable(views.error) << "\nGRAPH: no plot shown, "
+              << graph::printable(svg_name) << " not written\n";
     if (views.status == 2) std::cerr << kUsage;
     std::cerr << std::flush;
     if (views.status == 2) {
@@ -204,8 +207,9 @@ int filter_views(int argc, char** argv) {
     lines = graph::grid_lines(graph::views_screen(set, glyphs_for(streams), size));
     lines.insert(lines.end() - 1, notes.begin(), notes.end());
   }
-  show_screen(streams, lines, fits, errors.empty() ? "; it is in " + svg_name : std::string());
-  for (const std::string& e : errors) std::cerr << "GRAPH: " << e << '\n';
+  show_screen(streams, lines, fits,
+              errors.empty() ? "; it is in " + graph::printable(svg_name) : std::string());
+  for (const std::string& e : errors) std::cerr << "GRAPH: " << graph::printable(e) << '\n';
   std::cerr << std::flush;
   return finish(streams, errors.empty() ? 0 : kStatusWriteFailed);
 }
@@ -235,7 +239,8 @@ int main(int argc, char** argv) {
   const std::string svg_name = graph::svg_file_name(argument);
   if (!drawing.error.empty()) {
     std::cout << std::flush;
-    std::cerr << "GRAPH: " << drawing.error << "\nGRAPH: no plot shown, " << svg_name << " not written\n"
+    std::cerr << "GRAPH: " << graph::printable(drawing.error) << "\nGRAPH: no plot shown, "
+              << graph::printable(svg_name) << " not written\n"
               << std::flush;
     return finish(streams, 1);
   }
@@ -247,7 +252,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> lines;
   if (fits)
     lines = graph::grid_lines(graph::render_screen(drawing.plot, drawing.values, glyphs_for(streams), size));
-  show_screen(streams, lines, fits, svg_error.empty() ? "; it is in " + svg_name : std::string());
-  if (!svg_error.empty()) std::cerr << "GRAPH: " << svg_error << '\n' << std::flush;
+  show_screen(streams, lines, fits,
+              svg_error.empty() ? "; it is in " + graph::printable(svg_name) : std::string());
+  if (!svg_error.empty()) std::cerr << "GRAPH: " << graph::printable(svg_error) << '\n' << std::flush;
   return finish(streams, svg_error.empty() ? 0 : kStatusWriteFailed);
 }

@@ -100,7 +100,7 @@ void reset_attributes() {
   (void)ignored;
 }
 
-void wait_for_key() {
+void wait_for_key(std::string_view prompt) {
   termios saved{};
   if (tcgetattr(STDIN_FILENO, &saved) != 0) return;
 
@@ -115,6 +115,7 @@ void wait_for_key() {
 
   RawModeGuard guard(saved, old_mask, signal_fd);
   const cc_t interrupt = (saved.c_lflag & ISIG) != 0 ? saved.c_cc[VINTR] : _POSIX_VDISABLE;
+  const cc_t suspend = (saved.c_lflag & ISIG) != 0 ? saved.c_cc[VSUSP] : _POSIX_VDISABLE;
   termios raw = saved;
   raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
   raw.c_iflag &= ~static_cast<tcflag_t>(IXON);
@@ -142,6 +143,19 @@ void wait_for_key() {
       // its interrupt character arrives here as a byte.
       if (n > 0 && interrupt != _POSIX_VDISABLE && static_cast<cc_t>(buf[0]) == interrupt) {
         end_by_signal(guard, SIGINT);
+      }
+      if (n > 0 && suspend != _POSIX_VDISABLE && static_cast<cc_t>(buf[0]) == suspend) {
+        // Ctrl-Z: the terminal back in its own mode, then the whole job
+        // stops (the designer that waits for us too, so that the shell
+        // sees it stop). On the way on: raw again, the prompt again.
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+        reset_attributes();
+        kill(0, SIGTSTP);
+        tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+        const std::string again = "\r" + std::string(prompt);
+        const ssize_t ignored = write(STDOUT_FILENO, again.data(), again.size());
+        (void)ignored;
+        continue;
       }
       if (n > 0 && buf[0] == '\x1b') drain_key_sequence();
       return;  // a key, or the end of the terminal's input

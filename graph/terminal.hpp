@@ -5,6 +5,7 @@
 
 #include <iosfwd>
 #include <optional>
+#include <string_view>
 
 #include "graph/text_plot.hpp"
 
@@ -33,7 +34,9 @@ void reset_attributes();
 // interrupt key (Ctrl-C): that ends GRAPH by SIGINT, as it ends every
 // other program, so the designer that waits for GRAPH can end too. The
 // terminal settings are restored on every way out, and on a terminal the
-// attributes are reset before a signal ends the process.
-void wait_for_key();
+// attributes are reset before a signal ends the process. The suspend key
+// (Ctrl-Z) gives the terminal back and stops the job; when it goes on,
+// the wait goes on with `prompt` shown again.
+void wait_for_key(std::string_view prompt = {});
 
 }  // namespace graph::terminal

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <complex>
+#include <memory>
 #include <numbers>
 #include <queue>
 #include <tuple>
@@ -98,6 +99,10 @@ Offsets offsets(double theta) {
 struct Prepared {
   std::vector<Expanded> numerators, denominators;
   long exponent = 0;  // of 2, in |H|^2
+  // The same coefficients by expansion point and power, one array each
+  // ([0] about 1, [1] about -1), so that the evaluation runs in the lanes
+  // of a vector; numerators first, then denominators.
+  std::array<std::array<std::vector<double>, 3>, 2> coefficients;
 };
 
 Prepared prepare(const std::vector<Biquad>& sections) {
@@ -106,6 +111,14 @@ Prepared prepare(const std::vector<Biquad>& sections) {
     p.numerators.push_back(expanded(s.b));
     p.denominators.push_back(expanded(s.a));
     p.exponent += 2L * (p.numerators.back().exponent - p.denominators.back().exponent);
+  }
+  for (const std::vector<Expanded>* set : {&p.numerators, &p.denominators}) {
+    for (const Expanded& e : *set) {
+      for (int k = 0; k < 3; ++k) {
+        p.coefficients[0][k].push_back(e.near_one[k]);
+        p.coefficients[1][k].push_back(e.near_minus_one[k]);
+      }
+    }
   }
   return p;
 }
@@ -125,27 +138,30 @@ Value evaluate(const Prepared& p, double theta, bool with_slope) {
   const bool near_one = theta <= std::numbers::pi / 2.0;
   const cplx d = near_one ? o.from_one : o.from_minus_one;
   const cplx w = (near_one ? 1.0 : -1.0) + d;
+  const std::array<std::vector<double>, 3>& c = p.coefficients[near_one ? 0 : 1];
+  const std::size_t count = c[0].size(), sections = count / 2;
+  // |p|^2 of every polynomial, and 2 Re(p'/p) with p' = -j w (c1 + 2 c2 d).
+  thread_local std::vector<double> squares, slopes;
+  squares.resize(count);
+  slopes.resize(count);
+  const double dr = d.real(), di = d.imag(), wr = w.real(), wi = w.imag();
+  const double *c0 = c[0].data(), *c1 = c[1].data(), *c2 = c[2].data();
+  double* sq = squares.data();
+  double* sl = slopes.data();
+  for (std::size_t i = 0; i < count; ++i) {
+    const double hr = c1[i] + dr * c2[i], hi = di * c2[i];                  // c1 + d c2
+    const double re = c0[i] + (dr * hr - di * hi), im = dr * hi + di * hr;  // c0 + d (c1 + d c2)
+    const double gr = c1[i] + 2.0 * dr * c2[i], gi = 2.0 * di * c2[i];      // c1 + 2 d c2
+    // -j w g = (wi gr + wr gi) + j (wi gi - wr gr)
+    const double pr = wi * gr + wr * gi, pi = wi * gi - wr * gr;
+    sq[i] = re * re + im * im;
+    sl[i] = 2.0 * (pr * re + pi * im) / sq[i];
+  }
   double num = 1.0, den = 1.0, slope = 0.0;
   long exponent = p.exponent;
-  const auto term = [&](const std::array<double, 3>& c) {
-    // Returns |p|^2 and adds 2 Re(p'/p) * sign to the slope.
-    const double dr = d.real(), di = d.imag();
-    const double wr = c[1] + dr * c[2], wi = di * c[2];
-    const double re = c[0] + (dr * wr - di * wi), im = dr * wi + di * wr;
-    return std::pair<double, cplx>(re * re + im * im, {re, im});
-  };
-  for (std::size_t i = 0; i < p.numerators.size(); ++i) {
-    const std::array<double, 3>& n = near_one ? p.numerators[i].near_one : p.numerators[i].near_minus_one;
-    const std::array<double, 3>& m = near_one ? p.denominators[i].near_one : p.denominators[i].near_minus_one;
-    const auto [nn, nv] = term(n);
-    const auto [dd, dv] = term(m);
-    num *= nn;
-    den *= dd;
-    if (with_slope) {
-      const cplx nd = cplx(0.0, -1.0) * w * (n[1] + 2.0 * n[2] * d);
-      const cplx md = cplx(0.0, -1.0) * w * (m[1] + 2.0 * m[2] * d);
-      slope += 2.0 * ((nd * std::conj(nv)).real() / nn - (md * std::conj(dv)).real() / dd);
-    }
+  for (std::size_t i = 0; i < sections; ++i) {
+    num *= sq[i];
+    den *= sq[sections + i];
     int e = 0;
     if (!(num >= 0x1p-500 && num <= 0x1p500) && num != 0.0 && std::isfinite(num)) {
       num = std::frexp(num, &e);
@@ -156,6 +172,8 @@ Value evaluate(const Prepared& p, double theta, bool with_slope) {
       exponent -= e;
     }
   }
+  if (with_slope)
+    for (std::size_t i = 0; i < sections; ++i) slope += sl[i] - sl[sections + i];
   constexpr double kDbPerNeperSquared = 10.0 / std::numbers::ln10;
   if (std::isnan(num) || std::isnan(den)) return {NAN, NAN};
   if (num == 0.0) return {den == 0.0 ? NAN : -INFINITY, NAN};
@@ -290,6 +308,10 @@ class BandSearch {
       angle_cosines_.push_back(std::cos(r.angle));
       bases_.push_back(r.base);
       offsets_.push_back(r.offset);
+      about_one_.push_back(r.base > 0.0 ? 1.0 : 0.0);
+      offset_re_.push_back(r.offset.real());
+      offset_im_.push_back(r.offset.imag());
+      regular_weights_.push_back(kind == Kind::Regular ? r.multiplicity : 0.0);
       // |r|^2 - 1 = 2 base Re(offset) + |offset|^2, without cancellation.
       const double excess = 2.0 * r.base * r.offset.real() + std::norm(r.offset);
       radial_.push_back(std::abs(excess) / (r.modulus + 1.0) - r.uncertainty);
@@ -330,8 +352,7 @@ class BandSearch {
     breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
 
     std::vector<Point> points;
-    std::vector<double> store;
-    store.reserve(8 * breaks.size() * (kinds_.size() + concave_.size()));
+    Store store(8 * breaks.size() * (kinds_.size() + concave_.size()));
     for (const double t : breaks) points.push_back(point(t, store));
     out.lo = points.front().h;
     out.hi = points.back().h;
@@ -351,7 +372,7 @@ class BandSearch {
     std::priority_queue<Interval> queue;
     for (std::size_t k = 0; k + 1 < points.size(); ++k)
       queue.push(interval(points, k, k + 1, sums(points[k], points[k + 1], store), store));
-    const double shortest = 1e-14 * std::max(hi, 1.0);
+    const double shortest = 0x1p-50 * std::max(hi, 1.0);  // a few units in the last place of theta
     // A guard against a runaway search only: a design splits a few
     // hundred intervals.
     for (int splits = 0; !queue.empty() && splits < kMostSplits; ++splits) {
@@ -390,6 +411,31 @@ class BandSearch {
     // concave root at phi (see point()): a row of the search's store.
     std::size_t row = 0;
   };
+  // The rows of the points, grown by doubling and never cleared: every
+  // row is written whole before it is read.
+  class Store {
+   public:
+    explicit Store(std::size_t size) : data_(std::make_unique_for_overwrite<double[]>(size)), size_(size) {}
+    std::size_t take(std::size_t count) {
+      if (used_ + count > size_) {
+        const std::size_t size = std::max(2 * size_, used_ + count + 4096);
+        auto grown = std::make_unique_for_overwrite<double[]>(size);
+        std::copy(data_.get(), data_.get() + used_, grown.get());
+        data_ = std::move(grown);
+        size_ = size;
+      }
+      const std::size_t row = used_;
+      used_ += count;
+      return row;
+    }
+    double* data() { return data_.get(); }
+    const double* data() const { return data_.get(); }
+
+   private:
+    std::unique_ptr<double[]> data_;
+    std::size_t size_ = 0, used_ = 0;
+  };
+
   struct Sums {
     double slope = 0.0;      // of 1/d, bounding |h'|/kDbPerNeper
     double curvature = 0.0;  // of |r|/d^2 over the regular roots
@@ -403,19 +449,24 @@ class BandSearch {
     bool operator<(const Interval& other) const { return bound < other.bound; }
   };
 
-  Point point(double theta, std::vector<double>& store) const {
+  Point point(double theta, Store& store) const {
     Point p;
     p.theta = theta;
     const Offsets o = offsets(theta);
     const std::size_t n = kinds_.size();
-    p.row = store.size();
-    store.resize(store.size() + n + concave_.size());
+    p.row = store.take(n + concave_.size());
     double* distance = store.data() + p.row;
     double* cotangent = distance + n;
+    // e^(j theta) - base is the conjugate of w - base; the choice of base
+    // as a factor of 1 or 0, exact, so that the loop runs in vector lanes.
+    const double ar = o.from_one.real(), ai = -o.from_one.imag();
+    const double br = o.from_minus_one.real(), bi = -o.from_minus_one.imag();
+    const double *one = about_one_.data(), *re = offset_re_.data(), *im = offset_im_.data(),
+                 *unc = uncertainties_.data();
     for (std::size_t i = 0; i < n; ++i) {
-      // e^(j theta) - base is the conjugate of w - base.
-      const cplx from = std::conj(bases_[i] > 0.0 ? o.from_one : o.from_minus_one) - offsets_[i];
-      distance[i] = std::sqrt(std::norm(from)) - uncertainties_[i];
+      const double fr = (one[i] * ar + (1.0 - one[i]) * br) - re[i];
+      const double fi = (one[i] * ai + (1.0 - one[i]) * bi) - im[i];
+      distance[i] = std::sqrt(fr * fr + fi * fi) - unc[i];
     }
     const double sine = std::sin(theta), cosine = std::cos(theta);
     for (std::size_t k = 0; k < concave_.size(); ++k) {
@@ -441,7 +492,7 @@ class BandSearch {
   // The sums over the roots that bound the derivatives of h on [a, b].
   // Distances to a sub-arc are at least those to the arc, so the sums of
   // an interval bound those of its halves as well.
-  Sums sums(const Point& a, const Point& b, const std::vector<double>& store) const {
+  Sums sums(const Point& a, const Point& b, const Store& store) const {
     Sums out;
     const double *da = store.data() + a.row, *db = store.data() + b.row;
     out.exact = true;
@@ -451,6 +502,33 @@ class BandSearch {
       return angles_[i] >= a.theta && angles_[i] <= b.theta ? radial_[i] : std::min(da[i], db[i]);
     };
     const bool at_concave = a.concave_root || b.concave_root;
+    if (!at_concave) {
+      // The common case, in vector lanes: a root at distance 0 or less
+      // (within its uncertainty) is counted, and then decides the bound.
+      const std::size_t n = kinds_.size();
+      const double *angle = angles_.data(), *radial = radial_.data(), *modulus = moduli_.data(),
+                   *weight = weights_.data(), *regular = regular_weights_.data();
+      double slope = 0.0, curvature = 0.0, fourth = 0.0, touching = 0.0, touching_regular = 0.0;
+      const double lo = a.theta, hi = b.theta;
+      for (std::size_t i = 0; i < n; ++i) {
+        const double near = da[i] < db[i] ? da[i] : db[i];
+        const double d = angle[i] >= lo && angle[i] <= hi ? radial[i] : near;
+        const bool positive = d > 0.0;
+        const double inverse = 1.0 / (positive ? d : 1.0);
+        const double second = modulus[i] * inverse * inverse;
+        slope += weight[i] * inverse;
+        fourth += weight[i] * second * (1.0 + 6.0 * inverse * (1.0 + inverse));
+        curvature += regular[i] * second;
+        touching += positive ? 0.0 : 1.0;
+        touching_regular += positive ? 0.0 : regular[i];
+      }
+      out.slope = slope;
+      out.curvature = curvature;
+      out.fourth = fourth;
+      if (touching_regular > 0.0) out.slope = out.curvature = INFINITY;
+      if (touching > 0.0) out.fourth = INFINITY;
+      return out;
+    }
     const double at = a.concave_root ? a.theta : b.theta;
     for (std::size_t i = 0; i < kinds_.size(); ++i) {
       if (at_concave && kinds_[i] == Kind::Concave && angles_[i] == at) continue;
@@ -473,7 +551,7 @@ class BandSearch {
   }
 
   Interval interval(const std::vector<Point>& points, std::size_t ia, std::size_t ib, const Sums& sums,
-                    const std::vector<double>& store) const {
+                    const Store& store) const {
     Interval out{ia, ib, INFINITY, sums};
     const Point &a = points[ia], &b = points[ib];
     const double length = b.theta - a.theta;
@@ -486,7 +564,8 @@ class BandSearch {
     double gaps = 0.0;
     const std::size_t n = kinds_.size();
     for (std::size_t k = 0; k < concave_.size(); ++k)
-      gaps += weights_[concave_[k]] * (store[a.row + n + k] - store[b.row + n + k]) * length / 4.0;
+      gaps +=
+          weights_[concave_[k]] * (store.data()[a.row + n + k] - store.data()[b.row + n + k]) * length / 4.0;
     out.bound = std::max(a.h, b.h) + kDbPerNeper * (gaps + sums.curvature * length * length / 8.0);
     if (std::isfinite(a.slope) && std::isfinite(b.slope))
       out.bound = std::min(out.bound, hermite_bound(a, b, kDbPerNeper * sums.fourth));
@@ -532,6 +611,9 @@ class BandSearch {
   std::vector<double> weights_;       // multiplicities
   std::vector<double> angles_, angle_sines_, angle_cosines_, bases_, radial_, uncertainties_, moduli_;
   std::vector<cplx> offsets_;
+  // The same by component, and the multiplicity of the regular roots (0
+  // for the others), for the loops in vector lanes.
+  std::vector<double> about_one_, offset_re_, offset_im_, regular_weights_;
 };
 
 }  // namespace

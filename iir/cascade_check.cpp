@@ -137,10 +137,8 @@ bool CascadeCheck::meets() const {
 }
 
 CascadeCheck check_cascade(const std::vector<Biquad>& sections, FilterType type, const Request& request,
-                           bool verdict_only) {
+                           const BandCheckTolerances& tolerances) {
   const std::vector<Band> bands = bands_of(type, edges_of(request), request.fs);
-  BandCheckTolerances tolerances;
-  tolerances.verdict_only = verdict_only;
   const BandCheck b = check_bands(sections, bands, request.fs, request.as, request.ap, tolerances);
 
   CascadeCheck check;
@@ -217,9 +215,9 @@ std::vector<Biquad> printed_sections(const AnalogueFilter& reported,
 }
 
 CascadeCheck check_printed(const AnalogueFilter& reported, const std::vector<SectionFields>& fields,
-                           FilterType type, const Request& request, bool verdict_only) {
+                           FilterType type, const Request& request, const BandCheckTolerances& tolerances) {
   const std::vector<Biquad> sections = printed_sections(reported, fields);
-  CascadeCheck check = check_cascade(sections, type, request, verdict_only);
+  CascadeCheck check = check_cascade(sections, type, request, tolerances);
   // The decimals decide the stability, not the doubles nearest to them.
   check.unstable.clear();
   const double to_angle = 2.0 * std::numbers::pi / request.fs;

@@ -54,10 +54,10 @@ struct CascadeCheck {
   bool meets() const;
 };
 
-// The check of double-precision sections. `verdict_only` spares the search
-// of a band that meets (see BandCheckTolerances).
+// The check of double-precision sections, to the tolerances given (a
+// verdict-only search spares the search of a band that meets).
 CascadeCheck check_cascade(const std::vector<Biquad>& sections, FilterType type, const Request& request,
-                           bool verdict_only = false);
+                           const BandCheckTolerances& tolerances = {});
 
 // The reported sections with their coefficients as the report prints them
 // (7 significant digits), in powers of 1/z.
@@ -71,7 +71,8 @@ std::vector<Biquad> printed_sections(const AnalogueFilter& reported,
 // or whose roots have a product of modulus 1, has a pole on the circle
 // even where the nearest doubles would put it just inside.
 CascadeCheck check_printed(const AnalogueFilter& reported, const std::vector<SectionFields>& fields,
-                           FilterType type, const Request& request, bool verdict_only = false);
+                           FilterType type, const Request& request,
+                           const BandCheckTolerances& tolerances = {});
 
 // Where a printed denominator B0 + B1 z + B2 z^2 (B0 + B1 z when
 // first_order) has its poles, decided exactly on the decimals.

@@ -36,14 +36,17 @@ ExportedDesign export_and_check(console::Console& c, console::RecordFile& log, s
   const auto design_of = [&](int32_t n) {
     return exact_design(type, request, n, prototype.exact(n, request.ap), outcome.filter);
   };
+  // filter.sos needs only the verdict; the printed sections' peak also
+  // gives the gain line its seven digits.
+  const BandCheckTolerances verdict{1e-4, 1e-4, true}, verdict_and_gain{1e-7, 1e-4, true};
   int32_t order = outcome.n;
   ExactDesign exact = design_of(order);
   bool finite = all_finite(exact);
-  CascadeCheck sos_check = check_cascade(exact.sections, type, request, true);
+  CascadeCheck sos_check = check_cascade(exact.sections, type, request, verdict);
   for (int32_t n = order + 1; !(finite && sos_check.meets()) && n <= kMaxOrder; ++n) {
     ExactDesign higher = design_of(n);
     if (!all_finite(higher)) continue;
-    CascadeCheck check = check_cascade(higher.sections, type, request, true);
+    CascadeCheck check = check_cascade(higher.sections, type, request, verdict);
     order = n;
     exact = std::move(higher);
     finite = true;
@@ -60,7 +63,7 @@ ExportedDesign export_and_check(console::Console& c, console::RecordFile& log, s
     c.notice(" filter.sos has order " + std::to_string(order) + "; the reported sections have order " +
              std::to_string(outcome.n) + ".");
 
-  const CascadeCheck printed = check_printed(outcome.filter, fields, type, request, true);
+  const CascadeCheck printed = check_printed(outcome.filter, fields, type, request, verdict_and_gain);
   c.notice(overall_gain_record(printed));
   SosVerdict sos;
   sos.checked = written;

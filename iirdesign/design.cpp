@@ -108,6 +108,13 @@ Geometry band_geometry(const Specification& s) {
   return g;
 }
 
+std::pair<double, double> passband_edges(const Geometry& g, double fs) {
+  // Omega1 Omega2 = w0sq and Omega2 - Omega1 = bw.
+  const double lower = 2.0 * g.w0sq / (g.bw + std::sqrt(g.bw * g.bw + 4.0 * g.w0sq));
+  const auto edge = [&](double omega) { return std::atan(omega) * fs / std::numbers::pi; };
+  return {edge(lower), edge(lower + g.bw)};
+}
+
 double minimum_order(Prototype prototype, double ap, double as, double sigma) {
   const double d = db_excess(as) / db_excess(ap);
   switch (prototype) {

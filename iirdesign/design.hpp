@@ -6,6 +6,7 @@
 #include <complex>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "iir/exact_design.hpp"
@@ -57,6 +58,10 @@ struct Geometry {
   double sigma = 0.0;
 };
 Geometry band_geometry(const Specification& spec);
+
+// The passband edges, in rad/s, that a bandpass or bandstop geometry
+// transforms with: the entered ones, or a bandstop's moved ones.
+std::pair<double, double> passband_edges(const Geometry& geometry, double fs);
 
 // The smallest order of the prototype that meets AP and AS with the
 // selectivity sigma, from the closed forms; may exceed kMaxOrder (infinity

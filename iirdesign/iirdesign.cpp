@@ -330,6 +330,14 @@ void run_iirdesign(Console& c, const Options& options) {
     }
     const std::string order = order_record(outcome, options.order.has_value());
     log.write(order);
+    if (spec.band == Band::bandstop) {
+      // Where a passband edge moved, the log says where AP now lies.
+      const auto [wp1, wp2] = passband_edges(outcome.geometry, spec.fs);
+      const auto moved = [](double to, double from) { return std::abs(to - from) > 1e-9 * from; };
+      if (moved(wp1, spec.wp1) || moved(wp2, spec.wp2))
+        log.write(" Passband edges moved into the transition bands, for a lower order: WP1 = " + number(wp1) +
+                  ", WP2 = " + number(wp2) + " " + short_unit(options.hertz));
+    }
     log.write(" Sections, one per line: b0 b1 b2 a0 a1 a2 (as in filter.sos)");
     for (const iir::Biquad& s : outcome.design.sections) log.write(section_row(s));
     write_sos(c, options.sos_file, ndes, prototype, spec, outcome, options.hertz);

@@ -10,6 +10,7 @@ Outcome design_specification(Prototype prototype, const Specification& spec,
                              std::optional<int32_t> fixed_order) {
   Outcome out;
   const Geometry geometry = band_geometry(spec);
+  out.geometry = geometry;
   const int32_t limit = order_limit(prototype);
   int32_t n = 0;
   if (fixed_order) {

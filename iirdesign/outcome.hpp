@@ -24,6 +24,7 @@ struct Outcome {
   int32_t order = 0;
   double needed_order = 0.0;  // above_limit: the order asked for
   bool raised = false;        // the minimum order of the closed form was raised by the check
+  Geometry geometry;          // the band transformation designed with
   DigitalDesign design;
   DesignCheck check;
 };

@@ -8,7 +8,7 @@
 //   points K theta_1 ... theta_K               (gain_db at K angles)
 //
 // Build: g++ -std=c++20 -O2 -ffp-contract=off -I. tools/iir_band_sweep.cpp
-//            iir/band_check.cpp -o build/iir_band_sweep
+//            iir/band_check.cpp iir/request.cpp -o build/iir_band_sweep
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>

@@ -77,7 +77,7 @@ TEST_F(MinBits, IsTheSmallestWordLengthThatMeetsTheCheck) {
   for (const Design& d : designs) {
     SCOPED_TRACE(d.what);
     const console::testing::ProcessRun designed =
-        console::testing::run_process(std::string(FDS_BIN_DIR) + "/" + d.program, d.answers, "/nonexistent");
+        console::testing::run_process(console::testing::program_path(d.program), d.answers, "/nonexistent");
     ASSERT_EQ(designed.exit_status, 0) << designed.output;
 
     const Outcome found = coefgen({d.file, "--min-bits", "--strict"}, d.options);

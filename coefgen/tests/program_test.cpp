@@ -191,6 +191,9 @@ TEST_F(Coefgen, WarningsGoToTheReportAndTheCommentAndStrictTurnsThemIntoStatus4)
       {{"lowpass.dat", "--bits", "5", "--type", "double"},
        "Warning: the quantized filter misses the specification: "},
   };
+  // The unquantized design's peak lies a hair below 0 dB: never "-0.0000".
+  EXPECT_NE(coefgen({"lowpass.sos", "--type", "double"}).err.find("peak gain, 0.0000 dB at "),
+            std::string::npos);
   for (const Case& c : cases) {
     const Outcome plain = coefgen(c.arguments);
     std::vector<std::string> strict = c.arguments;

@@ -106,6 +106,19 @@ TEST_F(IirdesignDialogue, APrototypeAndOrderGivenBeforehandSkipTheMenuAndFixTheO
   EXPECT_TRUE(has_line(sos, "# order = 9"));
 }
 
+TEST_F(IirdesignDialogue, ABandstopLogsThePassbandEdgeItMovedForALowerOrder) {
+  // The upper passband edge 4000 moves to 3618.96, which raises the
+  // selectivity from 1.89 to 2.12.
+  const auto r = run({"", "4", "4", "1500", "3000", "1000", "4000", "10000", "40", "1", "0"});
+  ASSERT_EQ(r.status, 0);
+  const auto log = file_lines("iirdesign.log");
+  EXPECT_TRUE(has_line(log, " Order: 4 (the minimum for this specification)"));
+  EXPECT_TRUE(has_line(log,
+                       " Passband edges moved into the transition bands, for a lower order: WP1 = 1000, WP2 "
+                       "= 3618.959044 rad/s"));
+  EXPECT_TRUE(has_line(file_lines("filter.sos"), "# WP2 = 4000"));
+}
+
 TEST_F(IirdesignDialogue, QuitAtThePrototypeMenuLeavesTheThreeLineLog) {
   const auto r = run({"", "0"});
   EXPECT_EQ(r.status, 0);
@@ -116,7 +129,7 @@ TEST_F(IirdesignDialogue, QuitAtThePrototypeMenuLeavesTheThreeLineLog) {
 
 TEST_F(IirdesignDialogue, TheProgramOnAPipeDesignsAndEndsWithStatusZero) {
   const auto r =
-      console::testing::run_process(std::string(FDS_BIN_DIR) + "/iirdesign",
+      console::testing::run_process(console::testing::program_path("iirdesign"),
                                     script({"", "5", "2", "1000", "3000", "10000", "20", "3", "0"}));
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_NE(r.output.find(kSound), std::string::npos);

@@ -1,11 +1,14 @@
-// `cmake --install` of the build into a fresh prefix: the five programs in
-// bin/ run from there, and their manual pages in share/man/man1 are found
-// by man once bin/ is on PATH, and format without a warning.
+// `cmake --install` of the build into a fresh prefix: every program the
+// build registers (build/programs.txt) in bin/ runs from there, and their manual pages in share/man/man1 are
+// found by man once bin/ is on PATH, and format without a warning.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "man/tests/shell_run.hpp"
 
@@ -14,7 +17,15 @@ namespace {
 using suite::testing::quoted;
 using suite::testing::run_shell;
 
-const char* const kPrograms[] = {"narvok", "dravon", "tormesk", "selvani", "GRAPH"};
+// Every program registered by fds_add_program, so that a new one without
+// its installation or manual page fails here.
+std::vector<std::string> registered_programs() {
+  std::vector<std::string> names;
+  std::istringstream lines(console::testing::file_text(std::string(FDS_BUILD_DIR) + "/programs.txt"));
+  for (std::string name; std::getline(lines, name);)
+    if (!name.empty()) names.push_back(name);
+  return names;
+}
 
 bool have(const std::string& tool) { return run_shell("command -v " + tool).status == 0; }
 
@@ -26,7 +37,10 @@ TEST_F(SuiteInstall, PutsTheProgramsAndTheirManualPagesUnderThePrefix) {
                                  " --prefix " + quoted(prefix));
   ASSERT_EQ(install.status, 0) << install.out << install.err;
 
-  for (const std::string program : kPrograms) {
+  const std::vector<std::string> programs = registered_programs();
+  for (const char* classic : {"narvok", "dravon", "tormesk", "selvani", "GRAPH"})
+    EXPECT_NE(std::find(programs.begin(), programs.end(), classic), programs.end()) << classic;
+  for (const std::string& program : programs) {
     const std::string installed = prefix + "/bin/" + program;
     EXPECT_EQ(access(installed.c_str(), X_OK), 0) << installed;
     // On PATH, by its bare name, as a user would start it.

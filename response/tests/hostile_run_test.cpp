@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -54,6 +56,7 @@ Outcome run_apart(const std::string& name, const std::string& input_file, const 
       const rlimit limit{file_size_limit, file_size_limit};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
+    alarm(20);  // a program that hangs (on a FIFO, say) ends by SIGALRM
     const std::string path = program_path(name);
     execl(path.c_str(), name.c_str(), argument, static_cast<char*>(nullptr));
     _exit(127);
@@ -100,6 +103,61 @@ TEST_F(HostileRun, GraphThatCannotWriteIsStatusFive) {
   const Outcome blocked = run_apart("GRAPH", "answers", "screen.txt", 0, "LINPLOT");
   EXPECT_EQ(blocked.exit_status, 5);
   EXPECT_NE(blocked.err.find("LINPLOT.svg"), std::string::npos) << blocked.err;
+}
+
+// Whatever lies in a log's place, the run touches nothing beyond it: a
+// link's target, a FIFO, a previous log under a backup that is a folder.
+TEST_F(HostileRun, ALogsPlaceHoldingAnythingButARegularFileIsRefused) {
+  fs::create_directory("outside");
+  fs::create_directory("work");
+  ASSERT_EQ(chdir("work"), 0);
+  struct Case {
+    std::string program, answers;
+    std::function<void()> make;
+    std::string named;
+  };
+  const std::vector<Case> cases = {
+      {"tormesk", kDesigns[2].second, [] { fs::create_symlink("../outside/victim", "tormesk.log"); },
+       "Cannot write \"tormesk.log\": it is a symbolic link"},
+      {"selvani", kDesigns[3].second, [] { fs::create_symlink("../outside/created", "selvani.log"); },
+       "Cannot write \"selvani.log\": it is a symbolic link"},
+      {"tormesk", kDesigns[2].second, [] { mkfifo("tormesk.log", 0666); },
+       "Cannot write \"tormesk.log\": it is not a regular file"},
+      {"narvok", kDesigns[0].second,
+       [] {
+         write_text_file("narvok.LOG", "previous log");
+         fs::create_directories("narvok.BAK/inside");
+       },
+       "Cannot write \"narvok.BAK\": it is a folder"},
+      {"dravon", kDesigns[1].second, [] { fs::create_symlink("../outside/victim", "dravon.LOG"); },
+       "Cannot write \"dravon.LOG\": it is a symbolic link"},
+  };
+  for (const Case& c : cases) {
+    for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+    write_text_file("../outside/victim", "precious");
+    c.make();
+    write_text_file("answers", c.answers);
+    const Outcome run = run_apart(c.program, "answers", "screen.txt");
+    EXPECT_EQ(run.exit_status, 5) << c.named;
+    EXPECT_NE(run.err.find(c.named), std::string::npos) << c.named << ": " << run.err;
+    EXPECT_EQ(file_text("../outside/victim"), "precious") << c.named;
+    EXPECT_FALSE(fs::exists("../outside/created")) << c.named;
+    if (c.program == "narvok") {
+      EXPECT_EQ(file_text("narvok.LOG"), "previous log");
+    }
+  }
+  ASSERT_EQ(chdir(".."), 0);
+}
+
+// A name given to GRAPH reaches its messages escaped, whatever it holds.
+TEST_F(HostileRun, GraphEscapesTheNamesInItsMessages) {
+  write_text_file("answers", "");
+  for (const char* name : {"\x1b]0;owned\x07", "\x1b]0;owned\x07.sos", "\x1b[2J.dat"}) {
+    const Outcome run = run_apart("GRAPH", "answers", "screen.txt", 0, name);
+    EXPECT_EQ(run.exit_status, 1) << run.err;
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("\\x1B"), std::string::npos) << run.err;
+  }
 }
 
 // With the screen in a file, the user still sees what went wrong.
@@ -220,25 +278,49 @@ TEST_F(HostileRun, AnEndingSignalDuringTheViewerEndsTheViewerToo) {
 
 // Ctrl-Z at a key wait, under a shell with job control: while the program
 // is stopped the terminal is in its own mode again; `fg` brings back the
-// raw key wait and shows its prompt again, and the run goes on.
+// raw key wait and shows its prompt again, and the run goes on. At GRAPH's
+// key wait the whole job stops, the designer waiting for it too.
 TEST_F(HostileRun, CtrlZGivesTheTerminalBackAndFgResumesTheKeyWait) {
   if (!fs::exists("/bin/bash")) GTEST_SKIP() << "needs bash for its job control";
-  const std::string shell =
-      console::testing::program_path("narvok") +
-      "; echo; echo \"MODE: $(stty -a | grep -o -- '-\\?icanon') $(stty -a | grep -o -- ' -\\?echo ')\"; "
-      "read -r; fg; echo \"END=$?\"";
+  const std::string narvok = copy_program("narvok", "bin");
+  copy_program("GRAPH", "bin");
+  using console::testing::PtyInput;
   // The line for the shell's read, typed in the terminal's own mode, lets
   // the next key wait for the raw mode that fg brings back.
-  const console::testing::ProcessRun run = console::testing::run_on_pty(
-      "/bin/bash", {"--norc", "--noprofile", "-m", "-c", shell},
-      {{"\x1a", true}, {"\n", false, "MODE"}, {"x", true}, {"4\n"}, {"0\n"}, {"\n"}}, {}, 80, 25);
-  EXPECT_NE(run.output.find("Stopped"), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("MODE: icanon  echo "), std::string::npos) << run.output;
-  const std::size_t resumed = run.output.find("MODE");
-  ASSERT_NE(resumed, std::string::npos);
-  EXPECT_NE(run.output.find("\x1b[37;40mPress any Key to Continue", resumed), std::string::npos)
-      << run.output;
-  EXPECT_NE(run.output.find("END=0"), std::string::npos) << run.output;
+  struct Case {
+    const char* name;
+    std::vector<PtyInput> before_stop;
+    std::string prompt;  // shown again after fg
+    std::vector<PtyInput> after_fg;
+  };
+  const std::vector<Case> cases = {
+      {"narvok's key wait",
+       {},
+       "\x1b[37;40mPress any Key to Continue",
+       {{"x", true}, {"4\n"}, {"0\n"}, {"\n"}}},
+      {"GRAPH's key wait",
+       {{"x", true}, {"1\n"}, {"1\n"}, {"0\n"}, {"1\n"}, {"1\n"}, {"21\n"}, {".25\n"}},
+       "\rPress any key to return",
+       {{"y", true}, {"0\n"}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<PtyInput> inputs = c.before_stop;
+    inputs.push_back({"\x1a", true, c.before_stop.empty() ? "" : "Press any key to return"});
+    inputs.push_back({"\n", false, "MODE"});
+    inputs.insert(inputs.end(), c.after_fg.begin(), c.after_fg.end());
+    const std::string shell =
+        narvok +
+        "; echo; echo \"MODE: $(stty -a | grep -o -- '-\\?icanon') $(stty -a | grep -o -- "
+        "' -\\?echo ')\"; read -r; fg; echo \"END=$?\"";
+    const console::testing::ProcessRun run = console::testing::run_on_pty(
+        "/bin/bash", {"--norc", "--noprofile", "-m", "-c", shell}, inputs, {}, 80, 25);
+    EXPECT_NE(run.output.find("Stopped"), std::string::npos) << c.name << run.output;
+    EXPECT_NE(run.output.find("MODE: icanon  echo "), std::string::npos) << c.name << run.output;
+    const std::size_t resumed = run.output.find("MODE");
+    ASSERT_NE(resumed, std::string::npos) << c.name;
+    EXPECT_NE(run.output.find(c.prompt, resumed), std::string::npos) << c.name << run.output;
+    EXPECT_NE(run.output.find("END=0"), std::string::npos) << c.name << run.output;
+  }
 }
 
 }  // namespace
