@@ -249,7 +249,6 @@ TEST_F(Coefgen, ExtremeCoefficientsNeverReachTheOutputAsInfinityOrNaN) {
       {"huge.sos", "--scale", "peak", "--bits", "16", "--type", "double"},
       {"huge.sos", "--scale", "l2", "--format", "json"},
       {"huge.sos", "--min-bits", "--format", "csv"},
-      {"huge.sos", "--format", "cmsis-q15", "--scale", "peak"},
       {"huge.dat", "--bits", "8", "--type", "double"},
       {"huge.dat", "--format", "json"},
   };
@@ -271,6 +270,32 @@ TEST_F(Coefgen, ExtremeCoefficientsNeverReachTheOutputAsInfinityOrNaN) {
     EXPECT_NE(r.err.find("beyond the range of float"), std::string::npos) << r.err;
     EXPECT_FALSE(console::testing::file_exists("out.h"));
   }
+  // The library layouts shift by bits - 1 - postShift at most: a postShift
+  // beyond bits - 1 is refused, the remedy named.
+  write_text_file("loud.sos", "1e6 2e6 1e6 1 -0.5 0.1\n");
+  struct Refused {
+    std::vector<std::string> arguments;
+    const char* names;
+  };
+  const std::vector<Refused> refused = {
+      {{"huge.sos", "--format", "cmsis-q15", "--scale", "peak"}, "needs a postShift of 997, beyond the 15"},
+      {{"huge.dat", "--format", "cmsis-q31"}, "needs a postShift of 997, beyond the 31"},
+      {{"loud.sos", "--format", "cmsis-q15"},
+       "needs a postShift of 21, beyond the 15 its 16-bit words allow (try "
+       "--scale peak or l2)"},
+  };
+  for (Refused c : refused) {
+    c.arguments.insert(c.arguments.end(), {"--output", "out.h"});
+    const Outcome r = coefgen(c.arguments);
+    EXPECT_EQ(r.status, kStatusUsage) << r.err;
+    EXPECT_NE(r.err.find(c.names), std::string::npos) << r.err;
+    EXPECT_FALSE(console::testing::file_exists("out.h"));
+  }
+  const Outcome loud = coefgen({"loud.sos", "--format", "cmsis-q31"});  // postShift 21 of 31
+  EXPECT_EQ(loud.status, kStatusDone) << loud.err;
+  EXPECT_NE(loud.out.find("#define FILTER_POST_SHIFT 21\n"), std::string::npos) << loud.out;
+  EXPECT_NE(loud.err.find("loud.sos: IIR, 1 section\n"), std::string::npos) << loud.err;
+
   // A section whose a0 is so small that dividing by it overflows.
   write_text_file("tiny.sos", "1 1 1 1e-310 0.5 0.2\n");
   const Outcome tiny = coefgen({"tiny.sos"});
