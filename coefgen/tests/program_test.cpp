@@ -43,6 +43,7 @@ class Coefgen : public console::testing::TempDirTest {
     write_text_file("lowpass.dat", coefgen::testing::windowed_lowpass_dat());
     write_text_file("three.dat", " 0.5\n -0.25\n 0.125\n");
     write_text_file("one.sos", "0.5 1.0 0.5 1 -1.5 0.7\n");
+    write_text_file("first.sos", "0.5 0.5 0 1 -0.8 0\n");
     write_text_file("resonant.sos", "1 0 0 1 -1.9 0.9995\n");
   }
 };
@@ -130,6 +131,8 @@ TEST_F(Coefgen, EachFormatLaysOutItsTarget) {
       {{"one.sos", "--format", "cmsis-f32"},
        {"#define FILTER_STAGES 1\n",
         "filter_coeffs[5 * FILTER_STAGES] = {\n    0.5f, 1.0f, 0.5f, 1.5f, -0.7f,\n};"}},
+      // A first-order section's a2 = 0 negated is still 0, not -0.
+      {{"first.sos", "--format", "cmsis-f32"}, {"    0.5f, 0.5f, 0.0f, 0.8f, 0.0f,\n"}},
       {{"one.sos", "--format", "cmsis-q15"},
        {"#include <stdint.h>\n", "#define FILTER_POST_SHIFT 1\n",
         "static const int16_t filter_coeffs[6 * FILTER_STAGES] = {\n    8192, 0, 16384, 8192, 24576, "
@@ -216,6 +219,7 @@ TEST_F(Coefgen, TheQuantizedFilterFileKeepsTheHeaderForGraph) {
   const Outcome r =
       coefgen({"lowpass.sos", "--format", "cmsis-q15", "--scale", "l2", "--quantized", "q15.sos"});
   ASSERT_EQ(r.status, kStatusDone) << r.err;
+  EXPECT_EQ(file_text("q15.sos").find("-0.0000000000000000e+00"), std::string::npos) << file_text("q15.sos");
   const graph::FilterRead q = graph::read_filter_file("q15.sos", graph::FilterFileKind::Sections);
   ASSERT_TRUE(q.ok) << q.error;
   EXPECT_EQ(q.filter.type,
