@@ -212,13 +212,15 @@ TEST_F(HostileRun, AFolderAsInputIsAReadError) {
   }
 }
 
-// SIGTERM or SIGHUP for a designer while GRAPH waits for its key at the
+// An ending signal for a designer while GRAPH waits for its key at the
 // terminal: GRAPH ends too (nothing holds the terminal afterwards) and the
 // terminal is back in its own mode.
 TEST_F(HostileRun, AnEndingSignalDuringTheViewerEndsTheViewerToo) {
   const std::string narvok = copy_program("narvok", "bin");
   copy_program("GRAPH", "bin");
-  for (int sig : {SIGTERM, SIGHUP}) {
+  // SIGINT and SIGQUIT sent to the designer alone (not by the keyboard,
+  // whose keys belong to GRAPH) end it too.
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
