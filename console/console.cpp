@@ -156,6 +156,7 @@ float Console::read_real(int w, int d) {
   if (read.fault != FieldFault::None) {
     throw FatalInputError{typed_field(line, w), read.fault == FieldFault::OutOfRange};
   }
+  if (const std::optional<std::string> note = implied_decimals_notice(line, w, d, read.value)) notice(*note);
   return read.value;
 }
 

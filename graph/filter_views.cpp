@@ -242,31 +242,11 @@ std::vector<double> frequency_grid(double lo, double hi, int32_t points, bool lo
   return f;
 }
 
-double log10_peak(const Filter& filter, std::span<const double> frequencies) {
-  const Polynomials p = polynomials(filter);
-  double peak = kMinusInfinity;
-  for (int32_t k = 0; k < kResponsePoints; ++k) {
-    const double f = 0.5 * static_cast<double>(k) / (kResponsePoints - 1);
-    peak = std::max(peak, log10_magnitude(p, unit_delay(f)));
-  }
-  // The standard grid itself (the default view) is not evaluated twice.
-  bool standard = frequencies.size() == static_cast<std::size_t>(kResponsePoints);
-  for (std::size_t k = 0; standard && k < frequencies.size(); ++k) {
-    standard = frequencies[k] == 0.5 * static_cast<double>(k) / (kResponsePoints - 1);
-  }
-  if (standard) return peak;
-  for (double f : frequencies) peak = std::max(peak, log10_magnitude(p, unit_delay(f)));
-  return peak;
-}
-
-std::vector<double> level_db_at(const Filter& filter, std::span<const double> frequencies, double peak,
-                                double floor_db) {
+std::vector<double> level_db_at(const Filter& filter, std::span<const double> frequencies, double floor_db) {
   const Polynomials p = polynomials(filter);
   std::vector<double> db(frequencies.size(), floor_db);
-  if (peak == kMinusInfinity) return db;
   for (std::size_t k = 0; k < frequencies.size(); ++k) {
-    const double relative = 20.0 * (log10_magnitude(p, unit_delay(frequencies[k])) - peak);
-    db[k] = std::clamp(relative, floor_db, 0.0);
+    db[k] = std::max(20.0 * log10_magnitude(p, unit_delay(frequencies[k])), floor_db);
   }
   return db;
 }

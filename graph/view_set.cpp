@@ -48,16 +48,16 @@ double excess(const MaskBand& band, double level_db) {
 }
 
 // The worst point of the level over every band: the standard grid and the
-// band edges themselves, with the peak the drawing uses.
-std::optional<Miss> worst_miss(const Filter& filter, const std::vector<MaskBand>& mask, double peak,
-                               double floor_db, double scale) {
+// band edges themselves.
+std::optional<Miss> worst_miss(const Filter& filter, const std::vector<MaskBand>& mask, double floor_db,
+                               double scale) {
   std::vector<double> f;
   for (int32_t k = 0; k < kResponsePoints; ++k) f.push_back(0.5 * k / (kResponsePoints - 1));
   for (const MaskBand& b : mask) {
     f.push_back(b.lo);
     f.push_back(b.hi);
   }
-  const std::vector<double> level = level_db_at(filter, f, peak, floor_db);
+  const std::vector<double> level = level_db_at(filter, f, floor_db);
   double worst = kMaskToleranceDb;
   std::optional<Miss> miss;
   for (std::size_t k = 0; k < f.size(); ++k) {
@@ -89,11 +89,13 @@ double highest(const std::vector<std::vector<double>>& y) {
   return std::isfinite(v) ? v : 0.0;
 }
 
-// The level axis from the floor to 0 dB: ticks every 10 dB as long as
-// they stay few enough, round wider steps below that.
-Axis level_axis(double floor_db) {
-  const double step = floor_db >= -110.0 ? 10.0 : nice_axis(floor_db, 0.0).step;
-  return Axis{floor_db, 0.0, step};
+// The level axis from the floor to 0 dB, or just above a response that
+// rises beyond 0 dB: ticks every 10 dB as long as they stay few enough,
+// round wider steps beyond that.
+Axis level_axis(double floor_db, double top_db) {
+  const double hi = top_db > 0.0 ? nice_axis(0.0, top_db).hi : 0.0;
+  const double step = hi - floor_db <= 110.0 ? 10.0 : nice_axis(floor_db, hi).step;
+  return Axis{floor_db, hi, step};
 }
 
 }  // namespace
@@ -234,22 +236,21 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
         set.misses.clear();
         for (std::size_t i = 0; i < filters.size(); ++i) {
           const Filter& filter = filters[i].filter;
-          const double peak = log10_peak(filter, grid);
-          c.y.push_back(level_db_at(filter, grid, peak, options.floor_db));
+          c.y.push_back(level_db_at(filter, grid, options.floor_db));
           set.misses.push_back(set.masks[i].empty()
                                    ? std::nullopt
-                                   : worst_miss(filter, set.masks[i], peak, options.floor_db, scale));
+                                   : worst_miss(filter, set.masks[i], options.floor_db, scale));
         }
         c.plot.title = filters.size() == 1 ? set.title : names + ": level in dB";
         c.plot.y_title = "level (dB)";
         if (options.passband) {
           double bottom = lowest(c.y);
           bottom = std::min(bottom, zoom_passband(set.masks.front())->bound_db);
-          c.plot.y = nice_axis(std::min(1.1 * bottom, -1e-3), 0.0);
+          c.plot.y = nice_axis(std::min(1.1 * bottom, -1e-3), std::max(highest(c.y), 0.0));
           c.plot.y.hi = std::max(c.plot.y.hi, 0.0);
           c.plot.title += " (passband)";
         } else {
-          c.plot.y = level_axis(options.floor_db);
+          c.plot.y = level_axis(options.floor_db, highest(c.y));
         }
         break;
       }

@@ -28,18 +28,6 @@ std::string rounded(double v, int digits) {
   return std::string(buf.data(), r.ptr);
 }
 
-// A magnification to two significant digits, written out in full
-// ("170", "2.5", "3e+09" only beyond a billion).
-std::string magnification(double m) {
-  if (!(m < 1e9)) return rounded(m, 2);
-  const double step = std::pow(10.0, std::floor(std::log10(m)) - 1.0);
-  const double r = std::round(m / step) * step;
-  std::array<char, 64> buf{};
-  const auto end =
-      std::to_chars(buf.data(), buf.data() + buf.size(), r, std::chars_format::fixed, r >= 10.0 ? 0 : 1);
-  return std::string(buf.data(), end.ptr);
-}
-
 std::string fixed7(double v) {
   std::array<char, 64> buf{};
   const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed, 7);
@@ -91,12 +79,33 @@ double y_of(double v, const Axis& y) {
   return kTop + t * (kBottom - kTop);
 }
 
-void legend(std::string& out, const std::vector<std::string>& names, double x_right, double y_top,
-            bool markers) {
-  if (names.size() < 2) return;
+// Legend text runs about this wide per character (12 px type), and a row
+// leads with its line or markers.
+constexpr double kLegendCharWidth = 6.6;
+constexpr double kLegendLead = 40.0;
+constexpr std::size_t kLegendNameChars = 40;
+
+// A name of at most `chars` characters: a longer one keeps its start and
+// its end (where file names that share a folder differ) around "...".
+std::string fitted_name(const std::string& name, std::size_t chars) {
+  if (name.size() <= chars || chars < 5) return name.substr(0, chars);
+  const std::size_t tail = (chars - 3) / 2;
+  return name.substr(0, chars - 3 - tail) + "..." + name.substr(name.size() - tail);
+}
+
+// The width of a legend box for `names`, each cut to `chars` characters.
+double legend_width(const std::vector<std::string>& names, std::size_t chars) {
   std::size_t widest = 0;
-  for (const auto& n : names) widest = std::max(widest, std::min<std::size_t>(n.size(), 40));
-  const double width = 40.0 + 6.6 * static_cast<double>(widest);
+  for (const auto& n : names) widest = std::max(widest, std::min(n.size(), chars));
+  return kLegendLead + kLegendCharWidth * static_cast<double>(widest);
+}
+
+// The legend of several files in a box whose top right corner is (x_right,
+// y_top + 8), the names cut to `chars` characters; its height.
+double legend(std::string& out, const std::vector<std::string>& names, double x_right, double y_top,
+              bool markers, std::size_t chars = kLegendNameChars) {
+  if (names.size() < 2) return 0.0;
+  const double width = legend_width(names, chars);
   const double height = 8.0 + 16.0 * static_cast<double>(names.size());
   const double left = x_right - width - 8.0;
   out += "<rect class=\"legend-box\" x=\"" + num(left) + "\" y=\"" + num(y_top + 8.0) + "\" width=\"" +
@@ -114,8 +123,9 @@ void legend(std::string& out, const std::vector<std::string>& names, double x_ri
       out += "<line x1=\"" + num(left + 8.0) + "\" y1=\"" + num(y - 4.0) + "\" x2=\"" + num(left + 30.0) +
              "\" y2=\"" + num(y - 4.0) + "\" stroke=\"" + colour(i) + "\" stroke-width=\"2\"/>\n";
     }
-    text(out, left + 36.0, y, "legend", names[i].size() > 40 ? names[i].substr(0, 40) : names[i]);
+    text(out, left + 36.0, y, "legend", fitted_name(names[i], chars));
   }
+  return height + 8.0;
 }
 
 // The frame, grid, tick labels and axis titles of a curve panel.
@@ -295,19 +305,6 @@ constexpr double kCaptionTop = kSquareTop + kSquare + 30.0;
 constexpr int32_t kMaxCaptionLines = 12;
 constexpr double kInsetSize = 170.0;
 
-double plane_radius(const std::vector<PoleZero>& all) {
-  double largest = 1.0;
-  for (const PoleZero& pz : all) {
-    for (const auto* roots : {&pz.poles, &pz.zeros}) {
-      for (const Root& r : *roots) {
-        const double m = std::abs(r.z);
-        if (std::isfinite(m)) largest = std::max(largest, m);
-      }
-    }
-  }
-  return std::clamp(1.1 * largest, 1.25, 4.0);
-}
-
 // A root as drawn: finite, and within the square (a root beyond it on the
 // square's edge in its direction).
 struct Placed {
@@ -381,11 +378,6 @@ void zero_marker(std::string& out, double x, double y, std::size_t file) {
   out += std::string("<path class=\"zero\" stroke=\"") + colour(file) + "\" d=\"" + path + "\"/>\n";
 }
 
-struct FileGroups {
-  std::vector<RootGroup> zeros;
-  std::vector<RootGroup> poles;
-};
-
 // Every marker of every file in the lens: zeros, then stable poles, then
 // the poles on or outside the circle on top of all.
 void markers(std::string& out, const std::vector<FileGroups>& groups, const Lens& lens, double radius) {
@@ -425,28 +417,14 @@ void circle_arc(std::string& out, const Lens& lens) {
   out += "\"/>\n";
 }
 
-// The distinct root positions within 1 % of the plot's width of z = c: an
-// inset when two or more crowd there.
+// The inset of the roots crowding near z = c, right of the square for
+// z = 1, left of it for z = -1.
 std::optional<Lens> crowd_lens(const std::vector<FileGroups>& groups, double c, double radius) {
-  const double reach = 0.01 * 2.0 * radius;
-  double re_lo = 1e9, re_hi = -1e9, im_lo = 1e9, im_hi = -1e9;
-  int32_t n = 0;
-  for (const FileGroups& fg : groups) {
-    for (const auto* list : {&fg.zeros, &fg.poles}) {
-      for (const RootGroup& g : *list) {
-        if (!(std::abs(g.z - c) <= reach)) continue;
-        ++n;
-        re_lo = std::min(re_lo, g.z.real());
-        re_hi = std::max(re_hi, g.z.real());
-        im_lo = std::min(im_lo, g.z.imag());
-        im_hi = std::max(im_hi, g.z.imag());
-      }
-    }
-  }
-  if (n < 2) return std::nullopt;
+  const auto crowd = crowded_roots(groups, c, radius);
+  if (!crowd) return std::nullopt;
   Lens lens;
-  lens.centre = Complex(0.5 * (re_lo + re_hi), 0.5 * (im_lo + im_hi));
-  lens.half = std::max({0.6 * (re_hi - re_lo), 0.6 * (im_hi - im_lo), 20.0 * kCoincidentRoots});
+  lens.centre = crowd->centre;
+  lens.half = crowd->half;
   lens.size = kInsetSize;
   lens.left = c > 0 ? kSvgWidth - kInsetSize - 12.0 : 12.0;
   lens.top = kSquareTop + 10.0;
@@ -480,9 +458,7 @@ void pole_zero_panel(std::string& out, const ViewSet& set, double& height, int32
   text(out, kSquareLeft + kSquare + 14.0, cy + 4.0, "xlabel", "Re");
   text(out, cx, kSquareTop - 8.0, "xlabel", "Im");
 
-  std::vector<FileGroups> groups;
-  for (const PoleZero& pz : set.roots)
-    groups.push_back({coincident_groups(pz.zeros, false), coincident_groups(pz.poles, true)});
+  const std::vector<FileGroups> groups = file_groups(set.roots);
   markers(out, groups, main, radius);
 
   for (const double c : {1.0, -1.0}) {
@@ -554,7 +530,17 @@ void pole_zero_panel(std::string& out, const ViewSet& set, double& height, int32
       ++shown;
     }
   }
-  legend(out, set.names, kSvgWidth - 4.0, kSquareTop + kInsetSize + 30.0, true);
+  // The legend stands right of the square, below the inset near z = 1,
+  // when the names fit there; else below the captions, as wide as the page.
+  const double margin = kSvgWidth - 4.0 - (kSquareLeft + kSquare + 4.0) - 8.0;
+  if (legend_width(set.names, kLegendNameChars) <= margin) {
+    legend(out, set.names, kSvgWidth - 4.0, kSquareTop + kInsetSize + 30.0, true);
+  } else {
+    const auto page_chars =
+        static_cast<std::size_t>((kSvgWidth - 2.0 * kLeft - kLegendLead) / kLegendCharWidth);
+    const double width = legend_width(set.names, page_chars);
+    y += legend(out, set.names, (kSvgWidth + width) / 2.0 + 8.0, y - 10.0, true, page_chars);
+  }
   height = y + 10.0;
 }
 
@@ -577,6 +563,57 @@ std::vector<RootGroup> coincident_groups(const std::vector<Root>& roots, bool po
     if (!joined) groups.push_back({r.z, 1, unstable});
   }
   return groups;
+}
+
+std::string magnification(double m) {
+  if (!(m < 1e9)) return rounded(m, 2);
+  const double step = std::pow(10.0, std::floor(std::log10(m)) - 1.0);
+  const double r = std::round(m / step) * step;
+  std::array<char, 64> buf{};
+  const auto end =
+      std::to_chars(buf.data(), buf.data() + buf.size(), r, std::chars_format::fixed, r >= 10.0 ? 0 : 1);
+  return std::string(buf.data(), end.ptr);
+}
+
+std::vector<FileGroups> file_groups(const std::vector<PoleZero>& all) {
+  std::vector<FileGroups> groups;
+  for (const PoleZero& pz : all)
+    groups.push_back({coincident_groups(pz.zeros, false), coincident_groups(pz.poles, true)});
+  return groups;
+}
+
+double plane_radius(const std::vector<PoleZero>& all) {
+  double largest = 1.0;
+  for (const PoleZero& pz : all) {
+    for (const auto* roots : {&pz.poles, &pz.zeros}) {
+      for (const Root& r : *roots) {
+        const double m = std::abs(r.z);
+        if (std::isfinite(m)) largest = std::max(largest, m);
+      }
+    }
+  }
+  return std::clamp(1.1 * largest, 1.25, 4.0);
+}
+
+std::optional<Crowd> crowded_roots(const std::vector<FileGroups>& groups, double c, double radius) {
+  const double reach = 0.01 * 2.0 * radius;
+  double re_lo = 1e9, re_hi = -1e9, im_lo = 1e9, im_hi = -1e9;
+  int32_t n = 0;
+  for (const FileGroups& fg : groups) {
+    for (const auto* list : {&fg.zeros, &fg.poles}) {
+      for (const RootGroup& g : *list) {
+        if (!(std::abs(g.z - c) <= reach)) continue;
+        ++n;
+        re_lo = std::min(re_lo, g.z.real());
+        re_hi = std::max(re_hi, g.z.real());
+        im_lo = std::min(im_lo, g.z.imag());
+        im_hi = std::max(im_hi, g.z.imag());
+      }
+    }
+  }
+  if (n < 2) return std::nullopt;
+  return Crowd{std::complex<double>(0.5 * (re_lo + re_hi), 0.5 * (im_lo + im_hi)),
+               std::max({0.6 * (re_hi - re_lo), 0.6 * (im_hi - im_lo), 20.0 * kCoincidentRoots})};
 }
 
 std::string views_svg_document(const ViewSet& set) {

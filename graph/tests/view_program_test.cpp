@@ -62,7 +62,9 @@ std::string chebyshev_sos(double as = 40.0) {
          "1 2 1 1 -1.5409579673499556e+00 8.9998291505621919e-01\n";
 }
 
-// An FIR filter that is not linear phase, so its delay varies.
+// An FIR filter that is not linear phase, so its delay varies; its gain
+// at 0 Hz is 0.99, which the level shows as it is (-0.087 dB), not raised
+// to 0 dB.
 const std::string kFirDat = " 0.5\r\n 0.3\r\n 0.15\r\n 0.05\r\n -0.02\r\n 0.01\r\n";
 
 TEST_F(ViewProgram, EveryViewAgreesWithTheReferenceNumbers) {
@@ -103,12 +105,12 @@ TEST_F(ViewProgram, EveryViewAgreesWithTheReferenceNumbers) {
       {"fir.dat",
        kFirDat,
        0.5,
-       {{0, 0.0, 0.0, 0.7272727272727273},
-        {205, -0.32412575194470183, -12.873007259603204, 0.6895034679197906},
-        {410, -1.2584442117468941, -24.485619853545302, 0.5919164681755686},
-        {819, -4.847503325457059, -39.86844415366168, 0.1757894819876431},
-        {1229, -9.181408740238753, -25.601948230454266, -0.8261741141047674},
-        {2047, -11.285390367052909, -0.09114509004932227, -1.03701166640806}},
+       {{0, -0.08729610804900176, 0.0, 0.7272727272727273},
+        {205, -0.41142185999370356, -12.873007259603204, 0.6895034679197906},
+        {410, -1.345740319795896, -24.485619853545302, 0.5919164681755686},
+        {819, -4.934799433506061, -39.86844415366168, 0.1757894819876431},
+        {1229, -9.268704848287754, -25.601948230454266, -0.8261741141047674},
+        {2047, -11.37268647510191, -0.09114509004932227, -1.03701166640806}},
        6,
        {{0, 0.5, 0.5}, {1, 0.3, 0.8}, {3, 0.05, 1.0}, {5, 0.01, 0.99}}},
   };
@@ -144,6 +146,57 @@ TEST_F(ViewProgram, EveryViewAgreesWithTheReferenceNumbers) {
           << c.file << " n " << r.n;
       EXPECT_NEAR(step.rows[n][1], r.step, 1e-12 * std::fabs(r.step) + 1e-15) << c.file << " n " << r.n;
     }
+  }
+}
+
+// An elliptic lowpass of order 14 as iirdesign writes it (FS = 48000 Hz,
+// passband to 50 Hz with AP = 0.1 dB, stopband from 60 Hz with AS = 120
+// dB): every pole within 0.004 of z = 1, a delay of thousands of samples.
+const std::string kNarrowEllipticSos =
+    "# type = lowpass\n# WS = 60\n# WP = 50\n# FS = 48000\n# AS = 120\n# AP = 0.1\n"
+    "9.9534957926316804e-07 -1.9883106634496901e-06 9.9534957926316804e-07 1 -1.9966862109577461 "
+    "9.9669008391524394e-01\n"
+    "1 -1.9997030997201337 1 1 -1.9971996227727318 9.9721055438404638e-01\n"
+    "1 -1.9998703745884092 1 1 -1.9979457003297525 9.9796682021102712e-01\n"
+    "1 -1.9999152618101663 1 1 -1.9986442767760353 9.9867475826353735e-01\n"
+    "1 -1.9999325196756712 1 1 -1.9991777621055073 9.9921502685525376e-01\n"
+    "1 -1.9999400265968774 1 1 -1.9995547920310992 9.9959617299188286e-01\n"
+    "1 -1.9999429637773742 1 1 -1.9998332706111088 9.9987654566100315e-01\n";
+
+// Near z = 1 the delay is checked against a 50-digit evaluation of the
+// same sections (scipy's group_delay strays by up to 4e-5 there), the
+// level against sosfreqz, the impulse against sosfilt; it has not decayed
+// within the 8192 samples drawn.
+TEST_F(ViewProgram, AHighOrderEllipticNearZeroHertz) {
+  write_text_file("narrow.sos", kNarrowEllipticSos);
+  ASSERT_EQ(graph("--range 0,60 --floor -200 --view level --view delay --view impulse --csv N narrow.sos"), 0)
+      << file_text("err");
+  struct Row {
+    int k;  // point k of 2049, at 60 k / 2048 Hz
+    double level_db, delay;
+  };
+  const std::vector<Row> rows = {
+      {0, -0.0999999999996077, 1283.2165448532065},     {512, -0.09998548535576898, 1390.313668161282},
+      {1024, -0.06747208719817248, 1873.9425824249163}, {1536, -0.037812542183536024, 4448.8169804362318},
+      {1707, -0.11715812138909756, 18397.782997187394}, {2048, -121.61474985138794, 581.78110013707791},
+  };
+  const Csv level = read_csv("N.level.csv");
+  const Csv delay = read_csv("N.delay.csv");
+  ASSERT_EQ(delay.rows.size(), 2049u);
+  for (const Row& r : rows) {
+    const auto k = static_cast<std::size_t>(r.k);
+    EXPECT_NEAR(level.rows[k][0], 60.0 * r.k / 2048.0, 1e-9) << r.k;
+    EXPECT_NEAR(level.rows[k][1], r.level_db, 1e-8) << r.k;
+    EXPECT_NEAR(delay.rows[k][1], r.delay, 1e-9 * r.delay) << r.k;
+  }
+  const Csv impulse = read_csv("N.impulse.csv");
+  ASSERT_EQ(impulse.rows.size(), 8192u);
+  const std::vector<std::pair<int, double>> samples = {{0, 9.95349579263168e-07},
+                                                       {1, -7.826390050929092e-09},
+                                                       {1000, 0.0005101361794625807},
+                                                       {8191, 0.00018344685722448495}};
+  for (const auto& [n, h] : samples) {
+    EXPECT_NEAR(impulse.rows[static_cast<std::size_t>(n)][1], h, 1e-12 * std::fabs(h)) << n;
   }
 }
 
