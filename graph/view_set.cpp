@@ -13,20 +13,6 @@
 namespace graph {
 namespace {
 
-std::string shortest(double v) {
-  std::array<char, 64> buf{};
-  const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), v + 0.0);
-  return std::string(buf.data(), r.ptr);
-}
-
-// v with `digits` significant digits, in its shortest form.
-std::string rounded(double v, int digits) {
-  std::array<char, 64> buf{};
-  const auto r =
-      std::to_chars(buf.data(), buf.data() + buf.size(), v + 0.0, std::chars_format::general, digits);
-  return std::string(buf.data(), r.ptr);
-}
-
 // A CSV field: quoted when it holds a comma, a quote or a line end.
 std::string csv_field(const std::string& text) {
   if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
@@ -99,6 +85,19 @@ Axis level_axis(double floor_db, double top_db) {
 }
 
 }  // namespace
+
+std::string shortest_text(double v) {
+  std::array<char, 64> buf{};
+  const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), v + 0.0);
+  return std::string(buf.data(), r.ptr);
+}
+
+std::string rounded_text(double v, int digits) {
+  std::array<char, 64> buf{};
+  const auto r =
+      std::to_chars(buf.data(), buf.data() + buf.size(), v + 0.0, std::chars_format::general, digits);
+  return std::string(buf.data(), r.ptr);
+}
 
 std::vector<MaskBand> mask_bands(const Filter& filter) {
   if (!filter.requirements || !(filter.fs > 0.0)) return {};
@@ -177,8 +176,8 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
     hi = options.range->second / scale;
     if (hi > 0.5 * (1.0 + 1e-12)) {
       result.status = 2;
-      result.error = "--range: " + shortest(options.range->second) +
-                     " lies beyond half the sampling frequency (" + shortest(0.5 * scale) + ")";
+      result.error = "--range: " + shortest_text(options.range->second) +
+                     " lies beyond half the sampling frequency (" + shortest_text(0.5 * scale) + ")";
       return result;
     }
     hi = std::min(hi, 0.5);
@@ -203,7 +202,7 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
   PlotDescription frequency_plot;
   frequency_plot.kind = PlotKind::Other;
   frequency_plot.x_title =
-      set.fs > 0.0 ? "frequency (FS = " + shortest(set.fs) + ")" : "normalised frequency (f/fs)";
+      set.fs > 0.0 ? "frequency (FS = " + shortest_text(set.fs) + ")" : "normalised frequency (f/fs)";
   if (log_axis) {
     frequency_plot.x = Axis{std::log10(lo * scale), std::log10(hi * scale), 1.0};
     frequency_plot.x_log = true;
@@ -217,8 +216,14 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
   set.title =
       filters.size() == 1 ? describe_filter_plot(filters.front().name, filters.front().filter).title : names;
 
+  // The cascades run their 8192 samples to find the length only when an
+  // impulse or step view is drawn.
   int32_t samples = 2;
-  for (const NamedFilter& f : filters) samples = std::max(samples, response_length(f.filter));
+  const bool time_views = std::any_of(set.views.begin(), set.views.end(),
+                                      [](View v) { return v == View::Impulse || v == View::Step; });
+  for (const NamedFilter& f : filters) {
+    if (time_views) samples = std::max(samples, response_length(f.filter));
+  }
 
   for (const View view : set.views) {
     if (view == View::PoleZero) {
@@ -255,19 +260,17 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
         break;
       }
       case View::Phase:
+      case View::Delay: {
+        const bool phase = view == View::Phase;
         c.x = axis_frequencies;
-        for (const NamedFilter& f : filters) c.y.push_back(phase_deg_at(f.filter, grid));
-        c.plot.title = names + ": unwrapped phase in degrees";
-        c.plot.y_title = "phase (degrees)";
+        for (const NamedFilter& f : filters) {
+          c.y.push_back(phase ? phase_deg_at(f.filter, grid) : group_delay_at(f.filter, grid));
+        }
+        c.plot.title = names + (phase ? ": unwrapped phase in degrees" : ": group delay in samples");
+        c.plot.y_title = phase ? "phase (degrees)" : "group delay (samples)";
         c.plot.y = nice_axis(lowest(c.y), highest(c.y));
         break;
-      case View::Delay:
-        c.x = axis_frequencies;
-        for (const NamedFilter& f : filters) c.y.push_back(group_delay_at(f.filter, grid));
-        c.plot.title = names + ": group delay in samples";
-        c.plot.y_title = "group delay (samples)";
-        c.plot.y = nice_axis(lowest(c.y), highest(c.y));
-        break;
+      }
       case View::Impulse:
       case View::Step: {
         const bool step = view == View::Step;
@@ -296,9 +299,9 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
 }
 
 std::string miss_caption(const std::string& name, const Miss& miss, bool with_name) {
-  return (with_name ? name + ": " : std::string()) +
-         "The response misses the specification: " + rounded(std::round(miss.level_db * 1000.0) / 1000.0, 9) +
-         " dB at " + rounded(miss.frequency, 6);
+  return (with_name ? name + ": " : std::string()) + "The response misses the specification: " +
+         rounded_text(std::round(miss.level_db * 1000.0) / 1000.0, 9) + " dB at " +
+         rounded_text(miss.frequency, 6);
 }
 
 std::string curves_csv(const ViewSet& set, const Curves& curves) {
@@ -310,10 +313,10 @@ std::string curves_csv(const ViewSet& set, const Curves& curves) {
   }
   out += '\n';
   for (std::size_t k = 0; k < curves.x.size(); ++k) {
-    out += shortest(curves.x[k]);
+    out += shortest_text(curves.x[k]);
     for (const auto& y : curves.y) {
       out += ',';
-      out += shortest(y[k]);
+      out += shortest_text(y[k]);
     }
     out += '\n';
   }
@@ -336,9 +339,9 @@ std::string pole_zero_csv(const ViewSet& set) {
         out += ',';
         out += kind;
         out += ',';
-        out += shortest(finite(r.z.real()));
+        out += shortest_text(finite(r.z.real()));
         out += ',';
-        out += shortest(finite(r.z.imag()));
+        out += shortest_text(finite(r.z.imag()));
         out += '\n';
       }
     };

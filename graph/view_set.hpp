@@ -94,4 +94,9 @@ std::string pole_zero_csv(const ViewSet& set);
 // "PREFIX.level.csv", ...
 std::string csv_file_name(const std::string& prefix, View view);
 
+// v in its shortest form that reads back exactly (-0 written as 0), and
+// with `digits` significant digits, for the files and the drawing's texts.
+std::string shortest_text(double v);
+std::string rounded_text(double v, int digits);
+
 }  // namespace graph

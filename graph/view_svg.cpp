@@ -14,20 +14,6 @@ namespace {
 
 using Complex = std::complex<double>;
 
-std::string shortest(double v) {
-  std::array<char, 64> buf{};
-  const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), v + 0.0);
-  return std::string(buf.data(), r.ptr);
-}
-
-// v with `digits` significant digits, in its shortest form.
-std::string rounded(double v, int digits) {
-  std::array<char, 64> buf{};
-  const auto r =
-      std::to_chars(buf.data(), buf.data() + buf.size(), v + 0.0, std::chars_format::general, digits);
-  return std::string(buf.data(), r.ptr);
-}
-
 std::string fixed7(double v) {
   std::array<char, 64> buf{};
   const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed, 7);
@@ -288,9 +274,10 @@ void curve_panel(std::string& out, const ViewSet& set, const Curves& c, double& 
     const Ticks yt = axis_ticks(c.plot.y);
     for (int32_t i = 0; i < yt.count; ++i) {
       const double v = yt.value[static_cast<std::size_t>(i)];
-      text(out, kRight - 4.0, y_of(v, c.plot.y) - 3.0, "seconds", rounded(v * set.sample_seconds, 3) + " s");
+      text(out, kRight - 4.0, y_of(v, c.plot.y) - 3.0, "seconds",
+           rounded_text(v * set.sample_seconds, 3) + " s");
     }
-    text(out, kSvgWidth / 2, y, "caption", "one sample lasts " + rounded(set.sample_seconds, 6) + " s");
+    text(out, kSvgWidth / 2, y, "caption", "one sample lasts " + rounded_text(set.sample_seconds, 6) + " s");
     y += kCaptionStep;
   }
   height = std::max(kSvgPlotHeight, y + 2.0);
@@ -498,7 +485,7 @@ void pole_zero_panel(std::string& out, const ViewSet& set, double& height, int32
     y += kCaptionStep;
     if (clipped > 0) {
       text(out, kSvgWidth / 2, y, "caption",
-           lead + std::to_string(clipped) + " beyond |z| = " + shortest(std::round(radius * 100) / 100) +
+           lead + std::to_string(clipped) + " beyond |z| = " + shortest_text(std::round(radius * 100) / 100) +
                " drawn on the edge in their direction");
       y += kCaptionStep;
     }
@@ -525,7 +512,7 @@ void pole_zero_panel(std::string& out, const ViewSet& set, double& height, int32
       text(out, kSvgWidth / 2, y, "warning",
            lead + "Section " + std::to_string(section) +
                " has a pole on or outside the unit circle (modulus " +
-               (modulus < 1e7 ? fixed7(modulus) : shortest(modulus)) + ")");
+               (modulus < 1e7 ? fixed7(modulus) : shortest_text(modulus)) + ")");
       y += kCaptionStep;
       ++shown;
     }
@@ -566,7 +553,7 @@ std::vector<RootGroup> coincident_groups(const std::vector<Root>& roots, bool po
 }
 
 std::string magnification(double m) {
-  if (!(m < 1e9)) return rounded(m, 2);
+  if (!(m < 1e9)) return rounded_text(m, 2);
   const double step = std::pow(10.0, std::floor(std::log10(m)) - 1.0);
   const double r = std::round(m / step) * step;
   std::array<char, 64> buf{};

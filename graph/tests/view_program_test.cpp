@@ -211,6 +211,8 @@ TEST_F(ViewProgram, BadOptionsAreUsageErrorsThatNameTheOption) {
       {"--view f.sos", "--view"},
       {"--floor 5 f.sos", "--floor"},
       {"--floor deep f.sos", "--floor"},
+      {"--floor nan f.sos", "--floor: a level from -400 to -1 dB expected, not \"nan\""},
+      {"--floor -inf f.sos", "--floor"},
       {"--range 3000,1000 f.sos", "--range"},
       {"--range 1000 f.sos", "--range"},
       {"--range 0,6000 f.sos", "--range: 6000 lies beyond half the sampling frequency (5000)"},
