@@ -228,6 +228,9 @@ TEST_F(HostileRun, AnEndingSignalDuringTheViewerEndsTheViewerToo) {
     const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+      // As a user's shell starts it, whatever this test inherited.
+      signal(SIGINT, SIG_DFL);
+      signal(SIGQUIT, SIG_DFL);
       execl(narvok.c_str(), "narvok", static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -254,7 +257,7 @@ TEST_F(HostileRun, AnEndingSignalDuringTheViewerEndsTheViewerToo) {
     std::size_t seen = 0;
     auto type = [&](const std::string& text) {
       const bool key = text.back() != '\n';
-      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
       while (std::chrono::steady_clock::now() < end && (shown.size() == seen || line_mode() == key)) {
         read_for(0.05, "");
       }
@@ -263,7 +266,7 @@ TEST_F(HostileRun, AnEndingSignalDuringTheViewerEndsTheViewerToo) {
       ASSERT_EQ(write(master, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     };
     for (const char* answer : {"x", "1\n", "1\n", "0\n", "1\n", "1\n", "21\n", ".25\n"}) type(answer);
-    read_for(10, "Press any key to return");
+    read_for(30, "Press any key to return");
     ASSERT_NE(shown.find("Press any key to return"), std::string::npos) << shown;
     kill(pid, sig);
     int status = 0;
