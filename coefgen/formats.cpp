@@ -264,6 +264,12 @@ std::string render_json(const Document& d) {
     check["near_peak_at"] = c.near_peak_at / (kTwoPi);
     check["elsewhere_deviation"] = c.elsewhere_deviation;
     check["elsewhere_at"] = c.elsewhere_at / (kTwoPi);
+    if (c.with_stopband) {
+      check["stopband_level_db"] = c.stopband_db;
+      check["stopband_at"] = c.stopband_at / (kTwoPi);
+      check["unquantized_stopband_level_db"] = c.reference_stopband_db;
+      check["unquantized_stopband_at"] = c.reference_stopband_at / (kTwoPi);
+    }
   }
   check["frequencies"] = "fractions of the sampling frequency";
   check["warnings"] = d.warnings;

@@ -190,6 +190,11 @@ std::vector<std::string> check_lines(const CheckResult& c, const Frequencies& f,
                     " dB at " + f.text(c.near_peak_at) + " where it is within 3 dB of its peak; " +
                     number(c.elsewhere_deviation) + " at " + f.text(c.elsewhere_at) +
                     " elsewhere (the peak is " + number(c.reference_peak) + ")");
+    if (c.with_stopband) {
+      lines.push_back("Stopband: highest level " + decibels(c.stopband_db) + " dB at " +
+                      f.text(c.stopband_at) + ", unquantized " + decibels(c.reference_stopband_db) +
+                      " dB at " + f.text(c.reference_stopband_at) + " (from the unquantized peak)");
+    }
   }
   return lines;
 }
@@ -212,12 +217,20 @@ std::vector<std::string> warning_lines(const CheckResult& c, const Frequencies& 
       lines.push_back(miss + decibels(c.near_peak_deviation_db) + " dB at " + f.text(c.near_peak_at) +
                       " (deviation from the unquantized response near its peak, " +
                       number(kDeviationLimitDb) + " dB allowed)");
-    } else {
+    }
+    const double magnitude_limit = c.reference_peak * (1.0 - std::pow(10.0, -kDeviationLimitDb / 20.0));
+    if (c.elsewhere_deviation > magnitude_limit) {
       const double relative = 20.0 * std::log10(c.elsewhere_deviation / c.reference_peak);
       const double allowed = 20.0 * std::log10(1.0 - std::pow(10.0, -kDeviationLimitDb / 20.0));
       lines.push_back(miss + decibels(relative) + " dB at " + f.text(c.elsewhere_at) +
                       " (deviation from the unquantized response, relative to its peak; " + number(allowed) +
                       " dB allowed)");
+    }
+    if (c.with_stopband && c.stopband_db > c.reference_stopband_db + kDeviationLimitDb) {
+      lines.push_back(miss + decibels(c.stopband_db) + " dB at " + f.text(c.stopband_at) +
+                      " (stopband level, relative to the unquantized peak; the unquantized filter's is " +
+                      decibels(c.reference_stopband_db) + " dB, " + number(kDeviationLimitDb) +
+                      " dB more allowed)");
     }
   }
   return lines;
