@@ -34,7 +34,8 @@ double excess(const MaskBand& band, double level_db) {
 }
 
 // The worst point of the level over every band: the standard grid and the
-// band edges themselves.
+// band edges themselves, judged on the level itself (the caption gives a
+// level below the floor as the floor).
 std::optional<Miss> worst_miss(const Filter& filter, const std::vector<MaskBand>& mask, double floor_db,
                                double scale) {
   std::vector<double> f;
@@ -43,7 +44,7 @@ std::optional<Miss> worst_miss(const Filter& filter, const std::vector<MaskBand>
     f.push_back(b.lo);
     f.push_back(b.hi);
   }
-  const std::vector<double> level = level_db_at(filter, f, floor_db);
+  const std::vector<double> level = level_db_at(filter, f, kMaskFloorDb);
   double worst = kMaskToleranceDb;
   std::optional<Miss> miss;
   for (std::size_t k = 0; k < f.size(); ++k) {
@@ -52,7 +53,7 @@ std::optional<Miss> worst_miss(const Filter& filter, const std::vector<MaskBand>
       const double e = excess(b, level[k]);
       if (e > worst) {
         worst = e;
-        miss = Miss{level[k], f[k] * scale};
+        miss = Miss{std::max(level[k], floor_db), f[k] * scale};  // as drawn, at most down to the floor
       }
     }
   }
@@ -239,9 +240,20 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
       case View::Level: {
         c.x = axis_frequencies;
         set.misses.clear();
+        set.entering.clear();
         for (std::size_t i = 0; i < filters.size(); ++i) {
           const Filter& filter = filters[i].filter;
-          c.y.push_back(level_db_at(filter, grid, options.floor_db));
+          std::vector<double> level = level_db_at(filter, grid, kMaskFloorDb);
+          std::vector<bool> entering(level.size(), false);
+          for (std::size_t k = 0; k < level.size(); ++k) {
+            for (const MaskBand& b : set.masks[i]) {
+              if (grid[k] >= b.lo && grid[k] <= b.hi && excess(b, level[k]) > kMaskToleranceDb)
+                entering[k] = true;
+            }
+            level[k] = std::max(level[k], options.floor_db);
+          }
+          c.y.push_back(std::move(level));
+          set.entering.push_back(std::move(entering));
           set.misses.push_back(set.masks[i].empty()
                                    ? std::nullopt
                                    : worst_miss(filter, set.masks[i], options.floor_db, scale));

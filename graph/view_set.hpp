@@ -40,6 +40,9 @@ std::optional<MaskBand> zoom_passband(const std::vector<MaskBand>& mask);
 // A level closer than this to its bound counts as meeting it: the design
 // programs put a Chebyshev ripple exactly at -AP.
 inline constexpr double kMaskToleranceDb = 1e-3;
+// The mask is judged on levels held no higher than this: below every
+// stopband bound (AS is at most 150 dB) and every passband one.
+inline constexpr double kMaskFloorDb = -1000.0;
 
 // The worst point of a response that enters a forbidden region.
 struct Miss {
@@ -67,7 +70,11 @@ struct ViewSet {
   std::vector<PoleZero> roots;               // per file, when the pole-zero view is chosen
   std::vector<std::vector<MaskBand>> masks;  // per file
   std::vector<std::optional<Miss>> misses;   // per file, when the level view is chosen
-  std::string title;                         // of the drawing and the screen
+  // Per file and point of the level view: the level enters a band its mask
+  // forbids. Judged on the level itself, not on the curve held at the
+  // floor (a stopband below an AS deeper than the floor meets its mask).
+  std::vector<std::vector<bool>> entering;
+  std::string title;  // of the drawing and the screen
 };
 
 struct ViewSetResult {

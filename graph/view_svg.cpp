@@ -171,15 +171,6 @@ void mask_regions(std::string& out, const std::vector<MaskBand>& mask, const Plo
   }
 }
 
-bool enters(const std::vector<MaskBand>& mask, double f, double level_db) {
-  for (const MaskBand& b : mask) {
-    if (f < b.lo || f > b.hi) continue;
-    if (b.stopband ? level_db > b.bound_db + kMaskToleranceDb : level_db < b.bound_db - kMaskToleranceDb)
-      return true;
-  }
-  return false;
-}
-
 void polyline_points(std::string& out, double x, double y, bool first) {
   if (!first) out += ' ';
   out += num(x);
@@ -234,14 +225,12 @@ void curve_panel(std::string& out, const ViewSet& set, const Curves& c, double& 
   }
   // Red over every stretch where a response enters a forbidden band.
   if (level) {
-    for (std::size_t i = 0; i < files && i < set.masks.size(); ++i) {
-      const auto& mask = set.masks[i];
-      if (mask.empty()) continue;
+    for (std::size_t i = 0; i < files && i < set.entering.size(); ++i) {
       const auto& y = c.y[i];
       const std::size_t n = y.size();
       bool open = false;
       for (std::size_t k = 0; k < n; ++k) {
-        const bool in = enters(mask, c.x[k] / scale, y[k]);
+        const bool in = set.entering[i][k];
         if (in && !open) {
           out += "<polyline class=\"miss\" points=\"";
           if (k > 0) polyline_points(out, curve_x(k - 1, n), y_of(y[k - 1], c.plot.y), true);

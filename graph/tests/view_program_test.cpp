@@ -268,6 +268,7 @@ TEST_F(ViewProgram, TheMaskShowsWhereTheResponseMissesTheSpecification) {
   write_text_file("met.sos", chebyshev_sos(40.0));
   write_text_file("missed.sos", chebyshev_sos(60.0));  // the design reaches only 50.8 dB at the edge
   write_text_file("twin.sos", chebyshev_sos(40.0));
+  write_text_file("narrow.sos", kNarrowEllipticSos);  // 120 dB, deeper than the floor
   struct Case {
     std::string arguments;
     std::string svg;
@@ -282,6 +283,7 @@ TEST_F(ViewProgram, TheMaskShowsWhereTheResponseMissesTheSpecification) {
        4,
        {"missed.sos: The response misses the specification: -50.807 dB at 2000"}},
       {"met.sos twin.sos", "met.sos.svg", 2, {}},
+      {"narrow.sos", "narrow.sos.svg", 2, {}},
   };
   const auto count = [](const std::string& text, const std::string& what) {
     int n = 0;
