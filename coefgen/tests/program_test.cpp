@@ -248,6 +248,14 @@ TEST_F(Coefgen, ExtremeCoefficientsNeverReachTheOutputAsInfinityOrNaN) {
   for (int k = 0; k < 40; ++k) huge += "1e300 -1e300 1e300 1 0.5 0.25\n";
   write_text_file("huge.sos", huge);
   write_text_file("huge.dat", " 1e300\n 1e300\n -1e300\n");
+  // 200 resonant sections, their poles spread over the band.
+  std::string long_cascade;
+  for (int k = 0; k < 200; ++k) {
+    const double r = 0.9 + 0.0004 * k, theta = 0.015 * (k + 1);
+    long_cascade +=
+        "1 0 -1 1 " + std::to_string(-2.0 * r * std::cos(theta)) + " " + std::to_string(r * r) + "\n";
+  }
+  write_text_file("long.sos", long_cascade);
   const std::vector<std::vector<std::string>> runs = {
       {"huge.sos", "--type", "double"},
       {"huge.sos", "--scale", "peak", "--bits", "16", "--type", "double"},
@@ -255,6 +263,7 @@ TEST_F(Coefgen, ExtremeCoefficientsNeverReachTheOutputAsInfinityOrNaN) {
       {"huge.sos", "--min-bits", "--format", "csv"},
       {"huge.dat", "--bits", "8", "--type", "double"},
       {"huge.dat", "--format", "json"},
+      {"long.sos", "--scale", "peak", "--format", "json"},
   };
   for (const std::vector<std::string>& arguments : runs) {
     const Outcome r = coefgen(arguments);
