@@ -52,6 +52,11 @@ std::string decibels(double v) {
   return buffer;
 }
 
+// "1 section", "2 sections".
+std::string counted(std::size_t n, const std::string& what) {
+  return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+}
+
 bool is_c_identifier(const std::string& s) {
   if (s.empty() || (s[0] >= '0' && s[0] <= '9')) return false;
   for (const char c : s) {
@@ -413,11 +418,23 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
         o.format == Format::C ? "--type" : "--format",
         o.file + " holds coefficients beyond the range of float (use --format c --type double, or --scale)");
   }
+  // The library's fixed-point recursion shifts its accumulator right by
+  // bits - 1 - postShift: a postShift beyond bits - 1 (a negative fraction
+  // length) has no such shift, and the words would stand for multiples of
+  // 2, 4, ... that the layout cannot express.
+  const bool library_fixed = o.format == Format::CmsisQ15 || o.format == Format::CmsisQ31;
+  if (library_fixed && post_shift(d.quantized) > d.quantized.bits - 1) {
+    return usage("--format", o.format_name + ": " + o.file + " needs a postShift of " +
+                                 std::to_string(post_shift(d.quantized)) + ", beyond the " +
+                                 std::to_string(d.quantized.bits - 1) + " its " +
+                                 std::to_string(d.quantized.bits) + "-bit words allow" +
+                                 (iir && o.scaling == Scaling::None ? " (try --scale peak or l2)" : ""));
+  }
   d.check = check_filter(reference, d.quantized.values, filter.requirements, filter.fs);
 
   d.report.push_back(o.file + ": " +
-                     (iir ? "IIR, " + std::to_string(reference.sections.size()) + " sections"
-                          : "FIR, " + std::to_string(reference.taps.size()) + " taps") +
+                     (iir ? "IIR, " + counted(reference.sections.size(), "section")
+                          : "FIR, " + counted(reference.taps.size(), "tap")) +
                      (filter.type.empty() ? "" : " (" + filter.type + ")"));
   d.report.insert(d.report.end(), search.begin(), search.end());
   d.report.push_back(quantization_line(o, d.quantized));

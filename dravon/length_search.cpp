@@ -175,44 +175,43 @@ std::optional<SizedDesign> smallest_length(const DesignInput& base, std::span<co
   // A filter of length n is one of length n + 2 with two zero end taps, so
   // a length shown to miss (its exchange passed the bound) shows every
   // shorter length of its parity to miss too. The search first looks for
-  // such a length of each parity just below an estimate, downward; the
-  // designs it makes on the way are kept for the walk upward, which tries
-  // the lengths in order from the first one not shown to miss, as a walk
-  // from 3 would, with the same result.
+  // such a length of each parity just below an estimate, downward, a few
+  // lengths at most; the designs it makes on the way are kept for the walk
+  // upward, which tries the lengths in order from the first one not shown
+  // to miss, as a walk from 3 would, with the same result.
+  constexpr int32_t kLookDown = 8;                                                   // lengths of each parity
   std::array<int32_t, 2> shown_to_miss{kMinCoefficients - 2, kMinCoefficients - 1};  // by parity
-  std::vector<std::pair<int32_t, DesignResult>> made;
-  auto trial = [&](int32_t n) {
-    sized.input.length = n;
-    const DesignResult result = design_within(sized.input, bound);
-    if (result.status == DesignStatus::kBeyondBound) {
-      auto& shown = shown_to_miss[static_cast<std::size_t>(n % 2)];
-      shown = std::max(shown, n);
-    } else {
-      made.emplace_back(n, result);
-    }
-    return result.status;
+  auto given_up = [&](int32_t n, const DesignResult& result) {
+    if (result.status != DesignStatus::kBeyondBound) return false;
+    auto& shown = shown_to_miss[static_cast<std::size_t>(n % 2)];
+    shown = std::max(shown, n);
+    return true;
   };
+  std::vector<std::pair<int32_t, DesignResult>> kept;
   if (std::isfinite(bound)) {
+    kept.reserve(2 * kLookDown);
     const int32_t estimate = estimated_length(sized.input, targets, allowed);
     for (int32_t parity = 0; parity < 2; ++parity) {
-      int32_t n = std::min(estimate, kMaxCoefficients);
-      if (n % 2 != parity) --n;
-      for (; n >= kMinCoefficients; n -= 2) {
-        if (trial(n) == DesignStatus::kBeyondBound) break;
+      int32_t n = estimate % 2 == parity ? estimate : estimate - 1;
+      for (int32_t k = 0; k < kLookDown && n >= kMinCoefficients; ++k, n -= 2) {
+        sized.input.length = n;
+        sized.result = design_within(sized.input, bound);
+        if (given_up(n, sized.result)) break;
+        kept.emplace_back(n, sized.result);
       }
     }
   }
 
   for (int32_t n = kMinCoefficients; n <= kMaxCoefficients; ++n) {
     if (n <= shown_to_miss[static_cast<std::size_t>(n % 2)]) continue;
-    const auto kept = std::find_if(made.begin(), made.end(), [n](const auto& m) { return m.first == n; });
-    if (kept == made.end()) {
-      if (trial(n) == DesignStatus::kBeyondBound) continue;
-      sized.result = made.back().second;
-    } else {
-      sized.result = kept->second;
-    }
+    const auto made = std::find_if(kept.begin(), kept.end(), [n](const auto& m) { return m.first == n; });
     sized.input.length = n;
+    if (made != kept.end()) {
+      sized.result = made->second;
+    } else {
+      sized.result = design_within(sized.input, bound);
+      if (given_up(n, sized.result)) continue;
+    }
     if (!has_coefficients(sized.result.status)) continue;
     if (sized.result.status == DesignStatus::kConverged) {
       bool hopeless = false;

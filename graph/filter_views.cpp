@@ -146,7 +146,16 @@ bool polynomial_delay(const Scaled& s, Complex w, double zero, double& delay) {
   const double wr = w.real();
   const double wi = w.imag();
   double vr = 0.0, vi = 0.0, sr = 0.0, si = 0.0;
-  for (std::size_t k = s.c.size(); k-- > 0;) {
+  if (s.c.size() == 3) {
+    // A section's terms directly: value c0 + c1 w + c2 w^2, slope c1 w + 2 c2 w^2.
+    const double w2r = wr * wr - wi * wi;
+    const double w2i = 2.0 * wr * wi;
+    sr = s.c[1] * wr + 2.0 * s.c[2] * w2r;
+    si = s.c[1] * wi + 2.0 * s.c[2] * w2i;
+    vr = s.c[0] + s.c[1] * wr + s.c[2] * w2r;
+    vi = s.c[1] * wi + s.c[2] * w2i;
+  }
+  for (std::size_t k = s.c.size() == 3 ? 0 : s.c.size(); k-- > 0;) {
     const double r = vr * wr - vi * wi + s.c[k];
     vi = vr * wi + vi * wr;
     vr = r;

@@ -164,6 +164,13 @@ ScreenGrid pole_zero_screen(const ViewSet& set, Glyphs glyphs, ScreenSize size) 
   const int32_t cols = l.plot_cols / 3;
   const int32_t rows = l.plot_rows / 3;
   if (cols < kInsetMinCols || rows < kInsetMinRows) return grid;
+  // The inset's frame in the pens of the plot's own.
+  struct Box {
+    char32_t horizontal, vertical, top_left, top_right, bottom_left, bottom_right;
+  };
+  const Box box = glyphs == Glyphs::Braille
+                      ? Box{U'\u2500', U'\u2502', U'\u250C', U'\u2510', U'\u2514', U'\u2518'}
+                      : Box{U'-', U'|', U'+', U'+', U'+', U'+'};
   for (const double c : {1.0, -1.0}) {
     const auto crowd = crowded_roots(groups, c, radius);
     if (!crowd) continue;
@@ -173,10 +180,12 @@ ScreenGrid pole_zero_screen(const ViewSet& set, Glyphs glyphs, ScreenSize size) 
       for (int32_t k = left; k < left + cols; ++k) {
         const bool edge_row = r == top || r == top + rows - 1;
         const bool edge_col = k == left || k == left + cols - 1;
-        grid[static_cast<std::size_t>(r)][static_cast<std::size_t>(k)] = edge_row && edge_col ? U'+'
-                                                                         : edge_row           ? U'-'
-                                                                         : edge_col           ? U'|'
-                                                                                              : U' ';
+        char32_t pen = edge_row ? box.horizontal : edge_col ? box.vertical : U' ';
+        if (edge_row && edge_col) {
+          pen = r == top ? (k == left ? box.top_left : box.top_right)
+                         : (k == left ? box.bottom_left : box.bottom_right);
+        }
+        grid[static_cast<std::size_t>(r)][static_cast<std::size_t>(k)] = pen;
       }
     }
     CellLens inset;

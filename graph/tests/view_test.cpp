@@ -213,6 +213,20 @@ TEST(Views, ThePoleZeroScreenCountsRootsAndMagnifiesACrowd) {
     for (const std::string& s : c.absent)
       EXPECT_EQ(plot.find(s), std::string::npos) << c.what << ": " << s << "\n" << screen;
   }
+  // On a UTF-8 terminal the inset is framed in box-drawing lines as the plot is.
+  ViewOptions options;
+  options.files = {"f.sos"};
+  options.views = {View::PoleZero};
+  const ViewSetResult r = compute_views({{"f.sos", sections(near_dc)}}, options);
+  ASSERT_TRUE(r.set);
+  int corners = 0;
+  int pluses = 0;
+  for (const auto& row : views_screen(*r.set, Glyphs::Braille, kStandardScreen)) {
+    corners += static_cast<int>(std::count(row.begin(), row.end(), U'\u2518'));
+    pluses += static_cast<int>(std::count(row.begin(), row.end(), U'+'));
+  }
+  EXPECT_EQ(corners, 2);  // the plot's and the inset's lower right
+  EXPECT_EQ(pluses, 0);
 }
 
 }  // namespace

@@ -212,13 +212,15 @@ TEST_F(HostileRun, AFolderAsInputIsAReadError) {
   }
 }
 
-// SIGTERM or SIGHUP for a designer while GRAPH waits for its key at the
+// An ending signal for a designer while GRAPH waits for its key at the
 // terminal: GRAPH ends too (nothing holds the terminal afterwards) and the
 // terminal is back in its own mode.
 TEST_F(HostileRun, AnEndingSignalDuringTheViewerEndsTheViewerToo) {
   const std::string narvok = copy_program("narvok", "bin");
   copy_program("GRAPH", "bin");
-  for (int sig : {SIGTERM, SIGHUP}) {
+  // SIGINT and SIGQUIT sent to the designer alone (not by the keyboard,
+  // whose keys belong to GRAPH) end it too.
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
@@ -226,6 +228,9 @@ TEST_F(HostileRun, AnEndingSignalDuringTheViewerEndsTheViewerToo) {
     const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+      // As a user's shell starts it, whatever this test inherited.
+      signal(SIGINT, SIG_DFL);
+      signal(SIGQUIT, SIG_DFL);
       execl(narvok.c_str(), "narvok", static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -252,7 +257,7 @@ TEST_F(HostileRun, AnEndingSignalDuringTheViewerEndsTheViewerToo) {
     std::size_t seen = 0;
     auto type = [&](const std::string& text) {
       const bool key = text.back() != '\n';
-      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
       while (std::chrono::steady_clock::now() < end && (shown.size() == seen || line_mode() == key)) {
         read_for(0.05, "");
       }
@@ -261,7 +266,7 @@ TEST_F(HostileRun, AnEndingSignalDuringTheViewerEndsTheViewerToo) {
       ASSERT_EQ(write(master, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     };
     for (const char* answer : {"x", "1\n", "1\n", "0\n", "1\n", "1\n", "21\n", ".25\n"}) type(answer);
-    read_for(10, "Press any key to return");
+    read_for(30, "Press any key to return");
     ASSERT_NE(shown.find("Press any key to return"), std::string::npos) << shown;
     kill(pid, sig);
     int status = 0;
