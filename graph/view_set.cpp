@@ -53,7 +53,9 @@ std::optional<Miss> worst_miss(const Filter& filter, const std::vector<MaskBand>
       const double e = excess(b, level[k]);
       if (e > worst) {
         worst = e;
-        miss = Miss{std::max(level[k], floor_db), f[k] * scale};  // as drawn, at most down to the floor
+        // Below the passbands' peak, as AP and AS count; a level under the
+        // floor as the floor.
+        miss = Miss{std::max(level[k], floor_db) - b.reference_db, f[k] * scale};
       }
     }
   }
@@ -131,6 +133,24 @@ std::vector<MaskBand> mask_bands(const Filter& filter) {
   return m;
 }
 
+std::vector<MaskBand> mask_from_peak(const Filter& filter, std::vector<MaskBand> mask) {
+  // Each passband on a grid of its own, fine enough that the peak between
+  // two points lies within a few 1e-6 dB of the larger.
+  constexpr int32_t kPassbandPoints = 4097;
+  double peak = -std::numeric_limits<double>::infinity();
+  for (const MaskBand& b : mask) {
+    if (b.stopband) continue;
+    for (double level : level_db_at(filter, frequency_grid(b.lo, b.hi, kPassbandPoints, false), kMaskFloorDb))
+      peak = std::max(peak, level);
+  }
+  if (!std::isfinite(peak) || peak <= kMaskFloorDb) return mask;  // no passband, or one that is all zeros
+  for (MaskBand& b : mask) {
+    b.bound_db += peak;
+    b.reference_db = peak;
+  }
+  return mask;
+}
+
 std::optional<MaskBand> zoom_passband(const std::vector<MaskBand>& mask) {
   for (const MaskBand& b : mask) {
     if (!b.stopband) return b;
@@ -159,7 +179,7 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
     const auto& r = filters.front().filter.requirements;
     set.sample_seconds = (r && r->hertz ? 1.0 : 2.0 * std::numbers::pi) / set.fs;
   }
-  for (const NamedFilter& f : filters) set.masks.push_back(mask_bands(f.filter));
+  for (const NamedFilter& f : filters) set.masks.push_back(mask_from_peak(f.filter, mask_bands(f.filter)));
 
   double lo = 0.0;
   double hi = 0.5;

@@ -22,17 +22,26 @@ struct NamedFilter {
 };
 
 // A band the level must keep to: in a passband it stays at or above
-// -AP dB, in a stopband at or below -AS dB. Frequencies normalised (f/fs).
+// -AP dB, in a stopband at or below -AS dB, from the reference (see
+// mask_from_peak). Frequencies normalised (f/fs).
 struct MaskBand {
   double lo = 0.0;
   double hi = 0.5;
   bool stopband = false;
-  double bound_db = 0.0;  // -AP or -AS
+  double bound_db = 0.0;      // -AP or -AS, plus reference_db
+  double reference_db = 0.0;  // the passbands' peak the bound is held from
 };
 
 // The bands of the specification the file's header gives (band type,
 // edges, AS, AP); none when the header gives no complete specification.
 std::vector<MaskBand> mask_bands(const Filter& filter);
+
+// The mask held against the filter's own passband gain: every bound moved
+// by the largest level over the passbands (AP and AS are attenuations
+// from that peak, as coefgen's check measures them). A design, whose gain
+// is folded in to a peak of 0 dB, keeps its bounds at -AP and -AS; a
+// quantized twin whose gain moved is judged on its ripple and depth.
+std::vector<MaskBand> mask_from_peak(const Filter& filter, std::vector<MaskBand> mask);
 
 // The passband to zoom to (normalised): the first passband of the mask.
 std::optional<MaskBand> zoom_passband(const std::vector<MaskBand>& mask);

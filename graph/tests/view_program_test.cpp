@@ -269,6 +269,19 @@ TEST_F(ViewProgram, TheMaskShowsWhereTheResponseMissesTheSpecification) {
   write_text_file("missed.sos", chebyshev_sos(60.0));  // the design reaches only 50.8 dB at the edge
   write_text_file("twin.sos", chebyshev_sos(40.0));
   write_text_file("narrow.sos", kNarrowEllipticSos);  // 120 dB, deeper than the floor
+  // The design in 16-bit words, as coefgen writes it: 0.0046 dB of gain at
+  // 0 Hz, 1.005 dB below that at the passband edge (-1.0004 dB itself).
+  write_text_file(
+      "q15.sos",
+      "# type = lowpass\n# WS = 2000\n# WP = 1000\n# FS = 10000\n# AS = 40\n# AP = 1\n"
+      "0.08599853515625 0.08599853515625 0 1 -0.82806396484375 0\n"
+      "0.037841796875 0.07568359375 0.037841796875 1 -1.59442138671875 0.74578857421875\n"
+      "0.08978271484375 0.17950439453125 0.08978271484375 1 -1.54095458984375 0.89996337890625\n");
+  // The design with its gain lowered by 10 %: the same ripple and depth.
+  std::string quieter = chebyshev_sos(40.0);
+  quieter.replace(quieter.find("2.9205599850137701e-04 2.9205599850137701e-04"), 45,
+                  "2.6285039865123931e-04 2.6285039865123931e-04");
+  write_text_file("quieter.sos", quieter);
   struct Case {
     std::string arguments;
     std::string svg;
@@ -284,6 +297,8 @@ TEST_F(ViewProgram, TheMaskShowsWhereTheResponseMissesTheSpecification) {
        {"missed.sos: The response misses the specification: -50.807 dB at 2000"}},
       {"met.sos twin.sos", "met.sos.svg", 2, {}},
       {"narrow.sos", "narrow.sos.svg", 2, {}},
+      {"q15.sos", "q15.sos.svg", 2, {"The response misses the specification: -1.005 dB at 1000"}},
+      {"quieter.sos", "quieter.sos.svg", 2, {}},
   };
   const auto count = [](const std::string& text, const std::string& what) {
     int n = 0;
