@@ -3,10 +3,12 @@
 #include <CLI/CLI.hpp>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <numbers>
 #include <optional>
 #include <ostream>
+#include <system_error>
 
 #include "coefgen/check.hpp"
 #include "coefgen/formats.hpp"
@@ -262,6 +264,16 @@ RealType real_type(const Options& o) {
   return RealType::Double;
 }
 
+// Whether two names reach the same file: the same file when both exist
+// (links, "./" and the like), else the same path once made absolute.
+bool same_file(const std::string& a, const std::string& b) {
+  std::error_code error;
+  if (std::filesystem::exists(a, error) && std::filesystem::exists(b, error)) {
+    return std::filesystem::equivalent(a, b, error);
+  }
+  return std::filesystem::weakly_canonical(a, error) == std::filesystem::weakly_canonical(b, error);
+}
+
 bool write_out(const std::string& name, const std::string& text, std::ostream& out, std::ostream& err) {
   if (name.empty()) {
     out << text << std::flush;
@@ -362,6 +374,16 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
   if (!o.quantized_file.empty() && !ends_with(o.quantized_file, iir ? ".sos" : ".dat")) {
     return usage("--quantized", std::string("the quantized filter is written as a ") +
                                     (iir ? ".sos" : ".dat") + " file, like " + o.file);
+  }
+  // Neither output may replace the design it comes from, nor the other.
+  if (!o.quantized_file.empty() && same_file(o.quantized_file, o.file)) {
+    return usage("--quantized", o.quantized_file + " is the input file; the design would be lost");
+  }
+  if (!o.output.empty() && same_file(o.output, o.file)) {
+    return usage("--output", o.output + " is the input file; the design would be lost");
+  }
+  if (!o.output.empty() && !o.quantized_file.empty() && same_file(o.output, o.quantized_file)) {
+    return usage("--quantized", o.quantized_file + " is also the --output file");
   }
 
   const Coefficients reference = from_filter(filter);

@@ -85,6 +85,24 @@ TEST_F(Coefgen, UsageErrorsNameTheOptionAndWriteNothing) {
     EXPECT_EQ(r.out, "");
     EXPECT_FALSE(file_exists("out.h")) << c.names;
   }
+  // Neither output replaces the design, nor the other output.
+  const std::vector<Case> overwriting = {
+      {{"lowpass.sos", "--bits", "8", "--quantized", "./lowpass.sos"},
+       "--quantized: ./lowpass.sos is the input"},
+      {{"lowpass.dat", "--format", "csv", "--output", "lowpass.dat"}, "--output: lowpass.dat is the input"},
+      {{"lowpass.sos", "--quantized", "q.sos", "--output", "q.sos"},
+       "--quantized: q.sos is also the --output"},
+  };
+  const std::string sos = file_text("lowpass.sos"), dat = file_text("lowpass.dat");
+  for (const Case& c : overwriting) {
+    const Outcome r = coefgen(c.arguments);
+    EXPECT_EQ(r.status, kStatusUsage) << c.names << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.names), std::string::npos) << r.err;
+    EXPECT_FALSE(file_exists("q.sos"));
+  }
+  EXPECT_EQ(file_text("lowpass.sos"), sos);
+  EXPECT_EQ(file_text("lowpass.dat"), dat);
+
   const Outcome help = coefgen({"--help"});
   EXPECT_EQ(help.status, kStatusDone);
   EXPECT_NE(help.out.find("--min-bits"), std::string::npos);
