@@ -137,22 +137,83 @@ void check_requirements(CheckResult& result, const Coefficients& q, const graph:
   }
 }
 
+// The stopband of a response that has no requirements: the points of each
+// run below 3 dB under the peak, less the transition on each side that
+// borders the band near the peak (the fall down to its first local
+// minimum). A response that falls all the way (a lowpass with no zero
+// before pi) has no stopband.
+std::vector<bool> stopband_points(const std::vector<double>& ref, const std::vector<bool>& near_peak) {
+  const std::size_t n = ref.size();
+  std::vector<bool> stop(n, false);
+  std::size_t i = 0;
+  while (i < n) {
+    if (near_peak[i]) {
+      ++i;
+      continue;
+    }
+    std::size_t lo = i, hi = i;  // the run [lo, hi]
+    while (hi + 1 < n && !near_peak[hi + 1]) ++hi;
+    i = hi + 1;
+    std::size_t from = lo, to = hi;
+    if (lo > 0) {  // falling from the band on the left
+      while (from < hi && ref[from + 1] <= ref[from]) ++from;
+      if (from == hi && hi + 1 == n) continue;  // fell all the way to pi
+    }
+    if (hi + 1 < n) {  // and from the band on the right
+      while (to > from && ref[to - 1] <= ref[to]) --to;
+      if (to == lo && lo == 0) continue;  // fell all the way to 0
+    }
+    if (from >= to && lo > 0 && hi + 1 < n) continue;  // a notch, no floor
+    for (std::size_t k = from; k <= to; ++k) stop[k] = true;
+  }
+  return stop;
+}
+
+// A level in dB relative to `peak`, finite.
+double level_db(double magnitude, double peak) {
+  if (!(magnitude > 0.0)) return -kZeroAttenuationDb;
+  return std::clamp(20.0 * std::log10(magnitude / peak), -kZeroAttenuationDb, kZeroAttenuationDb);
+}
+
+// The highest level of c over the stopband points of the grid, refined
+// between the neighbours of the highest one (within the stopband), in dB
+// relative to `peak`.
+Worst stopband_level(const Coefficients& c, const std::vector<double>& grid, const std::vector<bool>& stop,
+                     double peak, double step) {
+  std::size_t best = 0;
+  bool any = false;
+  for (std::size_t k = 0; k < grid.size(); ++k) {
+    if (stop[k] && (!any || grid[k] > grid[best])) {
+      best = k;
+      any = true;
+    }
+  }
+  const double at = static_cast<double>(best) * step;
+  const double from = best > 0 && stop[best - 1] ? at - step : at;
+  const double to = best + 1 < grid.size() && stop[best + 1] ? at + step : at;
+  const Worst w = largest([&](double omega) { return magnitude(c, omega); }, from, to);
+  return {level_db(std::max(w.value, grid[best]), peak), w.value > grid[best] ? w.at : at};
+}
+
 void check_deviation(CheckResult& result, const Coefficients& reference, const Coefficients& q) {
   constexpr int kGrid = 8192;
+  const double step = kPi / kGrid;
   std::vector<double> ref(kGrid + 1), got(kGrid + 1);
   double peak = 0.0;
   for (int i = 0; i <= kGrid; ++i) {
-    const double omega = kPi * i / kGrid;
+    const double omega = i * step;
     ref[static_cast<std::size_t>(i)] = magnitude(reference, omega);
     got[static_cast<std::size_t>(i)] = magnitude(q, omega);
     peak = std::max(peak, ref[static_cast<std::size_t>(i)]);
   }
   result.reference_peak = peak;
-  const double near_peak = peak * std::pow(10.0, -3.0 / 20.0);
+  const double near_peak_level = peak * std::pow(10.0, -3.0 / 20.0);
+  std::vector<bool> near_peak(ref.size());
+  for (std::size_t i = 0; i < ref.size(); ++i) near_peak[i] = peak > 0.0 && ref[i] >= near_peak_level;
   for (int i = 0; i <= kGrid; ++i) {
     const double r = ref[static_cast<std::size_t>(i)], g = got[static_cast<std::size_t>(i)];
-    const double omega = kPi * i / kGrid;
-    if (peak > 0.0 && r >= near_peak) {
+    const double omega = i * step;
+    if (near_peak[static_cast<std::size_t>(i)]) {
       const double d = g > 0.0 ? std::fabs(20.0 * std::log10(g / r)) : kZeroAttenuationDb;
       if (d > result.near_peak_deviation_db) {
         result.near_peak_deviation_db = std::min(d, kZeroAttenuationDb);
@@ -166,6 +227,21 @@ void check_deviation(CheckResult& result, const Coefficients& reference, const C
   const double magnitude_limit = peak * (1.0 - std::pow(10.0, -kDeviationLimitDb / 20.0));
   result.meets =
       result.near_peak_deviation_db <= kDeviationLimitDb && result.elsewhere_deviation <= magnitude_limit;
+
+  // The stopband keeps its depth: the quantized filter's highest level
+  // there may rise by kDeviationLimitDb at most above the unquantized
+  // filter's (a deeper one is no fault), both from the unquantized peak.
+  const std::vector<bool> stop = stopband_points(ref, near_peak);
+  result.with_stopband = peak > 0.0 && std::find(stop.begin(), stop.end(), true) != stop.end();
+  if (result.with_stopband) {
+    const Worst reference_level = stopband_level(reference, ref, stop, peak, step);
+    const Worst level = stopband_level(q, got, stop, peak, step);
+    result.reference_stopband_db = reference_level.value;
+    result.reference_stopband_at = reference_level.at;
+    result.stopband_db = level.value;
+    result.stopband_at = level.at;
+    result.meets = result.meets && level.value <= reference_level.value + kDeviationLimitDb;
+  }
 }
 
 }  // namespace

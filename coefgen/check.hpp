@@ -22,7 +22,8 @@ inline constexpr double kRequirementMarginDb = 1e-3;
 
 // Without requirements: the quantized response must lie within this of
 // the unquantized one where that is within 3 dB of its peak, and within
-// the same fraction of the peak (in magnitude) elsewhere.
+// the same fraction of the peak (in magnitude) elsewhere; and its highest
+// level in the stopband may lie this much above the unquantized one's.
 inline constexpr double kDeviationLimitDb = 0.1;
 
 struct BandCheck {
@@ -56,6 +57,15 @@ struct CheckResult {
   double elsewhere_deviation = 0.0;
   double elsewhere_at = 0.0;
   double reference_peak = 0.0;
+  // The stopband (the points below 3 dB under the peak, beyond the fall
+  // from it to its first local minimum), when the response has one: the
+  // highest level there of the quantized and the unquantized filter, in dB
+  // from the unquantized peak, each with its frequency.
+  bool with_stopband = false;
+  double stopband_db = 0.0;
+  double stopband_at = 0.0;
+  double reference_stopband_db = 0.0;
+  double reference_stopband_at = 0.0;
   bool meets = true;  // the requirements or the deviation limits
 };
 

@@ -144,7 +144,8 @@ std::string render_cmsis(const Document& d) {
       // The words of -a1 and -a2: the library's recursion adds the
       // feedback terms.
       auto negated = [&](std::size_t index, double real) {
-        return f32 ? c_real(-real, RealType::Float) : c_integer(q.section_words[k][index], q.bits);
+        // 0 - a, not -a: a first-order section's a2 = 0 is written 0.0f.
+        return f32 ? c_real(0.0 - real, RealType::Float) : c_integer(q.section_words[k][index], q.bits);
       };
       text += "    " + value(k, 0, s.b[0]) + ", " + (q15 ? std::string("0, ") : std::string()) +
               value(k, 1, s.b[1]) + ", " + value(k, 2, s.b[2]) + ", " + negated(3, s.a[0]) + ", " +
@@ -264,6 +265,12 @@ std::string render_json(const Document& d) {
     check["near_peak_at"] = c.near_peak_at / (kTwoPi);
     check["elsewhere_deviation"] = c.elsewhere_deviation;
     check["elsewhere_at"] = c.elsewhere_at / (kTwoPi);
+    if (c.with_stopband) {
+      check["stopband_level_db"] = c.stopband_db;
+      check["stopband_at"] = c.stopband_at / (kTwoPi);
+      check["unquantized_stopband_level_db"] = c.reference_stopband_db;
+      check["unquantized_stopband_at"] = c.reference_stopband_at / (kTwoPi);
+    }
   }
   check["frequencies"] = "fractions of the sampling frequency";
   check["warnings"] = d.warnings;

@@ -3,10 +3,12 @@
 #include <CLI/CLI.hpp>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <numbers>
 #include <optional>
 #include <ostream>
+#include <system_error>
 
 #include "coefgen/check.hpp"
 #include "coefgen/formats.hpp"
@@ -50,6 +52,11 @@ std::string decibels(double v) {
   // A value that rounds to zero is shown as 0.0000, never as -0.0000.
   std::snprintf(buffer, sizeof buffer, "%.4f", std::fabs(v) < 0.00005 ? 0.0 : v);
   return buffer;
+}
+
+// "1 section", "2 sections".
+std::string counted(std::size_t n, const std::string& what) {
+  return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
 }
 
 bool is_c_identifier(const std::string& s) {
@@ -190,6 +197,11 @@ std::vector<std::string> check_lines(const CheckResult& c, const Frequencies& f,
                     " dB at " + f.text(c.near_peak_at) + " where it is within 3 dB of its peak; " +
                     number(c.elsewhere_deviation) + " at " + f.text(c.elsewhere_at) +
                     " elsewhere (the peak is " + number(c.reference_peak) + ")");
+    if (c.with_stopband) {
+      lines.push_back("Stopband: highest level " + decibels(c.stopband_db) + " dB at " +
+                      f.text(c.stopband_at) + ", unquantized " + decibels(c.reference_stopband_db) +
+                      " dB at " + f.text(c.reference_stopband_at) + " (from the unquantized peak)");
+    }
   }
   return lines;
 }
@@ -212,12 +224,20 @@ std::vector<std::string> warning_lines(const CheckResult& c, const Frequencies& 
       lines.push_back(miss + decibels(c.near_peak_deviation_db) + " dB at " + f.text(c.near_peak_at) +
                       " (deviation from the unquantized response near its peak, " +
                       number(kDeviationLimitDb) + " dB allowed)");
-    } else {
+    }
+    const double magnitude_limit = c.reference_peak * (1.0 - std::pow(10.0, -kDeviationLimitDb / 20.0));
+    if (c.elsewhere_deviation > magnitude_limit) {
       const double relative = 20.0 * std::log10(c.elsewhere_deviation / c.reference_peak);
       const double allowed = 20.0 * std::log10(1.0 - std::pow(10.0, -kDeviationLimitDb / 20.0));
       lines.push_back(miss + decibels(relative) + " dB at " + f.text(c.elsewhere_at) +
                       " (deviation from the unquantized response, relative to its peak; " + number(allowed) +
                       " dB allowed)");
+    }
+    if (c.with_stopband && c.stopband_db > c.reference_stopband_db + kDeviationLimitDb) {
+      lines.push_back(miss + decibels(c.stopband_db) + " dB at " + f.text(c.stopband_at) +
+                      " (stopband level, relative to the unquantized peak; the unquantized filter's is " +
+                      decibels(c.reference_stopband_db) + " dB, " + number(kDeviationLimitDb) +
+                      " dB more allowed)");
     }
   }
   return lines;
@@ -242,6 +262,16 @@ RealType real_type(const Options& o) {
   if (o.format == Format::CmsisF32 || (o.format == Format::C && o.type == RealType::Float))
     return RealType::Float;
   return RealType::Double;
+}
+
+// Whether two names reach the same file: the same file when both exist
+// (links, "./" and the like), else the same path once made absolute.
+bool same_file(const std::string& a, const std::string& b) {
+  std::error_code error;
+  if (std::filesystem::exists(a, error) && std::filesystem::exists(b, error)) {
+    return std::filesystem::equivalent(a, b, error);
+  }
+  return std::filesystem::weakly_canonical(a, error) == std::filesystem::weakly_canonical(b, error);
 }
 
 bool write_out(const std::string& name, const std::string& text, std::ostream& out, std::ostream& err) {
@@ -345,6 +375,16 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
     return usage("--quantized", std::string("the quantized filter is written as a ") +
                                     (iir ? ".sos" : ".dat") + " file, like " + o.file);
   }
+  // Neither output may replace the design it comes from, nor the other.
+  if (!o.quantized_file.empty() && same_file(o.quantized_file, o.file)) {
+    return usage("--quantized", o.quantized_file + " is the input file; the design would be lost");
+  }
+  if (!o.output.empty() && same_file(o.output, o.file)) {
+    return usage("--output", o.output + " is the input file; the design would be lost");
+  }
+  if (!o.output.empty() && !o.quantized_file.empty() && same_file(o.output, o.quantized_file)) {
+    return usage("--quantized", o.quantized_file + " is also the --output file");
+  }
 
   const Coefficients reference = from_filter(filter);
   for (std::size_t k = 0; k < reference.sections.size(); ++k) {
@@ -400,11 +440,23 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
         o.format == Format::C ? "--type" : "--format",
         o.file + " holds coefficients beyond the range of float (use --format c --type double, or --scale)");
   }
+  // The library's fixed-point recursion shifts its accumulator right by
+  // bits - 1 - postShift: a postShift beyond bits - 1 (a negative fraction
+  // length) has no such shift, and the words would stand for multiples of
+  // 2, 4, ... that the layout cannot express.
+  const bool library_fixed = o.format == Format::CmsisQ15 || o.format == Format::CmsisQ31;
+  if (library_fixed && post_shift(d.quantized) > d.quantized.bits - 1) {
+    return usage("--format", o.format_name + ": " + o.file + " needs a postShift of " +
+                                 std::to_string(post_shift(d.quantized)) + ", beyond the " +
+                                 std::to_string(d.quantized.bits - 1) + " its " +
+                                 std::to_string(d.quantized.bits) + "-bit words allow" +
+                                 (iir && o.scaling == Scaling::None ? " (try --scale peak or l2)" : ""));
+  }
   d.check = check_filter(reference, d.quantized.values, filter.requirements, filter.fs);
 
   d.report.push_back(o.file + ": " +
-                     (iir ? "IIR, " + std::to_string(reference.sections.size()) + " sections"
-                          : "FIR, " + std::to_string(reference.taps.size()) + " taps") +
+                     (iir ? "IIR, " + counted(reference.sections.size(), "section")
+                          : "FIR, " + counted(reference.taps.size(), "tap")) +
                      (filter.type.empty() ? "" : " (" + filter.type + ")"));
   d.report.insert(d.report.end(), search.begin(), search.end());
   d.report.push_back(quantization_line(o, d.quantized));

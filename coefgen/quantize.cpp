@@ -70,7 +70,7 @@ Quantized quantize(const Coefficients& c, const std::optional<FixedPoint>& fixed
         if (fixed->negated_denominators) {
           double negated = -s.a[i];
           w[3 + i] = word(negated, fd, negated);
-          s.a[i] = -negated;
+          s.a[i] = 0.0 - negated;  // a zero word stays +0, never -0
         } else {
           w[3 + i] = word(s.a[i], fd, s.a[i]);
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <limits>
 #include <numbers>
 
@@ -42,14 +43,17 @@ double refine_peak(const std::vector<Biquad>& sections, std::size_t count, doubl
 
 }  // namespace
 
-double peak_gain(const std::vector<Biquad>& sections, std::size_t count) {
-  // A grid fine enough for all but the narrowest resonances, each point's
-  // neighbourhood refined where the grid has a local maximum, and the pole
-  // angles, where a resonance narrower than the grid lies.
-  constexpr int kGrid = 8192;
-  const double step = kPi / kGrid;
-  std::vector<double> g(kGrid + 1);
-  for (int i = 0; i <= kGrid; ++i) g[static_cast<std::size_t>(i)] = gain(sections, count, i * step);
+namespace {
+
+// A grid fine enough for all but the narrowest resonances: kGrid intervals
+// over 0 to pi.
+constexpr int kGrid = 8192;
+constexpr double kStep = kPi / kGrid;
+
+// The peak gain of the first `count` sections from their gains `g` on the
+// grid: each local maximum's neighbourhood refined, and the pole angles,
+// where a resonance narrower than the grid lies.
+double peak_from_grid(const std::vector<double>& g, const std::vector<Biquad>& sections, std::size_t count) {
   double peak = *std::max_element(g.begin(), g.end());
   // The local maxima of the grid, the highest first: a resonance shows as
   // one of them. A handful is refined; a flat response has thousands.
@@ -65,12 +69,32 @@ double peak_gain(const std::vector<Biquad>& sections, std::size_t count) {
   constexpr std::size_t kRefined = 16;
   for (std::size_t m = 0; m < maxima.size() && m < kRefined; ++m) {
     const int i = maxima[m];
-    peak = std::max(peak, refine_peak(sections, count, (i - 1) * step, (i + 1) * step));
+    peak = std::max(peak, refine_peak(sections, count, (i - 1) * kStep, (i + 1) * kStep));
   }
+  // A resonance can hide between grid points, but not from its pole's
+  // angle: the gain there decides whether it is worth refining (each
+  // refinement costs 60 evaluations of the whole partial cascade, and a
+  // long cascade has many poles far below its peak).
   for (const double angle : pole_angles(sections, count)) {
-    peak = std::max(peak, refine_peak(sections, count, angle - step, angle + step));
+    const double at_pole = gain(sections, count, angle);
+    peak = std::max(peak, at_pole);
+    if (at_pole > 0.5 * peak)
+      peak = std::max(peak, refine_peak(sections, count, angle - kStep, angle + kStep));
   }
   return peak;
+}
+
+double magnitude_of(std::complex<double> h) {
+  const double m = std::abs(h);
+  return std::isfinite(m) ? m : std::numeric_limits<double>::max();
+}
+
+}  // namespace
+
+double peak_gain(const std::vector<Biquad>& sections, std::size_t count) {
+  std::vector<double> g(kGrid + 1);
+  for (int i = 0; i <= kGrid; ++i) g[static_cast<std::size_t>(i)] = gain(sections, count, i * kStep);
+  return peak_from_grid(g, sections, count);
 }
 
 double l2_norm(const std::vector<Biquad>& sections, std::size_t count) {
@@ -140,14 +164,25 @@ ScaledCascade scale_cascade(const std::vector<Biquad>& sections, Scaling scaling
   // Each factor is found on the sections already scaled, so the norm of
   // section k's partial cascade is that of the scaled filter.
   const std::vector<double> l2 = scaling == Scaling::L2 ? l2_factors(sections) : std::vector<double>{};
+  // For the peak: the response of the scaled partial cascade on the grid,
+  // one section multiplied in at a time, so that a long cascade costs one
+  // section's work per partial cascade on the grid.
+  std::vector<std::complex<double>> partial(scaling == Scaling::Peak ? kGrid + 1 : 0, 1.0);
+  std::vector<double> g(partial.size());
   double product = 1.0;
   for (std::size_t k = 0; k + 1 < sections.size(); ++k) {
     double factor = 1.0;
     if (scaling == Scaling::L2) {
       factor = l2[k];
     } else {
-      const double n = peak_gain(out.sections, k + 1);
+      const std::vector<Biquad> section{out.sections[k]};
+      for (std::size_t i = 0; i < partial.size(); ++i) {
+        partial[i] *= cascade_response(section, 1, static_cast<double>(i) * kStep);
+        g[i] = magnitude_of(partial[i]);
+      }
+      const double n = peak_from_grid(g, out.sections, k + 1);
       factor = n > 0.0 && std::isfinite(n) ? 1.0 / n : 1.0;
+      for (std::complex<double>& h : partial) h *= factor;
     }
     for (double& b : out.sections[k].b) b *= factor;
     out.factors[k] = factor;

@@ -264,6 +264,17 @@ void install_exit_handlers() {
   (void)installed;
 }
 
+void end_by_signal_from_handler(int sig) {
+  end_in_order(sig);
+  // The signal is blocked while its handler runs: let its default action
+  // happen now.
+  sigset_t just;
+  sigemptyset(&just);
+  sigaddset(&just, sig);
+  sigprocmask(SIG_UNBLOCK, &just, nullptr);
+  _exit(128 + sig);  // reached only if the signal stays blocked
+}
+
 void save_terminal_for_child() {
   saved_terminal.child_mode_saved = tcgetattr(STDIN_FILENO, &saved_terminal.child_mode) == 0 ? 1 : 0;
 }

@@ -16,6 +16,10 @@ namespace console {
 // remove the temporary files being written (whole_file.hpp).
 void install_exit_handlers();
 
+// What the handler of an ending signal does, for another handler that
+// decides a signal ends the program. Async-signal-safe; does not return.
+[[noreturn]] void end_by_signal_from_handler(int sig);
+
 // Before a program is started that takes over the terminal: keeps the
 // terminal's mode (the program may change it as soon as it runs).
 void save_terminal_for_child();

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "console/format.hpp"
+
 namespace console {
 namespace {
 
@@ -175,6 +177,31 @@ FreeRead read_free_real(std::string_view line) {
     read.value = real.value;
   }
   return read;
+}
+
+std::optional<std::string> implied_decimals_notice(std::string_view line, int w, int d, float value) {
+  if (d <= 0) return std::nullopt;
+  std::string sign, digits;
+  bool seen_digit = false;
+  for (std::size_t i = 0; i < line.size() && i < static_cast<std::size_t>(w); ++i) {
+    const char ch = line[i];
+    if (ch == ',') break;
+    if (ch == ' ' || ch == '\t') continue;
+    if (ch >= '0' && ch <= '9') {
+      seen_digit = true;
+      if (!(digits.empty() && ch == '0')) digits += ch;
+    } else if ((ch == '+' || ch == '-') && !seen_digit && sign.empty()) {
+      if (ch == '-') sign = "-";
+    } else {
+      return std::nullopt;  // a point, an exponent, or no number at all
+    }
+  }
+  if (digits.empty()) return std::nullopt;  // zero reads as zero
+  const std::string typed = sign + digits;
+  const std::string form = list_real_form(value);
+  return "    Read as " + form.substr(std::min(form.find_first_not_of(' '), form.size())) +
+         ": a number typed without a point has " + std::to_string(d) + " implied decimals (type " + typed +
+         ". for " + typed + ")";
 }
 
 }  // namespace console

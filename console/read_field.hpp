@@ -40,6 +40,12 @@ IntRead read_int_field(std::string_view line, int w);
 // sign that follows digits) with optional sign and digits.
 RealRead read_fixed_field(std::string_view line, int w, int d);
 
+// The notice for a field typed without a point or exponent whose implied
+// decimals make its value differ from what was typed:
+// "   Read as V: a number typed without a point has D implied decimals
+// (type N. for N)", as a record with its control blank; nothing otherwise.
+std::optional<std::string> implied_decimals_notice(std::string_view line, int w, int d, float value);
+
 // Free-form reading of one value from a line.
 enum class FreeStatus {
   Blank,  // nothing but blanks: the caller reads the next line

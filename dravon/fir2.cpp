@@ -1,6 +1,8 @@
 // Entry of FIR2: grid set-up, initial extremals, exchange, recovery.
 #include "dravon/fir2.hpp"
 
+#include <limits>
+
 #include "dravon/fir2_work.hpp"
 
 namespace dravon {
@@ -20,6 +22,10 @@ std::optional<DesignStatus> layout_refusal(int32_t length, int32_t bands, int32_
 }
 
 DesignResult design(const DesignInput& input) {
+  return design_within(input, std::numeric_limits<double>::infinity());
+}
+
+DesignResult design_within(const DesignInput& input, double deviation_bound) {
   DesignResult result;
   detail::Work wk;
   const std::optional<DesignStatus> refusal = detail::set_up_grid(input, wk);
@@ -31,7 +37,7 @@ DesignResult design(const DesignInput& input) {
   }
   detail::initial_extremals(wk);
 
-  result.status = detail::run_exchange(wk, result.passes);
+  result.status = detail::run_exchange(wk, deviation_bound, result.passes);
   result.deviation = wk.dev;
   for (int32_t j = 1; j <= wk.r + 1; ++j) result.extremals[static_cast<size_t>(j - 1)] = wk.e(j);
   if (!has_coefficients(result.status)) return result;

@@ -54,6 +54,8 @@ enum class DesignStatus : int32_t {
   kGridTooShort,         // fewer grid points than the r+1 extremals
   kCoincidentAbscissae,  // two grid points with the same cos(2 pi f)
   kOverflow,             // a value of the design left the finite numbers
+  kBeyondBound,          // a pass's deviation rose above the bound given to
+                         // design_within: this length cannot reach it
 };
 
 // True when the status carries coefficients.
@@ -93,6 +95,18 @@ std::optional<DesignStatus> layout_refusal(int32_t length, int32_t bands, int32_
 
 // The whole design: grid, initial extremals, exchange, recovery.
 DesignResult design(const DesignInput& input);
+
+// The design, given up (kBeyondBound, no coefficients) at the first pass
+// whose deviation delta exceeds `deviation_bound`. Until then it is the
+// design above, pass for pass; with an infinite bound it is that design.
+//
+// Why a pass may decide: delta of a pass is the levelled error of the r+1
+// current extremals, the smallest largest weighted error that any filter
+// of this length reaches on those r+1 grid points (the alternation
+// theorem on a finite set). So when delta exceeds the bound, every filter
+// of this length, this design's final one included, has a weighted error
+// above the bound at some grid point, whatever the later passes do.
+DesignResult design_within(const DesignInput& input, double deviation_bound);
 
 // Full symmetric response h(1..N) at index 0..N-1 from H(1..r).
 std::array<float, kMaxCoefficients> full_response(const std::array<float, kMaxHalf>& half, int32_t length);

@@ -323,7 +323,7 @@ class ExtremalSearch {
 
 }  // namespace
 
-DesignStatus run_exchange(Work& wk, int32_t& passes) {
+DesignStatus run_exchange(Work& wk, double deviation_bound, int32_t& passes) {
   const int32_t r = wk.r;
   const int32_t stride = (r - 1) / 15 + 1;
   float dev_prev = -1.0f;
@@ -353,6 +353,8 @@ DesignStatus run_exchange(Work& wk, int32_t& passes) {
     if (!std::isfinite(wk.dev)) return DesignStatus::kOverflow;
     const int32_t nu = wk.dev > 0.0 ? -1 : 1;
     wk.dev = -static_cast<double>(nu) * wk.dev;
+    // Never true for an ordinary design, whose bound is infinite.
+    if (wk.dev > deviation_bound) return DesignStatus::kBeyondBound;
 
     int32_t t = nu;
     for (int32_t j = 1; j <= r + 1; ++j) {

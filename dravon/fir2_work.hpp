@@ -75,9 +75,10 @@ std::optional<DesignStatus> set_up_grid(const DesignInput& input, Work& wk);
 void initial_extremals(Work& wk);
 
 // The exchange passes; ends with one of the three statuses that carry
-// coefficients, or with kCoincidentAbscissae / kOverflow. `passes` receives
-// the pass counter.
-DesignStatus run_exchange(Work& wk, int32_t& passes);
+// coefficients, or with kCoincidentAbscissae / kOverflow, or with
+// kBeyondBound when a pass's deviation exceeds `deviation_bound`.
+// `passes` receives the pass counter.
+DesignStatus run_exchange(Work& wk, double deviation_bound, int32_t& passes);
 
 // Samples A(1..r) of the last interpolant at the points cos(2 pi (J-1)/(2r-1)),
 // taken in x directly or, in transformed mode, in t = a x + b. A sample

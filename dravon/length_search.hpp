@@ -46,10 +46,11 @@ struct SizedDesign {
 // The design of the smallest length from kMinCoefficients to
 // kMaxCoefficients that meets every target; nothing when none does.
 // `base` holds the bands, edges and amplitudes; its weights and length
-// are set here. The lengths are tried in order; a length whose exchange
-// deviation already lies a tenth above some band's allowed deviation is
-// passed over without the fine check (the check measures at least the
-// exchange's level at its extremals, where the error is flat).
+// are set here. The result is that of designing and checking every length
+// in order; lengths are passed over only where they are shown to miss:
+// by an exchange given up once its deviation passes what the targets allow
+// (which also shows every shorter length of its parity to miss), or by a
+// target already missed at the check's points near the extremals.
 std::optional<SizedDesign> smallest_length(const DesignInput& base, std::span<const BandTarget> targets);
 
 }  // namespace dravon

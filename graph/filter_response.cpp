@@ -2,77 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <numbers>
 #include <span>
 
 namespace graph {
-namespace {
 
 using Complex = std::complex<double>;
-
-constexpr double kMinusInfinity = -std::numeric_limits<double>::infinity();
-
-// log10 |c0 + c1 w + c2 w^2| for |w| = 1. The coefficients are scaled by
-// the largest of them first, so no sum can overflow whatever finite values
-// the file holds; a vanishing value gives -inf.
-double log10_abs(double c0, double c1, double c2, Complex w) {
-  const double m = std::max({std::fabs(c0), std::fabs(c1), std::fabs(c2)});
-  if (m == 0.0) return kMinusInfinity;
-  const Complex v = (c0 / m) + w * ((c1 / m) + w * (c2 / m));
-  const double a = std::abs(v);
-  return a == 0.0 ? kMinusInfinity : std::log10(m) + std::log10(a);
-}
-
-// log10 |sum h(n) w^n| by Horner's rule on the scaled coefficients.
-double log10_abs_fir(const std::vector<double>& taps, double scale, Complex w) {
-  Complex v = 0.0;
-  for (auto it = taps.rbegin(); it != taps.rend(); ++it) v = v * w + *it / scale;
-  const double a = std::abs(v);
-  return a == 0.0 ? kMinusInfinity : std::log10(scale) + std::log10(a);
-}
-
-}  // namespace
-
-std::vector<float> level_db(const Filter& filter, int32_t points) {
-  const auto n = static_cast<std::size_t>(std::max(points, 2));
-  std::vector<double> level(n, kMinusInfinity);
-  double fir_scale = 0.0;
-  for (double h : filter.taps) fir_scale = std::max(fir_scale, std::fabs(h));
-
-  for (std::size_t k = 0; k < n; ++k) {
-    // w = z^-1 = exp(-j omega), omega from 0 to pi.
-    const double omega = std::numbers::pi * static_cast<double>(k) / static_cast<double>(n - 1);
-    const Complex w = std::polar(1.0, -omega);
-    double l = 0.0;
-    if (filter.kind == FilterFileKind::Sections) {
-      for (const Section& s : filter.sections) {
-        const double num = log10_abs(s[0], s[1], s[2], w);
-        if (num == kMinusInfinity) {
-          l = kMinusInfinity;
-          break;
-        }
-        // A denominator that vanishes (a pole exactly on the unit circle,
-        // at this very frequency) is taken as the smallest double instead:
-        // the point then stands far above all others, never at infinity.
-        const double den = log10_abs(s[3], s[4], s[5], w);
-        l += num - (den == kMinusInfinity ? std::log10(std::numeric_limits<double>::denorm_min()) : den);
-      }
-    } else {
-      l = fir_scale == 0.0 ? kMinusInfinity : log10_abs_fir(filter.taps, fir_scale, w);
-    }
-    level[k] = l;
-  }
-
-  const double peak = *std::max_element(level.begin(), level.end());
-  std::vector<float> db(n, static_cast<float>(kLevelFloorDb));
-  if (peak == kMinusInfinity) return db;
-  for (std::size_t k = 0; k < n; ++k) {
-    const double relative = 20.0 * (level[k] - peak);  // -inf for a zero of the response
-    db[k] = static_cast<float>(std::max(relative, kLevelFloorDb));
-  }
-  return db;
-}
 
 std::vector<Complex> quadratic_roots(double c0, double c1, double c2) {
   // Scale by the largest coefficient so the discriminant cannot overflow.

@@ -16,13 +16,9 @@ namespace graph {
 // from zero to half the sampling frequency.
 inline constexpr int32_t kResponsePoints = 2049;
 
-// The floor of the level curve: a zero of the response is drawn there.
+// The default floor of the level curve: a zero of the response is drawn
+// there.
 inline constexpr double kLevelFloorDb = -100.0;
-
-// 20 log10(|H| / max |H|) at each point, floored at kLevelFloorDb and
-// rounded to single precision. A response that is zero everywhere lies at
-// the floor. Never NaN or infinite, whatever finite coefficients it gets.
-std::vector<float> level_db(const Filter& filter, int32_t points = kResponsePoints);
 
 // One root of a section's numerator or denominator, in the z plane.
 struct Root {

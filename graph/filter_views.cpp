@@ -146,7 +146,16 @@ bool polynomial_delay(const Scaled& s, Complex w, double zero, double& delay) {
   const double wr = w.real();
   const double wi = w.imag();
   double vr = 0.0, vi = 0.0, sr = 0.0, si = 0.0;
-  for (std::size_t k = s.c.size(); k-- > 0;) {
+  if (s.c.size() == 3) {
+    // A section's terms directly: value c0 + c1 w + c2 w^2, slope c1 w + 2 c2 w^2.
+    const double w2r = wr * wr - wi * wi;
+    const double w2i = 2.0 * wr * wi;
+    sr = s.c[1] * wr + 2.0 * s.c[2] * w2r;
+    si = s.c[1] * wi + 2.0 * s.c[2] * w2i;
+    vr = s.c[0] + s.c[1] * wr + s.c[2] * w2r;
+    vi = s.c[1] * wi + s.c[2] * w2i;
+  }
+  for (std::size_t k = s.c.size() == 3 ? 0 : s.c.size(); k-- > 0;) {
     const double r = vr * wr - vi * wi + s.c[k];
     vi = vr * wi + vi * wr;
     vr = r;
@@ -242,31 +251,11 @@ std::vector<double> frequency_grid(double lo, double hi, int32_t points, bool lo
   return f;
 }
 
-double log10_peak(const Filter& filter, std::span<const double> frequencies) {
-  const Polynomials p = polynomials(filter);
-  double peak = kMinusInfinity;
-  for (int32_t k = 0; k < kResponsePoints; ++k) {
-    const double f = 0.5 * static_cast<double>(k) / (kResponsePoints - 1);
-    peak = std::max(peak, log10_magnitude(p, unit_delay(f)));
-  }
-  // The standard grid itself (the default view) is not evaluated twice.
-  bool standard = frequencies.size() == static_cast<std::size_t>(kResponsePoints);
-  for (std::size_t k = 0; standard && k < frequencies.size(); ++k) {
-    standard = frequencies[k] == 0.5 * static_cast<double>(k) / (kResponsePoints - 1);
-  }
-  if (standard) return peak;
-  for (double f : frequencies) peak = std::max(peak, log10_magnitude(p, unit_delay(f)));
-  return peak;
-}
-
-std::vector<double> level_db_at(const Filter& filter, std::span<const double> frequencies, double peak,
-                                double floor_db) {
+std::vector<double> level_db_at(const Filter& filter, std::span<const double> frequencies, double floor_db) {
   const Polynomials p = polynomials(filter);
   std::vector<double> db(frequencies.size(), floor_db);
-  if (peak == kMinusInfinity) return db;
   for (std::size_t k = 0; k < frequencies.size(); ++k) {
-    const double relative = 20.0 * (log10_magnitude(p, unit_delay(frequencies[k])) - peak);
-    db[k] = std::clamp(relative, floor_db, 0.0);
+    db[k] = std::max(20.0 * log10_magnitude(p, unit_delay(frequencies[k])), floor_db);
   }
   return db;
 }

@@ -18,15 +18,11 @@ namespace graph {
 // (0 < lo), evenly in log10 f; the first point is lo and the last is hi.
 std::vector<double> frequency_grid(double lo, double hi, int32_t points, bool logarithmic);
 
-// log10 of the response's largest magnitude over the standard grid of
-// kResponsePoints points from 0 to 0.5 and over `frequencies`; -inf for a
-// response that is zero at all of them.
-double log10_peak(const Filter& filter, std::span<const double> frequencies);
-
-// 20 log10(|H(f)| / peak), with `log10_peak` from above, floored at
-// `floor_db` (a zero of the response lies there). Always finite.
-std::vector<double> level_db_at(const Filter& filter, std::span<const double> frequencies, double log10_peak,
-                                double floor_db);
+// 20 log10 |H(f)|, the level itself (a gain of 1 at 0 dB, as sosfreqz
+// and freqz give it), floored at `floor_db` (a zero of the response lies
+// there). Always finite: a pole on the circle at one of the frequencies
+// stands far above every other point instead.
+std::vector<double> level_db_at(const Filter& filter, std::span<const double> frequencies, double floor_db);
 
 // The phase of H(f) in degrees, unwrapped along the frequencies from the
 // first one: each step is taken as the one of the 2 pi multiples that

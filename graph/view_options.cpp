@@ -59,8 +59,10 @@ ParsedOptions parse_view_options(std::span<const char* const> arguments) {
       ->allow_extra_args(false)
       ->take_all();
   app.add_flag("--log-frequency", o.log_frequency, "the frequency axis in decades");
-  app.add_option("--floor", o.floor_db, "the lowest level drawn, dB")
-      ->check(CLI::Range(kLowestFloorDb, kHighestFloorDb));
+  // Read as text: a range check lets NaN through (every comparison with it
+  // is false).
+  std::string floor_text;
+  auto* floor = app.add_option("--floor", floor_text, "the lowest level drawn, dB");
   auto* range = app.add_option("--range", range_text, "F1,F2: the frequencies shown");
   auto* passband = app.add_flag("--passband", o.passband, "the level zoomed to the passband");
   range->excludes(passband);
@@ -85,6 +87,14 @@ ParsedOptions parse_view_options(std::span<const char* const> arguments) {
     if (!o.range)
       return {std::nullopt,
               "--range: two frequencies F1,F2 with 0 <= F1 < F2 expected, not \"" + range_text + "\""};
+  }
+  if (floor->count() > 0) {
+    const auto db = number(floor_text);
+    if (!db || *db < kLowestFloorDb || *db > kHighestFloorDb)
+      return {std::nullopt, "--floor: a level from " + std::to_string(static_cast<int>(kLowestFloorDb)) +
+                                " to " + std::to_string(static_cast<int>(kHighestFloorDb)) +
+                                " dB expected, not \"" + floor_text + "\""};
+    o.floor_db = *db;
   }
   if (app.count("--csv") > 0 && o.csv_prefix.empty())
     return {std::nullopt, "--csv: a file name prefix expected"};

@@ -1,5 +1,10 @@
 #include <algorithm>
 #include <cmath>
+#include <complex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "graph/view_svg.hpp"
 
@@ -60,19 +65,84 @@ ScreenGrid curves_screen(const ViewSet& set, const Curves& c, Glyphs glyphs, Scr
   return grid;
 }
 
-// The z plane as characters: the unit circle in dots, zeros 'o', poles
-// 'x', and poles on or outside the circle 'X', drawn last.
-ScreenGrid pole_zero_screen(const ViewSet& set, Glyphs glyphs, ScreenSize size) {
-  double largest = 1.0;
-  for (const PoleZero& pz : set.roots) {
-    for (const auto* roots : {&pz.poles, &pz.zeros}) {
-      for (const Root& r : *roots) {
-        const double m = std::abs(r.z);
-        if (std::isfinite(m)) largest = std::max(largest, m);
+// A square region of the z plane drawn on a block of cells.
+struct CellLens {
+  std::complex<double> centre;
+  double half_re = 1.0, half_im = 1.0;  // half the region's width and height
+  int32_t col = 0, row = 0, cols = 1, rows = 1;
+
+  // The cell of z: clamped to the block's edge when `clamp`, else only a
+  // z within the region has one.
+  std::optional<std::pair<std::size_t, std::size_t>> cell(std::complex<double> z, bool clamp) const {
+    if (!std::isfinite(z.real()) || !std::isfinite(z.imag())) return std::nullopt;
+    const double tx = 0.5 + 0.5 * (z.real() - centre.real()) / half_re;
+    const double ty = 0.5 - 0.5 * (z.imag() - centre.imag()) / half_im;
+    if (!clamp && (tx < 0.0 || tx > 1.0 || ty < 0.0 || ty > 1.0)) return std::nullopt;
+    const auto c = col + static_cast<int32_t>(std::lround(std::clamp(tx, 0.0, 1.0) * (cols - 1)));
+    const auto r = row + static_cast<int32_t>(std::lround(std::clamp(ty, 0.0, 1.0) * (rows - 1)));
+    return std::pair{static_cast<std::size_t>(r), static_cast<std::size_t>(c)};
+  }
+};
+
+// The unit circle in dots, then zeros 'o', poles 'x' and the poles on or
+// outside the circle 'X' on top; a root that stands for several carries
+// their number in the cells right of it, where no marker is.
+void draw_plane(ScreenGrid& grid, const CellLens& lens, const std::vector<FileGroups>& groups, bool clamp) {
+  const auto dot = [&](std::complex<double> z) {
+    if (const auto at = lens.cell(z, false)) grid[at->first][at->second] = U'.';
+  };
+  // Each column and each row of the block crosses the circle at most twice.
+  for (int32_t k = 0; k < lens.cols; ++k) {
+    const double re = lens.centre.real() + lens.half_re * (2.0 * k / std::max(lens.cols - 1, 1) - 1.0);
+    if (std::fabs(re) > 1.0) continue;
+    for (const double sign : {1.0, -1.0}) dot({re, sign * std::sqrt(1.0 - re * re)});
+  }
+  for (int32_t k = 0; k < lens.rows; ++k) {
+    const double im = lens.centre.imag() + lens.half_im * (1.0 - 2.0 * k / std::max(lens.rows - 1, 1));
+    if (std::fabs(im) > 1.0) continue;
+    for (const double sign : {1.0, -1.0}) dot({sign * std::sqrt(1.0 - im * im), im});
+  }
+  std::vector<std::pair<std::pair<std::size_t, std::size_t>, int32_t>> counts;
+  std::vector<std::pair<std::size_t, std::size_t>> marked;
+  const auto put = [&](const RootGroup& g, char32_t mark) {
+    const auto at = lens.cell(g.z, clamp);
+    if (!at) return;
+    grid[at->first][at->second] = mark;
+    marked.push_back(*at);
+    if (g.count > 1) counts.push_back({*at, g.count});
+  };
+  for (const FileGroups& fg : groups) {
+    for (const RootGroup& g : fg.zeros) put(g, U'o');
+  }
+  for (const bool unstable : {false, true}) {
+    for (const FileGroups& fg : groups) {
+      for (const RootGroup& g : fg.poles) {
+        if (g.unstable == unstable) put(g, unstable ? U'X' : U'x');
       }
     }
   }
-  const double radius = std::clamp(1.1 * largest, 1.25, 4.0);
+  const auto last_col = static_cast<std::size_t>(lens.col + lens.cols - 1);
+  for (const auto& [at, count] : counts) {
+    const std::string digits = std::to_string(count);
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+      const std::pair<std::size_t, std::size_t> cell{at.first, at.second + 1 + i};
+      if (cell.second > last_col || std::find(marked.begin(), marked.end(), cell) != marked.end()) break;
+      grid[cell.first][cell.second] = static_cast<char32_t>(digits[i]);
+    }
+  }
+}
+
+// The smallest plot area that takes insets: each a third of its width and
+// height, with a frame and room for its label.
+constexpr int32_t kInsetMinCols = 13;
+constexpr int32_t kInsetMinRows = 5;
+
+// The z plane as characters, and an inset for the roots crowding near
+// z = 1 (bottom right) or z = -1 (bottom left). The insets cover the lower
+// corners only: the roots of real coefficients mirror there those above
+// the real axis, which stay in view.
+ScreenGrid pole_zero_screen(const ViewSet& set, Glyphs glyphs, ScreenSize size) {
+  const double radius = plane_radius(set.roots);
   PlotDescription plot;
   plot.title = (set.names.size() > 1 ? set.title : set.names.front()) + ": poles (x) and zeros (o)";
   plot.x = nice_axis(-radius, radius);
@@ -80,26 +150,61 @@ ScreenGrid pole_zero_screen(const ViewSet& set, Glyphs glyphs, ScreenSize size) 
   plot.x_title = "real part; imaginary part upwards";
   const Layout l = screen_layout(size);
   ScreenGrid grid = render_screen(plot, {}, glyphs, size);
-  const auto put = [&](std::complex<double> z, char32_t mark) {
-    if (!std::isfinite(z.real()) || !std::isfinite(z.imag())) return;
-    const double tx = (z.real() - plot.x.lo) / (plot.x.hi - plot.x.lo);
-    const double ty = (plot.y.hi - z.imag()) / (plot.y.hi - plot.y.lo);
-    const auto col =
-        kPlotLeftCol + static_cast<int32_t>(std::lround(std::clamp(tx, 0.0, 1.0) * (l.plot_cols - 1)));
-    const auto row =
-        kPlotTopRow + static_cast<int32_t>(std::lround(std::clamp(ty, 0.0, 1.0) * (l.plot_rows - 1)));
-    grid[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = mark;
+  const std::vector<FileGroups> groups = file_groups(set.roots);
+  CellLens whole;
+  whole.centre = {0.5 * (plot.x.lo + plot.x.hi), 0.5 * (plot.y.lo + plot.y.hi)};
+  whole.half_re = 0.5 * (plot.x.hi - plot.x.lo);
+  whole.half_im = 0.5 * (plot.y.hi - plot.y.lo);
+  whole.col = kPlotLeftCol;
+  whole.row = kPlotTopRow;
+  whole.cols = l.plot_cols;
+  whole.rows = l.plot_rows;
+  draw_plane(grid, whole, groups, true);
+
+  const int32_t cols = l.plot_cols / 3;
+  const int32_t rows = l.plot_rows / 3;
+  if (cols < kInsetMinCols || rows < kInsetMinRows) return grid;
+  // The inset's frame in the pens of the plot's own.
+  struct Box {
+    char32_t horizontal, vertical, top_left, top_right, bottom_left, bottom_right;
   };
-  for (int32_t k = 0; k < 8 * l.plot_cols; ++k)
-    put(std::polar(1.0, 2.0 * 3.141592653589793 * k / (8.0 * l.plot_cols)), U'.');
-  for (const PoleZero& pz : set.roots) {
-    for (const Root& r : pz.zeros) put(r.z, U'o');
-  }
-  for (const bool outside : {false, true}) {
-    for (const PoleZero& pz : set.roots) {
-      for (const Root& r : pz.poles) {
-        if (!(std::abs(r.z) < kUnstableModulus) == outside) put(r.z, outside ? U'X' : U'x');
+  const Box box = glyphs == Glyphs::Braille
+                      ? Box{U'\u2500', U'\u2502', U'\u250C', U'\u2510', U'\u2514', U'\u2518'}
+                      : Box{U'-', U'|', U'+', U'+', U'+', U'+'};
+  for (const double c : {1.0, -1.0}) {
+    const auto crowd = crowded_roots(groups, c, radius);
+    if (!crowd) continue;
+    const int32_t left = c > 0 ? kPlotLeftCol + l.plot_cols - cols : kPlotLeftCol;
+    const int32_t top = kPlotTopRow + l.plot_rows - rows;
+    for (int32_t r = top; r < top + rows; ++r) {
+      for (int32_t k = left; k < left + cols; ++k) {
+        const bool edge_row = r == top || r == top + rows - 1;
+        const bool edge_col = k == left || k == left + cols - 1;
+        char32_t pen = edge_row ? box.horizontal : edge_col ? box.vertical : U' ';
+        if (edge_row && edge_col) {
+          pen = r == top ? (k == left ? box.top_left : box.top_right)
+                         : (k == left ? box.bottom_left : box.bottom_right);
+        }
+        grid[static_cast<std::size_t>(r)][static_cast<std::size_t>(k)] = pen;
       }
+    }
+    CellLens inset;
+    inset.centre = crowd->centre;
+    inset.half_re = crowd->half;
+    inset.half_im = crowd->half;
+    inset.col = left + 1;
+    inset.row = top + 1;
+    inset.cols = cols - 2;
+    inset.rows = rows - 2;
+    draw_plane(grid, inset, groups, false);
+    // The label on the inset's lower edge: where it looks and how closely.
+    const std::string times = magnification(radius / crowd->half) + "x";
+    std::string label = " z = " + std::string(c > 0 ? "1" : "-1") + ": " + times + " ";
+    if (static_cast<int32_t>(label.size()) > cols - 2) label = " " + times + " ";
+    if (static_cast<int32_t>(label.size()) > cols - 2) continue;
+    const auto at = static_cast<std::size_t>(left + (cols - static_cast<int32_t>(label.size())) / 2);
+    for (std::size_t i = 0; i < label.size(); ++i) {
+      grid[static_cast<std::size_t>(top + rows - 1)][at + i] = static_cast<char32_t>(label[i]);
     }
   }
   return grid;

@@ -13,20 +13,6 @@
 namespace graph {
 namespace {
 
-std::string shortest(double v) {
-  std::array<char, 64> buf{};
-  const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), v + 0.0);
-  return std::string(buf.data(), r.ptr);
-}
-
-// v with `digits` significant digits, in its shortest form.
-std::string rounded(double v, int digits) {
-  std::array<char, 64> buf{};
-  const auto r =
-      std::to_chars(buf.data(), buf.data() + buf.size(), v + 0.0, std::chars_format::general, digits);
-  return std::string(buf.data(), r.ptr);
-}
-
 // A CSV field: quoted when it holds a comma, a quote or a line end.
 std::string csv_field(const std::string& text) {
   if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
@@ -48,16 +34,17 @@ double excess(const MaskBand& band, double level_db) {
 }
 
 // The worst point of the level over every band: the standard grid and the
-// band edges themselves, with the peak the drawing uses.
-std::optional<Miss> worst_miss(const Filter& filter, const std::vector<MaskBand>& mask, double peak,
-                               double floor_db, double scale) {
+// band edges themselves, judged on the level itself (the caption gives a
+// level below the floor as the floor).
+std::optional<Miss> worst_miss(const Filter& filter, const std::vector<MaskBand>& mask, double floor_db,
+                               double scale) {
   std::vector<double> f;
   for (int32_t k = 0; k < kResponsePoints; ++k) f.push_back(0.5 * k / (kResponsePoints - 1));
   for (const MaskBand& b : mask) {
     f.push_back(b.lo);
     f.push_back(b.hi);
   }
-  const std::vector<double> level = level_db_at(filter, f, peak, floor_db);
+  const std::vector<double> level = level_db_at(filter, f, kMaskFloorDb);
   double worst = kMaskToleranceDb;
   std::optional<Miss> miss;
   for (std::size_t k = 0; k < f.size(); ++k) {
@@ -66,7 +53,9 @@ std::optional<Miss> worst_miss(const Filter& filter, const std::vector<MaskBand>
       const double e = excess(b, level[k]);
       if (e > worst) {
         worst = e;
-        miss = Miss{level[k], f[k] * scale};
+        // Below the passbands' peak, as AP and AS count; a level under the
+        // floor as the floor.
+        miss = Miss{std::max(level[k], floor_db) - b.reference_db, f[k] * scale};
       }
     }
   }
@@ -89,14 +78,29 @@ double highest(const std::vector<std::vector<double>>& y) {
   return std::isfinite(v) ? v : 0.0;
 }
 
-// The level axis from the floor to 0 dB: ticks every 10 dB as long as
-// they stay few enough, round wider steps below that.
-Axis level_axis(double floor_db) {
-  const double step = floor_db >= -110.0 ? 10.0 : nice_axis(floor_db, 0.0).step;
-  return Axis{floor_db, 0.0, step};
+// The level axis from the floor to 0 dB, or just above a response that
+// rises beyond 0 dB: ticks every 10 dB as long as they stay few enough,
+// round wider steps beyond that.
+Axis level_axis(double floor_db, double top_db) {
+  const double hi = top_db > 0.0 ? nice_axis(0.0, top_db).hi : 0.0;
+  const double step = hi - floor_db <= 110.0 ? 10.0 : nice_axis(floor_db, hi).step;
+  return Axis{floor_db, hi, step};
 }
 
 }  // namespace
+
+std::string shortest_text(double v) {
+  std::array<char, 64> buf{};
+  const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), v + 0.0);
+  return std::string(buf.data(), r.ptr);
+}
+
+std::string rounded_text(double v, int digits) {
+  std::array<char, 64> buf{};
+  const auto r =
+      std::to_chars(buf.data(), buf.data() + buf.size(), v + 0.0, std::chars_format::general, digits);
+  return std::string(buf.data(), r.ptr);
+}
 
 std::vector<MaskBand> mask_bands(const Filter& filter) {
   if (!filter.requirements || !(filter.fs > 0.0)) return {};
@@ -129,6 +133,24 @@ std::vector<MaskBand> mask_bands(const Filter& filter) {
   return m;
 }
 
+std::vector<MaskBand> mask_from_peak(const Filter& filter, std::vector<MaskBand> mask) {
+  // Each passband on a grid of its own, fine enough that the peak between
+  // two points lies within a few 1e-6 dB of the larger.
+  constexpr int32_t kPassbandPoints = 4097;
+  double peak = -std::numeric_limits<double>::infinity();
+  for (const MaskBand& b : mask) {
+    if (b.stopband) continue;
+    for (double level : level_db_at(filter, frequency_grid(b.lo, b.hi, kPassbandPoints, false), kMaskFloorDb))
+      peak = std::max(peak, level);
+  }
+  if (!std::isfinite(peak) || peak <= kMaskFloorDb) return mask;  // no passband, or one that is all zeros
+  for (MaskBand& b : mask) {
+    b.bound_db += peak;
+    b.reference_db = peak;
+  }
+  return mask;
+}
+
 std::optional<MaskBand> zoom_passband(const std::vector<MaskBand>& mask) {
   for (const MaskBand& b : mask) {
     if (!b.stopband) return b;
@@ -157,7 +179,7 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
     const auto& r = filters.front().filter.requirements;
     set.sample_seconds = (r && r->hertz ? 1.0 : 2.0 * std::numbers::pi) / set.fs;
   }
-  for (const NamedFilter& f : filters) set.masks.push_back(mask_bands(f.filter));
+  for (const NamedFilter& f : filters) set.masks.push_back(mask_from_peak(f.filter, mask_bands(f.filter)));
 
   double lo = 0.0;
   double hi = 0.5;
@@ -175,8 +197,8 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
     hi = options.range->second / scale;
     if (hi > 0.5 * (1.0 + 1e-12)) {
       result.status = 2;
-      result.error = "--range: " + shortest(options.range->second) +
-                     " lies beyond half the sampling frequency (" + shortest(0.5 * scale) + ")";
+      result.error = "--range: " + shortest_text(options.range->second) +
+                     " lies beyond half the sampling frequency (" + shortest_text(0.5 * scale) + ")";
       return result;
     }
     hi = std::min(hi, 0.5);
@@ -201,7 +223,7 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
   PlotDescription frequency_plot;
   frequency_plot.kind = PlotKind::Other;
   frequency_plot.x_title =
-      set.fs > 0.0 ? "frequency (FS = " + shortest(set.fs) + ")" : "normalised frequency (f/fs)";
+      set.fs > 0.0 ? "frequency (FS = " + shortest_text(set.fs) + ")" : "normalised frequency (f/fs)";
   if (log_axis) {
     frequency_plot.x = Axis{std::log10(lo * scale), std::log10(hi * scale), 1.0};
     frequency_plot.x_log = true;
@@ -215,8 +237,14 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
   set.title =
       filters.size() == 1 ? describe_filter_plot(filters.front().name, filters.front().filter).title : names;
 
+  // The cascades run their 8192 samples to find the length only when an
+  // impulse or step view is drawn.
   int32_t samples = 2;
-  for (const NamedFilter& f : filters) samples = std::max(samples, response_length(f.filter));
+  const bool time_views = std::any_of(set.views.begin(), set.views.end(),
+                                      [](View v) { return v == View::Impulse || v == View::Step; });
+  for (const NamedFilter& f : filters) {
+    if (time_views) samples = std::max(samples, response_length(f.filter));
+  }
 
   for (const View view : set.views) {
     if (view == View::PoleZero) {
@@ -232,41 +260,49 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
       case View::Level: {
         c.x = axis_frequencies;
         set.misses.clear();
+        set.entering.clear();
         for (std::size_t i = 0; i < filters.size(); ++i) {
           const Filter& filter = filters[i].filter;
-          const double peak = log10_peak(filter, grid);
-          c.y.push_back(level_db_at(filter, grid, peak, options.floor_db));
+          std::vector<double> level = level_db_at(filter, grid, kMaskFloorDb);
+          std::vector<bool> entering(level.size(), false);
+          for (std::size_t k = 0; k < level.size(); ++k) {
+            for (const MaskBand& b : set.masks[i]) {
+              if (grid[k] >= b.lo && grid[k] <= b.hi && excess(b, level[k]) > kMaskToleranceDb)
+                entering[k] = true;
+            }
+            level[k] = std::max(level[k], options.floor_db);
+          }
+          c.y.push_back(std::move(level));
+          set.entering.push_back(std::move(entering));
           set.misses.push_back(set.masks[i].empty()
                                    ? std::nullopt
-                                   : worst_miss(filter, set.masks[i], peak, options.floor_db, scale));
+                                   : worst_miss(filter, set.masks[i], options.floor_db, scale));
         }
         c.plot.title = filters.size() == 1 ? set.title : names + ": level in dB";
         c.plot.y_title = "level (dB)";
         if (options.passband) {
           double bottom = lowest(c.y);
           bottom = std::min(bottom, zoom_passband(set.masks.front())->bound_db);
-          c.plot.y = nice_axis(std::min(1.1 * bottom, -1e-3), 0.0);
+          c.plot.y = nice_axis(std::min(1.1 * bottom, -1e-3), std::max(highest(c.y), 0.0));
           c.plot.y.hi = std::max(c.plot.y.hi, 0.0);
           c.plot.title += " (passband)";
         } else {
-          c.plot.y = level_axis(options.floor_db);
+          c.plot.y = level_axis(options.floor_db, highest(c.y));
         }
         break;
       }
       case View::Phase:
+      case View::Delay: {
+        const bool phase = view == View::Phase;
         c.x = axis_frequencies;
-        for (const NamedFilter& f : filters) c.y.push_back(phase_deg_at(f.filter, grid));
-        c.plot.title = names + ": unwrapped phase in degrees";
-        c.plot.y_title = "phase (degrees)";
+        for (const NamedFilter& f : filters) {
+          c.y.push_back(phase ? phase_deg_at(f.filter, grid) : group_delay_at(f.filter, grid));
+        }
+        c.plot.title = names + (phase ? ": unwrapped phase in degrees" : ": group delay in samples");
+        c.plot.y_title = phase ? "phase (degrees)" : "group delay (samples)";
         c.plot.y = nice_axis(lowest(c.y), highest(c.y));
         break;
-      case View::Delay:
-        c.x = axis_frequencies;
-        for (const NamedFilter& f : filters) c.y.push_back(group_delay_at(f.filter, grid));
-        c.plot.title = names + ": group delay in samples";
-        c.plot.y_title = "group delay (samples)";
-        c.plot.y = nice_axis(lowest(c.y), highest(c.y));
-        break;
+      }
       case View::Impulse:
       case View::Step: {
         const bool step = view == View::Step;
@@ -295,9 +331,9 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
 }
 
 std::string miss_caption(const std::string& name, const Miss& miss, bool with_name) {
-  return (with_name ? name + ": " : std::string()) +
-         "The response misses the specification: " + rounded(std::round(miss.level_db * 1000.0) / 1000.0, 9) +
-         " dB at " + rounded(miss.frequency, 6);
+  return (with_name ? name + ": " : std::string()) + "The response misses the specification: " +
+         rounded_text(std::round(miss.level_db * 1000.0) / 1000.0, 9) + " dB at " +
+         rounded_text(miss.frequency, 6);
 }
 
 std::string curves_csv(const ViewSet& set, const Curves& curves) {
@@ -309,10 +345,10 @@ std::string curves_csv(const ViewSet& set, const Curves& curves) {
   }
   out += '\n';
   for (std::size_t k = 0; k < curves.x.size(); ++k) {
-    out += shortest(curves.x[k]);
+    out += shortest_text(curves.x[k]);
     for (const auto& y : curves.y) {
       out += ',';
-      out += shortest(y[k]);
+      out += shortest_text(y[k]);
     }
     out += '\n';
   }
@@ -335,9 +371,9 @@ std::string pole_zero_csv(const ViewSet& set) {
         out += ',';
         out += kind;
         out += ',';
-        out += shortest(finite(r.z.real()));
+        out += shortest_text(finite(r.z.real()));
         out += ',';
-        out += shortest(finite(r.z.imag()));
+        out += shortest_text(finite(r.z.imag()));
         out += '\n';
       }
     };

@@ -22,17 +22,26 @@ struct NamedFilter {
 };
 
 // A band the level must keep to: in a passband it stays at or above
-// -AP dB, in a stopband at or below -AS dB. Frequencies normalised (f/fs).
+// -AP dB, in a stopband at or below -AS dB, from the reference (see
+// mask_from_peak). Frequencies normalised (f/fs).
 struct MaskBand {
   double lo = 0.0;
   double hi = 0.5;
   bool stopband = false;
-  double bound_db = 0.0;  // -AP or -AS
+  double bound_db = 0.0;      // -AP or -AS, plus reference_db
+  double reference_db = 0.0;  // the passbands' peak the bound is held from
 };
 
 // The bands of the specification the file's header gives (band type,
 // edges, AS, AP); none when the header gives no complete specification.
 std::vector<MaskBand> mask_bands(const Filter& filter);
+
+// The mask held against the filter's own passband gain: every bound moved
+// by the largest level over the passbands (AP and AS are attenuations
+// from that peak, as coefgen's check measures them). A design, whose gain
+// is folded in to a peak of 0 dB, keeps its bounds at -AP and -AS; a
+// quantized twin whose gain moved is judged on its ripple and depth.
+std::vector<MaskBand> mask_from_peak(const Filter& filter, std::vector<MaskBand> mask);
 
 // The passband to zoom to (normalised): the first passband of the mask.
 std::optional<MaskBand> zoom_passband(const std::vector<MaskBand>& mask);
@@ -40,6 +49,9 @@ std::optional<MaskBand> zoom_passband(const std::vector<MaskBand>& mask);
 // A level closer than this to its bound counts as meeting it: the design
 // programs put a Chebyshev ripple exactly at -AP.
 inline constexpr double kMaskToleranceDb = 1e-3;
+// The mask is judged on levels held no higher than this: below every
+// stopband bound (AS is at most 150 dB) and every passband one.
+inline constexpr double kMaskFloorDb = -1000.0;
 
 // The worst point of a response that enters a forbidden region.
 struct Miss {
@@ -67,7 +79,11 @@ struct ViewSet {
   std::vector<PoleZero> roots;               // per file, when the pole-zero view is chosen
   std::vector<std::vector<MaskBand>> masks;  // per file
   std::vector<std::optional<Miss>> misses;   // per file, when the level view is chosen
-  std::string title;                         // of the drawing and the screen
+  // Per file and point of the level view: the level enters a band its mask
+  // forbids. Judged on the level itself, not on the curve held at the
+  // floor (a stopband below an AS deeper than the floor meets its mask).
+  std::vector<std::vector<bool>> entering;
+  std::string title;  // of the drawing and the screen
 };
 
 struct ViewSetResult {
@@ -93,5 +109,10 @@ std::string pole_zero_csv(const ViewSet& set);
 
 // "PREFIX.level.csv", ...
 std::string csv_file_name(const std::string& prefix, View view);
+
+// v in its shortest form that reads back exactly (-0 written as 0), and
+// with `digits` significant digits, for the files and the drawing's texts.
+std::string shortest_text(double v);
+std::string rounded_text(double v, int digits);
 
 }  // namespace graph

@@ -14,32 +14,6 @@ namespace {
 
 using Complex = std::complex<double>;
 
-std::string shortest(double v) {
-  std::array<char, 64> buf{};
-  const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), v + 0.0);
-  return std::string(buf.data(), r.ptr);
-}
-
-// v with `digits` significant digits, in its shortest form.
-std::string rounded(double v, int digits) {
-  std::array<char, 64> buf{};
-  const auto r =
-      std::to_chars(buf.data(), buf.data() + buf.size(), v + 0.0, std::chars_format::general, digits);
-  return std::string(buf.data(), r.ptr);
-}
-
-// A magnification to two significant digits, written out in full
-// ("170", "2.5", "3e+09" only beyond a billion).
-std::string magnification(double m) {
-  if (!(m < 1e9)) return rounded(m, 2);
-  const double step = std::pow(10.0, std::floor(std::log10(m)) - 1.0);
-  const double r = std::round(m / step) * step;
-  std::array<char, 64> buf{};
-  const auto end =
-      std::to_chars(buf.data(), buf.data() + buf.size(), r, std::chars_format::fixed, r >= 10.0 ? 0 : 1);
-  return std::string(buf.data(), end.ptr);
-}
-
 std::string fixed7(double v) {
   std::array<char, 64> buf{};
   const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed, 7);
@@ -91,12 +65,33 @@ double y_of(double v, const Axis& y) {
   return kTop + t * (kBottom - kTop);
 }
 
-void legend(std::string& out, const std::vector<std::string>& names, double x_right, double y_top,
-            bool markers) {
-  if (names.size() < 2) return;
+// Legend text runs about this wide per character (12 px type), and a row
+// leads with its line or markers.
+constexpr double kLegendCharWidth = 6.6;
+constexpr double kLegendLead = 40.0;
+constexpr std::size_t kLegendNameChars = 40;
+
+// A name of at most `chars` characters: a longer one keeps its start and
+// its end (where file names that share a folder differ) around "...".
+std::string fitted_name(const std::string& name, std::size_t chars) {
+  if (name.size() <= chars || chars < 5) return name.substr(0, chars);
+  const std::size_t tail = (chars - 3) / 2;
+  return name.substr(0, chars - 3 - tail) + "..." + name.substr(name.size() - tail);
+}
+
+// The width of a legend box for `names`, each cut to `chars` characters.
+double legend_width(const std::vector<std::string>& names, std::size_t chars) {
   std::size_t widest = 0;
-  for (const auto& n : names) widest = std::max(widest, std::min<std::size_t>(n.size(), 40));
-  const double width = 40.0 + 6.6 * static_cast<double>(widest);
+  for (const auto& n : names) widest = std::max(widest, std::min(n.size(), chars));
+  return kLegendLead + kLegendCharWidth * static_cast<double>(widest);
+}
+
+// The legend of several files in a box whose top right corner is (x_right,
+// y_top + 8), the names cut to `chars` characters; its height.
+double legend(std::string& out, const std::vector<std::string>& names, double x_right, double y_top,
+              bool markers, std::size_t chars = kLegendNameChars) {
+  if (names.size() < 2) return 0.0;
+  const double width = legend_width(names, chars);
   const double height = 8.0 + 16.0 * static_cast<double>(names.size());
   const double left = x_right - width - 8.0;
   out += "<rect class=\"legend-box\" x=\"" + num(left) + "\" y=\"" + num(y_top + 8.0) + "\" width=\"" +
@@ -114,8 +109,9 @@ void legend(std::string& out, const std::vector<std::string>& names, double x_ri
       out += "<line x1=\"" + num(left + 8.0) + "\" y1=\"" + num(y - 4.0) + "\" x2=\"" + num(left + 30.0) +
              "\" y2=\"" + num(y - 4.0) + "\" stroke=\"" + colour(i) + "\" stroke-width=\"2\"/>\n";
     }
-    text(out, left + 36.0, y, "legend", names[i].size() > 40 ? names[i].substr(0, 40) : names[i]);
+    text(out, left + 36.0, y, "legend", fitted_name(names[i], chars));
   }
+  return height + 8.0;
 }
 
 // The frame, grid, tick labels and axis titles of a curve panel.
@@ -175,15 +171,6 @@ void mask_regions(std::string& out, const std::vector<MaskBand>& mask, const Plo
   }
 }
 
-bool enters(const std::vector<MaskBand>& mask, double f, double level_db) {
-  for (const MaskBand& b : mask) {
-    if (f < b.lo || f > b.hi) continue;
-    if (b.stopband ? level_db > b.bound_db + kMaskToleranceDb : level_db < b.bound_db - kMaskToleranceDb)
-      return true;
-  }
-  return false;
-}
-
 void polyline_points(std::string& out, double x, double y, bool first) {
   if (!first) out += ' ';
   out += num(x);
@@ -238,14 +225,12 @@ void curve_panel(std::string& out, const ViewSet& set, const Curves& c, double& 
   }
   // Red over every stretch where a response enters a forbidden band.
   if (level) {
-    for (std::size_t i = 0; i < files && i < set.masks.size(); ++i) {
-      const auto& mask = set.masks[i];
-      if (mask.empty()) continue;
+    for (std::size_t i = 0; i < files && i < set.entering.size(); ++i) {
       const auto& y = c.y[i];
       const std::size_t n = y.size();
       bool open = false;
       for (std::size_t k = 0; k < n; ++k) {
-        const bool in = enters(mask, c.x[k] / scale, y[k]);
+        const bool in = set.entering[i][k];
         if (in && !open) {
           out += "<polyline class=\"miss\" points=\"";
           if (k > 0) polyline_points(out, curve_x(k - 1, n), y_of(y[k - 1], c.plot.y), true);
@@ -278,9 +263,10 @@ void curve_panel(std::string& out, const ViewSet& set, const Curves& c, double& 
     const Ticks yt = axis_ticks(c.plot.y);
     for (int32_t i = 0; i < yt.count; ++i) {
       const double v = yt.value[static_cast<std::size_t>(i)];
-      text(out, kRight - 4.0, y_of(v, c.plot.y) - 3.0, "seconds", rounded(v * set.sample_seconds, 3) + " s");
+      text(out, kRight - 4.0, y_of(v, c.plot.y) - 3.0, "seconds",
+           rounded_text(v * set.sample_seconds, 3) + " s");
     }
-    text(out, kSvgWidth / 2, y, "caption", "one sample lasts " + rounded(set.sample_seconds, 6) + " s");
+    text(out, kSvgWidth / 2, y, "caption", "one sample lasts " + rounded_text(set.sample_seconds, 6) + " s");
     y += kCaptionStep;
   }
   height = std::max(kSvgPlotHeight, y + 2.0);
@@ -294,19 +280,6 @@ constexpr double kSquareTop = 50.0;
 constexpr double kCaptionTop = kSquareTop + kSquare + 30.0;
 constexpr int32_t kMaxCaptionLines = 12;
 constexpr double kInsetSize = 170.0;
-
-double plane_radius(const std::vector<PoleZero>& all) {
-  double largest = 1.0;
-  for (const PoleZero& pz : all) {
-    for (const auto* roots : {&pz.poles, &pz.zeros}) {
-      for (const Root& r : *roots) {
-        const double m = std::abs(r.z);
-        if (std::isfinite(m)) largest = std::max(largest, m);
-      }
-    }
-  }
-  return std::clamp(1.1 * largest, 1.25, 4.0);
-}
 
 // A root as drawn: finite, and within the square (a root beyond it on the
 // square's edge in its direction).
@@ -381,11 +354,6 @@ void zero_marker(std::string& out, double x, double y, std::size_t file) {
   out += std::string("<path class=\"zero\" stroke=\"") + colour(file) + "\" d=\"" + path + "\"/>\n";
 }
 
-struct FileGroups {
-  std::vector<RootGroup> zeros;
-  std::vector<RootGroup> poles;
-};
-
 // Every marker of every file in the lens: zeros, then stable poles, then
 // the poles on or outside the circle on top of all.
 void markers(std::string& out, const std::vector<FileGroups>& groups, const Lens& lens, double radius) {
@@ -425,28 +393,14 @@ void circle_arc(std::string& out, const Lens& lens) {
   out += "\"/>\n";
 }
 
-// The distinct root positions within 1 % of the plot's width of z = c: an
-// inset when two or more crowd there.
+// The inset of the roots crowding near z = c, right of the square for
+// z = 1, left of it for z = -1.
 std::optional<Lens> crowd_lens(const std::vector<FileGroups>& groups, double c, double radius) {
-  const double reach = 0.01 * 2.0 * radius;
-  double re_lo = 1e9, re_hi = -1e9, im_lo = 1e9, im_hi = -1e9;
-  int32_t n = 0;
-  for (const FileGroups& fg : groups) {
-    for (const auto* list : {&fg.zeros, &fg.poles}) {
-      for (const RootGroup& g : *list) {
-        if (!(std::abs(g.z - c) <= reach)) continue;
-        ++n;
-        re_lo = std::min(re_lo, g.z.real());
-        re_hi = std::max(re_hi, g.z.real());
-        im_lo = std::min(im_lo, g.z.imag());
-        im_hi = std::max(im_hi, g.z.imag());
-      }
-    }
-  }
-  if (n < 2) return std::nullopt;
+  const auto crowd = crowded_roots(groups, c, radius);
+  if (!crowd) return std::nullopt;
   Lens lens;
-  lens.centre = Complex(0.5 * (re_lo + re_hi), 0.5 * (im_lo + im_hi));
-  lens.half = std::max({0.6 * (re_hi - re_lo), 0.6 * (im_hi - im_lo), 20.0 * kCoincidentRoots});
+  lens.centre = crowd->centre;
+  lens.half = crowd->half;
   lens.size = kInsetSize;
   lens.left = c > 0 ? kSvgWidth - kInsetSize - 12.0 : 12.0;
   lens.top = kSquareTop + 10.0;
@@ -480,9 +434,7 @@ void pole_zero_panel(std::string& out, const ViewSet& set, double& height, int32
   text(out, kSquareLeft + kSquare + 14.0, cy + 4.0, "xlabel", "Re");
   text(out, cx, kSquareTop - 8.0, "xlabel", "Im");
 
-  std::vector<FileGroups> groups;
-  for (const PoleZero& pz : set.roots)
-    groups.push_back({coincident_groups(pz.zeros, false), coincident_groups(pz.poles, true)});
+  const std::vector<FileGroups> groups = file_groups(set.roots);
   markers(out, groups, main, radius);
 
   for (const double c : {1.0, -1.0}) {
@@ -522,7 +474,7 @@ void pole_zero_panel(std::string& out, const ViewSet& set, double& height, int32
     y += kCaptionStep;
     if (clipped > 0) {
       text(out, kSvgWidth / 2, y, "caption",
-           lead + std::to_string(clipped) + " beyond |z| = " + shortest(std::round(radius * 100) / 100) +
+           lead + std::to_string(clipped) + " beyond |z| = " + shortest_text(std::round(radius * 100) / 100) +
                " drawn on the edge in their direction");
       y += kCaptionStep;
     }
@@ -549,12 +501,22 @@ void pole_zero_panel(std::string& out, const ViewSet& set, double& height, int32
       text(out, kSvgWidth / 2, y, "warning",
            lead + "Section " + std::to_string(section) +
                " has a pole on or outside the unit circle (modulus " +
-               (modulus < 1e7 ? fixed7(modulus) : shortest(modulus)) + ")");
+               (modulus < 1e7 ? fixed7(modulus) : shortest_text(modulus)) + ")");
       y += kCaptionStep;
       ++shown;
     }
   }
-  legend(out, set.names, kSvgWidth - 4.0, kSquareTop + kInsetSize + 30.0, true);
+  // The legend stands right of the square, below the inset near z = 1,
+  // when the names fit there; else below the captions, as wide as the page.
+  const double margin = kSvgWidth - 4.0 - (kSquareLeft + kSquare + 4.0) - 8.0;
+  if (legend_width(set.names, kLegendNameChars) <= margin) {
+    legend(out, set.names, kSvgWidth - 4.0, kSquareTop + kInsetSize + 30.0, true);
+  } else {
+    const auto page_chars =
+        static_cast<std::size_t>((kSvgWidth - 2.0 * kLeft - kLegendLead) / kLegendCharWidth);
+    const double width = legend_width(set.names, page_chars);
+    y += legend(out, set.names, (kSvgWidth + width) / 2.0 + 8.0, y - 10.0, true, page_chars);
+  }
   height = y + 10.0;
 }
 
@@ -577,6 +539,57 @@ std::vector<RootGroup> coincident_groups(const std::vector<Root>& roots, bool po
     if (!joined) groups.push_back({r.z, 1, unstable});
   }
   return groups;
+}
+
+std::string magnification(double m) {
+  if (!(m < 1e9)) return rounded_text(m, 2);
+  const double step = std::pow(10.0, std::floor(std::log10(m)) - 1.0);
+  const double r = std::round(m / step) * step;
+  std::array<char, 64> buf{};
+  const auto end =
+      std::to_chars(buf.data(), buf.data() + buf.size(), r, std::chars_format::fixed, r >= 10.0 ? 0 : 1);
+  return std::string(buf.data(), end.ptr);
+}
+
+std::vector<FileGroups> file_groups(const std::vector<PoleZero>& all) {
+  std::vector<FileGroups> groups;
+  for (const PoleZero& pz : all)
+    groups.push_back({coincident_groups(pz.zeros, false), coincident_groups(pz.poles, true)});
+  return groups;
+}
+
+double plane_radius(const std::vector<PoleZero>& all) {
+  double largest = 1.0;
+  for (const PoleZero& pz : all) {
+    for (const auto* roots : {&pz.poles, &pz.zeros}) {
+      for (const Root& r : *roots) {
+        const double m = std::abs(r.z);
+        if (std::isfinite(m)) largest = std::max(largest, m);
+      }
+    }
+  }
+  return std::clamp(1.1 * largest, 1.25, 4.0);
+}
+
+std::optional<Crowd> crowded_roots(const std::vector<FileGroups>& groups, double c, double radius) {
+  const double reach = 0.01 * 2.0 * radius;
+  double re_lo = 1e9, re_hi = -1e9, im_lo = 1e9, im_hi = -1e9;
+  int32_t n = 0;
+  for (const FileGroups& fg : groups) {
+    for (const auto* list : {&fg.zeros, &fg.poles}) {
+      for (const RootGroup& g : *list) {
+        if (!(std::abs(g.z - c) <= reach)) continue;
+        ++n;
+        re_lo = std::min(re_lo, g.z.real());
+        re_hi = std::max(re_hi, g.z.real());
+        im_lo = std::min(im_lo, g.z.imag());
+        im_hi = std::max(im_hi, g.z.imag());
+      }
+    }
+  }
+  if (n < 2) return std::nullopt;
+  return Crowd{std::complex<double>(0.5 * (re_lo + re_hi), 0.5 * (im_lo + im_hi)),
+               std::max({0.6 * (re_hi - re_lo), 0.6 * (im_hi - im_lo), 20.0 * kCoincidentRoots})};
 }
 
 std::string views_svg_document(const ViewSet& set) {

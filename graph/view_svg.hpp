@@ -12,7 +12,10 @@
 // The text screen shows the first view alone.
 #pragma once
 
+#include <complex>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "graph/text_plot.hpp"
 #include "graph/view_set.hpp"
@@ -36,5 +39,28 @@ struct RootGroup {
   bool unstable = false;  // a pole on or outside the unit circle among them
 };
 std::vector<RootGroup> coincident_groups(const std::vector<Root>& roots, bool poles);
+
+// Every file's zeros and poles in coincident groups.
+struct FileGroups {
+  std::vector<RootGroup> zeros;
+  std::vector<RootGroup> poles;
+};
+std::vector<FileGroups> file_groups(const std::vector<PoleZero>& all);
+
+// Half the width of the z plane drawn: 1.1 times the largest finite root
+// modulus, from 1.25 to 4.
+double plane_radius(const std::vector<PoleZero>& all);
+
+// The square region an inset magnifies: where two or more distinct root
+// positions lie within 1 % of the plot's width (2 radius) of z = c.
+struct Crowd {
+  std::complex<double> centre;
+  double half = 0.0;  // half the region's width, in units of z
+};
+std::optional<Crowd> crowded_roots(const std::vector<FileGroups>& groups, double c, double radius);
+
+// A magnification to two significant digits, written out in full ("170",
+// "2.5", "3e+09" only beyond a billion).
+std::string magnification(double m);
 
 }  // namespace graph

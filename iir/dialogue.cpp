@@ -17,20 +17,41 @@ using console::RecordFile;
 
 void show(Console& c, std::string_view text) { c.show_list({console::text(text)}); }
 
-void show_error(Console& c, std::string_view text) {
+// The refusal, then the rule it broke, then the request to enter again.
+void show_error(Console& c, std::string_view text, const std::string& rule) {
   show(c, text);
+  c.notice("    " + rule);
   show(c, "Please enter again....");
 }
 
 // One entry group: asks its prompts until its values pass the check.
-template <typename Ask, typename Valid>
-void entry_group(Console& c, int32_t blanks, Ask ask, Valid valid, std::string_view error) {
+template <typename Ask, typename Valid, typename Rule>
+void entry_group(Console& c, int32_t blanks, Ask ask, Valid valid, std::string_view error, Rule rule) {
   for (;;) {
     c.blank(blanks);
     ask();
     if (valid()) return;
-    show_error(c, error);
+    show_error(c, error, rule());
   }
+}
+
+// The rule of the edges group that the entered edges break.
+std::string edges_rule(FilterType type, const Request& s) {
+  const bool band = is_band_type(type);
+  const bool positive =
+      band ? s.ws1 > 0.0f && s.ws2 > 0.0f && s.wp1 > 0.0f && s.wp2 > 0.0f : s.ws > 0.0f && s.wp > 0.0f;
+  if (!positive) return "Every edge must be more than 0";
+  switch (type) {
+    case FilterType::kLowpass: return "For a lowpass the passband edge must lie below the stopband edge";
+    case FilterType::kHighpass: return "For a highpass the stopband edge must lie below the passband edge";
+    case FilterType::kBandpass:
+      return "For a bandpass the edges must rise: lower stopband, lower passband, higher passband, higher "
+             "stopband edge";
+    case FilterType::kBandstop:
+      return "For a bandstop the edges must rise: lower passband, lower stopband, higher stopband, higher "
+             "passband edge";
+  }
+  unknown_filter_type(type);
 }
 
 float ask_real(Console& c, std::string_view prompt, float previous) {
@@ -48,7 +69,8 @@ void enter_request(Console& c, const ProgramTexts& texts, FilterType type, Reque
           s.wp1 = ask_real(c, "Enter Lower Edge of Passband in Rad/Sec...", s.wp1);
           s.wp2 = ask_real(c, "Enter Higher Edge of Passband in Rad/Sec...", s.wp2);
         },
-        [&] { return edges_valid(type, s); }, "You have entered invalid parameters");
+        [&] { return edges_valid(type, s); }, "You have entered invalid parameters",
+        [&] { return edges_rule(type, s); });
   } else {
     entry_group(
         c, 2,
@@ -56,17 +78,21 @@ void enter_request(Console& c, const ProgramTexts& texts, FilterType type, Reque
           s.ws = ask_real(c, "Enter Stopband Cutoff Freq. in Rad/Sec...", s.ws);
           s.wp = ask_real(c, "Enter Passband Cutoff Freq. in Rad/Sec...", s.wp);
         },
-        [&] { return edges_valid(type, s); }, "You have entered invalid parameters");
+        [&] { return edges_valid(type, s); }, "You have entered invalid parameters",
+        [&] { return edges_rule(type, s); });
   }
   entry_group(
       c, 1, [&] { s.fs = ask_real(c, "Enter Sampling Frequency in Rad/Sec...", s.fs); },
-      [&] { return sampling_valid(type, s); }, "You have entered invalid sampling freq.");
+      [&] { return sampling_valid(type, s); }, "You have entered invalid sampling freq.",
+      [] { return std::string("The sampling frequency must be more than twice the highest edge"); });
   entry_group(
       c, 1, [&] { s.as = ask_real(c, "Enter Stopband Attenuation in dB...", s.as); },
-      [&] { return stopband_valid(s.as); }, "You have entered invalid stopband attn.");
+      [&] { return stopband_valid(s.as); }, "You have entered invalid stopband attn.",
+      [] { return std::string("The stopband attenuation must be at least 10 and at most 70 dB"); });
   entry_group(
       c, 1, [&] { s.ap = ask_real(c, texts.passband_prompt, s.ap); }, [&] { return passband_valid(s.ap); },
-      texts.passband_error);
+      texts.passband_error,
+      [] { return std::string("The passband attenuation must be more than 0 and at most 8 dB"); });
 }
 
 void summary_line(RecordFile& log, std::string_view label, float value, std::string_view unit) {

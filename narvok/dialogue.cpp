@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/record_file.hpp"
+#include "narvok/achieved_response.hpp"
 #include "narvok/wdesig.hpp"
 #include "narvok/window_steps.hpp"
 #include "response/coefficient_file.hpp"
@@ -155,7 +156,7 @@ void run(Console& console, const response::ViewerStart& viewer, const RunSetting
 
     console.clrscr();
     console.show(design_header(design_counter), 2);
-    wdesig(console, log, n, filter_type, window_type, c);
+    const Cutoffs cutoffs = wdesig(console, log, n, filter_type, window_type, c);
     if (log) {
       log->write_list({text("Number of Filter Coefficients:")});
       log->write_list({console::integer(n)});
@@ -167,6 +168,12 @@ void run(Console& console, const response::ViewerStart& viewer, const RunSetting
       w[p] = 0.0f;
     }
     response::write_coefficient_file(console, std::span<const float>(c.data(), n), settings.coefficient_file);
+    // What the coefficients as written achieve, told on the console.
+    std::vector<double> written;
+    for (int32_t p = 0; p < n; ++p)
+      written.push_back(std::strtod(console::list_real_form(c[p]).c_str(), nullptr));
+    for (const std::string& record : achieved_records(achieved_response(written, filter_type, cutoffs)))
+      console.notice(record);
     if (settings.on_design) settings.on_design(std::span<const float>(c.data(), n));
     if (log) {
       log->write_list({text("Filter Coefficients:")});

@@ -110,8 +110,8 @@ void expand_symmetric(int32_t n, const CoefficientArray& c, CoefficientArray& fu
   }
 }
 
-void wdesig(console::Console& console, console::RecordFile* log, int32_t& n, FilterType filter_type,
-            WindowType window_type, CoefficientArray& c) {
+Cutoffs wdesig(console::Console& console, console::RecordFile* log, int32_t& n, FilterType filter_type,
+               WindowType window_type, CoefficientArray& c) {
   const WindowEntry& window = window_entry(window_type);
   if (n > kMaxLength || (n >= window.refused_from && n < window.shortest_length)) {
     console.show(" " + int_field(n, 4) + " IS OUTOF BOUND");
@@ -152,6 +152,7 @@ void wdesig(console::Console& console, console::RecordFile* log, int32_t& n, Fil
   }
 
   if (needs_odd_length(filter_type)) complement_half_response(nh, c);
+  return cutoffs;
 }
 
 }  // namespace narvok

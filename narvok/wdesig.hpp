@@ -39,8 +39,9 @@ void complement_half_response(int32_t nh, CoefficientArray& c);
 void expand_symmetric(int32_t n, const CoefficientArray& c, CoefficientArray& full);
 
 // The designer. n may come back one larger (odd-length rule). `log` is
-// null when logging is off. Returns the half response in c[0..nh-1].
-void wdesig(console::Console& console, console::RecordFile* log, int32_t& n, FilterType filter_type,
-            WindowType window_type, CoefficientArray& c);
+// null when logging is off. Returns the half response in c[0..nh-1], and
+// the cutoffs entered.
+Cutoffs wdesig(console::Console& console, console::RecordFile* log, int32_t& n, FilterType filter_type,
+               WindowType window_type, CoefficientArray& c);
 
 }  // namespace narvok

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdio>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -37,25 +39,36 @@ void log_value(console::RecordFile* log, float v, const char* unit = nullptr) {
 // The raised-cosine windows report their alpha after the window.
 void show_alpha(console::Console& console, float alpha) { console.notice(" ALPHA = " + value_field(alpha)); }
 
-// Generalized Hamming coefficient, 0 <= alpha <= 1, asked again silently.
+// The reason an answer is asked again: "   Out of range: V (allowed: RANGE)".
+void out_of_range(console::Console& console, float v, const char* range) {
+  const std::string form = console::list_real_form(v);
+  console.notice("    Out of range: " + form.substr(std::min(form.find_first_not_of(' '), form.size())) +
+                 " (allowed: " + range + ")");
+}
+
+// Generalized Hamming coefficient, 0 <= alpha <= 1, asked again with the reason.
 float generalized_hamming_alpha(console::Console& console, console::RecordFile* log) {
   float alpha = 0.0f;
-  do {
+  for (;;) {
     console.show(" SPECIFY ALPHA FOR GENERALIZED HAMMING WINDOW");
     alpha = read_value(console);
-  } while (alpha < 0.0f || alpha > 1.0f);
+    if (alpha >= 0.0f && alpha <= 1.0f) break;
+    out_of_range(console, alpha, "0 to 1");
+  }
   log_label(log, "Alpha for Generalized Hamming Window:");
   log_value(log, alpha);
   return alpha;
 }
 
-// Kaiser attenuation in dB, 5 <= ATT <= 75, asked again silently.
+// Kaiser attenuation in dB, 5 <= ATT <= 75, asked again with the reason.
 float kaiser_attenuation(console::Console& console, console::RecordFile* log) {
   float att = 0.0f;
-  do {
+  for (;;) {
     console.show(" SPECIFY ATTENUATION IN DB FOR KAISER WINDOW");
     att = read_value(console);
-  } while (att < 5.0f || att > 75.0f);
+    if (att >= 5.0f && att <= 75.0f) break;
+    out_of_range(console, att, "5 to 75");
+  }
   log_label(log, "Attenuation in dB for Kaiser Window:");
   log_value(log, att, " dB");
   return att;
@@ -84,16 +97,21 @@ ChebyshevSetup chebyshev_entry(console::Console& console, console::RecordFile* l
                                int32_t final_n) {
   // The ripple is only checked and logged: DP follows from N and the width.
   float rdb = 0.0f;
-  do {
+  for (;;) {
     console.prompt(" SPECIFY CHEBYSHEV RIPPLE IN DB -->");
     rdb = read_value(console);
-  } while (rdb > 75.0f || rdb < 5.0f);
+    if (rdb >= 5.0f && rdb <= 75.0f) break;
+    out_of_range(console, rdb, "5 to 75");
+  }
 
   float df = 0.0f;
   for (;;) {
     console.prompt(" SPECIFY TRANSITION WIDTH -->");
     df = read_value(console);
-    if (df <= 0.0f || df >= 0.5f) continue;
+    if (df <= 0.0f || df >= 0.5f) {
+      out_of_range(console, df, "more than 0 and less than 0.5");
+      continue;
+    }
     // cosh((N-1)*acosh(1/cos(pi*DF))) must stay a finite single-precision
     // number and DP a normal one, for the entered and the final length.
     const ChebyshevFit fit = chebyshev_fit(n, final_n, df);
@@ -113,7 +131,7 @@ ChebyshevSetup chebyshev_entry(console::Console& console, console::RecordFile* l
   log_value(log, df);
 
   const ChebyshevParameters p = chparm(n, df);
-  return {p.dp, df, p.x0, p.xn};
+  return {p.dp, df, p.x0, p.xn, rdb};
 }
 
 std::optional<WindowType> window_from_menu(int32_t answer) {
@@ -169,6 +187,17 @@ void window_step(console::Console& console, console::RecordFile* log, WindowType
       wcheby(n, w, nh, parity, chebyshev.dp, chebyshev.x0);
       console.notice(" CHEBYSHEV WINDOW-NF=" + length_field(n));
       console.notice(" DP= " + value_field(chebyshev.dp) + "DF= " + value_field(chebyshev.df));
+      // The sidelobe level is fixed by N and DF; say so where it is far from
+      // the ripple that was entered (the log shows that one).
+      if (const double level = -20.0 * std::log10(static_cast<double>(chebyshev.dp));
+          !(std::abs(level - chebyshev.ripple_db) <= 1.0)) {
+        const std::string dp = value_field(chebyshev.dp);
+        char db[32];
+        std::snprintf(db, sizeof db, "%.2f", std::isfinite(level) ? level : 0.0);
+        console.notice("    The ripple follows from the length and the width: DP = " +
+                       dp.substr(dp.find_first_not_of(' ')) + " (" + db +
+                       " dB); the ripple entered is not used.");
+      }
       break;
   }
 }

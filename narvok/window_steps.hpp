@@ -64,10 +64,11 @@ const WindowEntry& window_entry(WindowType type);
 
 // Dolph-Chebyshev parameters derived before the odd-length rule.
 struct ChebyshevSetup {
-  float dp = 0.0f;  // sidelobe ripple, linear
-  float df = 0.0f;  // transition (main lobe) width
-  float x0 = 0.0f;  // abscissa of the main lobe centre
-  float xn = 0.0f;  // N - 1 of the length the parameters were derived for
+  float dp = 0.0f;         // sidelobe ripple, linear
+  float df = 0.0f;         // transition (main lobe) width
+  float x0 = 0.0f;         // abscissa of the main lobe centre
+  float xn = 0.0f;         // N - 1 of the length the parameters were derived for
+  float ripple_db = 0.0f;  // the ripple entered, which the window does not use
 };
 
 // Ripple and width entry with their log lines, then the parameters for

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <utility>
 
 #include "console/exit_signals.hpp"
 #include "console/pending_records.hpp"
@@ -35,14 +36,32 @@ void add_directory(std::vector<std::string>& out, std::string_view dir, std::str
 // While the child runs, the keyboard's interrupt and quit keys belong to
 // it: the waiting program ignores them (as system() does) and the child
 // gets the default handling back.
+//
+// Only the keys' signals are left to the child: the same signals sent to
+// this program alone (kill -INT) end it in order as any other ending
+// signal does, passed on to the child. A signal ignored from the start
+// stays ignored.
+extern "C" void interrupt_while_child(int sig, siginfo_t* info, void*) {
+  if (info != nullptr && (info->si_code == SI_USER || info->si_code == SI_QUEUE)) {
+    console::end_by_signal_from_handler(sig);
+  }
+}
+
 class InterruptsIgnored {
  public:
   InterruptsIgnored() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGINT, &ignore, &old_int_);
-    sigaction(SIGQUIT, &ignore, &old_quit_);
+    for (auto [sig, old] : {std::pair{SIGINT, &old_int_}, std::pair{SIGQUIT, &old_quit_}}) {
+      sigaction(sig, nullptr, old);
+      struct sigaction quiet {};
+      sigemptyset(&quiet.sa_mask);
+      if (old->sa_handler == SIG_IGN) {
+        quiet.sa_handler = SIG_IGN;
+      } else {
+        quiet.sa_sigaction = interrupt_while_child;
+        quiet.sa_flags = SA_SIGINFO | SA_RESTART;
+      }
+      sigaction(sig, &quiet, nullptr);
+    }
   }
   ~InterruptsIgnored() {
     sigaction(SIGINT, &old_int_, nullptr);

@@ -4,12 +4,14 @@
 
 #include <cmath>
 #include <numbers>
+#include <sstream>
 #include <vector>
 
 #include "coefgen/cascade.hpp"
 #include "coefgen/check.hpp"
 #include "coefgen/quantize.hpp"
 #include "coefgen/scaling.hpp"
+#include "coefgen/tests/fixtures.hpp"
 
 namespace coefgen {
 namespace {
@@ -181,6 +183,50 @@ TEST(Check, StabilityAndTheDeviationWithoutRequirements) {
   EXPECT_NEAR(leak.elsewhere_deviation, 0.02, 1e-12);
   EXPECT_NEAR(leak.elsewhere_at, kPi, 1e-12);
   EXPECT_FALSE(leak.meets);
+}
+
+// Without requirements the stopband keeps its depth: a leak far below the
+// 1.1 % of the peak allowed elsewhere, but 9 dB above a Hamming lowpass's
+// floor (near -53 dB), fails; the same leak on the mirrored highpass (its
+// stopband at 0) too; a lowpass that falls all the way to pi has no
+// stopband to keep.
+TEST(Check, TheStopbandKeepsItsDepthWithoutRequirements) {
+  std::vector<double> lowpass;
+  std::istringstream dat(testing::windowed_lowpass_dat());
+  for (double h = 0.0; dat >> h;) lowpass.push_back(h);
+  ASSERT_EQ(lowpass.size(), 31u);
+  std::vector<double> highpass = lowpass;
+  for (std::size_t n = 1; n < highpass.size(); n += 2) highpass[n] = -highpass[n];
+  struct Case {
+    const char* what;
+    std::vector<double> taps;
+    double leak_sign;  // the leak's sign from tap to tap: -1 puts it at pi, 1 at 0
+    double stop_at;    // where the leak is highest
+  };
+  const std::vector<Case> cases = {{"lowpass", lowpass, -1.0, kPi}, {"highpass", highpass, 1.0, 0.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Coefficients reference{false, {}, c.taps};
+    const CheckResult same = check_filter(reference, reference, std::nullopt, 0.0);
+    ASSERT_TRUE(same.with_stopband);
+    EXPECT_LT(same.reference_stopband_db, -50.0);
+    EXPECT_GT(same.reference_stopband_db, -56.0);
+    EXPECT_TRUE(same.meets);
+    Coefficients leaky = reference;
+    double sign = 1.0;
+    for (double& h : leaky.taps) {
+      h += 2e-4 * sign;  // 31 x 2e-4 = 0.0062 at the far end: -44 dB
+      sign *= c.leak_sign;
+    }
+    const CheckResult leak = check_filter(reference, leaky, std::nullopt, 0.0);
+    EXPECT_LT(leak.elsewhere_deviation, 0.011 * leak.reference_peak);
+    EXPECT_GT(leak.stopband_db, same.reference_stopband_db + 5.0);
+    EXPECT_NEAR(leak.reference_stopband_db, same.reference_stopband_db, 1e-12);
+    EXPECT_NEAR(leak.stopband_at, c.stop_at, 1e-3);
+    EXPECT_FALSE(leak.meets);
+  }
+  const Coefficients falling{false, {}, {0.25, 0.5, 0.25}};  // zero only at pi
+  EXPECT_FALSE(check_filter(falling, falling, std::nullopt, 0.0).with_stopband);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "coefgen/program.hpp"
@@ -77,7 +78,7 @@ TEST_F(MinBits, IsTheSmallestWordLengthThatMeetsTheCheck) {
   for (const Design& d : designs) {
     SCOPED_TRACE(d.what);
     const console::testing::ProcessRun designed =
-        console::testing::run_process(std::string(FDS_BIN_DIR) + "/" + d.program, d.answers, "/nonexistent");
+        console::testing::run_process(console::testing::program_path(d.program), d.answers, "/nonexistent");
     ASSERT_EQ(designed.exit_status, 0) << designed.output;
 
     const Outcome found = coefgen({d.file, "--min-bits", "--strict"}, d.options);
@@ -93,6 +94,55 @@ TEST_F(MinBits, IsTheSmallestWordLengthThatMeetsTheCheck) {
     const Outcome fewer = coefgen({d.file, "--bits", std::to_string(bits - 1), "--strict"}, d.options);
     EXPECT_EQ(fewer.status, kStatusWarning) << fewer.err;
     EXPECT_NE(fewer.err.find("Warning: the quantized filter "), std::string::npos) << fewer.err;
+  }
+}
+
+// Without requirements (filter.dat has none) the word length found keeps
+// the stopband as deep as the unquantized filter's, within 0.1 dB; the
+// shorter words a bound on the magnitude alone allowed raise it.
+TEST_F(MinBits, KeepsTheStopbandOfAFilterWithoutRequirements) {
+  struct Case {
+    const char* what;
+    const char* program;
+    const char* answers;
+    int32_t lax_bits;  // what 0.1 dB near the peak and 1.1 % of it elsewhere allow
+  };
+  const std::vector<Case> cases = {
+      {"narvok Kaiser lowpass, 60 dB", "narvok", "\n4\n1\n1\n6\n51\n.2\n60.\n\n", 9},
+      {"dravon equiripple lowpass", "dravon", "\n4\n1\n1\n31\n2\n0\n.2\n.25\n.5\n1.\n0\n1.\n1.\n\n", 9},
+  };
+  // "Stopband: highest level X dB at W, unquantized Y dB at V ..."
+  auto levels = [](const std::string& err) {
+    const std::string kLine = "Stopband: highest level ", kReference = ", unquantized ";
+    const std::size_t at = err.find(kLine);
+    const std::size_t reference = err.find(kReference, at);
+    if (at == std::string::npos || reference == std::string::npos)
+      return std::pair<double, double>{0.0, -1e9};
+    return std::pair<double, double>{std::stod(err.substr(at + kLine.size())),
+                                     std::stod(err.substr(reference + kReference.size()))};
+  };
+  const std::string kFound = "Smallest word length that meets the specification: ";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const console::testing::ProcessRun designed =
+        console::testing::run_process(console::testing::program_path(c.program), c.answers, "/nonexistent");
+    ASSERT_EQ(designed.exit_status, 0) << designed.output;
+
+    const Outcome found = coefgen({"filter.dat", "--min-bits", "--format", "csv"}, {});
+    ASSERT_EQ(found.status, kStatusDone) << found.err;
+    const int32_t bits = std::stoi(found.err.substr(found.err.find(kFound) + kFound.size()));
+    EXPECT_GT(bits, c.lax_bits);
+    const auto [level, unquantized] = levels(found.err);
+    EXPECT_LE(level, unquantized + 0.1) << found.err;
+
+    for (const int32_t fewer : {bits - 1, c.lax_bits}) {
+      const Outcome raised = coefgen({"filter.dat", "--bits", std::to_string(fewer), "--format", "csv"}, {});
+      const auto [raised_level, same_unquantized] = levels(raised.err);
+      EXPECT_GT(raised_level, same_unquantized + 0.1) << raised.err;
+      EXPECT_NE(raised.err.find("Warning: the quantized filter misses the specification: "),
+                std::string::npos)
+          << raised.err;
+    }
   }
 }
 

@@ -43,6 +43,7 @@ class Coefgen : public console::testing::TempDirTest {
     write_text_file("lowpass.dat", coefgen::testing::windowed_lowpass_dat());
     write_text_file("three.dat", " 0.5\n -0.25\n 0.125\n");
     write_text_file("one.sos", "0.5 1.0 0.5 1 -1.5 0.7\n");
+    write_text_file("first.sos", "0.5 0.5 0 1 -0.8 0\n");
     write_text_file("resonant.sos", "1 0 0 1 -1.9 0.9995\n");
   }
 };
@@ -84,6 +85,24 @@ TEST_F(Coefgen, UsageErrorsNameTheOptionAndWriteNothing) {
     EXPECT_EQ(r.out, "");
     EXPECT_FALSE(file_exists("out.h")) << c.names;
   }
+  // Neither output replaces the design, nor the other output.
+  const std::vector<Case> overwriting = {
+      {{"lowpass.sos", "--bits", "8", "--quantized", "./lowpass.sos"},
+       "--quantized: ./lowpass.sos is the input"},
+      {{"lowpass.dat", "--format", "csv", "--output", "lowpass.dat"}, "--output: lowpass.dat is the input"},
+      {{"lowpass.sos", "--quantized", "q.sos", "--output", "q.sos"},
+       "--quantized: q.sos is also the --output"},
+  };
+  const std::string sos = file_text("lowpass.sos"), dat = file_text("lowpass.dat");
+  for (const Case& c : overwriting) {
+    const Outcome r = coefgen(c.arguments);
+    EXPECT_EQ(r.status, kStatusUsage) << c.names << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.names), std::string::npos) << r.err;
+    EXPECT_FALSE(file_exists("q.sos"));
+  }
+  EXPECT_EQ(file_text("lowpass.sos"), sos);
+  EXPECT_EQ(file_text("lowpass.dat"), dat);
+
   const Outcome help = coefgen({"--help"});
   EXPECT_EQ(help.status, kStatusDone);
   EXPECT_NE(help.out.find("--min-bits"), std::string::npos);
@@ -130,6 +149,8 @@ TEST_F(Coefgen, EachFormatLaysOutItsTarget) {
       {{"one.sos", "--format", "cmsis-f32"},
        {"#define FILTER_STAGES 1\n",
         "filter_coeffs[5 * FILTER_STAGES] = {\n    0.5f, 1.0f, 0.5f, 1.5f, -0.7f,\n};"}},
+      // A first-order section's a2 = 0 negated is still 0, not -0.
+      {{"first.sos", "--format", "cmsis-f32"}, {"    0.5f, 0.5f, 0.0f, 0.8f, 0.0f,\n"}},
       {{"one.sos", "--format", "cmsis-q15"},
        {"#include <stdint.h>\n", "#define FILTER_POST_SHIFT 1\n",
         "static const int16_t filter_coeffs[6 * FILTER_STAGES] = {\n    8192, 0, 16384, 8192, 24576, "
@@ -216,6 +237,7 @@ TEST_F(Coefgen, TheQuantizedFilterFileKeepsTheHeaderForGraph) {
   const Outcome r =
       coefgen({"lowpass.sos", "--format", "cmsis-q15", "--scale", "l2", "--quantized", "q15.sos"});
   ASSERT_EQ(r.status, kStatusDone) << r.err;
+  EXPECT_EQ(file_text("q15.sos").find("-0.0000000000000000e+00"), std::string::npos) << file_text("q15.sos");
   const graph::FilterRead q = graph::read_filter_file("q15.sos", graph::FilterFileKind::Sections);
   ASSERT_TRUE(q.ok) << q.error;
   EXPECT_EQ(q.filter.type,
@@ -244,14 +266,22 @@ TEST_F(Coefgen, ExtremeCoefficientsNeverReachTheOutputAsInfinityOrNaN) {
   for (int k = 0; k < 40; ++k) huge += "1e300 -1e300 1e300 1 0.5 0.25\n";
   write_text_file("huge.sos", huge);
   write_text_file("huge.dat", " 1e300\n 1e300\n -1e300\n");
+  // 200 resonant sections, their poles spread over the band.
+  std::string long_cascade;
+  for (int k = 0; k < 200; ++k) {
+    const double r = 0.9 + 0.0004 * k, theta = 0.015 * (k + 1);
+    long_cascade +=
+        "1 0 -1 1 " + std::to_string(-2.0 * r * std::cos(theta)) + " " + std::to_string(r * r) + "\n";
+  }
+  write_text_file("long.sos", long_cascade);
   const std::vector<std::vector<std::string>> runs = {
       {"huge.sos", "--type", "double"},
       {"huge.sos", "--scale", "peak", "--bits", "16", "--type", "double"},
       {"huge.sos", "--scale", "l2", "--format", "json"},
       {"huge.sos", "--min-bits", "--format", "csv"},
-      {"huge.sos", "--format", "cmsis-q15", "--scale", "peak"},
       {"huge.dat", "--bits", "8", "--type", "double"},
       {"huge.dat", "--format", "json"},
+      {"long.sos", "--scale", "peak", "--format", "json"},
   };
   for (const std::vector<std::string>& arguments : runs) {
     const Outcome r = coefgen(arguments);
@@ -271,6 +301,32 @@ TEST_F(Coefgen, ExtremeCoefficientsNeverReachTheOutputAsInfinityOrNaN) {
     EXPECT_NE(r.err.find("beyond the range of float"), std::string::npos) << r.err;
     EXPECT_FALSE(console::testing::file_exists("out.h"));
   }
+  // The library layouts shift by bits - 1 - postShift at most: a postShift
+  // beyond bits - 1 is refused, the remedy named.
+  write_text_file("loud.sos", "1e6 2e6 1e6 1 -0.5 0.1\n");
+  struct Refused {
+    std::vector<std::string> arguments;
+    const char* names;
+  };
+  const std::vector<Refused> refused = {
+      {{"huge.sos", "--format", "cmsis-q15", "--scale", "peak"}, "needs a postShift of 997, beyond the 15"},
+      {{"huge.dat", "--format", "cmsis-q31"}, "needs a postShift of 997, beyond the 31"},
+      {{"loud.sos", "--format", "cmsis-q15"},
+       "needs a postShift of 21, beyond the 15 its 16-bit words allow (try "
+       "--scale peak or l2)"},
+  };
+  for (Refused c : refused) {
+    c.arguments.insert(c.arguments.end(), {"--output", "out.h"});
+    const Outcome r = coefgen(c.arguments);
+    EXPECT_EQ(r.status, kStatusUsage) << r.err;
+    EXPECT_NE(r.err.find(c.names), std::string::npos) << r.err;
+    EXPECT_FALSE(console::testing::file_exists("out.h"));
+  }
+  const Outcome loud = coefgen({"loud.sos", "--format", "cmsis-q31"});  // postShift 21 of 31
+  EXPECT_EQ(loud.status, kStatusDone) << loud.err;
+  EXPECT_NE(loud.out.find("#define FILTER_POST_SHIFT 21\n"), std::string::npos) << loud.out;
+  EXPECT_NE(loud.err.find("loud.sos: IIR, 1 section\n"), std::string::npos) << loud.err;
+
   // A section whose a0 is so small that dividing by it overflows.
   write_text_file("tiny.sos", "1 1 1 1e-310 0.5 0.2\n");
   const Outcome tiny = coefgen({"tiny.sos"});

@@ -91,6 +91,40 @@ struct FreeCase {
   double value;
 };
 
+// A field typed without a point or exponent whose implied decimals change
+// its value is told how it was read.
+TEST(FixedField, ImpliedDecimalsAreToldWhenTheyChangeTheValue) {
+  struct Row {
+    const char* line;
+    int d;
+    const char* notice;  // nullptr: none
+  };
+  const Row rows[] = {
+      {"1", 9,
+       "    Read as 1.000000E-009: a number typed without a point has 9 implied decimals (type 1. for 1)"},
+      {"54", 7,
+       "    Read as 5.400000E-006: a number typed without a point has 7 implied decimals (type 54. for 54)"},
+      {" -5 ", 7,
+       "    Read as -5.000000E-007: a number typed without a point has 7 implied decimals (type -5. for -5)"},
+      {"12,3", 7,
+       "    Read as 1.200000E-006: a number typed without a point has 7 implied decimals (type 12. for 12)"},
+      {"54.", 7, nullptr},
+      {"5E1", 7, nullptr},
+      {"0", 7, nullptr},
+      {"", 7, nullptr},
+      {"54", 0, nullptr},
+  };
+  for (const Row& row : rows) {
+    const RealRead read = read_fixed_field(row.line, 14, row.d);
+    const std::optional<std::string> notice = implied_decimals_notice(row.line, 14, row.d, read.value);
+    if (row.notice == nullptr) {
+      EXPECT_FALSE(notice.has_value()) << row.line;
+    } else {
+      EXPECT_EQ(notice.value_or(""), row.notice) << row.line;
+    }
+  }
+}
+
 TEST(FreeForm, TableOfCases) {
   const FreeCase cases[] = {
       {"1000", false, FreeStatus::Value, 1000.0},  {"1000.0", false, FreeStatus::Value, 1000.0},

@@ -292,3 +292,33 @@ TEST(Fir2Design, UnconvergedExitsStillGiveCoefficients) {
 }
 
 }  // namespace
+
+// A bound on the deviation changes nothing until a pass's deviation exceeds
+// it: with an infinite bound, or the final deviation itself, the design is
+// the ordinary one to the bit; just below the final deviation the design
+// is given up at the last pass, which the deviation grows to.
+TEST(Fir2DesignWithin, ChangesNothingUntilAPassExceedsTheBound) {
+  auto same = [](const DesignResult& a, const DesignResult& b) {
+    EXPECT_EQ(a.status, b.status);
+    EXPECT_EQ(a.passes, b.passes);
+    EXPECT_EQ(a.deviation, b.deviation);
+    EXPECT_EQ(a.extremals, b.extremals);
+    EXPECT_EQ(a.half_response, b.half_response);
+  };
+  std::vector<DesignInput> inputs;
+  for (const auto& c : equiripple_cases()) inputs.push_back(c.input);
+  inputs.push_back(make_input(29, {.11f, .18f, .23f, .26f, .41f, .5f}, {0, 0, 1}, {4, 7, 8}));  // not grown
+  inputs.push_back(make_input(54, {.03f, .27f, .32f, .47f}, {0, 1}, {4, 10}));                  // pass limit
+  for (const DesignInput& input : inputs) {
+    SCOPED_TRACE("N = " + std::to_string(input.length) + ", " + std::to_string(input.bands) + " bands");
+    const DesignResult plain = dravon::design(input);
+    same(dravon::design_within(input, std::numeric_limits<double>::infinity()), plain);
+    if (plain.status != DesignStatus::kConverged) continue;
+    same(dravon::design_within(input, plain.deviation), plain);
+    const DesignResult given_up = dravon::design_within(input, std::nextafter(plain.deviation, 0.0));
+    EXPECT_EQ(given_up.status, DesignStatus::kBeyondBound);
+    EXPECT_FALSE(dravon::has_coefficients(given_up.status));
+    EXPECT_EQ(given_up.passes, plain.passes);
+    EXPECT_EQ(given_up.deviation, plain.deviation);
+  }
+}

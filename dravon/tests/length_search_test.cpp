@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <set>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "dravon/tests/design_input.hpp"
@@ -114,6 +117,69 @@ TEST(SmallestLength, MeetsTheTargetsAndOneShorterMisses) {
     if (has_coefficients(result.status)) {
       EXPECT_FALSE(meets_independently(result, n - 1, bands));
     }
+  }
+  EXPECT_EQ(parities.size(), 2u) << "the table should find odd and even lengths";
+}
+
+// The lengths from 3 to 128 designed and checked one by one, without
+// passing any over: what the search must find, however it gets there.
+std::optional<int32_t> smallest_by_trying_all(const DesignInput& base,
+                                              const std::vector<BandTarget>& targets) {
+  DesignInput input = base;
+  input.weights = target_weights(std::span<const float>(base.amplitudes.data(), targets.size()), targets);
+  for (int32_t n = kMinCoefficients; n <= kMaxCoefficients; ++n) {
+    input.length = n;
+    const DesignResult result = design(input);
+    if (!has_coefficients(result.status)) continue;
+    const auto h = full_response(result.half_response, n);
+    const auto check = check_design(
+        input, result, written_coefficients(std::span<const float>(h.data(), static_cast<std::size_t>(n))));
+    if (meets_targets(input, targets, check)) return n;
+  }
+  return std::nullopt;
+}
+
+// The search passes lengths over on proofs (an exchange whose deviation
+// went past what the targets allow, a miss seen near the extremals) and
+// starts from an estimate; none of it may change the length found. Tight
+// targets put the found length where the designs one or two shorter miss
+// by little, and where the estimate is off both ways.
+TEST(SmallestLength, FindsWhatTryingEveryLengthFinds) {
+  const std::vector<std::vector<Band>> cases = {
+      {{0.0f, 0.2f, 1.0f, {TargetKind::Ripple, 0.1}}, {0.25f, 0.5f, 0.0f, {TargetKind::Attenuation, 60}}},
+      {{0.0f, 0.1f, 1.0f, {TargetKind::Ripple, 0.05}}, {0.13f, 0.5f, 0.0f, {TargetKind::Attenuation, 70}}},
+      {{0.0f, 0.3f, 0.0f, {TargetKind::Attenuation, 55}}, {0.33f, 0.5f, 2.0f, {TargetKind::Ripple, 0.3}}},
+      {{0.0f, 0.05f, 1.0f, {TargetKind::Ripple, 3}}, {0.3f, 0.5f, 0.0f, {TargetKind::Attenuation, 20}}},
+      {{0.0f, 0.1f, 0.0f, {TargetKind::Attenuation, 40}},
+       {0.14f, 0.26f, 1.0f, {TargetKind::Ripple, 0.2}},
+       {0.3f, 0.5f, 0.0f, {TargetKind::Attenuation, 65}}},
+      {{0.0f, 0.15f, 1.0f, {TargetKind::Ripple, 0.5}},
+       {0.2f, 0.3f, 0.0f, {TargetKind::Attenuation, 50}},
+       {0.35f, 0.5f, 1.0f, {TargetKind::Ripple, 0.5}}},
+      {{0.0f, 0.05f, 0.0f, {TargetKind::Attenuation, 60}},
+       {0.08f, 0.2f, 0.0f, {TargetKind::Attenuation, 30}},
+       {0.24f, 0.3f, 1.0f, {TargetKind::Ripple, 1}},
+       {0.33f, 0.5f, 0.0f, {TargetKind::Attenuation, 45}}},
+      {{0.0f, 0.08f, 0.0f, {TargetKind::Attenuation, 50}},
+       {0.12f, 0.18f, 0.0f, {TargetKind::Attenuation, 30}},
+       {0.22f, 0.28f, 0.5f, {TargetKind::Ripple, 0.5}},
+       {0.32f, 0.4f, 0.0f, {TargetKind::Attenuation, 30}},
+       {0.44f, 0.5f, 0.0f, {TargetKind::Attenuation, 50}}},
+      {{0.0f, 0.2f, 1.0f, {TargetKind::Ripple, 1}}, {0.201f, 0.5f, 0.0f, {TargetKind::Attenuation, 80}}},
+  };
+  std::set<int32_t> parities;
+  for (const auto& bands : cases) {
+    std::vector<BandTarget> targets;
+    for (const Band& b : bands) targets.push_back(b.target);
+    const DesignInput input = layout(bands);
+    const std::optional<int32_t> expected = smallest_by_trying_all(input, targets);
+    SCOPED_TRACE(std::to_string(bands.size()) + " bands, trying all finds " +
+                 (expected ? std::to_string(*expected) : "none"));
+    const auto sized = smallest_length(input, targets);
+    ASSERT_EQ(sized.has_value(), expected.has_value());
+    if (!expected) continue;
+    EXPECT_EQ(sized->input.length, *expected);
+    parities.insert(*expected % 2);
   }
   EXPECT_EQ(parities.size(), 2u) << "the table should find odd and even lengths";
 }

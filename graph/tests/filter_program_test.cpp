@@ -26,24 +26,34 @@ using graph::testing::run_graph;
 
 class FilterProgram : public console::testing::TempDirTest {};
 
-// The level curve of the SVG in dB, from the polyline's y coordinates:
-// the level axis runs from 0 dB at y = 50 to -100 dB at y = 400.
+// The level curve of the SVG in dB, from the polyline's y coordinates and
+// those of the axis labels 0 and -100 (each 4 px below its tick).
 std::vector<double> plotted_levels(const std::string& svg) {
   std::vector<double> db;
+  const auto label_y = [&](const std::string& label) {
+    for (std::size_t at = svg.find("<text class=\"ylabel\""); at != std::string::npos;
+         at = svg.find("<text class=\"ylabel\"", at + 1)) {
+      const std::size_t end = svg.find("</text>", at);
+      if (svg.compare(end - label.size() - 1, label.size() + 1, ">" + label) != 0) continue;
+      return std::stod(svg.substr(svg.find("y=\"", at) + 3)) - 4.0;
+    }
+    return 0.0;
+  };
+  const double top = label_y("0");
+  const double bottom = label_y("-100");
   const std::size_t at = svg.find("<polyline");
   if (at == std::string::npos) return db;
   const std::size_t from = svg.find("points=\"", at) + 8;
   std::istringstream in(svg.substr(from, svg.find('"', from) - from));
   std::string pair;
-  while (in >> pair) db.push_back(-(std::stod(pair.substr(pair.find(',') + 1)) - 50.0) * 100.0 / 350.0);
+  while (in >> pair)
+    db.push_back(-(std::stod(pair.substr(pair.find(',') + 1)) - top) * 100.0 / (bottom - top));
   return db;
 }
 
 TEST_F(FilterProgram, TextbookDesignsAreDrawnWithTheirLevels) {
   using namespace testing;
   const std::vector<double> fir = hamming_lowpass(15, 0.2);
-  double fir_peak = 0.0;
-  for (int k = 0; k <= 2048; ++k) fir_peak = std::max(fir_peak, symmetric_magnitude(fir, k / 4096.0));
 
   struct Case {
     const char* file;
@@ -78,8 +88,7 @@ TEST_F(FilterProgram, TextbookDesignsAreDrawnWithTheirLevels) {
     for (double near : {0.0, 0.05, 0.1, 0.15, 0.2, 0.22, 0.25, 0.3, 0.35, 0.45, 0.5}) {
       const auto k = static_cast<std::size_t>(std::lround(near * 2 * last));
       const double f = static_cast<double>(k) / (2 * last);
-      double expected = c.expected_db(fir, f);
-      if (c.file == std::string("filter.dat")) expected -= 20.0 * std::log10(fir_peak);
+      const double expected = c.expected_db(fir, f);
       // The SVG keeps two decimals of a pixel: 0.0014 dB.
       EXPECT_NEAR(db[k], std::max(expected, -100.0), 0.005) << c.file << " at f = " << f;
     }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -285,6 +286,54 @@ TEST(SvgPlot, CrowdedRootsNearOneGetAnInset) {
       EXPECT_EQ(count_of(doc.substr(0, inset), "<path class=\"pole"), 6) << c.what;
       EXPECT_EQ(count_of(doc.substr(inset), "<path class=\"pole"), 6) << c.what;
     }
+  }
+}
+
+// The pole-zero legend never runs into the square (x 220 to 580, y 50 to
+// 410): short names stand right of it, long ones below the captions, cut
+// in the middle to the page's width.
+TEST(SvgPlot, PoleZeroLegendKeepsClearOfTheSquare) {
+  const std::string folder = "designs/a-rather-long-folder-name/";
+  const std::string huge(300, 'n');
+  struct Case {
+    std::vector<std::string> names;
+    bool beside;                        // right of the square, else below
+    std::vector<std::string> expected;  // legend texts
+  };
+  const std::vector<Case> cases = {
+      {{"a.sos", "b.sos"}, true, {">a.sos<", ">b.sos<"}},
+      {{folder + "first-variant.sos", folder + "second-variant.sos"},
+       false,
+       {">" + folder + "first-variant.sos<", ">" + folder + "second-variant.sos<"}},
+      {{huge + "-one.sos", "b.sos"}, false, {">nnnnn", "nnn...nnn", "n-one.sos<", ">b.sos<"}},
+  };
+  const Filter f = sections({{1, 2, 1, 1, -0.5, 0.25}});
+  for (const Case& c : cases) {
+    ViewOptions options;
+    options.files = c.names;
+    options.views = {View::PoleZero};
+    std::vector<NamedFilter> filters;
+    for (const std::string& n : c.names) filters.push_back({n, f});
+    const ViewSetResult r = compute_views(filters, options);
+    ASSERT_TRUE(r.set) << r.error;
+    const std::string doc = views_svg_document(*r.set);
+    EXPECT_EQ(xml_fault(doc), "");
+    const std::size_t box = doc.find("<rect class=\"legend-box\"");
+    ASSERT_NE(box, std::string::npos) << c.names[0];
+    const auto attribute = [&](const char* name) {
+      return std::stod(doc.substr(doc.find(std::string(name) + "=\"", box) + std::strlen(name) + 2));
+    };
+    const double x = attribute("x");
+    const double y = attribute("y");
+    const double width = attribute("width");
+    EXPECT_GE(x, 0.0) << c.names[0];
+    EXPECT_LE(x + width, kSvgWidth) << c.names[0];
+    if (c.beside) {
+      EXPECT_GE(x, 580.0) << c.names[0];
+    } else {
+      EXPECT_GE(y, 410.0) << c.names[0];
+    }
+    for (const std::string& t : c.expected) EXPECT_NE(doc.find(t), std::string::npos) << t;
   }
 }
 

@@ -20,10 +20,16 @@ using Section6 = std::array<double, 6>;  // b0 b1 b2 a0 a1 a2
 inline double prewarped(double f) { return std::tan(std::numbers::pi * f); }
 
 // The section of the analogue poles p, conj(p) (in s) and the digital
-// zeros zero, conj(zero) (in z).
+// zeros zero, conj(zero) (in z), its numerator scaled to a gain of 1 at
+// z = 1 (0 Hz), as the designers fold the gain in.
 inline Section6 bilinear_section(std::complex<double> p, std::complex<double> zero) {
   const std::complex<double> z = (1.0 + p) / (1.0 - p);
-  return {1.0, -2.0 * zero.real(), std::norm(zero), 1.0, -2.0 * z.real(), std::norm(z)};
+  const double b1 = -2.0 * zero.real();
+  const double b2 = std::norm(zero);
+  const double a1 = -2.0 * z.real();
+  const double a2 = std::norm(z);
+  const double g = (1.0 + a1 + a2) / (1.0 + b1 + b2);
+  return {g, g * b1, g * b2, 1.0, a1, a2};
 }
 
 // Butterworth prototype poles of even order n on the unit circle, upper

@@ -62,7 +62,9 @@ std::string chebyshev_sos(double as = 40.0) {
          "1 2 1 1 -1.5409579673499556e+00 8.9998291505621919e-01\n";
 }
 
-// An FIR filter that is not linear phase, so its delay varies.
+// An FIR filter that is not linear phase, so its delay varies; its gain
+// at 0 Hz is 0.99, which the level shows as it is (-0.087 dB), not raised
+// to 0 dB.
 const std::string kFirDat = " 0.5\r\n 0.3\r\n 0.15\r\n 0.05\r\n -0.02\r\n 0.01\r\n";
 
 TEST_F(ViewProgram, EveryViewAgreesWithTheReferenceNumbers) {
@@ -103,12 +105,12 @@ TEST_F(ViewProgram, EveryViewAgreesWithTheReferenceNumbers) {
       {"fir.dat",
        kFirDat,
        0.5,
-       {{0, 0.0, 0.0, 0.7272727272727273},
-        {205, -0.32412575194470183, -12.873007259603204, 0.6895034679197906},
-        {410, -1.2584442117468941, -24.485619853545302, 0.5919164681755686},
-        {819, -4.847503325457059, -39.86844415366168, 0.1757894819876431},
-        {1229, -9.181408740238753, -25.601948230454266, -0.8261741141047674},
-        {2047, -11.285390367052909, -0.09114509004932227, -1.03701166640806}},
+       {{0, -0.08729610804900176, 0.0, 0.7272727272727273},
+        {205, -0.41142185999370356, -12.873007259603204, 0.6895034679197906},
+        {410, -1.345740319795896, -24.485619853545302, 0.5919164681755686},
+        {819, -4.934799433506061, -39.86844415366168, 0.1757894819876431},
+        {1229, -9.268704848287754, -25.601948230454266, -0.8261741141047674},
+        {2047, -11.37268647510191, -0.09114509004932227, -1.03701166640806}},
        6,
        {{0, 0.5, 0.5}, {1, 0.3, 0.8}, {3, 0.05, 1.0}, {5, 0.01, 0.99}}},
   };
@@ -147,6 +149,57 @@ TEST_F(ViewProgram, EveryViewAgreesWithTheReferenceNumbers) {
   }
 }
 
+// An elliptic lowpass of order 14 as iirdesign writes it (FS = 48000 Hz,
+// passband to 50 Hz with AP = 0.1 dB, stopband from 60 Hz with AS = 120
+// dB): every pole within 0.004 of z = 1, a delay of thousands of samples.
+const std::string kNarrowEllipticSos =
+    "# type = lowpass\n# WS = 60\n# WP = 50\n# FS = 48000\n# AS = 120\n# AP = 0.1\n"
+    "9.9534957926316804e-07 -1.9883106634496901e-06 9.9534957926316804e-07 1 -1.9966862109577461 "
+    "9.9669008391524394e-01\n"
+    "1 -1.9997030997201337 1 1 -1.9971996227727318 9.9721055438404638e-01\n"
+    "1 -1.9998703745884092 1 1 -1.9979457003297525 9.9796682021102712e-01\n"
+    "1 -1.9999152618101663 1 1 -1.9986442767760353 9.9867475826353735e-01\n"
+    "1 -1.9999325196756712 1 1 -1.9991777621055073 9.9921502685525376e-01\n"
+    "1 -1.9999400265968774 1 1 -1.9995547920310992 9.9959617299188286e-01\n"
+    "1 -1.9999429637773742 1 1 -1.9998332706111088 9.9987654566100315e-01\n";
+
+// Near z = 1 the delay is checked against a 50-digit evaluation of the
+// same sections (scipy's group_delay strays by up to 4e-5 there), the
+// level against sosfreqz, the impulse against sosfilt; it has not decayed
+// within the 8192 samples drawn.
+TEST_F(ViewProgram, AHighOrderEllipticNearZeroHertz) {
+  write_text_file("narrow.sos", kNarrowEllipticSos);
+  ASSERT_EQ(graph("--range 0,60 --floor -200 --view level --view delay --view impulse --csv N narrow.sos"), 0)
+      << file_text("err");
+  struct Row {
+    int k;  // point k of 2049, at 60 k / 2048 Hz
+    double level_db, delay;
+  };
+  const std::vector<Row> rows = {
+      {0, -0.0999999999996077, 1283.2165448532065},     {512, -0.09998548535576898, 1390.313668161282},
+      {1024, -0.06747208719817248, 1873.9425824249163}, {1536, -0.037812542183536024, 4448.8169804362318},
+      {1707, -0.11715812138909756, 18397.782997187394}, {2048, -121.61474985138794, 581.78110013707791},
+  };
+  const Csv level = read_csv("N.level.csv");
+  const Csv delay = read_csv("N.delay.csv");
+  ASSERT_EQ(delay.rows.size(), 2049u);
+  for (const Row& r : rows) {
+    const auto k = static_cast<std::size_t>(r.k);
+    EXPECT_NEAR(level.rows[k][0], 60.0 * r.k / 2048.0, 1e-9) << r.k;
+    EXPECT_NEAR(level.rows[k][1], r.level_db, 1e-8) << r.k;
+    EXPECT_NEAR(delay.rows[k][1], r.delay, 1e-9 * r.delay) << r.k;
+  }
+  const Csv impulse = read_csv("N.impulse.csv");
+  ASSERT_EQ(impulse.rows.size(), 8192u);
+  const std::vector<std::pair<int, double>> samples = {{0, 9.95349579263168e-07},
+                                                       {1, -7.826390050929092e-09},
+                                                       {1000, 0.0005101361794625807},
+                                                       {8191, 0.00018344685722448495}};
+  for (const auto& [n, h] : samples) {
+    EXPECT_NEAR(impulse.rows[static_cast<std::size_t>(n)][1], h, 1e-12 * std::fabs(h)) << n;
+  }
+}
+
 TEST_F(ViewProgram, BadOptionsAreUsageErrorsThatNameTheOption) {
   write_text_file("f.sos", chebyshev_sos());
   struct Case {
@@ -158,6 +211,8 @@ TEST_F(ViewProgram, BadOptionsAreUsageErrorsThatNameTheOption) {
       {"--view f.sos", "--view"},
       {"--floor 5 f.sos", "--floor"},
       {"--floor deep f.sos", "--floor"},
+      {"--floor nan f.sos", "--floor: a level from -400 to -1 dB expected, not \"nan\""},
+      {"--floor -inf f.sos", "--floor"},
       {"--range 3000,1000 f.sos", "--range"},
       {"--range 1000 f.sos", "--range"},
       {"--range 0,6000 f.sos", "--range: 6000 lies beyond half the sampling frequency (5000)"},
@@ -213,6 +268,20 @@ TEST_F(ViewProgram, TheMaskShowsWhereTheResponseMissesTheSpecification) {
   write_text_file("met.sos", chebyshev_sos(40.0));
   write_text_file("missed.sos", chebyshev_sos(60.0));  // the design reaches only 50.8 dB at the edge
   write_text_file("twin.sos", chebyshev_sos(40.0));
+  write_text_file("narrow.sos", kNarrowEllipticSos);  // 120 dB, deeper than the floor
+  // The design in 16-bit words, as coefgen writes it: 0.0046 dB of gain at
+  // 0 Hz, 1.005 dB below that at the passband edge (-1.0004 dB itself).
+  write_text_file(
+      "q15.sos",
+      "# type = lowpass\n# WS = 2000\n# WP = 1000\n# FS = 10000\n# AS = 40\n# AP = 1\n"
+      "0.08599853515625 0.08599853515625 0 1 -0.82806396484375 0\n"
+      "0.037841796875 0.07568359375 0.037841796875 1 -1.59442138671875 0.74578857421875\n"
+      "0.08978271484375 0.17950439453125 0.08978271484375 1 -1.54095458984375 0.89996337890625\n");
+  // The design with its gain lowered by 10 %: the same ripple and depth.
+  std::string quieter = chebyshev_sos(40.0);
+  quieter.replace(quieter.find("2.9205599850137701e-04 2.9205599850137701e-04"), 45,
+                  "2.6285039865123931e-04 2.6285039865123931e-04");
+  write_text_file("quieter.sos", quieter);
   struct Case {
     std::string arguments;
     std::string svg;
@@ -227,6 +296,9 @@ TEST_F(ViewProgram, TheMaskShowsWhereTheResponseMissesTheSpecification) {
        4,
        {"missed.sos: The response misses the specification: -50.807 dB at 2000"}},
       {"met.sos twin.sos", "met.sos.svg", 2, {}},
+      {"narrow.sos", "narrow.sos.svg", 2, {}},
+      {"q15.sos", "q15.sos.svg", 2, {"The response misses the specification: -1.005 dB at 1000"}},
+      {"quieter.sos", "quieter.sos.svg", 2, {}},
   };
   const auto count = [](const std::string& text, const std::string& what) {
     int n = 0;

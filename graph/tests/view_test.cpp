@@ -159,6 +159,76 @@ TEST(Views, TheNarrowestScreenShortensTitlesByWords) {
   EXPECT_EQ(row_text(grid.size() - 2), "frequency (FS = 48000)");
 }
 
+// The pole-zero view on the screen: coincident roots with their number,
+// poles on the circle as 'X', and an inset framed in a lower corner for
+// roots crowding near z = 1 (none on a screen too small for it).
+TEST(Views, ThePoleZeroScreenCountsRootsAndMagnifiesACrowd) {
+  std::vector<Section> near_dc;
+  for (int k = 0; k < 3; ++k) {
+    const std::complex<double> p = std::polar(0.999 - 0.0005 * k, 0.0005 * (k + 1));
+    near_dc.push_back({1, 2, 1, 1, -2 * p.real(), std::norm(p)});
+  }
+  struct Case {
+    const char* what;
+    std::vector<Section> sections;
+    ScreenSize size;
+    std::vector<std::string> shown;
+    std::vector<std::string> absent;
+    int crosses = -1;  // x below the title, when checked
+  };
+  const std::vector<Case> cases = {
+      {"a double pole pair, four zeros at -1",
+       {{1, 2, 1, 1, 0.3, 0.2}, {1, 2, 1, 1, 0.3, 0.2}},
+       kStandardScreen,
+       {"o4", "x2"},
+       {"z = 1:"}},
+      {"a double pole on the circle at 1",
+       {{1, 0, 0, 1, -2, 1}, {1, 2, 1, 1, 0, 0.25}},
+       kStandardScreen,
+       {"X2", "o2"},
+       {}},
+      // Six poles apart in the inset, besides their one cell in the plane
+      // and the x of the magnification.
+      {"near DC", near_dc, kStandardScreen, {"o6", "-- z = 1: "}, {}, 8},
+      {"near DC, narrowest", near_dc, kMinimumScreen, {"o6"}, {"z = 1"}},
+  };
+  for (const Case& c : cases) {
+    ViewOptions options;
+    options.files = {"f.sos"};
+    options.views = {View::PoleZero};
+    const ViewSetResult r = compute_views({{"f.sos", sections(c.sections)}}, options);
+    ASSERT_TRUE(r.set) << c.what;
+    std::string screen;
+    for (const auto& row : views_screen(*r.set, Glyphs::Ascii, c.size)) {
+      for (char32_t ch : row) screen += static_cast<char>(ch);
+      screen += '\n';
+    }
+    // Only the plot area below the frame's top holds what is looked for.
+    const std::string plot = screen.substr(screen.find('\n', screen.find('\n') + 1));
+    for (const std::string& s : c.shown)
+      EXPECT_NE(plot.find(s), std::string::npos) << c.what << ": " << s << "\n" << screen;
+    if (c.crosses >= 0) {
+      EXPECT_EQ(std::count(plot.begin(), plot.end(), 'x'), c.crosses) << c.what << "\n" << screen;
+    }
+    for (const std::string& s : c.absent)
+      EXPECT_EQ(plot.find(s), std::string::npos) << c.what << ": " << s << "\n" << screen;
+  }
+  // On a UTF-8 terminal the inset is framed in box-drawing lines as the plot is.
+  ViewOptions options;
+  options.files = {"f.sos"};
+  options.views = {View::PoleZero};
+  const ViewSetResult r = compute_views({{"f.sos", sections(near_dc)}}, options);
+  ASSERT_TRUE(r.set);
+  int corners = 0;
+  int pluses = 0;
+  for (const auto& row : views_screen(*r.set, Glyphs::Braille, kStandardScreen)) {
+    corners += static_cast<int>(std::count(row.begin(), row.end(), U'\u2518'));
+    pluses += static_cast<int>(std::count(row.begin(), row.end(), U'+'));
+  }
+  EXPECT_EQ(corners, 2);  // the plot's and the inset's lower right
+  EXPECT_EQ(pluses, 0);
+}
+
 }  // namespace
 }  // namespace graph
 

@@ -126,6 +126,29 @@ TEST(BandCheck, WorstPointsInsideTheBands) {
   }
 }
 
+// A highpass passband of 7.4e-5 rad/s just below FS/2, poles within 1e-4
+// of z = -1: the cubic through the ends of its first intervals, with their
+// slopes, lies below the trough inside; only its fourth-derivative margin
+// sends the search there (the trough, 2.3698 dB, in 40 digits).
+TEST(BandCheck, ANarrowTroughBetweenTheFirstPoints) {
+  const std::vector<Biquad> sections = {
+      {{0.04355401087716964, 0.08710802175431712, 0.04355401087716964},
+       {1.0, 1.9999998121655704, 0.9999998121656107}},
+      {{1.0, 1.9999999999998626, 1.0000000000000002}, {1.0, 1.9999999629228635, 0.9999999629229637}},
+      {{1.0, 1.9999999999998825, 1.0}, {1.0, 1.999999995024099, 0.9999999950242118}},
+      {{1.0, 1.9999999999998848, 1.0}, {1.0, 1.9999999994440836, 0.9999999994441982}}};
+  const double fs = 1373.3451809315288;
+  const std::vector<Band> bands = {{false, 0.0, 0.10734015418598336, false, true},
+                                   {true, 686.6725164718135, 686.6725904657644, true, false}};
+  const BandCheck check = check_bands(sections, bands, fs, 27.219435894248985, 2.0313168094121665);
+  ASSERT_EQ(check.bands.size(), 2u);
+  const BandWorst& pass = check.bands[1];
+  EXPECT_NEAR(pass.attenuation, 2.3697872003085183, 1e-4);
+  EXPECT_NEAR(pass.frequency, 686.67251669, 1e-7);
+  EXPECT_FALSE(pass.at_edge);
+  EXPECT_TRUE(pass.missed);
+}
+
 // A zero on the circle inside a passband, and a pole on it inside a
 // stopband, are infinite misses; a pole on it inside a passband leaves no
 // finite peak.

@@ -106,12 +106,14 @@ TEST_F(TormeskDialogue, NonIntegerMenuAnswerIsAFatalInputError) {
   EXPECT_EQ(file_lines("tormesk.log").size(), 3u);
 }
 
-// Each invalid group shows its two error lines and asks only itself again.
+// Each invalid group shows its error, the rule it broke and the request to
+// enter again, and asks only itself again.
 TEST_F(TormeskDialogue, EntryGroupsRefuseInvalidValues) {
   struct Row {
     const char* name;
     std::initializer_list<std::string> answers;
     const char* error;
+    const char* rule;  // the second notice of each refusal
     int errors;
     const char* first_prompt;
     int prompts;
@@ -120,48 +122,57 @@ TEST_F(TormeskDialogue, EntryGroupsRefuseInvalidValues) {
       {"lowpass equal edges",
        {"1", "1000", "1000", "2000", "1000", "10000", "40", "1"},
        "You have entered invalid parameters",
+       "For a lowpass the passband edge must lie below the stopband edge",
        1,
        "Enter Stopband Cutoff Freq. in Rad/Sec...",
        2},
       {"highpass edges swapped",
        {"2", "2000", "1000", "1000", "2000", "10000", "40", "1"},
        "You have entered invalid parameters",
+       "For a highpass the stopband edge must lie below the passband edge",
        1,
        "Enter Stopband Cutoff Freq. in Rad/Sec...",
        2},
       {"zero edge",
        {"1", "2000", "0", "2000", "1000", "10000", "40", "1"},
        "You have entered invalid parameters",
+       "Every edge must be more than 0",
        1,
        "Enter Passband Cutoff Freq. in Rad/Sec...",
        2},
       {"sampling below twice the edge",
        {"1", "2000", "1000", "3999", "4000", "40", "1"},
        "You have entered invalid sampling freq.",
+       "The sampling frequency must be more than twice the highest edge",
        1,
        "Enter Stopband Cutoff Freq. in Rad/Sec...",
        1},
       {"passband edge at half the sampling",
        {"2", "1000", "2000", "4000", "4001", "40", "1"},
        "You have entered invalid sampling freq.",
+       "The sampling frequency must be more than twice the highest edge",
        1,
        "Enter Sampling Frequency in Rad/Sec...",
        2},
       {"stopband limits",
        {"1", "2000", "1000", "10000", "9.9", "70.1", "10", "1"},
        "You have entered invalid stopband attn.",
+       "The stopband attenuation must be at least 10 and at most 70 dB",
        2,
        "Enter Stopband Attenuation in dB...",
        3},
       {"passband limits",
        {"1", "2000", "1000", "10000", "40", "0", "8.01", "-0.1", "8"},
        "You have entered invalid passband attn.",
+       "The passband attenuation must be more than 0 and at most 8 dB",
        3,
        "Enter Passband Attenuation in dB...",
        4},
       {"bandpass outside its stopband",
        {"3", "1500", "2000", "1000", "3000", "1000", "3000", "1500", "2000", "10000", "40", "1"},
        "You have entered invalid parameters",
+       "For a bandpass the edges must rise: lower stopband, lower passband, higher passband, higher stopband "
+       "edge",
        1,
        "Enter Lower Edge of Stopband in Rad/Sec...",
        2},
@@ -172,6 +183,7 @@ TEST_F(TormeskDialogue, EntryGroupsRefuseInvalidValues) {
     const auto r = run_script(run_tormesk, s);
     ASSERT_EQ(r.status, 0);
     EXPECT_EQ(count(r.screen, row.error), row.errors);
+    EXPECT_EQ(count(r.screen, std::string("\n   ") + row.rule + "\n"), row.errors);
     EXPECT_EQ(count(r.screen, "Please enter again...."), row.errors);
     EXPECT_EQ(count(r.screen, row.first_prompt), row.prompts);
     EXPECT_EQ(count_lines(file_lines("tormesk.log"), " ****** FILTER DESIGN NUMBER  2 ******"), 0);

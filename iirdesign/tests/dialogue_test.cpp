@@ -129,7 +129,7 @@ TEST_F(IirdesignDialogue, QuitAtThePrototypeMenuLeavesTheThreeLineLog) {
 
 TEST_F(IirdesignDialogue, TheProgramOnAPipeDesignsAndEndsWithStatusZero) {
   const auto r =
-      console::testing::run_process(std::string(FDS_BIN_DIR) + "/iirdesign",
+      console::testing::run_process(console::testing::program_path("iirdesign"),
                                     script({"", "5", "2", "1000", "3000", "10000", "20", "3", "0"}));
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_NE(r.output.find(kSound), std::string::npos);

@@ -157,6 +157,54 @@ TEST_F(NarvokDialogue, EvenLowpassIsMirroredAroundTwoMiddleValues) {
   EXPECT_EQ(lines[3], lines[0]);
 }
 
+// After each design, what filter.dat achieves: a line per band of the
+// ideal response and per cutoff, and a flag for a design that does not
+// separate its bands (a Chebyshev window whose width is far too small for
+// its length: a peak gain of +93 dB).
+TEST_F(NarvokDialogue, TheAchievedResponseFollowsEachDesign) {
+  struct Row {
+    const char* name;
+    std::vector<std::string> answers;
+    std::vector<std::string> lines;
+    bool flagged;
+  };
+  const Row rows[] = {
+      {"Kaiser lowpass",
+       {"1", "6", "61", ".2", "60."},
+       {"   Passband 0.0000-0.1698: ripple 0.01 dB", "   Stopband 0.2302-0.5000: attenuation 59.71 dB",
+        "   Cutoff 0.2000: -6 dB at 0.2000"},
+       false},
+      {"Hamming bandpass",
+       {"3", "3", "41", ".1", ".3"},
+       {"   Stopband 0.0000-0.0582: attenuation 54.61 dB", "   Passband 0.1420-0.2583: ripple 0.02 dB",
+        "   Stopband 0.3414-0.5000: attenuation 53.26 dB", "   Cutoff 0.1000: -6 dB at 0.1000",
+        "   Cutoff 0.3000: -6 dB at 0.3000"},
+       false},
+      {"collapsed Chebyshev highpass",
+       {"2", "7", "18", "0.3126918", "68.1122", "0.0001147"},
+       {"   The ripple follows from the length and the width: DP = 29026.3300000 (-89.26 dB); the ripple "
+        "entered is not used.",
+        "   Stopband 0.0000-0.3127: attenuation -92.73 dB", "   Passband 0.3127-0.5000: ripple 92.73 dB",
+        "   Warning: the design does not separate its bands (ripple 92.73 dB, attenuation -92.73 dB); verify "
+        "it"},
+       true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::string answers = "\n4\n0\n";  // key, no plot, no log
+    for (const std::string& a : row.answers) answers += a + "\n";
+    const auto r = run(answers + "\n");
+    EXPECT_EQ(r.status, console::kStatusCompleted);
+    std::size_t from = 0;
+    for (const std::string& line : row.lines) {
+      const std::size_t at = r.screen.find("\n" + line, from);
+      ASSERT_NE(at, std::string::npos) << line;
+      from = at + 1;
+    }
+    EXPECT_EQ(r.screen.find("Warning") != std::string::npos, row.flagged);
+  }
+}
+
 TEST_F(NarvokDialogue, MenusAskAgainOnAnswersOutOfRange) {
   const auto r = run(script({"", "0", "7", "4", "1",  // plot menu twice more before 4
                              "5", "9", "1",           // filter type asked again, no clearing

@@ -86,12 +86,13 @@ TEST_F(WindowStepTest, ReportLinesLogLinesAndWindowOfEachType) {
       {WindowType::kRectangular, 21, "", {"RECTANGULAR WINDOW-NF=  21"}, {}, 11, 1.0f},
       {WindowType::kTriangular, 20, "", {"TRIANGULAR WINDOW-NF=  20"}, {}, 10, 0.05f},
       {WindowType::kHamming, 21, "", {"HAMMING WINDOW-NF=  21", "ALPHA =       .5400000"}, {}, 11, 0.08f},
-      // Out-of-range alphas are asked again silently; 1 gives all ones.
+      // Out-of-range alphas are asked again with the reason; 1 gives all ones.
       {WindowType::kGeneralizedHamming,
        21,
        "1.5\n-0.1\n1.\n",
-       {alpha_prompt, alpha_prompt, alpha_prompt, "GENERALIZED HAMMING WINDOW-NF=  21",
-        "ALPHA =      1.0000000"},
+       {alpha_prompt, "   Out of range: 1.5000000 (allowed: 0 to 1)", alpha_prompt,
+        "   Out of range: -1.000000E-001 (allowed: 0 to 1)", alpha_prompt,
+        "GENERALIZED HAMMING WINDOW-NF=  21", "ALPHA =      1.0000000"},
        {" Alpha for Generalized Hamming Window:", "                   1.0000000"},
        11,
        1.0f},
@@ -99,24 +100,30 @@ TEST_F(WindowStepTest, ReportLinesLogLinesAndWindowOfEachType) {
       {WindowType::kGeneralizedHamming,
        21,
        "54\n",
-       {alpha_prompt, "GENERALIZED HAMMING WINDOW-NF=  21", "ALPHA =       .0000054"},
+       {alpha_prompt,
+        "   Read as 5.400000E-006: a number typed without a point has 7 implied decimals (type 54. for 54)",
+        "GENERALIZED HAMMING WINDOW-NF=  21", "ALPHA =       .0000054"},
        {" Alpha for Generalized Hamming Window:", "            5.400000E-006"},
        11,
        -0.9999892f},
       // The report names the filter's length; the window is the one of N + 2.
       {WindowType::kHann, 21, "", {"HANNING WINDOW-NF=  21", "ALPHA =       .5000000"}, {}, 11, 0.0202535f},
-      // "60" reads 0.000006 and is asked again.
+      // "60" reads 0.000006 and is asked again, both said.
       {WindowType::kKaiser,
        21,
        "60\n60.\n",
-       {att_prompt, att_prompt, "KAISER WINDOW-NF=  21", "ATT=     60.0000000BETA=      5.6532600"},
+       {att_prompt,
+        "   Read as 6.000000E-006: a number typed without a point has 7 implied decimals (type 60. for 60)",
+        "   Out of range: 6.000000E-006 (allowed: 5 to 75)", att_prompt, "KAISER WINDOW-NF=  21",
+        "ATT=     60.0000000BETA=      5.6532600"},
        {" Attenuation in dB for Kaiser Window:", "                  60.0000000 dB"},
        11,
        1.0f / 49.0485f},
       {WindowType::kKaiser,
        20,
        "4.9\n75.1\n5.\n",
-       {att_prompt, att_prompt, att_prompt, "KAISER WINDOW-NF=  20",
+       {att_prompt, "   Out of range: 4.9000000 (allowed: 5 to 75)", att_prompt,
+        "   Out of range: 75.1000000 (allowed: 5 to 75)", att_prompt, "KAISER WINDOW-NF=  20",
         "ATT=      5.0000000BETA=       .0000000"},
        {" Attenuation in dB for Kaiser Window:", "                   5.0000000 dB"},
        10,
@@ -143,13 +150,23 @@ TEST_F(WindowStepTest, HannWindowUsesTheExtraSlotAtTheTopLength) {
 }
 
 TEST_F(WindowStepTest, ChebyshevRipplesAndWidthsAreAskedAgainSeparately) {
-  // "4" and "40" (0.000004) are refused ripples, "40." is accepted; widths
+  // "4" and "40" (0.000004) are refused ripples, each with its reading and
+  // its range, "40." is accepted; widths
   // 0 and 0.5 are refused without asking the ripple again.
   const StepRun r = run(WindowType::kChebyshev, 21, "4\n40\n40.\n0\n0.5\n0.1\n");
   const std::string ripple = "SPECIFY CHEBYSHEV RIPPLE IN DB -->";
   const std::string width = "SPECIFY TRANSITION WIDTH -->";
-  EXPECT_EQ(r.screen, (Lines{ripple, ripple, ripple, width, width, width, "CHEBYSHEV WINDOW-NF=  21",
-                             "DP=       .0033706DF=       .1000000"}));
+  const std::string implied = ": a number typed without a point has 7 implied decimals (type ";
+  EXPECT_EQ(r.screen,
+            (Lines{ripple, "   Read as 4.000000E-007" + implied + "4. for 4)",
+                   "   Out of range: 4.000000E-007 (allowed: 5 to 75)", ripple,
+                   "   Read as 4.000000E-006" + implied + "40. for 40)",
+                   "   Out of range: 4.000000E-006 (allowed: 5 to 75)", ripple, width,
+                   "   Out of range: .0000000 (allowed: more than 0 and less than 0.5)", width,
+                   "   Out of range: 5.000000E-001 (allowed: more than 0 and less than 0.5)", width,
+                   "CHEBYSHEV WINDOW-NF=  21", "DP=       .0033706DF=       .1000000",
+                   "   The ripple follows from the length and the width: DP = .0033706 (49.45 dB); the "
+                   "ripple entered is not used."}));
   EXPECT_EQ(r.log, (Lines{" Chebyshev Ripple:", "                  40.0000000 dB",
                           " Transition Width:", "            1.000000E-001"}));
   EXPECT_FLOAT_EQ(r.setup.df, 0.1f);
@@ -168,8 +185,8 @@ TEST_F(WindowStepTest, ChebyshevRippleDoesNotChangeTheDesign) {
 TEST_F(WindowStepTest, ChebyshevParametersBelongToTheEnteredLength) {
   // Highpass entered with N = 20: DP is the one of length 20, the window
   // has the 21 coefficients of the final length.
-  const StepRun r = run(WindowType::kChebyshev, 21, "40.\n0.1\n", 20);
-  EXPECT_EQ(r.screen.back(), "DP=       .0046452DF=       .1000000");
+  const StepRun r = run(WindowType::kChebyshev, 21, "46.\n0.1\n", 20);
+  EXPECT_EQ(r.screen.back(), "DP=       .0046452DF=       .1000000");  // 46.66 dB: no word on the ripple
   EXPECT_EQ(r.screen[r.screen.size() - 2], "CHEBYSHEV WINDOW-NF=  21");
   EXPECT_EQ(r.setup.xn, 19.0f);
   EXPECT_EQ(r.w[0], 1.0f);

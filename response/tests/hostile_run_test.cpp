@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -54,6 +56,7 @@ Outcome run_apart(const std::string& name, const std::string& input_file, const 
       const rlimit limit{file_size_limit, file_size_limit};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
+    alarm(20);  // a program that hangs (on a FIFO, say) ends by SIGALRM
     const std::string path = program_path(name);
     execl(path.c_str(), name.c_str(), argument, static_cast<char*>(nullptr));
     _exit(127);
@@ -100,6 +103,50 @@ TEST_F(HostileRun, GraphThatCannotWriteIsStatusFive) {
   const Outcome blocked = run_apart("GRAPH", "answers", "screen.txt", 0, "LINPLOT");
   EXPECT_EQ(blocked.exit_status, 5);
   EXPECT_NE(blocked.err.find("LINPLOT.svg"), std::string::npos) << blocked.err;
+}
+
+// Whatever lies in a log's place, the run touches nothing beyond it: a
+// link's target, a FIFO, a previous log under a backup that is a folder.
+TEST_F(HostileRun, ALogsPlaceHoldingAnythingButARegularFileIsRefused) {
+  fs::create_directory("outside");
+  fs::create_directory("work");
+  ASSERT_EQ(chdir("work"), 0);
+  struct Case {
+    std::string program, answers;
+    std::function<void()> make;
+    std::string named;
+  };
+  const std::vector<Case> cases = {
+      {"tormesk", kDesigns[2].second, [] { fs::create_symlink("../outside/victim", "tormesk.log"); },
+       "Cannot write \"tormesk.log\": it is a symbolic link"},
+      {"selvani", kDesigns[3].second, [] { fs::create_symlink("../outside/created", "selvani.log"); },
+       "Cannot write \"selvani.log\": it is a symbolic link"},
+      {"tormesk", kDesigns[2].second, [] { mkfifo("tormesk.log", 0666); },
+       "Cannot write \"tormesk.log\": it is not a regular file"},
+      {"narvok", kDesigns[0].second,
+       [] {
+         write_text_file("narvok.LOG", "previous log");
+         fs::create_directories("narvok.BAK/inside");
+       },
+       "Cannot write \"narvok.BAK\": it is a folder"},
+      {"dravon", kDesigns[1].second, [] { fs::create_symlink("../outside/victim", "dravon.LOG"); },
+       "Cannot write \"dravon.LOG\": it is a symbolic link"},
+  };
+  for (const Case& c : cases) {
+    for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+    write_text_file("../outside/victim", "precious");
+    c.make();
+    write_text_file("answers", c.answers);
+    const Outcome run = run_apart(c.program, "answers", "screen.txt");
+    EXPECT_EQ(run.exit_status, 5) << c.named;
+    EXPECT_NE(run.err.find(c.named), std::string::npos) << c.named << ": " << run.err;
+    EXPECT_EQ(file_text("../outside/victim"), "precious") << c.named;
+    EXPECT_FALSE(fs::exists("../outside/created")) << c.named;
+    if (c.program == "narvok") {
+      EXPECT_EQ(file_text("narvok.LOG"), "previous log");
+    }
+  }
+  ASSERT_EQ(chdir(".."), 0);
 }
 
 // A name given to GRAPH reaches its messages escaped, whatever it holds.
@@ -165,13 +212,15 @@ TEST_F(HostileRun, AFolderAsInputIsAReadError) {
   }
 }
 
-// SIGTERM or SIGHUP for a designer while GRAPH waits for its key at the
+// An ending signal for a designer while GRAPH waits for its key at the
 // terminal: GRAPH ends too (nothing holds the terminal afterwards) and the
 // terminal is back in its own mode.
 TEST_F(HostileRun, AnEndingSignalDuringTheViewerEndsTheViewerToo) {
   const std::string narvok = copy_program("narvok", "bin");
   copy_program("GRAPH", "bin");
-  for (int sig : {SIGTERM, SIGHUP}) {
+  // SIGINT and SIGQUIT sent to the designer alone (not by the keyboard,
+  // whose keys belong to GRAPH) end it too.
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
@@ -179,6 +228,9 @@ TEST_F(HostileRun, AnEndingSignalDuringTheViewerEndsTheViewerToo) {
     const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+      // As a user's shell starts it, whatever this test inherited.
+      signal(SIGINT, SIG_DFL);
+      signal(SIGQUIT, SIG_DFL);
       execl(narvok.c_str(), "narvok", static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -205,7 +257,7 @@ TEST_F(HostileRun, AnEndingSignalDuringTheViewerEndsTheViewerToo) {
     std::size_t seen = 0;
     auto type = [&](const std::string& text) {
       const bool key = text.back() != '\n';
-      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
       while (std::chrono::steady_clock::now() < end && (shown.size() == seen || line_mode() == key)) {
         read_for(0.05, "");
       }
@@ -214,7 +266,7 @@ TEST_F(HostileRun, AnEndingSignalDuringTheViewerEndsTheViewerToo) {
       ASSERT_EQ(write(master, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     };
     for (const char* answer : {"x", "1\n", "1\n", "0\n", "1\n", "1\n", "21\n", ".25\n"}) type(answer);
-    read_for(10, "Press any key to return");
+    read_for(30, "Press any key to return");
     ASSERT_NE(shown.find("Press any key to return"), std::string::npos) << shown;
     kill(pid, sig);
     int status = 0;

@@ -30,7 +30,9 @@ TEST_F(SelvaniDialogue, PassbandRippleTextsAndReport) {
       run_selvani, script({"", "1", "2000", "1000", "10000", "40", "9", "1", "0"}));
   ASSERT_EQ(r.status, 0);
   EXPECT_NE(r.screen.find("Enter Passband Ripple in dB..."), std::string::npos);
-  EXPECT_NE(r.screen.find("You have entered invalid passband ripple\nPlease enter again...."),
+  EXPECT_NE(r.screen.find("You have entered invalid passband ripple\n"
+                          "   The passband attenuation must be more than 0 and at most 8 dB\n"
+                          "Please enter again...."),
             std::string::npos);
   const auto log = file_lines("selvani.log");
   EXPECT_EQ(std::count(log.begin(), log.end(), " Passband Ripple          :          1.0000000 dB"), 1);
