@@ -136,28 +136,61 @@ std::string typed_field(std::string_view line, std::size_t w) {
 
 }  // namespace
 
+// The message of an answer that cannot be read.
+std::string input_error_record(const FatalInputError& error) {
+  if (error.too_long)
+    return " Input error: an answer line longer than " + std::to_string(kMaxAnswerLength) + " characters";
+  return " Input error: \"" + error.typed + "\" is " +
+         (error.out_of_range ? "too large for a number" : "not a valid number");
+}
+
+namespace {
+
+// One read, asked again with its message while a typed answer is not a
+// number; from a pipe the error ends the run.
+template <typename Read>
+auto typed_again(Console& console, Read read) {
+  for (;;) {
+    try {
+      return read();
+    } catch (const FatalInputError& error) {
+      if (!console.answers_are_typed()) throw;
+      console.notice(input_error_record(error) + "; type it again");
+    }
+  }
+}
+
+}  // namespace
+
 int32_t Console::read_menu() {
-  const std::string line = read_answer_line();
-  const IntRead read = read_int_field(line, 1);
-  if (read.fault != FieldFault::None) throw FatalInputError{typed_field(line, 1)};
-  return read.value;
+  return typed_again(*this, [this] {
+    const std::string line = read_answer_line();
+    const IntRead read = read_int_field(line, 1);
+    if (read.fault != FieldFault::None) throw FatalInputError{typed_field(line, 1)};
+    return read.value;
+  });
 }
 
 int32_t Console::read_count() {
-  const std::string line = read_answer_line();
-  const IntRead read = read_int_field(line, 5);
-  if (read.fault != FieldFault::None) throw FatalInputError{typed_field(line, 5)};
-  return read.value;
+  return typed_again(*this, [this] {
+    const std::string line = read_answer_line();
+    const IntRead read = read_int_field(line, 5);
+    if (read.fault != FieldFault::None) throw FatalInputError{typed_field(line, 5)};
+    return read.value;
+  });
 }
 
 float Console::read_real(int w, int d) {
-  const std::string line = read_answer_line();
-  const RealRead read = read_fixed_field(line, w, d);
-  if (read.fault != FieldFault::None) {
-    throw FatalInputError{typed_field(line, w), read.fault == FieldFault::OutOfRange};
-  }
-  if (const std::optional<std::string> note = implied_decimals_notice(line, w, d, read.value)) notice(*note);
-  return read.value;
+  return typed_again(*this, [this, w, d] {
+    const std::string line = read_answer_line();
+    const RealRead read = read_fixed_field(line, w, d);
+    if (read.fault != FieldFault::None) {
+      throw FatalInputError{typed_field(line, w), read.fault == FieldFault::OutOfRange};
+    }
+    if (const std::optional<std::string> note = implied_decimals_notice(line, w, d, read.value))
+      notice(*note);
+    return read.value;
+  });
 }
 
 namespace {
@@ -176,12 +209,12 @@ FreeRead read_free(Console& console, FreeRead (*reader)(std::string_view)) {
 }  // namespace
 
 int32_t Console::read_free_int(int32_t previous) {
-  const FreeRead read = read_free(*this, console::read_free_int);
+  const FreeRead read = typed_again(*this, [this] { return read_free(*this, console::read_free_int); });
   return read.status == FreeStatus::Value ? static_cast<int32_t>(read.value) : previous;
 }
 
 float Console::read_free_real(float previous) {
-  const FreeRead read = read_free(*this, console::read_free_real);
+  const FreeRead read = typed_again(*this, [this] { return read_free(*this, console::read_free_real); });
   return read.status == FreeStatus::Value ? static_cast<float>(read.value) : previous;
 }
 
@@ -223,13 +256,7 @@ int32_t run_dialogue(Console& console, const std::function<void(Console&)>& dial
   } catch (const ProgramEnd& end) {
     status = end.status;
   } catch (const FatalInputError& error) {
-    if (error.too_long) {
-      console.diagnose(" Input error: an answer line longer than " + std::to_string(kMaxAnswerLength) +
-                       " characters");
-    } else {
-      console.diagnose(" Input error: \"" + error.typed + "\" is " +
-                       (error.out_of_range ? "too large for a number" : "not a valid number"));
-    }
+    console.diagnose(input_error_record(error));
     status = kStatusInputError;
   } catch (const InputFailed& failed) {
     console.diagnose(" Input error: the answers cannot be read (" + failed.reason + ")");

@@ -39,6 +39,8 @@ struct FatalInputError {  // an answer that cannot be read as a number
   bool out_of_range = false;
   bool too_long = false;  // a line beyond kMaxAnswerLength: nothing of it is kept
 };
+// " Input error: \"X\" is not a valid number", and its companions.
+std::string input_error_record(const FatalInputError& error);
 struct InputEnded {};  // standard input closed before the dialogue was done
 struct InputFailed {   // standard input gave a read error (a folder, an I/O error)
   std::string reason;
@@ -171,6 +173,10 @@ class Console {
   void end_line();
   void flush() { screen_.flush(); }
   bool screen_is_terminal() const { return screen_.is_terminal(); }
+  // The answers are typed at a terminal (which echoes them): an answer that
+  // is not a number is then asked again; from a pipe it ends the run, so
+  // that a script never goes on with its answers out of step.
+  bool answers_are_typed() const { return keyboard_.echoes(); }
 
  private:
   void begin_read();

@@ -13,13 +13,20 @@ float read_value(Console& console) { return console.read_real(15, 9); }
 
 void show_error(Console& console, const char* message) { console.show_list({console::text(message)}); }
 
+// The refusal, then the rule the answers broke.
+void show_error(Console& console, const char* message, const std::string& rule) {
+  show_error(console, message);
+  console.notice("    " + rule);
+}
+
 int32_t ask_band_count(Console& console) {
   for (;;) {
     console.blank(1);
     console.prompt(" Enter Number of Bands-->");
     const int32_t nb = console.read_menu();
     if (nb >= 2 && nb <= kMaxBands) return nb;
-    show_error(console, "   Error in Number of Bands...");
+    show_error(console, "   Error in Number of Bands...",
+               "The number of bands must be 2 to " + std::to_string(kMaxBands));
   }
 }
 
@@ -50,7 +57,11 @@ void ask_band_edges(Console& console, DesignInput& input) {
     }
     const auto refusal = layout_refusal(input.length, input.bands, input.density, input.edges);
     if (!refusal) return;
-    show_error(console, layout_error(*refusal));
+    show_error(console, layout_error(*refusal),
+               *refusal == DesignStatus::kGridTooShort || *refusal == DesignStatus::kCoincidentAbscissae
+                   ? "The bands must leave room for the grid of the coefficients"
+                   : "Every edge must lie in 0 to 0.5, each band start at or below its stop and above the "
+                     "stop of the band before");
   }
 }
 
@@ -76,7 +87,7 @@ void ask_weights(Console& console, DesignInput& input) {
       if (!(w > 0.0f)) positive = false;
     }
     if (positive) return;
-    show_error(console, "   Error in Weighting Factors...");
+    show_error(console, "   Error in Weighting Factors...", "Every weighting factor must be more than 0");
   }
 }
 
@@ -90,7 +101,9 @@ int32_t ask_length(Console& console) {
     console.show(" XXXX");
     const int32_t n = console.read_count();
     if (n >= kMinCoefficients && n <= kMaxCoefficients) return n;
-    show_error(console, "   Error in Number of Coefficients...");
+    show_error(console, "   Error in Number of Coefficients...",
+               "The number of coefficients must be " + std::to_string(kMinCoefficients) + " to " +
+                   std::to_string(kMaxCoefficients));
   }
 }
 

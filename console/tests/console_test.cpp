@@ -2,6 +2,13 @@
 // dialogue ends.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "console/tests/test_support.hpp"
 
 namespace console {
@@ -201,6 +208,50 @@ TEST(ConsoleReads, WindowsLineEndsAreAccepted) {
   int32_t n = 0;
   run_script([&](Console& c) { n = c.read_count(); }, "21\r\n");
   EXPECT_EQ(n, 21);
+}
+
+}  // namespace
+}  // namespace console
+
+namespace console {
+namespace {
+
+// Answers typed at a terminal: the keyboard echoes them.
+class TypedKeyboard : public Keyboard {
+ public:
+  explicit TypedKeyboard(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+  KeyRead read_line(std::string& line) override {
+    if (next_ == lines_.size()) return KeyRead::Ended;
+    line = lines_[next_++];
+    return KeyRead::Got;
+  }
+  KeyRead wait_key() override { return KeyRead::Got; }
+  bool echoes() const override { return true; }
+
+ private:
+  std::vector<std::string> lines_;
+  std::size_t next_ = 0;
+};
+
+// At a terminal an answer that is not a number is asked again with its
+// message, for every kind of read; from a pipe it ends the run (above).
+TEST(ConsoleReads, ATypedAnswerThatIsNotANumberIsAskedAgain) {
+  const std::pair<std::function<double(Console&)>, double> reads[] = {
+      {[](Console& c) { return c.read_menu(); }, 3},
+      {[](Console& c) { return c.read_count(); }, 3},
+      {[](Console& c) { return c.read_real(14, 7); }, 3e-7},
+      {[](Console& c) { return c.read_free_int(0); }, 3},
+      {[](Console& c) { return c.read_free_real(0); }, 3},
+  };
+  for (const auto& [read, expected] : reads) {
+    std::ostringstream out;
+    const std::unique_ptr<Screen> screen = stream_screen(out);
+    TypedKeyboard keyboard({"x", "3"});
+    Console c(*screen, keyboard);
+    EXPECT_FLOAT_EQ(static_cast<float>(read(c)), static_cast<float>(expected));
+    EXPECT_NE(out.str().find("Input error: \"x\" is not a valid number; type it again"), std::string::npos)
+        << out.str();
+  }
 }
 
 }  // namespace

@@ -168,6 +168,15 @@ TEST_F(DravonDialogue, RefusedAnswersAreAskedAgain) {
   EXPECT_EQ(count(r.screen, "Enter Amplitude Factors for 2 Bands"), 1u);
   EXPECT_EQ(count(r.screen, "Enter Weighting Factors for 2 Bands"), 3u);
   EXPECT_EQ(count(r.screen, "\n   Error in Weighting Factors...\n"), 2u);
+  // Each refusal names its rule.
+  EXPECT_EQ(count(r.screen, "\n   The number of coefficients must be 3 to 128\n"), 3u);
+  EXPECT_EQ(count(r.screen, "\n   The number of bands must be 2 to 5\n"), 3u);
+  EXPECT_EQ(
+      count(r.screen,
+            "\n   Every edge must lie in 0 to 0.5, each band start at or below its stop and above the stop "
+            "of the band before\n"),
+      3u);
+  EXPECT_EQ(count(r.screen, "\n   Every weighting factor must be more than 0\n"), 2u);
   // Rejected answers leave the log alone: one band layout, the accepted one.
   const auto log = file_lines("dravon.LOG");
   ASSERT_GE(log.size(), 18u);

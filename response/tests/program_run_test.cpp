@@ -49,7 +49,8 @@ TEST_F(ProgramRun, EveryWayOutOfATerminalResetsTheAttributes) {
   };
   const std::vector<Case> cases = {
       {"normal end", {key, {"4\n"}, {"0\n"}, {"\n"}}, 0, 0},
-      {"input error", {key, {"x\n"}}, 2, 0},
+      // At a terminal an answer that is not a number is asked again.
+      {"input error, asked again, then end of input", {key, {"x\n"}, {"\x04"}}, 3, 0},
       {"end of input", {key, {"\x04"}}, 3, 0},
       {"Ctrl-C at a prompt", {key, {"\x03"}}, -1, SIGINT},
       {"Ctrl-C at the key wait", {{"\x03", true}}, -1, SIGINT},
