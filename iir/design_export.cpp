@@ -36,9 +36,10 @@ ExportedDesign export_and_check(console::Console& c, console::RecordFile& log, s
   const auto design_of = [&](int32_t n) {
     return exact_design(type, request, n, prototype.exact(n, request.ap), outcome.filter);
   };
-  // filter.sos needs only the verdict; the printed sections' peak also
-  // gives the gain line its seven digits.
-  const BandCheckTolerances verdict{1e-4, 1e-4, true}, verdict_and_gain{1e-7, 1e-4, true};
+  // filter.sos needs only the verdict, and its peak within 0.002 dB (which
+  // only makes its passband verdict stricter by as much); the printed
+  // sections' peak also gives the gain line its seven digits.
+  const BandCheckTolerances verdict{2e-3, 1e-4, true}, verdict_and_gain{1e-7, 1e-4, true};
   int32_t order = outcome.n;
   ExactDesign exact = design_of(order);
   bool finite = all_finite(exact);
