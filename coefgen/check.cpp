@@ -228,20 +228,29 @@ void check_deviation(CheckResult& result, const Coefficients& reference, const C
   result.meets =
       result.near_peak_deviation_db <= kDeviationLimitDb && result.elsewhere_deviation <= magnitude_limit;
 
-  // The stopband keeps its depth: the quantized filter's highest level
+  // Each stopband keeps its depth: the quantized filter's highest level
   // there may rise by kDeviationLimitDb at most above the unquantized
-  // filter's (a deeper one is no fault), both from the unquantized peak.
+  // filter's there (a deeper one is no fault), both from the unquantized
+  // peak. The stopband that rose most is reported; a bandpass's two are
+  // judged apart, so a shallow one cannot cover for a deep one that rose.
   const std::vector<bool> stop = stopband_points(ref, near_peak);
-  result.with_stopband = peak > 0.0 && std::find(stop.begin(), stop.end(), true) != stop.end();
-  if (result.with_stopband) {
-    const Worst reference_level = stopband_level(reference, ref, stop, peak, step);
-    const Worst level = stopband_level(q, got, stop, peak, step);
+  double largest_rise = -std::numeric_limits<double>::max();
+  for (std::size_t i = 0; peak > 0.0 && i < stop.size(); ++i) {
+    if (!stop[i] || (i > 0 && stop[i - 1])) continue;
+    std::vector<bool> band(stop.size(), false);  // the run of stopband points from i
+    for (std::size_t k = i; k < stop.size() && stop[k]; ++k) band[k] = true;
+    const Worst reference_level = stopband_level(reference, ref, band, peak, step);
+    const Worst level = stopband_level(q, got, band, peak, step);
+    const double rise = level.value - reference_level.value;
+    if (rise <= largest_rise) continue;
+    largest_rise = rise;
+    result.with_stopband = true;
     result.reference_stopband_db = reference_level.value;
     result.reference_stopband_at = reference_level.at;
     result.stopband_db = level.value;
     result.stopband_at = level.at;
-    result.meets = result.meets && level.value <= reference_level.value + kDeviationLimitDb;
   }
+  if (result.with_stopband) result.meets = result.meets && largest_rise <= kDeviationLimitDb;
 }
 
 }  // namespace

@@ -225,6 +225,24 @@ TEST(Check, TheStopbandKeepsItsDepthWithoutRequirements) {
     EXPECT_NEAR(leak.stopband_at, c.stop_at, 1e-3);
     EXPECT_FALSE(leak.meets);
   }
+  // A bandpass's stopbands are judged apart: its upper one made shallow
+  // (-36 dB at pi) cannot cover for the lower one (-49 dB) rising to -40.
+  Coefficients bandpass{false, {}, {}};
+  for (int n = 0; n < 31; ++n) {
+    const double m = n - 15.0, window = 0.54 - 0.46 * std::cos(2.0 * kPi * n / 30.0);
+    const double ideal = m == 0.0 ? 0.2 : (std::sin(0.6 * kPi * m) - std::sin(0.4 * kPi * m)) / (kPi * m);
+    bandpass.taps.push_back(window * ideal + (n % 2 == 0 ? 6e-4 : -6e-4));
+  }
+  Coefficients lower_risen = bandpass;
+  for (double& h : lower_risen.taps) h += 2e-4;
+  const CheckResult apart = check_filter(bandpass, lower_risen, std::nullopt, 0.0);
+  EXPECT_TRUE(apart.with_stopband);
+  EXPECT_NEAR(apart.stopband_at, 0.0, 1e-3);
+  EXPECT_NEAR(apart.reference_stopband_db, -48.7, 0.5);
+  EXPECT_NEAR(apart.stopband_db, -40.0, 0.5);
+  EXPECT_LT(apart.stopband_db, 20.0 * std::log10(std::abs(response(bandpass, kPi)) / apart.reference_peak));
+  EXPECT_FALSE(apart.meets);
+
   const Coefficients falling{false, {}, {0.25, 0.5, 0.25}};  // zero only at pi
   EXPECT_FALSE(check_filter(falling, falling, std::nullopt, 0.0).with_stopband);
 }
