@@ -229,7 +229,7 @@ std::pair<Scaled, Scaled> reverse_bessel_pair_left(int32_t n, cplx s) {
   for (int32_t k = 2; k <= n; ++k) {
     const cplx t = (2.0 * k - 1.0) * t1 + z2 * t2;
     t2 = t1, t1 = t;
-    const double size = std::abs(t1);
+    const double size = std::abs(t1.real()) + std::abs(t1.imag());
     if (size > 1e100) t1 /= size, t2 /= size, log_forward += std::log(size);
   }
   // The minimal solution backward from far enough above n that the
@@ -246,7 +246,7 @@ std::pair<Scaled, Scaled> reverse_bessel_pair_left(int32_t n, cplx s) {
     const cplx below = (f_above - (2.0 * k - 1.0) * f) * inverse_z2;
     f_above = f, f = below;
     // now f_above = f_{k-2+1}, f = f_{k-2}
-    const double size = std::abs(f);
+    const double size = std::abs(f.real()) + std::abs(f.imag());
     if (size > 1e100 || size < 1e-100) f /= size, f_above /= size, log_backward += std::log(size);
     if (k - 2 == n - 1) f_n = f_above, f_n1 = f, log_at_n = log_backward;
   }
@@ -345,6 +345,28 @@ double bessel_ap_frequency(int32_t n, double ap) {
   return std::sqrt(lo * hi);
 }
 
+// The AP frequency again, from the zeros z_k once they are known:
+// 10 log10 prod |1 - j omega / z_k|^2, each factor
+// 1 + (omega^2 - 2 omega Im z_k) / |z_k|^2 through log1p. The recurrence's
+// attenuation above is the small difference of logarithms near 370 at
+// order 99 and fixes the frequency to some 1e-13 only; this sum has no
+// cancellation. Bisection in the logarithm about the first estimate.
+double bessel_ap_frequency_from_zeros(const std::vector<cplx>& z, double ap, double estimate) {
+  const auto attenuation = [&z](double omega) {
+    double sum = 0.0;
+    for (const cplx& q : z) sum += std::log1p((omega - 2.0 * q.imag()) * omega / std::norm(q));
+    return 10.0 / std::numbers::ln10 * sum;
+  };
+  double lo = estimate * 0.99, hi = estimate * 1.01;
+  while (attenuation(lo) > ap && lo > 1e-300) lo /= 2.0;
+  while (attenuation(hi) < ap && hi < 1e300) hi *= 2.0;
+  for (int i = 0; i < 64 && hi / lo > 1.0 + 1e-16; ++i) {
+    const double mid = std::sqrt(lo * hi);
+    (attenuation(mid) < ap ? lo : hi) = mid;
+  }
+  return std::sqrt(lo * hi);
+}
+
 AnaloguePrototype bessel(int32_t n, double ap) {
   // The coefficients of theta_n, highest power first: a_n = 1 and
   // a_{k-1} = a_k (2n - k + 1) k / (2 (n - k + 1)).
@@ -352,7 +374,7 @@ AnaloguePrototype bessel(int32_t n, double ap) {
   re[0] = 1.0;
   for (int32_t k = n; k >= 1; --k)
     re[n - k + 1] = re[n - k] * (2.0 * n - k + 1.0) * k / (2.0 * (n - k + 1.0));
-  const double scale = bessel_ap_frequency(n, ap);
+  double scale = bessel_ap_frequency(n, ap);
   AnaloguePrototype p;
   std::vector<cplx> found;
   if (n <= kBesselDirectOrder) {
@@ -362,6 +384,7 @@ AnaloguePrototype bessel(int32_t n, double ap) {
   } else {
     found = bessel_zero_estimates(n);
     find_bessel_zeros_high(n, found);
+    scale = bessel_ap_frequency_from_zeros(found, ap, scale);
   }
   for (cplx& p : found) p /= scale;
   // The real pole of an odd order is the one nearest the real axis; every

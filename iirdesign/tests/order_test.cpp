@@ -93,12 +93,15 @@ TEST(BesselPrototype, PolesOfOrder30MatchTheReferenceToTheLastDigits) {
   }
 }
 
-TEST(BesselPrototype, PolesUpToOrder99MatchTheReferenceToTwelveDigits) {
+TEST(BesselPrototype, PolesUpToOrder99MatchTheReferenceToThirteenDigits) {
   // Above order 30 the zeros come from their large-order estimates, not
   // from the zero finder (whose zeros are 20 % off at order 30 and stray
   // into the right half-plane at 99). Reference: scipy's besselap(n,
   // norm='mag'), the poles nearest the real axis, midway and nearest the
-  // imaginary axis, and the real pole of an odd order.
+  // imaginary axis, and the real pole of an odd order. The reference is
+  // itself good to about 1e-14; the 3 dB frequency taken from the
+  // recurrence's attenuation (a difference of logarithms near 370) would
+  // be off by 2e-13 at order 99.
   struct Case {
     int32_t n;
     std::vector<std::complex<double>> poles;
@@ -129,11 +132,11 @@ TEST(BesselPrototype, PolesUpToOrder99MatchTheReferenceToTwelveDigits) {
     for (const std::complex<double>& r : c.poles) {
       double nearest = INFINITY;
       for (const std::complex<double>& q : p.poles.pairs) nearest = std::min(nearest, std::abs(q - r));
-      EXPECT_LT(nearest, 1e-12 * std::abs(r)) << c.n << " " << r;
+      EXPECT_LT(nearest, 1e-13 * std::abs(r)) << c.n << " " << r;
     }
     if (c.n % 2 == 1) {
       ASSERT_EQ(p.poles.reals.size(), 1u) << c.n;
-      EXPECT_NEAR(p.poles.reals[0], c.real_pole, 1e-12 * std::abs(c.real_pole)) << c.n;
+      EXPECT_NEAR(p.poles.reals[0], c.real_pole, 1e-13 * std::abs(c.real_pole)) << c.n;
     }
     // Normalised: AP = 3.0103 dB exactly at Omega = 1.
     std::complex<double> response = 1.0;
