@@ -157,10 +157,9 @@ std::string refusal_text(const Outcome& o, Prototype p) {
                   "No design: this specification needs order %.0f, the limit is order %d", o.needed_order,
                   static_cast<int>(order_limit(p)));
   else if (p == Prototype::bessel)
-    std::snprintf(
-        buffer, sizeof buffer,
-        "No design: no Bessel filter up to order %d meets this specification, the limit is order %d",
-        static_cast<int>(kMaxOrder), static_cast<int>(order_limit(p)));
+    std::snprintf(buffer, sizeof buffer,
+                  "No design: no Bessel filter up to the limit, order %d, meets this specification",
+                  static_cast<int>(order_limit(p)));
   else
     std::snprintf(buffer, sizeof buffer,
                   "No design: this specification needs an unbounded order, the limit is order %d",

@@ -4,7 +4,7 @@
 
 namespace iirdesign {
 
-int32_t order_limit(Prototype prototype) { return prototype == Prototype::bessel ? 30 : kMaxOrder; }
+int32_t order_limit(Prototype) { return kMaxOrder; }
 
 Outcome design_specification(Prototype prototype, const Specification& spec,
                              std::optional<int32_t> fixed_order) {

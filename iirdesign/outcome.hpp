@@ -12,9 +12,7 @@
 
 namespace iirdesign {
 
-// The highest order designed: 99, and 30 for Bessel, whose poles are the
-// zeros of a polynomial that even double-double arithmetic no longer
-// pins down beyond that (its condition grows by a digit with every order).
+// The highest order designed: 99 for every prototype.
 int32_t order_limit(Prototype prototype);
 
 enum class OutcomeStatus { ok, above_limit, unbounded };

@@ -12,6 +12,11 @@ namespace iirdesign {
 
 namespace {
 
+// Up to this order the zero finder on the coefficients, polished in
+// double-double by the plain recurrence, pins the Bessel poles down to
+// the last digits; above it the split evaluation below takes over.
+constexpr int32_t kBesselDirectOrder = 30;
+
 using cplx = std::complex<double>;
 constexpr double kPi = std::numbers::pi;
 
@@ -191,6 +196,132 @@ void polish_bessel_zeros(int32_t n, std::vector<cplx>& z) {
   }
 }
 
+// Beyond order 30 the recurrence above no longer fixes the zeros, in any
+// practical precision: at a zero s of theta_n in the left half-plane
+// theta_n is the sum of two solutions of the recurrence,
+//   theta_k(s) = G_k + e^{2s} theta_k(-s),
+// where theta_k(-s) (the same recurrence, s^2 being even) grows fastest
+// and G_k = theta_k(s) - e^{2s} theta_k(-s) is the recurrence's minimal
+// solution (a multiple of the modified spherical Bessel function of the
+// first kind at -s). Carried forward, the rounding of the first steps
+// excites the growing solution, which at the zero outweighs theta_n by
+// about e^{-2 Re s}: 1e57 near the real axis at order 99. Evaluated as the
+// two parts, each is found to full precision: theta_k(-s) forward (its
+// terms add without cancelling, -s lying in the right half-plane) and
+// G_k backward (Miller's recurrence, normalised by G_0 = 1 - e^{2s}); only
+// their final sum cancels, and that costs no more than the zero's own
+// condition.
+
+// A complex number held as mantissa * e^{log_scale}, so that values such
+// as theta_99 near |s| = 100 (about 1e220) times e^{2s} (1e-57) neither
+// overflow nor underflow.
+struct Scaled {
+  cplx mantissa;
+  double log_scale = 0.0;
+};
+
+// theta_n(s) and theta_{n-1}(s), with one scale, for Re s < 0.
+std::pair<Scaled, Scaled> reverse_bessel_pair_left(int32_t n, cplx s) {
+  const cplx z = -s, z2 = z * z;
+  // theta_n(z), theta_{n-1}(z) forward.
+  cplx t2 = 1.0, t1 = z + 1.0;
+  double log_forward = 0.0;
+  for (int32_t k = 2; k <= n; ++k) {
+    const cplx t = (2.0 * k - 1.0) * t1 + z2 * t2;
+    t2 = t1, t1 = t;
+    const double size = std::abs(t1);
+    if (size > 1e100) t1 /= size, t2 /= size, log_forward += std::log(size);
+  }
+  // The minimal solution backward from far enough above n that the
+  // growing solution's share, started at zero there, has died away by n:
+  // the minimal solution falls off like z^{2k} / (2k+1)!! only once k
+  // exceeds |z|, hence the margin in |z|.
+  const int32_t top = n + 20 + static_cast<int32_t>(1.5 * std::min(std::abs(z), 1000.0));
+  const cplx inverse_z2 = 1.0 / z2;
+  cplx f_above = 0.0, f = 1.0;  // f_{k}, f_{k-1} running down
+  double log_backward = 0.0, log_at_n = 0.0;
+  cplx f_n = 0.0, f_n1 = 0.0;
+  for (int32_t k = top + 1; k >= 2; --k) {
+    // f_{k-2} = (f_k - (2k-1) f_{k-1}) / z^2
+    const cplx below = (f_above - (2.0 * k - 1.0) * f) * inverse_z2;
+    f_above = f, f = below;
+    // now f_above = f_{k-2+1}, f = f_{k-2}
+    const double size = std::abs(f);
+    if (size > 1e100 || size < 1e-100) f /= size, f_above /= size, log_backward += std::log(size);
+    if (k - 2 == n - 1) f_n = f_above, f_n1 = f, log_at_n = log_backward;
+  }
+  // G_0 = 1 - e^{-2z}; G_k = G_0 f_k / f_0.
+  const cplx g0 = 1.0 - std::exp(-2.0 * z);
+  const cplx g_unit = g0 / f;  // times e^{log_at_n - log_backward}
+  const double log_g = log_at_n - log_backward;
+  const double log_h = log_forward - 2.0 * z.real();
+  const double top_log = std::max(log_g, log_h);
+  const cplx g_factor = g_unit * std::exp(log_g - top_log);
+  const cplx h_factor = std::exp(cplx(log_h - top_log, -2.0 * z.imag()));
+  return {{g_factor * f_n + h_factor * t1, top_log}, {g_factor * f_n1 + h_factor * t2, top_log}};
+}
+
+// theta_n(s) / theta_n'(s), with theta_n' = theta_n - s theta_{n-1}.
+cplx bessel_newton_step_stable(int32_t n, cplx s) {
+  if (s.real() >= 0.0) {
+    const BesselValue v = reverse_bessel(n, s);
+    return v.value / v.slope;
+  }
+  const auto [tn, tn1] = reverse_bessel_pair_left(n, s);
+  return tn.mantissa / (tn.mantissa - s * tn1.mantissa);
+}
+
+// Starting values for the zeros of theta_n, from the large-order form of
+// the modified Bessel functions: with nu = n + 1/2 and s = -nu t, theta_n
+// vanishes where K_nu(nu t) = -(-1)^n pi I_nu(nu t), and their uniform
+// expansions turn this into e^{-2 nu eta(t)} = (-1)^{n+1} with
+//   eta(t) = sqrt(1 + t^2) + log(t / (1 + sqrt(1 + t^2))),
+// so eta(t_j) = i pi j / (2 nu), j = -(n-1), -(n-3), ..., n-1. Each t_j is
+// found by Newton's method (eta' = sqrt(1 + t^2) / t) from a point on an
+// ellipse through the curve's real crossing 0.6627 and its ends +-i.
+std::vector<cplx> bessel_zero_estimates(int32_t n) {
+  const double nu = n + 0.5;
+  std::vector<cplx> z;
+  for (int32_t j = -(n - 1); j <= n - 1; j += 2) {
+    const double angle = std::numbers::pi / 2.0 * j / nu;
+    cplx t(0.6627434193 * std::cos(angle), std::sin(angle));
+    const cplx target(0.0, std::numbers::pi * j / (2.0 * nu));
+    for (int step = 0; step < 30; ++step) {
+      const cplx root = std::sqrt(1.0 + t * t);
+      const cplx eta = root + std::log(t / (1.0 + root));
+      const cplx next = t - (eta - target) * t / root;
+      if (!std::isfinite(next.real()) || !std::isfinite(next.imag()) || next.real() <= 0.0) break;
+      const bool settled = std::abs(next - t) < 1e-14 * std::abs(t);
+      t = next;
+      if (settled) break;
+    }
+    z.push_back(-nu * t);
+  }
+  return z;
+}
+
+// Aberth's iteration as above with the split evaluation, from the
+// estimates: the first sweeps bring each zero within a few per cent, then
+// convergence is cubic, so the sweep after the first step below 1e-12 is
+// the last.
+void find_bessel_zeros_high(int32_t n, std::vector<cplx>& z) {
+  bool last = false;
+  for (int iteration = 0; iteration < 60; ++iteration) {
+    double largest_step = 0.0;
+    for (std::size_t i = 0; i < z.size(); ++i) {
+      const cplx ratio = bessel_newton_step_stable(n, z[i]);
+      cplx others = 0.0;
+      for (std::size_t j = 0; j < z.size(); ++j)
+        if (j != i) others += 1.0 / (z[i] - z[j]);
+      const cplx step = ratio / (1.0 - ratio * others);
+      z[i] -= step;
+      largest_step = std::max(largest_step, std::abs(step) / std::abs(z[i]));
+    }
+    if (last) return;
+    last = largest_step < 1e-12;
+  }
+}
+
 // The attenuation in dB of the delay-normalised Bessel filter of order n at
 // omega: 10 log10(|theta_n(j omega)|^2 / theta_n(0)^2), theta_n(0) = (2n-1)!!.
 double raw_bessel_attenuation(int32_t n, double omega) {
@@ -221,12 +352,17 @@ AnaloguePrototype bessel(int32_t n, double ap) {
   re[0] = 1.0;
   for (int32_t k = n; k >= 1; --k)
     re[n - k + 1] = re[n - k] * (2.0 * n - k + 1.0) * k / (2.0 * (n - k + 1.0));
-  zeros::cpoly(re, im, n, zr, zi);
   const double scale = bessel_ap_frequency(n, ap);
   AnaloguePrototype p;
   std::vector<cplx> found;
-  for (int32_t i = 0; i < n; ++i) found.emplace_back(zr[i], zi[i]);
-  polish_bessel_zeros(n, found);
+  if (n <= kBesselDirectOrder) {
+    zeros::cpoly(re, im, n, zr, zi);
+    for (int32_t i = 0; i < n; ++i) found.emplace_back(zr[i], zi[i]);
+    polish_bessel_zeros(n, found);
+  } else {
+    found = bessel_zero_estimates(n);
+    find_bessel_zeros_high(n, found);
+  }
   for (cplx& p : found) p /= scale;
   // The real pole of an odd order is the one nearest the real axis; every
   // other pole is taken by its member above the axis.

@@ -69,7 +69,7 @@ TEST_F(IirdesignCommandLine, UsageErrorsNameTheOptionAndWriteNothing) {
       {replacing(kLowpass, {{"--fs", "4000"}}), "--fs: takes more than twice the highest edge"},
       {replacing(kLowpass, {{"--ws", "900"}}), "--ws, --wp: takes edges 0 < WP < WS"},
       {with(kLowpass, {"--order", "0"}), "--order: takes 1 to 99"},
-      {with(no_prototype, {"--prototype", "bessel", "--order", "31"}), "--order: takes 1 to 30"},
+      {with(no_prototype, {"--prototype", "bessel", "--order", "100"}), "--order: takes 1 to 99"},
   };
   for (const Case& c : cases) {
     const CommandRun r = run(c.arguments);

@@ -93,5 +93,57 @@ TEST(BesselPrototype, PolesOfOrder30MatchTheReferenceToTheLastDigits) {
   }
 }
 
+TEST(BesselPrototype, PolesUpToOrder99MatchTheReferenceToTwelveDigits) {
+  // Above order 30 the zeros come from their large-order estimates, not
+  // from the zero finder (whose zeros are 20 % off at order 30 and stray
+  // into the right half-plane at 99). Reference: scipy's besselap(n,
+  // norm='mag'), the poles nearest the real axis, midway and nearest the
+  // imaginary axis, and the real pole of an odd order.
+  struct Case {
+    int32_t n;
+    std::vector<std::complex<double>> poles;
+    double real_pole;  // NaN for an even order
+  };
+  const Case cases[] = {
+      {31, {{-0.7391428671001538, 4.38145282743485}}, -3.2201008949162695},
+      {40,
+       {{-3.6341508426216484, 0.11753135463845656},
+        {-3.012912804854137, 2.502060108540167},
+        {-0.7122150578506565, 5.0334825189846715}},
+       NAN},
+      {70,
+       {{-4.7655669459209715, 0.08851771361119179},
+        {-4.022488706318942, 3.1366483881590193},
+        {-0.6551445763256016, 6.7877434036560045}},
+       NAN},
+      {99,
+       {{-5.646840145744566, 0.14865397169039382},
+        {-4.743768481606786, 3.7638596198941867},
+        {-0.6213305951619452, 8.14461503964861}},
+       -5.648199420829197},
+  };
+  for (const Case& c : cases) {
+    const AnaloguePrototype p = analogue_prototype(Prototype::bessel, c.n, 10.0 * std::log10(2.0), 40.0, 2.0);
+    ASSERT_EQ(p.poles.count(), c.n) << c.n;
+    for (const std::complex<double>& q : p.poles.pairs) EXPECT_LT(q.real(), 0.0) << c.n << " " << q;
+    for (const std::complex<double>& r : c.poles) {
+      double nearest = INFINITY;
+      for (const std::complex<double>& q : p.poles.pairs) nearest = std::min(nearest, std::abs(q - r));
+      EXPECT_LT(nearest, 1e-12 * std::abs(r)) << c.n << " " << r;
+    }
+    if (c.n % 2 == 1) {
+      ASSERT_EQ(p.poles.reals.size(), 1u) << c.n;
+      EXPECT_NEAR(p.poles.reals[0], c.real_pole, 1e-12 * std::abs(c.real_pole)) << c.n;
+    }
+    // Normalised: AP = 3.0103 dB exactly at Omega = 1.
+    std::complex<double> response = 1.0;
+    for (const std::complex<double>& q : p.poles.pairs)
+      response *= std::norm(q) /
+                  ((std::complex<double>(0.0, 1.0) - q) * (std::complex<double>(0.0, 1.0) - std::conj(q)));
+    for (double r : p.poles.reals) response *= -r / (std::complex<double>(0.0, 1.0) - r);
+    EXPECT_NEAR(-20.0 * std::log10(std::abs(response)), 10.0 * std::log10(2.0), 1e-9) << c.n;
+  }
+}
+
 }  // namespace
 }  // namespace iirdesign
