@@ -94,10 +94,13 @@ ProgramRun spawn_and_wait(const std::string& path, std::vector<char*>& argv) {
   posix_spawnattr_setsigdefault(&attr, &defaults);
 
   // The ending signals wait until the child is known to their handler,
-  // which passes them on; the child starts with the mask of before.
+  // which passes them on; the child starts with the mask of before. The
+  // interrupt and quit signals are among them: sent to this program alone
+  // they end it in order too, and a child already started but not yet
+  // known would be left behind holding the terminal raw.
   sigset_t ending;
   sigemptyset(&ending);
-  for (int sig : {SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&ending, sig);
+  for (int sig : {SIGTERM, SIGHUP, SIGPIPE, SIGINT, SIGQUIT}) sigaddset(&ending, sig);
   sigset_t before;
   sigprocmask(SIG_BLOCK, &ending, &before);
   posix_spawnattr_setsigmask(&attr, &before);
