@@ -17,9 +17,11 @@ constexpr std::string_view kHelp =
 Designs IIR filters (lowpass, highpass, bandpass, bandstop) in double
 precision from a Butterworth, Chebyshev I, Chebyshev II, elliptic or Bessel
 prototype (P: butterworth, chebyshev1, chebyshev2, elliptic, bessel) as
-second-order sections of the minimum order (up to 99) or of
-order N. Edges and FS in rad/s (--unit hz: Hz), AS up to 150 dB, AP up to
-10 dB. Band types take --ws WS1,WS2 --wp WP1,WP2.
+second-order sections of the minimum order (up to 99) or of order N.
+Edges and FS in rad/s (--unit hz: Hz), AS up to 150 dB, AP up to 10 dB.
+Band types take --ws WS1,WS2 --wp WP1,WP2.
+Example: iirdesign --type lowpass --prototype elliptic --ws 2000 --wp 1000
+                   --fs 10000 --as 60 --ap 0.5
 
 Without --type it asks its questions (the prototype menu unless --prototype,
 then those of tormesk) on the terminal or from piped answers, one per line.
