@@ -229,6 +229,33 @@ TEST_F(NarvokDialogue, MenusAskAgainOnAnswersOutOfRange) {
   EXPECT_EQ(file_lines("filter.dat").size(), 3u);
 }
 
+// Each menu and length re-ask says what it allows.
+TEST_F(NarvokDialogue, ReAsksNameTheAllowedRange) {
+  struct Case {
+    std::string answers;
+    const char* notice;
+  };
+  const std::string quit = script({"0", "0"});  // no log, quit at the filter type
+  const std::string lowpass = script({"", "4", "0", "1", "1"});
+  const Case cases[] = {
+      {script({"", "7", "4"}) + quit, "   Out of range: 7 (allowed: 1 to 4)"},
+      {script({"", "0", "4"}) + quit, "   Out of range: 0 (allowed: 1 to 4)"},
+      {script({"", "1", "5", "1"}) + quit, "   Out of range: 5 (allowed: 1 to 3)"},
+      {script({"", "4", "0", "9", "0"}), "   Out of range: 9 (allowed: 0 to 4)"},
+      {script({"", "4", "0", "1", "8", "1", "21", ".25", ""}), "   Out of range: 8 (allowed: 1 to 7)"},
+      {lowpass + script({"2", "21", ".25", ""}), "   Out of range: 2 (allowed: 3 to 1024)"},
+      {script({"", "4", "0", "2", "1", "1024", "21", ".25", ""}), "   Out of range: 1024 (allowed: 3 to 1023)"},
+      {script({"", "4", "0", "3", "1", "3", "21", ".1", ".3", ""}), "   Out of range: 3 (allowed: 4 to 1024)"},
+      {script({"", "4", "0", "4", "1", "1025", "21", ".1", ".3", ""}),
+       "   Out of range: 1025 (allowed: 4 to 1023)"},
+  };
+  for (const Case& c : cases) {
+    const auto r = run(c.answers);
+    EXPECT_EQ(r.status, console::kStatusCompleted) << c.notice;
+    EXPECT_NE(r.screen.find(std::string("\n") + c.notice + "\n"), std::string::npos) << c.notice << r.screen;
+  }
+}
+
 TEST_F(NarvokDialogue, LengthLimitsPerFilterType) {
   struct Case {
     const char* type;
