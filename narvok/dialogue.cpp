@@ -112,6 +112,13 @@ int32_t ask_length(Console& console, FilterType filter_type) {
     const int32_t n = console.read_count();
     if (n >= shortest && n <= longest) return n;
     console::out_of_range(console, n, std::to_string(shortest) + " to " + std::to_string(longest));
+    if (odd_rule && n == kMaxLength) {
+      console.notice(std::string("    A ") +
+                     (filter_type == FilterType::kHighpass ? "highpass" : "bandstop") +
+                     " length must be odd: " + std::to_string(kMaxLength) + " would become " +
+                     std::to_string(kMaxLength + 1) + ", beyond the " + std::to_string(kMaxLength) +
+                     " coefficients held");
+    }
   }
 }
 

@@ -80,7 +80,8 @@ void read_band_edges(console::Console& console, console::RecordFile* log, Filter
                    " REENTER         DATA");
     }
     if (fl >= fh) {
-      console.notice(std::string("    For a ") + (filter_type == FilterType::kBandpass ? "bandpass" : "bandstop") +
+      console.notice(std::string("    For a ") +
+                     (filter_type == FilterType::kBandpass ? "bandpass" : "bandstop") +
                      " the lower cutoff frequency must lie below the upper one");
     }
   }

@@ -109,9 +109,9 @@ TEST(ConsoleLines, WrapRecordCutsAtWordBoundaries) {
       {"    Out of range: 7 (allowed: 1 to 4)", 20, {"    Out of range: 7", "    (allowed: 1 to 4)"}},
       {"    Out of range: 7 (allowed: 1 to 4)", 16, {"    Out of range:", "    7 (allowed: 1", "    to 4)"}},
       {" one two three", 7, {" one two", " three"}},
-      {" one  two", 4, {" one", " two"}},  // the blanks at a cut are dropped
+      {" one  two", 4, {" one", " two"}},                       // the blanks at a cut are dropped
       {" abcdefghij kl", 4, {" abcd", " efgh", " ij", " kl"}},  // a word longer than the line
-      {"        ab cd", 9, {"        ab", " cd"}},  // an indent wider than half the line
+      {"        ab cd", 9, {"        ab", " cd"}},              // an indent wider than half the line
   };
   for (const Case& c : cases) EXPECT_EQ(wrap_record(c.record, c.width), c.pieces) << c.record << c.width;
 }

@@ -77,7 +77,7 @@ TEST_F(TormeskDialogue, MenuAnswerOutsideTheRangeSaysWhy) {
   for (const std::string answer : {"7", "-1", "12"}) {
     const auto r = run({"", answer, "0"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(count(r.screen, "\n   Out of range: " + answer + " (allowed: 0 to 4)\n"), 1) << r.screen;
+    EXPECT_EQ(count(r.screen, "\n   Out of range: " + answer + " (allowed: 0 to 4)\f"), 1) << r.screen;
   }
 }
 
