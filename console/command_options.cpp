@@ -84,6 +84,18 @@ void parse_arguments(CLI::App& app, int argc, const char* const* argv) {
   }
 }
 
+void add_design_outputs(CLI::App& app, DesignOutputs& outputs) {
+  app.add_option("--output", outputs.output);
+  app.add_flag("--plots", outputs.plots);
+  app.add_flag("--log", outputs.log);
+  app.add_flag("--json", outputs.json);
+  app.add_flag("--strict", outputs.strict);
+}
+
+void check_design_outputs(const CLI::App& app, const DesignOutputs& outputs) {
+  if (outputs.output.empty() && app.count("--output") > 0) throw UsageError{"--output", "takes a file name"};
+}
+
 float single_value(std::string_view option, std::string_view text) {
   return real_value<float>(option, text, [](const char* s, char** end) { return std::strtof(s, end); });
 }

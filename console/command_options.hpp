@@ -40,6 +40,17 @@ std::optional<int32_t> answer_anywhere(const ProgramInfo& program, int argc, con
 // unknown option, a missing value) become a UsageError naming the option.
 void parse_arguments(CLI::App& app, int argc, const char* const* argv);
 
+// The options of what a design writes and tells, the same in every
+// designer: --output NAME, --plots, --log, --json, --strict. A program's
+// own option record derives from it.
+struct DesignOutputs {
+  std::string output;
+  bool plots = false, log = false, json = false, strict = false;
+};
+void add_design_outputs(CLI::App& app, DesignOutputs& outputs);
+// After parse_arguments: an --output given an empty name is a usage error.
+void check_design_outputs(const CLI::App& app, const DesignOutputs& outputs);
+
 // A number as an option gives it: decimal or exponent form, taken as
 // written (a whole number has no implied decimals), finite. The single
 // value is rounded once, from the decimal text, as the dialogue's readers

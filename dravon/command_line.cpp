@@ -19,10 +19,9 @@ namespace {
 using console::UsageError;
 using Json = nlohmann::ordered_json;
 
-struct Typed {
-  std::string length, fs, output;
+struct Typed : console::DesignOutputs {
+  std::string length, fs;
   std::vector<std::string> bands;
-  bool plots = false, log = false, json = false, strict = false;
 };
 
 struct Design {
@@ -228,16 +227,12 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
   app.add_option("--length", t.length);
   app.add_option("--band", t.bands)->allow_extra_args(false)->take_all();
   app.add_option("--fs", t.fs);
-  app.add_option("--output", t.output);
-  app.add_flag("--plots", t.plots);
-  app.add_flag("--log", t.log);
-  app.add_flag("--json", t.json);
-  app.add_flag("--strict", t.strict);
+  console::add_design_outputs(app, t);
 
   Design d;
   try {
     console::parse_arguments(app, argc, argv);
-    if (t.output.empty() && app.count("--output") > 0) throw UsageError{"--output", "takes a file name"};
+    console::check_design_outputs(app, t);
     d = understand(t);
   } catch (const UsageError& e) {
     console::report_usage_error(err, program.name, e);

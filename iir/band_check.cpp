@@ -4,10 +4,12 @@
 #include <array>
 #include <cmath>
 #include <complex>
+#include <map>
 #include <memory>
 #include <numbers>
 #include <queue>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 
 namespace iir {
@@ -265,6 +267,58 @@ void add_roots(const std::array<double, 3>& coefficients, const Expanded& e, boo
   }
 }
 
+// The rows of the points, grown by doubling and never cleared: every
+// row is written whole before it is read.
+class Store {
+ public:
+  explicit Store(std::size_t size) : data_(std::make_unique_for_overwrite<double[]>(size)), size_(size) {}
+  std::size_t take(std::size_t count) {
+    if (used_ + count > size_) {
+      const std::size_t size = std::max(2 * size_, used_ + count + 4096);
+      auto grown = std::make_unique_for_overwrite<double[]>(size);
+      std::copy(data_.get(), data_.get() + used_, grown.get());
+      data_ = std::move(grown);
+      size_ = size;
+    }
+    const std::size_t row = used_;
+    used_ += count;
+    return row;
+  }
+  double* data() { return data_.get(); }
+  const double* data() const { return data_.get(); }
+
+ private:
+  std::unique_ptr<double[]> data_;
+  std::size_t size_ = 0, used_ = 0;
+};
+
+// The sums over the roots that bound the derivatives of h on an interval
+// (see BandSearch::sums).
+struct Sums {
+  double slope = 0.0;      // of 1/d, bounding |h'|/kDbPerNeper
+  double curvature = 0.0;  // of |r|/d^2 over the regular roots
+  double fourth = 0.0;     // of the bounds on the fourth derivatives
+  bool exact = false;      // computed for this interval, not inherited
+};
+
+// What the searches of one check share. The response at an angle, its
+// slope, the distances to the roots and the sums over an interval whose
+// ends lie at no concave root do not depend on which extreme a search
+// seeks, and the peak search and the worst-point search of a passband
+// start from the same grid and halve the same intervals: each is computed
+// once and looked up by its angles, so that both searches see the very
+// same numbers as when each computed its own.
+struct SharedPoints {
+  struct Entry {
+    std::size_t row = 0;  // of the distances, in `distances`
+    bool evaluated = false;
+    double db = 0.0, slope = 0.0;  // of 10 log10 |H|^2
+  };
+  Store distances{0};
+  std::unordered_map<double, Entry> points;
+  std::map<std::pair<double, double>, Sums> sums;
+};
+
 constexpr int kMostSplits = 1 << 20;
 constexpr double kDbPerNeper = 20.0 / std::numbers::ln10;
 
@@ -330,7 +384,7 @@ class BandSearch {
 
   // The largest h over [lo, hi] within `tolerance`, or, once every bound
   // lies at or below `enough`, any value that shows it.
-  Result run(double lo, double hi, double tolerance, double enough) const {
+  Result run(double lo, double hi, double tolerance, double enough, SharedPoints& shared) const {
     Result out;
     // A convex singular root on the band is an infinite h.
     for (std::size_t i = 0; i < kinds_.size(); ++i) {
@@ -352,8 +406,8 @@ class BandSearch {
     breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
 
     std::vector<Point> points;
-    Store store(8 * breaks.size() * (kinds_.size() + concave_.size()));
-    for (const double t : breaks) points.push_back(point(t, store));
+    Store store(8 * breaks.size() * concave_.size());
+    for (const double t : breaks) points.push_back(point(t, store, shared));
     out.lo = points.front().h;
     out.hi = points.back().h;
     const auto consider = [&](const Point& p, bool end) {
@@ -371,7 +425,7 @@ class BandSearch {
 
     std::priority_queue<Interval> queue;
     for (std::size_t k = 0; k + 1 < points.size(); ++k)
-      queue.push(interval(points, k, k + 1, sums(points[k], points[k + 1], store), store));
+      queue.push(interval(points, k, k + 1, sums(points[k], points[k + 1], shared), store));
     const double shortest = 0x1p-50 * std::max(hi, 1.0);  // a few units in the last place of theta
     // A guard against a runaway search only: a design splits a few
     // hundred intervals.
@@ -382,12 +436,12 @@ class BandSearch {
       queue.pop();
       if (!top.sums.exact) {
         // Inherited sums failed to settle it: the interval's own may.
-        top = interval(points, top.a, top.b, sums(points[top.a], points[top.b], store), store);
+        top = interval(points, top.a, top.b, sums(points[top.a], points[top.b], shared), store);
         if (!(top.bound > level)) continue;
       }
       const double a = points[top.a].theta, b = points[top.b].theta;
       if (b - a <= shortest) continue;
-      points.push_back(point(0.5 * (a + b), store));
+      points.push_back(point(0.5 * (a + b), store, shared));
       const std::size_t mid = points.size() - 1;
       consider(points[mid], false);
       Sums inherited = top.sums;
@@ -406,41 +460,12 @@ class BandSearch {
     double h = 0.0;
     double slope = 0.0;         // dh/dtheta
     bool concave_root = false;  // at the angle of a concave singular root: h = -inf
-    // The distances to every root, less their uncertainties, and then
-    // cot((theta - phi)/2) over |e^(j theta) - e^(j phi)|^2... for each
-    // concave root at phi (see point()): a row of the search's store.
+    // The distances to every root, less their uncertainties: a row of the
+    // shared store.
     std::size_t row = 0;
-  };
-  // The rows of the points, grown by doubling and never cleared: every
-  // row is written whole before it is read.
-  class Store {
-   public:
-    explicit Store(std::size_t size) : data_(std::make_unique_for_overwrite<double[]>(size)), size_(size) {}
-    std::size_t take(std::size_t count) {
-      if (used_ + count > size_) {
-        const std::size_t size = std::max(2 * size_, used_ + count + 4096);
-        auto grown = std::make_unique_for_overwrite<double[]>(size);
-        std::copy(data_.get(), data_.get() + used_, grown.get());
-        data_ = std::move(grown);
-        size_ = size;
-      }
-      const std::size_t row = used_;
-      used_ += count;
-      return row;
-    }
-    double* data() { return data_.get(); }
-    const double* data() const { return data_.get(); }
-
-   private:
-    std::unique_ptr<double[]> data_;
-    std::size_t size_ = 0, used_ = 0;
-  };
-
-  struct Sums {
-    double slope = 0.0;      // of 1/d, bounding |h'|/kDbPerNeper
-    double curvature = 0.0;  // of |r|/d^2 over the regular roots
-    double fourth = 0.0;     // of the bounds on the fourth derivatives
-    bool exact = false;      // computed for this interval, not inherited
+    // cot((theta - phi)/2) over |e^(j theta) - e^(j phi)|^2... for each
+    // concave root at phi (see point()): a row of the search's own store.
+    std::size_t cotangent_row = 0;
   };
   struct Interval {
     std::size_t a = 0, b = 0;
@@ -449,25 +474,15 @@ class BandSearch {
     bool operator<(const Interval& other) const { return bound < other.bound; }
   };
 
-  Point point(double theta, Store& store) const {
+  Point point(double theta, Store& store, SharedPoints& shared) const {
     Point p;
     p.theta = theta;
-    const Offsets o = offsets(theta);
-    const std::size_t n = kinds_.size();
-    p.row = store.take(n + concave_.size());
-    double* distance = store.data() + p.row;
-    double* cotangent = distance + n;
-    // e^(j theta) - base is the conjugate of w - base; the choice of base
-    // as a factor of 1 or 0, exact, so that the loop runs in vector lanes.
-    const double ar = o.from_one.real(), ai = -o.from_one.imag();
-    const double br = o.from_minus_one.real(), bi = -o.from_minus_one.imag();
-    const double *one = about_one_.data(), *re = offset_re_.data(), *im = offset_im_.data(),
-                 *unc = uncertainties_.data();
-    for (std::size_t i = 0; i < n; ++i) {
-      const double fr = (one[i] * ar + (1.0 - one[i]) * br) - re[i];
-      const double fi = (one[i] * ai + (1.0 - one[i]) * bi) - im[i];
-      distance[i] = std::sqrt(fr * fr + fi * fi) - unc[i];
-    }
+    const auto [found, inserted] = shared.points.try_emplace(theta);
+    SharedPoints::Entry& entry = found->second;
+    if (inserted) entry.row = distances(theta, shared.distances);
+    p.row = entry.row;
+    p.cotangent_row = store.take(concave_.size());
+    double* cotangent = store.data() + p.cotangent_row;
     const double sine = std::sin(theta), cosine = std::cos(theta);
     for (std::size_t k = 0; k < concave_.size(); ++k) {
       const std::size_t i = concave_[k];
@@ -481,20 +496,46 @@ class BandSearch {
     if (p.concave_root) {
       p.h = -INFINITY;
     } else {
-      const Value v = evaluate(*prepared_, theta, true);
-      p.h = sign_ * v.db;
-      p.slope = sign_ * v.slope;
+      if (!entry.evaluated) {
+        const Value v = evaluate(*prepared_, theta, true);
+        entry.db = v.db;
+        entry.slope = v.slope;
+        entry.evaluated = true;
+      }
+      p.h = sign_ * entry.db;
+      p.slope = sign_ * entry.slope;
     }
     if (std::isnan(p.h)) p.h = -INFINITY;
     return p;
   }
 
+  // The distances from e^(j theta) to every root, less their
+  // uncertainties, as a new row of `store`.
+  std::size_t distances(double theta, Store& store) const {
+    const Offsets o = offsets(theta);
+    const std::size_t n = kinds_.size();
+    const std::size_t row = store.take(n);
+    double* distance = store.data() + row;
+    // e^(j theta) - base is the conjugate of w - base; the choice of base
+    // as a factor of 1 or 0, exact, so that the loop runs in vector lanes.
+    const double ar = o.from_one.real(), ai = -o.from_one.imag();
+    const double br = o.from_minus_one.real(), bi = -o.from_minus_one.imag();
+    const double *one = about_one_.data(), *re = offset_re_.data(), *im = offset_im_.data(),
+                 *unc = uncertainties_.data();
+    for (std::size_t i = 0; i < n; ++i) {
+      const double fr = (one[i] * ar + (1.0 - one[i]) * br) - re[i];
+      const double fi = (one[i] * ai + (1.0 - one[i]) * bi) - im[i];
+      distance[i] = std::sqrt(fr * fr + fi * fi) - unc[i];
+    }
+    return row;
+  }
+
   // The sums over the roots that bound the derivatives of h on [a, b].
   // Distances to a sub-arc are at least those to the arc, so the sums of
   // an interval bound those of its halves as well.
-  Sums sums(const Point& a, const Point& b, const Store& store) const {
+  Sums sums(const Point& a, const Point& b, SharedPoints& shared) const {
     Sums out;
-    const double *da = store.data() + a.row, *db = store.data() + b.row;
+    const double *da = shared.distances.data() + a.row, *db = shared.distances.data() + b.row;
     out.exact = true;
     // The distance of each root to the arc: to its nearest point when the
     // root's angle lies on the arc, else to the nearer end.
@@ -503,6 +544,10 @@ class BandSearch {
     };
     const bool at_concave = a.concave_root || b.concave_root;
     if (!at_concave) {
+      // These sums involve no choice of sign: the other search's, when it
+      // has bounded the same interval, are these.
+      const auto [found, inserted] = shared.sums.try_emplace({a.theta, b.theta});
+      if (!inserted) return found->second;
       // The common case, in vector lanes: a root at distance 0 or less
       // (within its uncertainty) is counted, and then decides the bound.
       const std::size_t n = kinds_.size();
@@ -527,6 +572,7 @@ class BandSearch {
       out.fourth = fourth;
       if (touching_regular > 0.0) out.slope = out.curvature = INFINITY;
       if (touching > 0.0) out.fourth = INFINITY;
+      found->second = out;
       return out;
     }
     const double at = a.concave_root ? a.theta : b.theta;
@@ -562,10 +608,9 @@ class BandSearch {
       return out;
     }
     double gaps = 0.0;
-    const std::size_t n = kinds_.size();
     for (std::size_t k = 0; k < concave_.size(); ++k)
-      gaps +=
-          weights_[concave_[k]] * (store.data()[a.row + n + k] - store.data()[b.row + n + k]) * length / 4.0;
+      gaps += weights_[concave_[k]] *
+              (store.data()[a.cotangent_row + k] - store.data()[b.cotangent_row + k]) * length / 4.0;
     out.bound = std::max(a.h, b.h) + kDbPerNeper * (gaps + sums.curvature * length * length / 8.0);
     if (std::isfinite(a.slope) && std::isfinite(b.slope))
       out.bound = std::min(out.bound, hermite_bound(a, b, kDbPerNeper * sums.fourth));
@@ -701,10 +746,11 @@ BandCheck check_bands(const std::vector<Biquad>& sections, const std::vector<Ban
   const auto frequency = [&](double theta) { return theta / to_angle; };
 
   const BandSearch highest(prepared, roots, 1.0), lowest(prepared, roots, -1.0);
+  SharedPoints shared;
   double peak = -INFINITY;
   for (const Band& b : bands) {
     if (!b.passband) continue;
-    const BandSearch::Result r = highest.run(angle(b.lo), angle(b.hi), tolerances.peak_db, -INFINITY);
+    const BandSearch::Result r = highest.run(angle(b.lo), angle(b.hi), tolerances.peak_db, -INFINITY, shared);
     if (r.value > peak) {
       peak = r.value;
       check.peak_frequency = r.at_end ? (r.theta == angle(b.lo) ? b.lo : b.hi) : frequency(r.theta);
@@ -722,7 +768,7 @@ BandCheck check_bands(const std::vector<Biquad>& sections, const std::vector<Ban
     const double limit =
         b.passband ? ap + kBandToleranceDb - peak - tolerances.peak_db : peak - as + kBandToleranceDb;
     const BandSearch::Result r =
-        search.run(lo, hi, tolerances.band_db, tolerances.verdict_only ? limit : -INFINITY);
+        search.run(lo, hi, tolerances.band_db, tolerances.verdict_only ? limit : -INFINITY, shared);
     BandWorst w;
     w.band = b;
     // h = -gain for a passband search, +gain for a stopband one.

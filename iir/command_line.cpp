@@ -20,9 +20,8 @@ const std::vector<std::string> kTypeNames = {"lowpass", "highpass", "bandpass", 
 
 std::size_t index(FilterType type) { return static_cast<std::size_t>(type) - 1; }
 
-struct Typed {
-  std::string type, ws, wp, fs, as, ap, unit, output;
-  bool log = false, json = false, strict = false, plots = false;
+struct Typed : console::DesignOutputs {
+  std::string type, ws, wp, fs, as, ap, unit;
 };
 
 // One frequency option in rad/s, and its value as given.
@@ -127,16 +126,12 @@ IirCommand read_iir_command(int argc, const char* const* argv, const IirExtras& 
   app.add_option("--as", t.as);
   app.add_option("--ap", t.ap);
   app.add_option("--unit", t.unit);
-  app.add_option("--output", t.output);
-  app.add_flag("--log", t.log);
-  app.add_flag("--json", t.json);
-  app.add_flag("--strict", t.strict);
-  app.add_flag("--plots", t.plots);
+  console::add_design_outputs(app, t);
   if (extras.add) extras.add(app);
   console::parse_arguments(app, argc, argv);
   if (t.plots)
     throw UsageError{"--plots", "the IIR programs write no plot files (GRAPH draws NAME.sos itself)"};
-  if (t.output.empty() && app.count("--output") > 0) throw UsageError{"--output", "takes a file name"};
+  console::check_design_outputs(app, t);
 
   IirCommand c;
   c.given = Json::object();

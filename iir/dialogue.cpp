@@ -148,7 +148,9 @@ std::string design_header(int32_t ndes) {
   return " ****** FILTER DESIGN NUMBER " + console::int_field(ndes, 2) + " ******";
 }
 
-void show_menu(Console& c) {
+}  // namespace
+
+void show_filter_type_menu(Console& c) {
   c.clrscr();
   c.blank(3);
   show(c, "Select the type of IIR Filter....");
@@ -161,8 +163,6 @@ void show_menu(Console& c) {
   c.blank(2);
   show(c, "Enter 1,2,3,4, or 0......");
 }
-
-}  // namespace
 
 void run_iir_dialogue(Console& c, const ProgramTexts& texts, const PrototypeKind& prototype,
                       const DialogueSettings& settings) {
@@ -188,7 +188,7 @@ void run_iir_dialogue(Console& c, const ProgramTexts& texts, const PrototypeKind
   int32_t answer = 0;  // an empty answer keeps the previous one; 0 ends the run
   Request request;
   for (;;) {
-    show_menu(c);
+    show_filter_type_menu(c);
     answer = c.read_free_int(answer);
     if (answer == 0) {
       if (!log.close()) stop_on_file_error(c, log);

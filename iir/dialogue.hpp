@@ -34,6 +34,10 @@ struct DialogueSettings {
   std::function<void(const ExportedDesign&)> on_design;
 };
 
+// The band-type menu of every IIR program: a cleared screen, the four
+// types and quit, and the prompt.
+void show_filter_type_menu(console::Console& console);
+
 // Runs the whole program: returns when the user quits at the menu (the log
 // closed); a stop or a fatal input error unwinds through the console.
 void run_iir_dialogue(console::Console& console, const ProgramTexts& texts, const PrototypeKind& prototype,

@@ -10,6 +10,7 @@
 #include "console/read_field.hpp"
 #include "console/record_file.hpp"
 #include "console/whole_file.hpp"
+#include "iir/dialogue.hpp"
 #include "iir/sos_file.hpp"
 
 namespace iirdesign {
@@ -200,7 +201,7 @@ void write_sos(Console& c, const std::string& name, int32_t ndes, Prototype p, c
   h.unit = short_unit(hertz);
   const bool written = finite_sections(o.design.sections) &&
                        console::write_whole_file(name, iir::sos_text(h, o.design.sections), reason);
-  if (!written) c.notice(console::file_error_record(name, reason));
+  if (!written) c.file_error(name, reason);
 }
 
 void show_prototype_menu(Console& c) {
@@ -218,22 +219,8 @@ void show_prototype_menu(Console& c) {
   show(c, "Enter 1,2,3,4,5, or 0......");
 }
 
-void show_type_menu(Console& c) {
-  c.clrscr();
-  c.blank(3);
-  show(c, "Select the type of IIR Filter....");
-  c.blank(2);
-  show(c, " 1 = Low_Pass Filter");
-  show(c, " 2 = High_Pass Filter");
-  show(c, " 3 = Band_Pass Filter");
-  show(c, " 4 = Band_Stop Filter");
-  show(c, " 0 = Quit the Program");
-  c.blank(2);
-  show(c, "Enter 1,2,3,4, or 0......");
-}
-
 [[noreturn]] void stop_on_file_error(Console& c, const RecordFile& file) {
-  c.stop(console::file_error_record(file.name(), file.error()).substr(1));
+  c.stop_on_file_error(file.name(), file.error());
 }
 
 }  // namespace
@@ -308,7 +295,7 @@ void run_iirdesign(Console& c, const Options& options) {
       if (prototype_choice < 1 || prototype_choice > 5) continue;
       prototype = static_cast<Prototype>(prototype_choice);
     }
-    show_type_menu(c);
+    iir::show_filter_type_menu(c);
     type_choice = c.read_free_int(type_choice);
     if (type_choice == 0) break;
     if (type_choice < 1 || type_choice > 4) continue;

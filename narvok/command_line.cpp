@@ -27,9 +27,8 @@ const std::vector<std::string> kWindowNames = {"rectangular", "triangular", "ham
                                                "hann",        "kaiser",     "chebyshev"};
 
 // The options as typed; empty when not given.
-struct Typed {
-  std::string type, window, cutoff, band, alpha, attenuation, ripple, transition, length, fs, output;
-  bool plots = false, log = false, json = false, strict = false;
+struct Typed : console::DesignOutputs {
+  std::string type, window, cutoff, band, alpha, attenuation, ripple, transition, length, fs;
 };
 
 // The options understood: frequencies normalised to the sampling
@@ -327,16 +326,12 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
   app.add_option("--transition", t.transition);
   app.add_option("--length", t.length);
   app.add_option("--fs", t.fs);
-  app.add_option("--output", t.output);
-  app.add_flag("--plots", t.plots);
-  app.add_flag("--log", t.log);
-  app.add_flag("--json", t.json);
-  app.add_flag("--strict", t.strict);
+  console::add_design_outputs(app, t);
 
   Design d;
   try {
     console::parse_arguments(app, argc, argv);
-    if (t.output.empty() && app.count("--output") > 0) throw UsageError{"--output", "takes a file name"};
+    console::check_design_outputs(app, t);
     d = understand(t);
   } catch (const UsageError& e) {
     console::report_usage_error(err, program.name, e);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,20 @@ TEST_F(IirdesignDialogue, TheProgramOnAPipeDesignsAndEndsWithStatusZero) {
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_NE(r.output.find(kSound), std::string::npos);
   EXPECT_TRUE(has_line(file_lines("filter.sos"), "# prototype = bessel"));
+}
+
+// A file that cannot be written ends the run with the suite's status for
+// it, whether it is the sections or the log.
+TEST_F(IirdesignDialogue, AFileThatCannotBeWrittenIsNamedAndEndsWithStatusFive) {
+  for (const char* file : {"filter.sos", "iirdesign.log"}) {
+    for (const char* earlier : {"filter.sos", "iirdesign.log"}) std::filesystem::remove_all(earlier);
+    std::filesystem::create_directories(std::string(file) + "/in");
+    const auto r =
+        console::testing::run_process(console::testing::program_path("iirdesign"),
+                                      script({"", "4", "1", "2000", "1000", "10000", "40", "1", "0"}));
+    EXPECT_EQ(r.exit_status, 5) << file << ": " << r.output;
+    EXPECT_NE(r.output.find("Cannot write \"" + std::string(file) + "\""), std::string::npos) << r.output;
+  }
 }
 
 }  // namespace
