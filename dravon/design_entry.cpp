@@ -62,6 +62,11 @@ void ask_band_edges(Console& console, DesignInput& input) {
                    ? "The bands must leave room for the grid of the coefficients"
                    : "Every edge must lie in 0 to 0.5, each band start at or below its stop and above the "
                      "stop of the band before");
+    // The edges outside 0 .. 0.5 by name, as read.
+    for (int32_t e = 0; e < 2 * input.bands; ++e) {
+      const float edge = input.edges[static_cast<size_t>(e)];
+      if (!(edge >= 0.0f && edge <= 0.5f)) console::out_of_range(console, edge, "0 to 0.5");
+    }
   }
 }
 
@@ -88,6 +93,10 @@ void ask_weights(Console& console, DesignInput& input) {
     }
     if (positive) return;
     show_error(console, "   Error in Weighting Factors...", "Every weighting factor must be more than 0");
+    for (int32_t b = 0; b < input.bands; ++b) {
+      const float w = input.weights[static_cast<size_t>(b)];
+      if (!(w > 0.0f)) console::out_of_range(console, w, "more than 0");
+    }
   }
 }
 

@@ -177,6 +177,11 @@ TEST_F(DravonDialogue, RefusedAnswersAreAskedAgain) {
             "of the band before\n"),
       3u);
   EXPECT_EQ(count(r.screen, "\n   Every weighting factor must be more than 0\n"), 2u);
+  // The values out of their range by name, as read.
+  EXPECT_EQ(count(r.screen, "\n   Out of range: 6.000000E-001 (allowed: 0 to 0.5)\n"), 1u);
+  EXPECT_EQ(count(r.screen, "\n   Out of range: .0000000 (allowed: more than 0)\n"), 1u);
+  EXPECT_EQ(count(r.screen, "\n   Out of range: -1.0000000 (allowed: more than 0)\n"), 1u);
+  EXPECT_EQ(count(r.screen, "Out of range"), 3u);
   // Rejected answers leave the log alone: one band layout, the accepted one.
   const auto log = file_lines("dravon.LOG");
   ASSERT_GE(log.size(), 18u);
