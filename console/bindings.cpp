@@ -1,6 +1,7 @@
 // The two bindings of the console: plain streams, and the terminal
 // (termios for the single keystroke, ANSI escapes for the screen).
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -308,6 +309,12 @@ class TerminalScreen final : public Screen {
   bool is_terminal() const override { return true; }
   void diagnostic(std::string_view line) override {
     if (copies_diagnostics_) write_diagnostic(line);
+  }
+  // Asked at each notice, so that a resized window is followed.
+  int32_t width() const override {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return 0;
+    return size.ws_col;
   }
 
  private:

@@ -1,5 +1,9 @@
 #include "console/console.hpp"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "console/pending_records.hpp"
 #include "console/read_field.hpp"
 
@@ -16,7 +20,7 @@ void Console::clrscr() {
     shown_at_clear_.clear();
     return;
   }
-  for (const std::string& record : shown_at_clear_) show(record);
+  for (const std::string& record : shown_at_clear_) show_notice(record);
   skipping_top_lines_ = !shown_at_clear_.empty();
   top_line_kept_ = false;
 }
@@ -26,8 +30,12 @@ void Console::screen_drawn_over() {
   shown_at_clear_.clear();
 }
 
+void Console::show_notice(std::string_view record) {
+  for (const std::string& piece : wrap_record(record, screen_.width())) show(piece);
+}
+
 void Console::notice(std::string_view record) {
-  show(record);
+  show_notice(record);
   notices_.emplace_back(record);
   if (notice_listener_) notice_listener_(record);
 }
@@ -271,6 +279,51 @@ int32_t run_dialogue(Console& console, const std::function<void(Console&)>& dial
     status = kStatusWriteFailed;
   }
   return status;
+}
+
+std::vector<std::string> wrap_record(std::string_view record, int32_t width) {
+  const std::string_view shown = record.empty() ? record : record.substr(1);
+  if (width <= 0 || static_cast<int32_t>(shown.size()) <= width) return {std::string(record)};
+  const std::size_t indent = std::min(shown.find_first_not_of(' '), shown.size());
+  // An indent that leaves no room for a word is dropped on the pieces after the first.
+  const std::size_t next_indent = indent * 2 < static_cast<std::size_t>(width) ? indent : 0;
+  std::vector<std::string> pieces;
+  std::string_view rest = shown;
+  std::size_t lead = 0;  // blanks put before the current piece
+  for (;;) {
+    const std::size_t room = static_cast<std::size_t>(width) - lead;
+    if (rest.size() <= room) {
+      pieces.push_back(" " + std::string(lead, ' ') + std::string(rest));
+      break;
+    }
+    // The last blank that ends a word within the line; none: cut the word.
+    std::size_t cut = rest.rfind(' ', room);
+    const std::size_t word_start = pieces.empty() ? indent : 0;
+    if (cut == std::string_view::npos || cut <= word_start) cut = room;
+    std::string_view line = rest.substr(0, cut);
+    while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+    pieces.push_back(" " + std::string(lead, ' ') + std::string(line));
+    rest.remove_prefix(cut);
+    rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
+    lead = next_indent;
+    if (rest.empty()) break;
+  }
+  return pieces;
+}
+
+namespace {
+void out_of_range_notice(Console& console, const std::string& form, std::string_view range) {
+  const std::size_t first = std::min(form.find_first_not_of(' '), form.size());
+  console.notice("    Out of range: " + form.substr(first) + " (allowed: " + std::string(range) + ")");
+}
+}  // namespace
+
+void out_of_range(Console& console, float value, std::string_view range) {
+  out_of_range_notice(console, list_real_form(value), range);
+}
+
+void out_of_range(Console& console, int32_t value, std::string_view range) {
+  out_of_range_notice(console, std::to_string(value), range);
 }
 
 }  // namespace console

@@ -80,6 +80,9 @@ class Screen {
   virtual void diagnostic(std::string_view line) { (void)line; }
   // Why the screen could not be written, "" while it could.
   virtual std::string failure() const { return ""; }
+  // The columns of a terminal, for notices wrapped at word boundaries;
+  // 0 where lines are never wrapped (streams, an unknown width).
+  virtual int32_t width() const { return 0; }
 };
 
 // How a read of the keyboard ended.
@@ -181,6 +184,7 @@ class Console {
  private:
   void begin_read();
   void check_read(KeyRead read);
+  void show_notice(std::string_view record);
   void after_read();
 
   Screen& screen_;
@@ -222,5 +226,17 @@ void show_lines(Console& console, int blanks, std::initializer_list<std::string_
 
 // The console line that reports a file that cannot be created or written.
 std::string file_error_record(std::string_view file_name, std::string_view reason);
+
+// A record (control blank first) cut into records of at most `width`
+// shown columns at blanks between words; the pieces after the first take
+// the record's indent. A word longer than the line is cut where the line
+// ends. A width of 0 leaves the record whole.
+std::vector<std::string> wrap_record(std::string_view record, int32_t width);
+
+// The reason an answer is asked again, as a notice:
+// "   Out of range: V (allowed: RANGE)", V as the answer was read and RANGE
+// in words ("20 to 100", "more than 0 and less than 0.5").
+void out_of_range(Console& console, float value, std::string_view range);
+void out_of_range(Console& console, int32_t value, std::string_view range);
 
 }  // namespace console

@@ -197,7 +197,11 @@ void run_iir_dialogue(Console& c, const ProgramTexts& texts, const PrototypeKind
     log.write(design_header(ndes));
     log.write("");
     const std::optional<FilterType> band = filter_type_from_menu(answer);
-    if (!band) continue;
+    if (!band) {
+      // The menu's clear keeps the reason in view.
+      console::out_of_range(c, answer, "0 to 4");
+      continue;
+    }
     const FilterType type = *band;
 
     enter_request(c, texts, type, request);

@@ -33,6 +33,7 @@ int32_t ask_plot_type(Console& console) {
     response::show_plot_menu(console);
     const int32_t answer = console.read_menu();
     if (answer >= 1 && answer <= 4) return answer;
+    console::out_of_range(console, answer, "1 to 4");
   }
 }
 
@@ -42,6 +43,7 @@ int32_t ask_magnitude_type(Console& console) {
     response::show_magnitude_menu(console);
     const int32_t answer = console.read_menu();
     if (answer >= 1 && answer <= 3) return answer;
+    console::out_of_range(console, answer, "1 to 3");
   }
 }
 
@@ -76,6 +78,7 @@ std::optional<FilterType> ask_filter_type(Console& console) {
     const int32_t answer = console.read_menu();
     if (answer == 0) return std::nullopt;
     if (answer >= 1 && answer <= 4) return static_cast<FilterType>(answer);
+    console::out_of_range(console, answer, "0 to 4");
   }
 }
 
@@ -88,7 +91,9 @@ WindowType ask_window_type(Console& console) {
     for (const WindowEntry& window : kWindows)
       console.show(indented(20, window.menu_line), &window == &kWindows.back() ? 4 : 0);
     console.prompt(prompt);
-    if (const std::optional<WindowType> window = window_from_menu(console.read_menu())) return *window;
+    const int32_t answer = console.read_menu();
+    if (const std::optional<WindowType> window = window_from_menu(answer)) return *window;
+    console::out_of_range(console, answer, "1 to " + std::to_string(kWindows.size()));
   }
 }
 
@@ -106,6 +111,14 @@ int32_t ask_length(Console& console, FilterType filter_type) {
     console.show(" XXXX");
     const int32_t n = console.read_count();
     if (n >= shortest && n <= longest) return n;
+    console::out_of_range(console, n, std::to_string(shortest) + " to " + std::to_string(longest));
+    if (odd_rule && n == kMaxLength) {
+      console.notice(std::string("    A ") +
+                     (filter_type == FilterType::kHighpass ? "highpass" : "bandstop") +
+                     " length must be odd: " + std::to_string(kMaxLength) + " would become " +
+                     std::to_string(kMaxLength + 1) + ", beyond the " + std::to_string(kMaxLength) +
+                     " coefficients held");
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 #include "narvok/wdesig.hpp"
 
 #include <cmath>
+#include <string>
 
 #include "narvok/window_steps.hpp"
 
@@ -39,10 +40,12 @@ float read_cutoff(console::Console& console, console::RecordFile* log) {
       return fc;
     }
     console.show(out_of_bounds_record(fc));
+    console.notice("    The cutoff frequency must be more than 0 and less than 0.5");
   }
 }
 
-void read_band_edges(console::Console& console, console::RecordFile* log, Cutoffs& cutoffs) {
+void read_band_edges(console::Console& console, console::RecordFile* log, FilterType filter_type,
+                     Cutoffs& cutoffs) {
   for (;;) {
     console.prompt(" SPECIFY LOWER CUTOFF FREQUENCY -->");
     const float fl = console.read_real(14, 7);
@@ -59,12 +62,27 @@ void read_band_edges(console::Console& console, console::RecordFile* log, Cutoff
       }
       return;
     }
-    // Edges of exactly 0 or 0.5, and equal edges, are asked again silently.
-    if (fl < 0.0f || fl > 0.5f) console.show(out_of_bounds_record(fl));
-    if (fh < 0.0f || fh > 0.5f) console.show(out_of_bounds_record(fh));
+    // Edges beyond 0 .. 0.5 and a reversed pair get their message and the
+    // rule; an edge of exactly 0 or 0.5 and equal edges, which have no
+    // message of their own, say why they are asked again.
+    bool edge_outside = false;
+    for (const float edge : {fl, fh}) {
+      if (edge < 0.0f || edge > 0.5f) {
+        console.show(out_of_bounds_record(edge));
+        edge_outside = true;
+      } else if (edge == 0.0f || edge == 0.5f) {
+        console::out_of_range(console, edge, "more than 0 and less than 0.5");
+      }
+    }
+    if (edge_outside) console.notice("    The cutoff frequencies must be more than 0 and less than 0.5");
     if (fl > fh) {
       console.show(" FH=" + fixed_field(fh, 14, 7) + " IS SMALLER THAN FL=" + fixed_field(fl, 14, 7) +
                    " REENTER         DATA");
+    }
+    if (fl >= fh) {
+      console.notice(std::string("    For a ") +
+                     (filter_type == FilterType::kBandpass ? "bandpass" : "bandstop") +
+                     " the lower cutoff frequency must lie below the upper one");
     }
   }
 }
@@ -121,7 +139,7 @@ Cutoffs wdesig(console::Console& console, console::RecordFile* log, int32_t& n, 
 
   Cutoffs cutoffs;
   if (is_band_type(filter_type)) {
-    read_band_edges(console, log, cutoffs);
+    read_band_edges(console, log, filter_type, cutoffs);
   } else {
     cutoffs.fc = read_cutoff(console, log);
   }

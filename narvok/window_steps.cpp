@@ -39,13 +39,6 @@ void log_value(console::RecordFile* log, float v, const char* unit = nullptr) {
 // The raised-cosine windows report their alpha after the window.
 void show_alpha(console::Console& console, float alpha) { console.notice(" ALPHA = " + value_field(alpha)); }
 
-// The reason an answer is asked again: "   Out of range: V (allowed: RANGE)".
-void out_of_range(console::Console& console, float v, const char* range) {
-  const std::string form = console::list_real_form(v);
-  console.notice("    Out of range: " + form.substr(std::min(form.find_first_not_of(' '), form.size())) +
-                 " (allowed: " + range + ")");
-}
-
 // Generalized Hamming coefficient, 0 <= alpha <= 1, asked again with the reason.
 float generalized_hamming_alpha(console::Console& console, console::RecordFile* log) {
   float alpha = 0.0f;
@@ -53,7 +46,7 @@ float generalized_hamming_alpha(console::Console& console, console::RecordFile* 
     console.show(" SPECIFY ALPHA FOR GENERALIZED HAMMING WINDOW");
     alpha = read_value(console);
     if (alpha >= 0.0f && alpha <= 1.0f) break;
-    out_of_range(console, alpha, "0 to 1");
+    console::out_of_range(console, alpha, "0 to 1");
   }
   log_label(log, "Alpha for Generalized Hamming Window:");
   log_value(log, alpha);
@@ -67,7 +60,7 @@ float kaiser_attenuation(console::Console& console, console::RecordFile* log) {
     console.show(" SPECIFY ATTENUATION IN DB FOR KAISER WINDOW");
     att = read_value(console);
     if (att >= 5.0f && att <= 75.0f) break;
-    out_of_range(console, att, "5 to 75");
+    console::out_of_range(console, att, "5 to 75");
   }
   log_label(log, "Attenuation in dB for Kaiser Window:");
   log_value(log, att, " dB");
@@ -101,7 +94,7 @@ ChebyshevSetup chebyshev_entry(console::Console& console, console::RecordFile* l
     console.prompt(" SPECIFY CHEBYSHEV RIPPLE IN DB -->");
     rdb = read_value(console);
     if (rdb >= 5.0f && rdb <= 75.0f) break;
-    out_of_range(console, rdb, "5 to 75");
+    console::out_of_range(console, rdb, "5 to 75");
   }
 
   float df = 0.0f;
@@ -109,7 +102,7 @@ ChebyshevSetup chebyshev_entry(console::Console& console, console::RecordFile* l
     console.prompt(" SPECIFY TRANSITION WIDTH -->");
     df = read_value(console);
     if (df <= 0.0f || df >= 0.5f) {
-      out_of_range(console, df, "more than 0 and less than 0.5");
+      console::out_of_range(console, df, "more than 0 and less than 0.5");
       continue;
     }
     // cosh((N-1)*acosh(1/cos(pi*DF))) must stay a finite single-precision

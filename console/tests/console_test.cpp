@@ -97,6 +97,50 @@ TEST(ConsoleLines, NoticesTakeTheEmptyLinesAtTheTopOfTheScreen) {
             "\n\n\n\n\n\nSelect the Filter Type\n\n\nEnter the Type of Filter-->\n");
 }
 
+TEST(ConsoleLines, WrapRecordCutsAtWordBoundaries) {
+  struct Case {
+    const char* record;
+    int32_t width;
+    std::vector<std::string> pieces;
+  };
+  const Case cases[] = {
+      {"    Out of range: 7 (allowed: 1 to 4)", 0, {"    Out of range: 7 (allowed: 1 to 4)"}},
+      {"    Out of range: 7 (allowed: 1 to 4)", 36, {"    Out of range: 7 (allowed: 1 to 4)"}},
+      {"    Out of range: 7 (allowed: 1 to 4)", 20, {"    Out of range: 7", "    (allowed: 1 to 4)"}},
+      {"    Out of range: 7 (allowed: 1 to 4)", 16, {"    Out of range:", "    7 (allowed: 1", "    to 4)"}},
+      {" one two three", 7, {" one two", " three"}},
+      {" one  two", 4, {" one", " two"}},                       // the blanks at a cut are dropped
+      {" abcdefghij kl", 4, {" abcd", " efgh", " ij", " kl"}},  // a word longer than the line
+      {"        ab cd", 9, {"        ab", " cd"}},              // an indent wider than half the line
+  };
+  for (const Case& c : cases) EXPECT_EQ(wrap_record(c.record, c.width), c.pieces) << c.record << c.width;
+}
+
+// A terminal of 24 columns gets the notice in pieces, also where it is shown
+// again after the clear; other records stay whole.
+TEST(ConsoleLines, NoticesWrapOnANarrowTerminal) {
+  class NarrowScreen final : public Screen {
+   public:
+    void write(std::string_view chars) override { out += chars; }
+    void clear() override { out += '\f'; }
+    void flush() override {}
+    bool is_terminal() const override { return true; }
+    int32_t width() const override { return 24; }
+    std::string out;
+  };
+  NarrowScreen screen;
+  std::istringstream in;
+  const auto keyboard = stream_keyboard(in);
+  Console c(screen, *keyboard);
+  c.notice("    Out of range: 1025 (allowed: 4 to 1023)");
+  c.clrscr();
+  c.show(" A record longer than twenty-four columns");
+  c.end_line();
+  EXPECT_EQ(screen.out,
+            "   Out of range: 1025\n   (allowed: 4 to 1023)\f"
+            "   Out of range: 1025\n   (allowed: 4 to 1023)\nA record longer than twenty-four columns\n");
+}
+
 TEST(ConsoleLines, WaitKeyAndPauseEachTakeOneLine) {
   const auto run = run_script(
       [](Console& c) {

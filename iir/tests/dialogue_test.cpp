@@ -73,6 +73,14 @@ TEST_F(TormeskDialogue, MenuAnswerOutsideTheRangeRepeatsTheHeader) {
   EXPECT_EQ(log.back(), " ");
 }
 
+TEST_F(TormeskDialogue, MenuAnswerOutsideTheRangeSaysWhy) {
+  for (const std::string answer : {"7", "-1", "12"}) {
+    const auto r = run({"", answer, "0"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(count(r.screen, "\n   Out of range: " + answer + " (allowed: 0 to 4)\f"), 1) << r.screen;
+  }
+}
+
 // Free-form answers: exponent and decimal forms, text after the value,
 // blank lines, and null answers (comma, slash) that keep the previous value.
 TEST_F(TormeskDialogue, FreeFormAnswersAndNumbering) {

@@ -229,6 +229,51 @@ TEST_F(NarvokDialogue, MenusAskAgainOnAnswersOutOfRange) {
   EXPECT_EQ(file_lines("filter.dat").size(), 3u);
 }
 
+// A whole line of the screen, which a clear (a form feed) may end.
+bool shows_line(const std::string& screen, const std::string& line) {
+  for (std::size_t at = screen.find("\n" + line); at != std::string::npos;
+       at = screen.find("\n" + line, at + 1)) {
+    const std::size_t end = at + 1 + line.size();
+    if (end == screen.size() || screen[end] == '\n' || screen[end] == '\f') return true;
+  }
+  return false;
+}
+
+// Each menu and length re-ask says what it allows.
+TEST_F(NarvokDialogue, ReAsksNameTheAllowedRange) {
+  struct Case {
+    std::string answers;
+    const char* notice;
+  };
+  const std::string quit = script({"0", "0"});  // no log, quit at the filter type
+  const std::string lowpass = script({"", "4", "0", "1", "1"});
+  const Case cases[] = {
+      {script({"", "7", "4"}) + quit, "   Out of range: 7 (allowed: 1 to 4)"},
+      {script({"", "0", "4"}) + quit, "   Out of range: 0 (allowed: 1 to 4)"},
+      {script({"", "1", "5", "1"}) + quit, "   Out of range: 5 (allowed: 1 to 3)"},
+      {script({"", "4", "0", "9", "0"}), "   Out of range: 9 (allowed: 0 to 4)"},
+      {script({"", "4", "0", "1", "8", "1", "21", ".25", ""}), "   Out of range: 8 (allowed: 1 to 7)"},
+      {lowpass + script({"2", "21", ".25", ""}), "   Out of range: 2 (allowed: 3 to 1024)"},
+      {script({"", "4", "0", "2", "1", "1024", "21", ".25", ""}),
+       "   Out of range: 1024 (allowed: 3 to 1023)"},
+      {script({"", "4", "0", "3", "1", "3", "21", ".1", ".3", ""}),
+       "   Out of range: 3 (allowed: 4 to 1024)"},
+      {script({"", "4", "0", "4", "1", "1025", "21", ".1", ".3", ""}),
+       "   Out of range: 1025 (allowed: 4 to 1023)"},
+  };
+  // The odd-length rule is named where it is what refuses the length.
+  const auto odd = run(script({"", "4", "0", "4", "1", "1024", "21", ".1", ".3", ""}));
+  EXPECT_TRUE(shows_line(odd.screen,
+                         "   A bandstop length must be odd: 1024 would become 1025, beyond the 1024 "
+                         "coefficients held"))
+      << odd.screen;
+  for (const Case& c : cases) {
+    const auto r = run(c.answers);
+    EXPECT_EQ(r.status, console::kStatusCompleted) << c.notice;
+    EXPECT_TRUE(shows_line(r.screen, c.notice)) << c.notice << r.screen;
+  }
+}
+
 TEST_F(NarvokDialogue, LengthLimitsPerFilterType) {
   struct Case {
     const char* type;

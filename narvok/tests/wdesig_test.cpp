@@ -138,6 +138,42 @@ TEST(Wdesig, BandEdgeChecksAndTheirMessages) {
   }
 }
 
+// Every refused cutoff says why: the rule after a message of its own, the
+// range where the refusal had none.
+TEST(Wdesig, RefusedCutoffsNameTheirRule) {
+  struct Case {
+    FilterType type;
+    std::string refused;
+    const char* notice;
+  };
+  const std::string below = "   For a bandpass the lower cutoff frequency must lie below the upper one";
+  const std::string range = "   The cutoff frequencies must be more than 0 and less than 0.5";
+  const Case cases[] = {
+      {FilterType::kBandpass, script({".3", ".2"}), below.c_str()},
+      {FilterType::kBandpass, script({".2", ".2"}), below.c_str()},
+      {FilterType::kBandstop, script({".2", ".2"}),
+       "   For a bandstop the lower cutoff frequency must lie below the upper one"},
+      {FilterType::kBandpass, script({"-.1", ".2"}), range.c_str()},
+      {FilterType::kBandstop, script({".1", ".7"}), range.c_str()},
+      {FilterType::kBandpass, script({"0.0", ".2"}),
+       "   Out of range: .0000000 (allowed: more than 0 and less than 0.5)"},
+      {FilterType::kBandpass, script({".1", ".5"}),
+       "   Out of range: 5.000000E-001 (allowed: more than 0 and less than 0.5)"},
+      {FilterType::kLowpass, script({".6"}), "   The cutoff frequency must be more than 0 and less than 0.5"},
+      {FilterType::kHighpass, script({"0"}), "   The cutoff frequency must be more than 0 and less than 0.5"},
+  };
+  for (const Case& c : cases) {
+    const bool band = c.type == FilterType::kBandpass || c.type == FilterType::kBandstop;
+    const auto r = design(21, c.type, c.refused + (band ? script({".1", ".3"}) : script({".25"})));
+    EXPECT_EQ(r.status, console::kStatusCompleted);
+    EXPECT_NE(r.screen.find("\n" + std::string(c.notice) + "\n"), std::string::npos) << r.screen;
+  }
+  // An accepted pair says nothing of the kind.
+  const auto r = design(21, FilterType::kBandpass, script({".1", ".3"}));
+  EXPECT_EQ(r.screen.find("must"), std::string::npos) << r.screen;
+  EXPECT_EQ(r.screen.find("Out of range"), std::string::npos) << r.screen;
+}
+
 TEST(Wdesig, LengthOutsideItsBoundsStopsTheProgram) {
   const auto r = design(1025, FilterType::kLowpass, "");
   EXPECT_EQ(r.status, console::kStatusStopped);
