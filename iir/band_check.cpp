@@ -314,7 +314,11 @@ struct SharedPoints {
     bool evaluated = false;
     double db = 0.0, slope = 0.0;  // of 10 log10 |H|^2
   };
-  Store distances{0};
+  explicit SharedPoints(std::size_t roots) : distances(1024 * roots) {}
+  // Room for the rows of the thousand or so points a check of a high
+  // order takes, so that the store seldom grows (and copies) on the way;
+  // the memory is not touched before it is used.
+  Store distances;
   std::unordered_map<double, Entry> points;
   std::map<std::pair<double, double>, Sums> sums;
 };
@@ -746,7 +750,7 @@ BandCheck check_bands(const std::vector<Biquad>& sections, const std::vector<Ban
   const auto frequency = [&](double theta) { return theta / to_angle; };
 
   const BandSearch highest(prepared, roots, 1.0), lowest(prepared, roots, -1.0);
-  SharedPoints shared;
+  SharedPoints shared(roots.size());
   double peak = -INFINITY;
   for (const Band& b : bands) {
     if (!b.passband) continue;
