@@ -36,7 +36,8 @@ inline int fuzz_filter_file(const uint8_t* data, size_t size, graph::FilterFileK
   const graph::ViewSetResult views = graph::compute_views(filters, options);
   if (!views.set) return 0;
   const std::string svg = graph::views_svg_document(*views.set);
-  if (holds_non_finite(svg)) __builtin_trap();
+  if (holds_non_finite(svg, std::string_view(reinterpret_cast<const char*>(data + 1), size - 1)))
+    __builtin_trap();
   graph::grid_lines(graph::views_screen(*views.set, graph::Glyphs::Ascii, graph::kStandardScreen));
   return 0;
 }

@@ -63,4 +63,31 @@ inline bool holds_non_finite(std::string_view text) {
   return false;
 }
 
+// The same for a document drawn from `input`. Text that the input brings
+// into the drawing (a title, a program name from a header) may spell the
+// words itself; for such an input only the markup is judged (the numbers of
+// attributes and path data, inside < >), not the text between the tags.
+inline bool holds_non_finite(std::string_view document, std::string_view input) {
+  const auto spells = [](std::string_view text) {
+    for (std::size_t i = 0; i + 3 <= text.size(); ++i) {
+      char w[3];
+      for (int k = 0; k < 3; ++k) w[k] = static_cast<char>(text[i + k] | 0x20);  // ASCII lower case
+      if ((w[0] == 'n' && w[1] == 'a' && w[2] == 'n') || (w[0] == 'i' && w[1] == 'n' && w[2] == 'f'))
+        return true;
+    }
+    return false;
+  };
+  if (!spells(input)) return holds_non_finite(document);
+  for (std::size_t open = document.find('<'); open != std::string_view::npos;
+       open = document.find('<', open)) {
+    const std::size_t close = document.find('>', open);
+    const std::string_view tag =
+        document.substr(open, close == std::string_view::npos ? close : close - open);
+    if (holds_non_finite(tag)) return true;
+    if (close == std::string_view::npos) break;
+    open = close;
+  }
+  return false;
+}
+
 }  // namespace fuzz
