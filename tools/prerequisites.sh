@@ -119,6 +119,9 @@ fds_install_fuzz_prerequisites() {
 # (fuzz/corpus/TARGET, read only) and a working corpus in DIR that grows
 # from run to run. A crash, a leak, undefined behaviour or an input that
 # takes over 10 s fails the run; its input is kept in DIR/fuzz-artifacts.
+# The mutations follow a fixed seed, FDS_FUZZ_SEED (1), so that a clean
+# clone explores the same inputs on every run and a test run is no lottery;
+# FDS_FUZZ_SEED=0 draws a new seed each time, for a search of one's own.
 fds_run_fuzz_targets() {
   local dir=$1 seconds=$2 target name failed=()
   mkdir -p "$dir/fuzz-artifacts" "$dir/fuzz-logs"
@@ -127,7 +130,8 @@ fds_run_fuzz_targets() {
     name=$(basename "$target")
     mkdir -p "$dir/fuzz-corpus/$name"
     (cd "$dir/fuzz-logs" &&
-      "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+      "$target" -max_total_time="$seconds" -seed="${FDS_FUZZ_SEED:-1}" -timeout=10 -rss_limit_mb=2048 \
+        -print_final_stats=1 \
         -artifact_prefix="$dir/fuzz-artifacts/$name-" \
         "$dir/fuzz-corpus/$name" "$FDS_ROOT/fuzz/corpus/$name" >"$dir/fuzz-logs/$name.log" 2>&1) &
     pids+=($!)
