@@ -177,22 +177,29 @@ cplx bessel_newton_step(int32_t n, cplx at) {
   return rounded(t1) / rounded(d1);
 }
 
-// Polishes all the zeros together (Aberth's simultaneous iteration: each
-// Newton step corrected by the other zeros, so that no two of them settle
-// on the same zero).
+// One sweep of Aberth's simultaneous iteration over all the zeros: each
+// Newton step (`newton_step(s)` = theta_n(s) / theta_n'(s)) corrected by
+// the other zeros, so that no two of them settle on the same zero. Returns
+// the largest step relative to its zero.
+template <typename NewtonStep>
+double aberth_sweep(std::vector<cplx>& z, NewtonStep newton_step) {
+  double largest_step = 0.0;
+  for (std::size_t i = 0; i < z.size(); ++i) {
+    const cplx ratio = newton_step(z[i]);
+    cplx others = 0.0;
+    for (std::size_t j = 0; j < z.size(); ++j)
+      if (j != i) others += 1.0 / (z[i] - z[j]);
+    const cplx step = ratio / (1.0 - ratio * others);
+    z[i] -= step;
+    largest_step = std::max(largest_step, std::abs(step) / std::abs(z[i]));
+  }
+  return largest_step;
+}
+
+// Polishes all the zeros together with the double-double recurrence.
 void polish_bessel_zeros(int32_t n, std::vector<cplx>& z) {
   for (int iteration = 0; iteration < 100; ++iteration) {
-    double largest_step = 0.0;
-    for (std::size_t i = 0; i < z.size(); ++i) {
-      const cplx ratio = bessel_newton_step(n, z[i]);
-      cplx others = 0.0;
-      for (std::size_t j = 0; j < z.size(); ++j)
-        if (j != i) others += 1.0 / (z[i] - z[j]);
-      const cplx step = ratio / (1.0 - ratio * others);
-      z[i] -= step;
-      largest_step = std::max(largest_step, std::abs(step) / std::abs(z[i]));
-    }
-    if (largest_step < 1e-15) return;
+    if (aberth_sweep(z, [n](cplx s) { return bessel_newton_step(n, s); }) < 1e-15) return;
   }
 }
 
@@ -305,16 +312,7 @@ std::vector<cplx> bessel_zero_estimates(int32_t n) {
 void find_bessel_zeros_high(int32_t n, std::vector<cplx>& z) {
   bool last = false;
   for (int iteration = 0; iteration < 60; ++iteration) {
-    double largest_step = 0.0;
-    for (std::size_t i = 0; i < z.size(); ++i) {
-      const cplx ratio = bessel_newton_step_stable(n, z[i]);
-      cplx others = 0.0;
-      for (std::size_t j = 0; j < z.size(); ++j)
-        if (j != i) others += 1.0 / (z[i] - z[j]);
-      const cplx step = ratio / (1.0 - ratio * others);
-      z[i] -= step;
-      largest_step = std::max(largest_step, std::abs(step) / std::abs(z[i]));
-    }
+    const double largest_step = aberth_sweep(z, [n](cplx s) { return bessel_newton_step_stable(n, s); });
     if (last) return;
     last = largest_step < 1e-12;
   }
