@@ -5,12 +5,13 @@
 #include <cmath>
 #include <complex>
 #include <map>
-#include <memory>
 #include <numbers>
 #include <queue>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
+
+#include "iir/band_kernels.hpp"
 
 namespace iir {
 
@@ -103,8 +104,10 @@ struct Prepared {
   long exponent = 0;  // of 2, in |H|^2
   // The same coefficients by expansion point and power, one array each
   // ([0] about 1, [1] about -1), so that the evaluation runs in the lanes
-  // of a vector; numerators first, then denominators.
+  // of a vector; numerators first, then denominators, then the constant
+  // 1 up to a whole block.
   std::array<std::array<std::vector<double>, 3>, 2> coefficients;
+  detail::BandKernels kernels;
 };
 
 Prepared prepare(const std::vector<Biquad>& sections) {
@@ -122,6 +125,14 @@ Prepared prepare(const std::vector<Biquad>& sections) {
       }
     }
   }
+  while (p.coefficients[0][0].size() % detail::kBlock != 0) {
+    for (int side = 0; side < 2; ++side) {
+      p.coefficients[side][0].push_back(1.0);
+      p.coefficients[side][1].push_back(0.0);
+      p.coefficients[side][2].push_back(0.0);
+    }
+  }
+  p.kernels = detail::best_band_kernels();
   return p;
 }
 
@@ -141,24 +152,15 @@ Value evaluate(const Prepared& p, double theta, bool with_slope) {
   const cplx d = near_one ? o.from_one : o.from_minus_one;
   const cplx w = (near_one ? 1.0 : -1.0) + d;
   const std::array<std::vector<double>, 3>& c = p.coefficients[near_one ? 0 : 1];
-  const std::size_t count = c[0].size(), sections = count / 2;
+  const std::size_t count = c[0].size(), sections = p.numerators.size();
   // |p|^2 of every polynomial, and 2 Re(p'/p) with p' = -j w (c1 + 2 c2 d).
   thread_local std::vector<double> squares, slopes;
   squares.resize(count);
   slopes.resize(count);
-  const double dr = d.real(), di = d.imag(), wr = w.real(), wi = w.imag();
-  const double *c0 = c[0].data(), *c1 = c[1].data(), *c2 = c[2].data();
-  double* sq = squares.data();
-  double* sl = slopes.data();
-  for (std::size_t i = 0; i < count; ++i) {
-    const double hr = c1[i] + dr * c2[i], hi = di * c2[i];                  // c1 + d c2
-    const double re = c0[i] + (dr * hr - di * hi), im = dr * hi + di * hr;  // c0 + d (c1 + d c2)
-    const double gr = c1[i] + 2.0 * dr * c2[i], gi = 2.0 * di * c2[i];      // c1 + 2 d c2
-    // -j w g = (wi gr + wr gi) + j (wi gi - wr gr)
-    const double pr = wi * gr + wr * gi, pi = wi * gi - wr * gr;
-    sq[i] = re * re + im * im;
-    sl[i] = 2.0 * (pr * re + pi * im) / sq[i];
-  }
+  p.kernels.polynomial_terms({count, c[0].data(), c[1].data(), c[2].data()}, d.real(), d.imag(), w.real(),
+                             w.imag(), squares.data(), slopes.data());
+  const double* sq = squares.data();
+  const double* sl = slopes.data();
   double num = 1.0, den = 1.0, slope = 0.0;
   long exponent = p.exponent;
   for (std::size_t i = 0; i < sections; ++i) {
@@ -267,42 +269,18 @@ void add_roots(const std::array<double, 3>& coefficients, const Expanded& e, boo
   }
 }
 
-// The rows of the points, grown by doubling and never cleared: every
-// row is written whole before it is read.
-class Store {
- public:
-  explicit Store(std::size_t size) : data_(std::make_unique_for_overwrite<double[]>(size)), size_(size) {}
-  std::size_t take(std::size_t count) {
-    if (used_ + count > size_) {
-      const std::size_t size = std::max(2 * size_, used_ + count + 4096);
-      auto grown = std::make_unique_for_overwrite<double[]>(size);
-      std::copy(data_.get(), data_.get() + used_, grown.get());
-      data_ = std::move(grown);
-      size_ = size;
-    }
-    const std::size_t row = used_;
-    used_ += count;
-    return row;
-  }
-  double* data() { return data_.get(); }
-  const double* data() const { return data_.get(); }
-
- private:
-  std::unique_ptr<double[]> data_;
-  std::size_t size_ = 0, used_ = 0;
-};
-
 // The sums over the roots that bound the derivatives of h on an interval
 // (see BandSearch::sums).
 struct Sums {
-  double slope = 0.0;      // of 1/d, bounding |h'|/kDbPerNeper
-  double curvature = 0.0;  // of |r|/d^2 over the regular roots
-  double fourth = 0.0;     // of the bounds on the fourth derivatives
-  bool exact = false;      // computed for this interval, not inherited
+  double slope = 0.0;       // of 1/d, bounding |h'|/kDbPerNeper
+  double curvature = 0.0;   // of |r|/d^2 over the regular roots
+  double fourth = 0.0;      // of the bounds on the fourth derivatives
+  bool exact = false;       // computed for this interval, not inherited
+  bool inheritable = true;  // bounds those of the interval's halves
 };
 
 // What the searches of one check share. The response at an angle, its
-// slope, the distances to the roots and the sums over an interval whose
+// slope and the sums over an interval whose
 // ends lie at no concave root do not depend on which extreme a search
 // seeks, and the peak search and the worst-point search of a passband
 // start from the same grid and halve the same intervals: each is computed
@@ -310,15 +288,8 @@ struct Sums {
 // same numbers as when each computed its own.
 struct SharedPoints {
   struct Entry {
-    std::size_t row = 0;  // of the distances, in `distances`
-    bool evaluated = false;
     double db = 0.0, slope = 0.0;  // of 10 log10 |H|^2
   };
-  explicit SharedPoints(std::size_t roots) : distances(1024 * roots) {}
-  // Room for the rows of the thousand or so points a check of a high
-  // order takes, so that the store seldom grows (and copies) on the way;
-  // the memory is not touched before it is used.
-  Store distances;
   std::unordered_map<double, Entry> points;
   std::map<std::pair<double, double>, Sums> sums;
 };
@@ -362,10 +333,6 @@ class BandSearch {
       if (kind == Kind::Concave) concave_.push_back(kinds_.size());
       kinds_.push_back(kind);
       angles_.push_back(r.angle);
-      angle_sines_.push_back(std::sin(r.angle));
-      angle_cosines_.push_back(std::cos(r.angle));
-      bases_.push_back(r.base);
-      offsets_.push_back(r.offset);
       about_one_.push_back(r.base > 0.0 ? 1.0 : 0.0);
       offset_re_.push_back(r.offset.real());
       offset_im_.push_back(r.offset.imag());
@@ -376,8 +343,43 @@ class BandSearch {
       uncertainties_.push_back(r.uncertainty);
       moduli_.push_back(r.modulus + r.uncertainty);
       weights_.push_back(r.multiplicity);
+      concave_flags_.push_back(kind == Kind::Concave ? 1.0 : 0.0);
+      if (kind == Kind::Concave) {
+        concave_cosines_.push_back(std::cos(r.angle));
+        concave_sines_.push_back(std::sin(r.angle));
+        concave_weights_.push_back(r.multiplicity);
+        concave_angles_.push_back(r.angle);
+      }
     }
+    // Up to whole blocks with entries that add nothing: a root of weight
+    // 0 at distance over 1 from the circle, away from every band's angles.
+    while (angles_.size() % detail::kBlock != 0) {
+      about_one_.push_back(1.0);
+      offset_re_.push_back(3.0);
+      offset_im_.push_back(0.0);
+      uncertainties_.push_back(0.0);
+      angles_.push_back(10.0);
+      radial_.push_back(1.0);
+      moduli_.push_back(0.0);
+      weights_.push_back(0.0);
+      regular_weights_.push_back(0.0);
+      concave_flags_.push_back(0.0);
+    }
+    while (concave_angles_.size() % detail::kBlock != 0) {
+      concave_cosines_.push_back(3.0);
+      concave_sines_.push_back(0.0);
+      concave_weights_.push_back(0.0);
+      concave_angles_.push_back(10.0);
+    }
+    roots_ = {angles_.size(),        about_one_.data(),       offset_re_.data(),    offset_im_.data(),
+              uncertainties_.data(), angles_.data(),          radial_.data(),       moduli_.data(),
+              weights_.data(),       regular_weights_.data(), concave_flags_.data()};
+    concave_roots_ = {concave_angles_.size(), concave_cosines_.data(), concave_sines_.data(),
+                      concave_weights_.data(), concave_angles_.data()};
   }
+  // The arrays are pointed into: the search stays where it was built.
+  BandSearch(const BandSearch&) = delete;
+  BandSearch& operator=(const BandSearch&) = delete;
 
   struct Result {
     double value = -INFINITY;  // of h
@@ -410,8 +412,7 @@ class BandSearch {
     breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
 
     std::vector<Point> points;
-    Store store(8 * breaks.size() * concave_.size());
-    for (const double t : breaks) points.push_back(point(t, store, shared));
+    for (const double t : breaks) points.push_back(point(t, shared));
     out.lo = points.front().h;
     out.hi = points.back().h;
     const auto consider = [&](const Point& p, bool end) {
@@ -429,7 +430,7 @@ class BandSearch {
 
     std::priority_queue<Interval> queue;
     for (std::size_t k = 0; k + 1 < points.size(); ++k)
-      queue.push(interval(points, k, k + 1, sums(points[k], points[k + 1], shared), store));
+      queue.push(interval(points, k, k + 1, sums(points[k], points[k + 1], shared)));
     const double shortest = 0x1p-50 * std::max(hi, 1.0);  // a few units in the last place of theta
     // A guard against a runaway search only: a design splits a few
     // hundred intervals.
@@ -440,18 +441,23 @@ class BandSearch {
       queue.pop();
       if (!top.sums.exact) {
         // Inherited sums failed to settle it: the interval's own may.
-        top = interval(points, top.a, top.b, sums(points[top.a], points[top.b], shared), store);
+        top = interval(points, top.a, top.b, sums(points[top.a], points[top.b], shared));
         if (!(top.bound > level)) continue;
       }
       const double a = points[top.a].theta, b = points[top.b].theta;
       if (b - a <= shortest) continue;
-      points.push_back(point(0.5 * (a + b), store, shared));
+      points.push_back(point(0.5 * (a + b), shared));
       const std::size_t mid = points.size() - 1;
       consider(points[mid], false);
-      Sums inherited = top.sums;
-      inherited.exact = false;
-      queue.push(interval(points, top.a, mid, inherited, store));
-      queue.push(interval(points, mid, top.b, inherited, store));
+      if (top.sums.inheritable) {
+        Sums inherited = top.sums;
+        inherited.exact = false;
+        queue.push(interval(points, top.a, mid, inherited));
+        queue.push(interval(points, mid, top.b, inherited));
+      } else {
+        queue.push(interval(points, top.a, mid, sums(points[top.a], points[mid], shared)));
+        queue.push(interval(points, mid, top.b, sums(points[mid], points[top.b], shared)));
+      }
     }
     return out;
   }
@@ -464,12 +470,13 @@ class BandSearch {
     double h = 0.0;
     double slope = 0.0;         // dh/dtheta
     bool concave_root = false;  // at the angle of a concave singular root: h = -inf
-    // The distances to every root, less their uncertainties: a row of the
-    // shared store.
-    std::size_t row = 0;
-    // cot((theta - phi)/2) over |e^(j theta) - e^(j phi)|^2... for each
-    // concave root at phi (see point()): a row of the search's own store.
-    std::size_t cotangent_row = 0;
+    // e^(j theta) - 1 and e^(j theta) + 1, from which the distances to
+    // the roots follow (see sums()).
+    detail::EndOffsets ends;
+    // The sum over the concave roots at phi of t'(theta), the derivative
+    // of their term ln|2 sin((theta - phi)/2)|, and the sum of its
+    // magnitudes, which bounds the rounding of differences of the sum.
+    double tangents = 0.0, tangent_magnitudes = 0.0;
   };
   struct Interval {
     std::size_t a = 0, b = 0;
@@ -478,33 +485,31 @@ class BandSearch {
     bool operator<(const Interval& other) const { return bound < other.bound; }
   };
 
-  Point point(double theta, Store& store, SharedPoints& shared) const {
+  Point point(double theta, SharedPoints& shared) const {
     Point p;
     p.theta = theta;
-    const auto [found, inserted] = shared.points.try_emplace(theta);
-    SharedPoints::Entry& entry = found->second;
-    if (inserted) entry.row = distances(theta, shared.distances);
-    p.row = entry.row;
-    p.cotangent_row = store.take(concave_.size());
-    double* cotangent = store.data() + p.cotangent_row;
-    const double sine = std::sin(theta), cosine = std::cos(theta);
-    for (std::size_t k = 0; k < concave_.size(); ++k) {
-      const std::size_t i = concave_[k];
-      if (angles_[i] == theta) p.concave_root = true;
-      // cot(x/2) = sin x/(1 - cos x), with 1 - cos x = |e^(j theta) - e^(j phi)|^2/2
-      // for the root e^(j phi) on the circle.
-      const double sin_x = sine * angle_cosines_[i] - cosine * angle_sines_[i];
-      const cplx from = cplx(cosine, sine) - cplx(angle_cosines_[i], angle_sines_[i]);
-      cotangent[k] = sin_x / std::norm(from);
+    // e^(j theta) - base is the conjugate of w - base.
+    const Offsets o = offsets(theta);
+    p.ends = {o.from_one.real(), -o.from_one.imag(), o.from_minus_one.real(), -o.from_minus_one.imag()};
+    if (!concave_.empty()) {
+      // t' = cot(x/2)/2 = sin x/(2 (1 - cos x)) with x = theta - phi, and
+      // 2 (1 - cos x) = |e^(j theta) - e^(j phi)|^2 for the root e^(j phi).
+      // At a concave root's own angle the sums are not used.
+      const detail::Tangents t =
+          prepared_->kernels.tangents(concave_roots_, theta, std::sin(theta), std::cos(theta));
+      p.concave_root = t.at_theta > 0.0;
+      p.tangents = t.sum;
+      p.tangent_magnitudes = t.magnitudes;
     }
     if (p.concave_root) {
       p.h = -INFINITY;
     } else {
-      if (!entry.evaluated) {
+      const auto [found, inserted] = shared.points.try_emplace(theta);
+      SharedPoints::Entry& entry = found->second;
+      if (inserted) {
         const Value v = evaluate(*prepared_, theta, true);
         entry.db = v.db;
         entry.slope = v.slope;
-        entry.evaluated = true;
       }
       p.h = sign_ * entry.db;
       p.slope = sign_ * entry.slope;
@@ -513,95 +518,38 @@ class BandSearch {
     return p;
   }
 
-  // The distances from e^(j theta) to every root, less their
-  // uncertainties, as a new row of `store`.
-  std::size_t distances(double theta, Store& store) const {
-    const Offsets o = offsets(theta);
-    const std::size_t n = kinds_.size();
-    const std::size_t row = store.take(n);
-    double* distance = store.data() + row;
-    // e^(j theta) - base is the conjugate of w - base; the choice of base
-    // as a factor of 1 or 0, exact, so that the loop runs in vector lanes.
-    const double ar = o.from_one.real(), ai = -o.from_one.imag();
-    const double br = o.from_minus_one.real(), bi = -o.from_minus_one.imag();
-    const double *one = about_one_.data(), *re = offset_re_.data(), *im = offset_im_.data(),
-                 *unc = uncertainties_.data();
-    for (std::size_t i = 0; i < n; ++i) {
-      const double fr = (one[i] * ar + (1.0 - one[i]) * br) - re[i];
-      const double fi = (one[i] * ai + (1.0 - one[i]) * bi) - im[i];
-      distance[i] = std::sqrt(fr * fr + fi * fi) - unc[i];
-    }
-    return row;
-  }
-
   // The sums over the roots that bound the derivatives of h on [a, b].
   // Distances to a sub-arc are at least those to the arc, so the sums of
-  // an interval bound those of its halves as well.
+  // an interval bound those of its halves as well, except where an end
+  // lies at a concave root: that root is left out of the sums (the bound
+  // of such an interval is taken from its other end), so they are not
+  // handed down.
   Sums sums(const Point& a, const Point& b, SharedPoints& shared) const {
-    Sums out;
-    const double *da = shared.distances.data() + a.row, *db = shared.distances.data() + b.row;
-    out.exact = true;
-    // The distance of each root to the arc: to its nearest point when the
-    // root's angle lies on the arc, else to the nearer end.
-    const auto distance = [&](std::size_t i) {
-      return angles_[i] >= a.theta && angles_[i] <= b.theta ? radial_[i] : std::min(da[i], db[i]);
-    };
     const bool at_concave = a.concave_root || b.concave_root;
     if (!at_concave) {
       // These sums involve no choice of sign: the other search's, when it
       // has bounded the same interval, are these.
       const auto [found, inserted] = shared.sums.try_emplace({a.theta, b.theta});
       if (!inserted) return found->second;
-      // The common case, in vector lanes: a root at distance 0 or less
-      // (within its uncertainty) is counted, and then decides the bound.
-      const std::size_t n = kinds_.size();
-      const double *angle = angles_.data(), *radial = radial_.data(), *modulus = moduli_.data(),
-                   *weight = weights_.data(), *regular = regular_weights_.data();
-      double slope = 0.0, curvature = 0.0, fourth = 0.0, touching = 0.0, touching_regular = 0.0;
-      const double lo = a.theta, hi = b.theta;
-      for (std::size_t i = 0; i < n; ++i) {
-        const double near = da[i] < db[i] ? da[i] : db[i];
-        const double d = angle[i] >= lo && angle[i] <= hi ? radial[i] : near;
-        const bool positive = d > 0.0;
-        const double inverse = 1.0 / (positive ? d : 1.0);
-        const double second = modulus[i] * inverse * inverse;
-        slope += weight[i] * inverse;
-        fourth += weight[i] * second * (1.0 + 6.0 * inverse * (1.0 + inverse));
-        curvature += regular[i] * second;
-        touching += positive ? 0.0 : 1.0;
-        touching_regular += positive ? 0.0 : regular[i];
-      }
-      out.slope = slope;
-      out.curvature = curvature;
-      out.fourth = fourth;
-      if (touching_regular > 0.0) out.slope = out.curvature = INFINITY;
-      if (touching > 0.0) out.fourth = INFINITY;
+      // A root at distance 0 or less (within its uncertainty) is counted,
+      // and then decides the bound.
+      const detail::RootSums r = prepared_->kernels.root_sums(roots_, a.ends, b.ends, a.theta, b.theta, NAN);
+      Sums out{r.slope, r.curvature, r.fourth, true, true};
+      if (r.touching_regular > 0.0) out.slope = out.curvature = INFINITY;
+      if (r.touching > 0.0) out.fourth = INFINITY;
       found->second = out;
       return out;
     }
+    // Every other root at distance 0 or less makes the bound infinite.
     const double at = a.concave_root ? a.theta : b.theta;
-    for (std::size_t i = 0; i < kinds_.size(); ++i) {
-      if (at_concave && kinds_[i] == Kind::Concave && angles_[i] == at) continue;
-      const double d = distance(i);
-      if (!(d > 0.0)) {
-        if (kinds_[i] == Kind::Regular || at_concave) {
-          out.slope = out.curvature = INFINITY;
-          continue;
-        }
-        out.fourth = INFINITY;
-        continue;
-      }
-      const double inverse = 1.0 / d;
-      const double second = moduli_[i] * inverse * inverse;
-      out.slope += weights_[i] * inverse;
-      out.fourth += weights_[i] * second * (1.0 + 6.0 * inverse * (1.0 + inverse));
-      if (kinds_[i] == Kind::Regular) out.curvature += weights_[i] * second;
-    }
+    const detail::RootSums r = prepared_->kernels.root_sums(roots_, a.ends, b.ends, a.theta, b.theta, at);
+    Sums out{r.slope, r.curvature, r.fourth, true, false};
+    if (r.touching > 0.0) out.slope = out.curvature = INFINITY;
     return out;
   }
 
-  Interval interval(const std::vector<Point>& points, std::size_t ia, std::size_t ib, const Sums& sums,
-                    const Store& store) const {
+  Interval interval(const std::vector<Point>& points, std::size_t ia, std::size_t ib,
+                    const Sums& sums) const {
     Interval out{ia, ib, INFINITY, sums};
     const Point &a = points[ia], &b = points[ib];
     const double length = b.theta - a.theta;
@@ -611,10 +559,11 @@ class BandSearch {
       out.bound = end.h + length * kDbPerNeper * sums.slope;
       return out;
     }
-    double gaps = 0.0;
-    for (std::size_t k = 0; k < concave_.size(); ++k)
-      gaps += weights_[concave_[k]] *
-              (store.data()[a.cotangent_row + k] - store.data()[b.cotangent_row + k]) * length / 4.0;
+    // Each concave term's gap is (t'(a) - t'(b)) L/4, so theirs sum to
+    // that of the summed tangents; a relative 1e-15 of the magnitudes
+    // covers the rounding of the two sums and their difference.
+    const double gaps =
+        ((a.tangents - b.tangents) + 1e-15 * (a.tangent_magnitudes + b.tangent_magnitudes)) * length / 4.0;
     out.bound = std::max(a.h, b.h) + kDbPerNeper * (gaps + sums.curvature * length * length / 8.0);
     if (std::isfinite(a.slope) && std::isfinite(b.slope))
       out.bound = std::min(out.bound, hermite_bound(a, b, kDbPerNeper * sums.fourth));
@@ -658,11 +607,14 @@ class BandSearch {
   std::vector<Kind> kinds_;
   std::vector<std::size_t> concave_;  // indices of the concave singular roots
   std::vector<double> weights_;       // multiplicities
-  std::vector<double> angles_, angle_sines_, angle_cosines_, bases_, radial_, uncertainties_, moduli_;
-  std::vector<cplx> offsets_;
+  std::vector<double> angles_, radial_, uncertainties_, moduli_;
   // The same by component, and the multiplicity of the regular roots (0
   // for the others), for the loops in vector lanes.
-  std::vector<double> about_one_, offset_re_, offset_im_, regular_weights_;
+  std::vector<double> about_one_, offset_re_, offset_im_, regular_weights_, concave_flags_;
+  // The concave roots alone, for their tangents.
+  std::vector<double> concave_cosines_, concave_sines_, concave_weights_, concave_angles_;
+  detail::RootArrays roots_;
+  detail::ConcaveArrays concave_roots_;
 };
 
 }  // namespace
@@ -750,7 +702,7 @@ BandCheck check_bands(const std::vector<Biquad>& sections, const std::vector<Ban
   const auto frequency = [&](double theta) { return theta / to_angle; };
 
   const BandSearch highest(prepared, roots, 1.0), lowest(prepared, roots, -1.0);
-  SharedPoints shared(roots.size());
+  SharedPoints shared;
   double peak = -INFINITY;
   for (const Band& b : bands) {
     if (!b.passband) continue;
