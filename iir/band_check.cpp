@@ -146,8 +146,8 @@ struct Value {
   double slope = 0.0;  // dB per radian
 };
 
-Value evaluate(const Prepared& p, double theta, bool with_slope) {
-  const Offsets o = offsets(theta);
+// `o` holds offsets(theta).
+Value evaluate(const Prepared& p, double theta, const Offsets& o, bool with_slope) {
   const bool near_one = theta <= std::numbers::pi / 2.0;
   const cplx d = near_one ? o.from_one : o.from_minus_one;
   const cplx w = (near_one ? 1.0 : -1.0) + d;
@@ -326,14 +326,36 @@ class BandSearch {
  public:
   BandSearch(const Prepared& prepared, const std::vector<Root>& roots, double sign)
       : prepared_(&prepared), sign_(sign) {
+    // The roots come about -1 first, then about 1; each group is padded to
+    // whole blocks with entries that add nothing: a root of weight 0 at
+    // distance over 1 from the circle, away from every band's angles.
+    const auto pad = [&] {
+      while (angles_.size() % detail::kBlock != 0) {
+        kinds_.push_back(Kind::Regular);
+        offset_re_.push_back(3.0);
+        offset_im_.push_back(0.0);
+        uncertainties_.push_back(0.0);
+        angles_.push_back(10.0);
+        radial_.push_back(1.0);
+        moduli_.push_back(0.0);
+        weights_.push_back(0.0);
+        regular_weights_.push_back(0.0);
+        concave_flags_.push_back(0.0);
+      }
+    };
+    bool about_minus_one = true;
     for (const Root& r : roots) {
+      if (about_minus_one && r.base > 0.0) {
+        pad();
+        minus_one_count_ = angles_.size();
+        about_minus_one = false;
+      }
       const Kind kind = !r.on_circle                  ? Kind::Regular
                         : r.numerator == (sign > 0.0) ? Kind::Concave
                                                       : Kind::Convex;
       if (kind == Kind::Concave) concave_.push_back(kinds_.size());
       kinds_.push_back(kind);
       angles_.push_back(r.angle);
-      about_one_.push_back(r.base > 0.0 ? 1.0 : 0.0);
       offset_re_.push_back(r.offset.real());
       offset_im_.push_back(r.offset.imag());
       regular_weights_.push_back(kind == Kind::Regular ? r.multiplicity : 0.0);
@@ -351,27 +373,18 @@ class BandSearch {
         concave_angles_.push_back(r.angle);
       }
     }
-    // Up to whole blocks with entries that add nothing: a root of weight
-    // 0 at distance over 1 from the circle, away from every band's angles.
-    while (angles_.size() % detail::kBlock != 0) {
-      about_one_.push_back(1.0);
-      offset_re_.push_back(3.0);
-      offset_im_.push_back(0.0);
-      uncertainties_.push_back(0.0);
-      angles_.push_back(10.0);
-      radial_.push_back(1.0);
-      moduli_.push_back(0.0);
-      weights_.push_back(0.0);
-      regular_weights_.push_back(0.0);
-      concave_flags_.push_back(0.0);
+    if (about_minus_one) {
+      pad();
+      minus_one_count_ = angles_.size();
     }
+    pad();
     while (concave_angles_.size() % detail::kBlock != 0) {
       concave_cosines_.push_back(3.0);
       concave_sines_.push_back(0.0);
       concave_weights_.push_back(0.0);
       concave_angles_.push_back(10.0);
     }
-    roots_ = {angles_.size(),        about_one_.data(),       offset_re_.data(),    offset_im_.data(),
+    roots_ = {angles_.size(),        minus_one_count_,        offset_re_.data(),    offset_im_.data(),
               uncertainties_.data(), angles_.data(),          radial_.data(),       moduli_.data(),
               weights_.data(),       regular_weights_.data(), concave_flags_.data()};
     concave_roots_ = {concave_angles_.size(), concave_cosines_.data(), concave_sines_.data(),
@@ -398,8 +411,8 @@ class BandSearch {
         out.value = INFINITY;
         out.theta = angles_[i];
         out.at_end = angles_[i] == lo || angles_[i] == hi;
-        out.lo = sign_ * evaluate(*prepared_, lo, false).db;
-        out.hi = sign_ * evaluate(*prepared_, hi, false).db;
+        out.lo = sign_ * evaluate(*prepared_, lo, offsets(lo), false).db;
+        out.hi = sign_ * evaluate(*prepared_, hi, offsets(hi), false).db;
         return out;
       }
     }
@@ -428,16 +441,23 @@ class BandSearch {
     // One point, or no gain anywhere on the band (an empty numerator).
     if (points.size() == 1 || out.value == -INFINITY) return out;
 
-    std::priority_queue<Interval> queue;
+    // The intervals stay where they are made; the queue orders their
+    // bounds and indices alone.
+    std::vector<Interval> intervals;
+    std::priority_queue<Ranked> queue;
+    const auto push = [&](const Interval& i) {
+      queue.push({i.bound, intervals.size()});
+      intervals.push_back(i);
+    };
     for (std::size_t k = 0; k + 1 < points.size(); ++k)
-      queue.push(interval(points, k, k + 1, sums(points[k], points[k + 1], shared)));
+      push(interval(points, k, k + 1, sums(points[k], points[k + 1], shared)));
     const double shortest = 0x1p-50 * std::max(hi, 1.0);  // a few units in the last place of theta
     // A guard against a runaway search only: a design splits a few
     // hundred intervals.
     for (int splits = 0; !queue.empty() && splits < kMostSplits; ++splits) {
-      Interval top = queue.top();
       const double level = std::max(out.value + tolerance, enough);
-      if (!(top.bound > level)) break;
+      if (!(queue.top().bound > level)) break;
+      Interval top = intervals[queue.top().index];
       queue.pop();
       if (!top.sums.exact) {
         // Inherited sums failed to settle it: the interval's own may.
@@ -452,11 +472,11 @@ class BandSearch {
       if (top.sums.inheritable) {
         Sums inherited = top.sums;
         inherited.exact = false;
-        queue.push(interval(points, top.a, mid, inherited));
-        queue.push(interval(points, mid, top.b, inherited));
+        push(interval(points, top.a, mid, inherited));
+        push(interval(points, mid, top.b, inherited));
       } else {
-        queue.push(interval(points, top.a, mid, sums(points[top.a], points[mid], shared)));
-        queue.push(interval(points, mid, top.b, sums(points[mid], points[top.b], shared)));
+        push(interval(points, top.a, mid, sums(points[top.a], points[mid], shared)));
+        push(interval(points, mid, top.b, sums(points[mid], points[top.b], shared)));
       }
     }
     return out;
@@ -482,7 +502,11 @@ class BandSearch {
     std::size_t a = 0, b = 0;
     double bound = 0.0;
     Sums sums;
-    bool operator<(const Interval& other) const { return bound < other.bound; }
+  };
+  struct Ranked {
+    double bound = 0.0;
+    std::size_t index = 0;  // in the search's intervals
+    bool operator<(const Ranked& other) const { return bound < other.bound; }
   };
 
   Point point(double theta, SharedPoints& shared) const {
@@ -507,7 +531,7 @@ class BandSearch {
       const auto [found, inserted] = shared.points.try_emplace(theta);
       SharedPoints::Entry& entry = found->second;
       if (inserted) {
-        const Value v = evaluate(*prepared_, theta, true);
+        const Value v = evaluate(*prepared_, theta, o, true);
         entry.db = v.db;
         entry.slope = v.slope;
       }
@@ -610,7 +634,8 @@ class BandSearch {
   std::vector<double> angles_, radial_, uncertainties_, moduli_;
   // The same by component, and the multiplicity of the regular roots (0
   // for the others), for the loops in vector lanes.
-  std::vector<double> about_one_, offset_re_, offset_im_, regular_weights_, concave_flags_;
+  std::vector<double> offset_re_, offset_im_, regular_weights_, concave_flags_;
+  std::size_t minus_one_count_ = 0;  // the roots about -1, and their padding
   // The concave roots alone, for their tangents.
   std::vector<double> concave_cosines_, concave_sines_, concave_weights_, concave_angles_;
   detail::RootArrays roots_;
@@ -663,7 +688,7 @@ double largest_pole_modulus(const Biquad& s) {
 }
 
 double gain_db(const std::vector<Biquad>& sections, double theta) {
-  return evaluate(prepare(sections), theta, false).db;
+  return evaluate(prepare(sections), theta, offsets(theta), false).db;
 }
 
 BandCheck check_bands(const std::vector<Biquad>& sections, const std::vector<Band>& bands, double fs,
@@ -684,8 +709,9 @@ BandCheck check_bands(const std::vector<Biquad>& sections, const std::vector<Ban
   }
   // Equal roots (the zeros of a band design's sections are mostly the
   // same few) are kept once, with their multiplicity.
+  // The roots about -1 come first, then those about 1 (see BandSearch).
   const auto key = [](const Root& r) {
-    return std::tuple(r.numerator, r.on_circle, r.base, r.offset.real(), r.offset.imag(), r.uncertainty);
+    return std::tuple(r.base, r.numerator, r.on_circle, r.offset.real(), r.offset.imag(), r.uncertainty);
   };
   std::sort(roots.begin(), roots.end(), [&](const Root& x, const Root& y) { return key(x) < key(y); });
   std::vector<Root> distinct;

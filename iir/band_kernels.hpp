@@ -19,10 +19,11 @@ namespace iir::detail {
 inline constexpr std::size_t kBlock = 8;
 
 // The roots of a cascade by component (see band_check.cpp): r = base +
-// offset with base = 1 where `one` is 1 and -1 where it is 0.
+// offset with base = -1 for the first `minus_one` entries and 1 for the
+// others.
 struct RootArrays {
-  std::size_t count = 0;  // a multiple of kBlock
-  const double *one = nullptr, *offset_re = nullptr, *offset_im = nullptr, *uncertainty = nullptr;
+  std::size_t count = 0, minus_one = 0;  // multiples of kBlock
+  const double *offset_re = nullptr, *offset_im = nullptr, *uncertainty = nullptr;
   const double *angle = nullptr, *radial = nullptr, *modulus = nullptr, *weight = nullptr, *regular = nullptr,
                *concave = nullptr;  // 1 for a concave root on the circle
 };

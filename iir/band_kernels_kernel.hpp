@@ -66,16 +66,16 @@ template <int Lanes, class Root>
   for (int v = 0; v < kPer; ++v)
     slope[v] = fourth[v] = curvature[v] = touching[v] = touching_regular[v] = zero;
   for (std::size_t i0 = 0; i0 < r.count; i0 += kBlock) {
+    // e^(j theta) - r = (e^(j theta) - base) - offset at both ends.
+    const bool minus_one = i0 < r.minus_one;
+    const double ar0 = minus_one ? a.from_minus_one_re : a.from_one_re;
+    const double ai0 = minus_one ? a.from_minus_one_im : a.from_one_im;
+    const double br0 = minus_one ? b.from_minus_one_re : b.from_one_re;
+    const double bi0 = minus_one ? b.from_minus_one_im : b.from_one_im;
     for (int v = 0; v < kPer; ++v) {
       const std::size_t i = i0 + static_cast<std::size_t>(v * Lanes);
-      // e^(j theta) - r = (e^(j theta) - base) - offset at both ends; the
-      // choice of base is a factor of 1 or 0, exact.
-      const D one = load<D>(r.one + i), other = unit - one;
       const D re = load<D>(r.offset_re + i), im = load<D>(r.offset_im + i);
-      const D ar = (one * a.from_one_re + other * a.from_minus_one_re) - re;
-      const D ai = (one * a.from_one_im + other * a.from_minus_one_im) - im;
-      const D br = (one * b.from_one_re + other * b.from_minus_one_re) - re;
-      const D bi = (one * b.from_one_im + other * b.from_minus_one_im) - im;
+      const D ar = ar0 - re, ai = ai0 - im, br = br0 - re, bi = bi0 - im;
       const D sa = ar * ar + ai * ai, sb = br * br + bi * bi;
       // To the arc: the radial distance when the root's angle lies on it,
       // else the distance to the nearer end.

@@ -20,12 +20,13 @@ using iir::detail::kBlock;
 bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // Roots near the circle on both expansions, some on the arc, some within
-// their uncertainty of it, some concave at the end `skip`, and padding
-// like the search's.
+// their uncertainty of it, some concave at the end `skip`: those about -1
+// first, then those about 1, each group padded like the search's.
 struct Roots {
   std::vector<double> one, re, im, unc, angle, radial, modulus, weight, regular, concave;
+  std::size_t minus_one = 0;
   iir::detail::RootArrays view() const {
-    return {one.size(),    one.data(),     re.data(),     im.data(),      unc.data(),    angle.data(),
+    return {one.size(),    minus_one,      re.data(),     im.data(),      unc.data(),    angle.data(),
             radial.data(), modulus.data(), weight.data(), regular.data(), concave.data()};
   }
 };
@@ -33,29 +34,34 @@ struct Roots {
 Roots random_roots(std::size_t count, double skip, std::mt19937_64& rng) {
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   Roots r;
-  for (std::size_t i = 0; i < count; ++i) {
-    const bool about_one = unit(rng) < 0.5;
-    const double phi = (about_one ? 0.0 : 1.5) + 1.6 * unit(rng), rho = 1.0 + 0.02 * (unit(rng) - 0.7);
-    const double base = about_one ? 1.0 : -1.0;
-    const bool concave = unit(rng) < 0.2;
-    const double at = concave && unit(rng) < 0.3 ? skip : phi;
-    r.one.push_back(about_one ? 1.0 : 0.0);
-    r.re.push_back(rho * std::cos(at) - base);
-    r.im.push_back(rho * std::sin(at));
-    r.unc.push_back(unit(rng) < 0.05 ? 0.05 : 1e-12);
-    r.angle.push_back(at);
-    r.radial.push_back(std::abs(rho - 1.0) - r.unc.back());
-    r.modulus.push_back(rho);
-    r.weight.push_back(1.0 + std::floor(3.0 * unit(rng)));
-    r.regular.push_back(concave ? 0.0 : r.weight.back());
-    r.concave.push_back(concave ? 1.0 : 0.0);
-  }
-  while (r.one.size() % kBlock != 0) {
-    for (auto* v : {&r.re, &r.im, &r.unc, &r.modulus, &r.weight, &r.regular, &r.concave}) v->push_back(0.0);
-    r.one.push_back(1.0);
-    r.re.back() = 3.0;
-    r.angle.push_back(10.0);
-    r.radial.push_back(1.0);
+  const auto pad = [&] {
+    while (r.one.size() % kBlock != 0) {
+      for (auto* v : {&r.im, &r.unc, &r.modulus, &r.weight, &r.regular, &r.concave}) v->push_back(0.0);
+      r.one.push_back(r.minus_one == 0 ? 0.0 : 1.0);
+      r.re.push_back(3.0);
+      r.angle.push_back(10.0);
+      r.radial.push_back(1.0);
+    }
+  };
+  for (const bool about_one : {false, true}) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const double phi = (about_one ? 0.0 : 1.5) + 1.6 * unit(rng), rho = 1.0 + 0.02 * (unit(rng) - 0.7);
+      const double base = about_one ? 1.0 : -1.0;
+      const bool concave = unit(rng) < 0.2;
+      const double at = concave && unit(rng) < 0.3 ? skip : phi;
+      r.one.push_back(about_one ? 1.0 : 0.0);
+      r.re.push_back(rho * std::cos(at) - base);
+      r.im.push_back(rho * std::sin(at));
+      r.unc.push_back(unit(rng) < 0.05 ? 0.05 : 1e-12);
+      r.angle.push_back(at);
+      r.radial.push_back(std::abs(rho - 1.0) - r.unc.back());
+      r.modulus.push_back(rho);
+      r.weight.push_back(1.0 + std::floor(3.0 * unit(rng)));
+      r.regular.push_back(concave ? 0.0 : r.weight.back());
+      r.concave.push_back(concave ? 1.0 : 0.0);
+    }
+    pad();
+    if (!about_one) r.minus_one = r.one.size();
   }
   return r;
 }
@@ -70,7 +76,7 @@ TEST(BandKernels, EverySetGivesTheReferenceBitForBit) {
   const auto reference = band_kernels(Isa::scalar);
   for (int trial = 0; trial < 200; ++trial) {
     const double lo = 3.0 * unit(rng), hi = lo + 0.1 * unit(rng);
-    const std::size_t count = 1 + static_cast<std::size_t>(60 * unit(rng));
+    const std::size_t count = 1 + static_cast<std::size_t>(30 * unit(rng));
     const Roots roots = random_roots(count, lo, rng);
     const double skip = trial % 2 == 0 ? lo : NAN;
     const iir::detail::RootSums want =
@@ -110,7 +116,7 @@ TEST(BandKernels, RootSumsFollowTheirFormulas) {
   const auto reference = band_kernels(Isa::scalar);
   for (int trial = 0; trial < 50; ++trial) {
     const double lo = 3.0 * unit(rng), hi = lo + 0.1 * unit(rng);
-    const Roots r = random_roots(40, lo, rng);
+    const Roots r = random_roots(20, lo, rng);
     iir::detail::RootSums want;
     for (std::size_t i = 0; i < r.one.size(); ++i) {
       if (r.concave[i] != 0.0 && r.angle[i] == lo) continue;
