@@ -424,7 +424,10 @@ class BandSearch {
     std::sort(breaks.begin(), breaks.end());
     breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
 
+    // Room for the few hundred points and intervals a band of a high order
+    // takes, so that they seldom grow on the way.
     std::vector<Point> points;
+    points.reserve(512);
     for (const double t : breaks) points.push_back(point(t, shared));
     out.lo = points.front().h;
     out.hi = points.back().h;
@@ -444,6 +447,7 @@ class BandSearch {
     // The intervals stay where they are made; the queue orders their
     // bounds and indices alone.
     std::vector<Interval> intervals;
+    intervals.reserve(1024);
     std::priority_queue<Ranked> queue;
     const auto push = [&](const Interval& i) {
       queue.push({i.bound, intervals.size()});
@@ -729,6 +733,7 @@ BandCheck check_bands(const std::vector<Biquad>& sections, const std::vector<Ban
 
   const BandSearch highest(prepared, roots, 1.0), lowest(prepared, roots, -1.0);
   SharedPoints shared;
+  shared.points.reserve(2048);
   double peak = -INFINITY;
   for (const Band& b : bands) {
     if (!b.passband) continue;
