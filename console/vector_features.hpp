@@ -43,4 +43,12 @@ Isa best_isa();
 // "scalar", "sse2", "avx2", "avx512".
 const char* isa_name(Isa isa);
 
+// The vectors of the kernels: Lanes doubles, and as many 64-bit masks (the
+// type of a comparison of two such vectors), of the compiler's extensions.
+template <int Lanes>
+struct DoubleLanes {
+  typedef double D __attribute__((vector_size(Lanes * sizeof(double))));
+  typedef long long M __attribute__((vector_size(Lanes * sizeof(long long))));
+};
+
 }  // namespace console

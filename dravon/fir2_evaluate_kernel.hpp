@@ -17,10 +17,7 @@ namespace dravon::detail {
 namespace {
 
 template <int Lanes>
-struct Vec {
-  typedef double D __attribute__((vector_size(Lanes * sizeof(double))));
-  typedef long long M __attribute__((vector_size(Lanes * sizeof(long long))));
-};
+using Vec = console::DoubleLanes<Lanes>;
 
 // One batch of Lanes abscissae. A lane that meets a node (a zero
 // difference) is done again by the scalar code, which returns the node's

@@ -13,6 +13,10 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 #include "iir/band_kernels.hpp"
 
 namespace iir::detail {
@@ -21,9 +25,7 @@ namespace {
 // A vector of Lanes doubles, of the compiler's extensions; a block of
 // kBlock entries is kBlock/Lanes of them, each with its own partial sums.
 template <int Lanes>
-struct Vec {
-  typedef double D __attribute__((vector_size(Lanes * sizeof(double))));
-  typedef long long M __attribute__((vector_size(Lanes * sizeof(long long))));
+struct Vec : console::DoubleLanes<Lanes> {
   static constexpr int kPerBlock = static_cast<int>(kBlock) / Lanes;
 };
 
@@ -53,6 +55,38 @@ struct ElementRoot {
     return v;
   }
 };
+
+// The same by a set's own instruction: `Sqrt` takes the square roots of
+// one register of the set, of type Sqrt::Native, as many as a vector holds.
+template <class Sqrt>
+struct NativeRoot {
+  template <class D>
+  D operator()(D v) const {
+    using Native = typename Sqrt::Native;
+    static_assert(sizeof v % sizeof(Native) == 0);
+    Native parts[sizeof v / sizeof(Native)];
+    std::memcpy(parts, &v, sizeof v);
+    for (Native& part : parts) part = Sqrt()(part);
+    std::memcpy(&v, parts, sizeof v);
+    return v;
+  }
+};
+
+// The square roots of one register of SSE2 and of AVX (which AVX2 and
+// AVX-512 include; GCC 12 warns of a mask it builds for the eight-lane
+// root of AVX-512, so that set takes two of AVX's a vector).
+#if defined(__SSE2__)
+struct Sse2Sqrt {
+  typedef __m128d Native;
+  __m128d operator()(__m128d x) const { return _mm_sqrt_pd(x); }
+};
+#endif
+#if defined(__AVX__)
+struct AvxSqrt {
+  typedef __m256d Native;
+  __m256d operator()(__m256d x) const { return _mm256_sqrt_pd(x); }
+};
+#endif
 
 template <int Lanes, class Root>
 [[gnu::always_inline]] inline RootSums root_sums_kernel(const RootArrays& r, const EndOffsets& a,

@@ -70,14 +70,30 @@ iir::detail::EndOffsets ends_at(double theta) {
   return {std::cos(theta) - 1.0, std::sin(theta), std::cos(theta) + 1.0, std::sin(theta)};
 }
 
+// An arc [lo, hi] of up to 0.1 rad and the roots around it, `count` of
+// each expansion (1 to 30 when 0), the concave ones partly at lo.
+struct Case {
+  double lo = 0.0, hi = 0.0;
+  Roots roots;
+};
+
+Case random_case(std::size_t count, std::mt19937_64& rng) {
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  Case c;
+  c.lo = 3.0 * unit(rng);
+  c.hi = c.lo + 0.1 * unit(rng);
+  if (count == 0) count = 1 + static_cast<std::size_t>(30 * unit(rng));
+  c.roots = random_roots(count, c.lo, rng);
+  return c;
+}
+
 TEST(BandKernels, EverySetGivesTheReferenceBitForBit) {
   std::mt19937_64 rng(2026);
-  std::uniform_real_distribution<double> unit(0.0, 1.0);
   const auto reference = band_kernels(Isa::scalar);
   for (int trial = 0; trial < 200; ++trial) {
-    const double lo = 3.0 * unit(rng), hi = lo + 0.1 * unit(rng);
-    const std::size_t count = 1 + static_cast<std::size_t>(30 * unit(rng));
-    const Roots roots = random_roots(count, lo, rng);
+    const Case c = random_case(0, rng);
+    const double lo = c.lo, hi = c.hi;
+    const Roots& roots = c.roots;
     const double skip = trial % 2 == 0 ? lo : NAN;
     const iir::detail::RootSums want =
         reference.root_sums(roots.view(), ends_at(lo), ends_at(hi), lo, hi, skip);
@@ -112,11 +128,11 @@ TEST(BandKernels, EverySetGivesTheReferenceBitForBit) {
 // and, when regular, w |r|/d^2; the concave roots at `skip` are left out.
 TEST(BandKernels, RootSumsFollowTheirFormulas) {
   std::mt19937_64 rng(7);
-  std::uniform_real_distribution<double> unit(0.0, 1.0);
   const auto reference = band_kernels(Isa::scalar);
   for (int trial = 0; trial < 50; ++trial) {
-    const double lo = 3.0 * unit(rng), hi = lo + 0.1 * unit(rng);
-    const Roots r = random_roots(20, lo, rng);
+    const Case c = random_case(20, rng);
+    const double lo = c.lo, hi = c.hi;
+    const Roots& r = c.roots;
     iir::detail::RootSums want;
     for (std::size_t i = 0; i < r.one.size(); ++i) {
       if (r.concave[i] != 0.0 && r.angle[i] == lo) continue;
