@@ -5,6 +5,7 @@
 #include <cmath>
 #include <complex>
 #include <map>
+#include <memory_resource>
 #include <numbers>
 #include <queue>
 #include <tuple>
@@ -290,8 +291,10 @@ struct SharedPoints {
   struct Entry {
     double db = 0.0, slope = 0.0;  // of 10 log10 |H|^2
   };
-  std::unordered_map<double, Entry> points;
-  std::map<std::pair<double, double>, Sums> sums;
+  // The nodes of both tables come from one arena, freed whole with it.
+  std::pmr::monotonic_buffer_resource memory{1 << 16};
+  std::pmr::unordered_map<double, Entry> points{&memory};
+  std::pmr::map<std::pair<double, double>, Sums> sums{&memory};
 };
 
 constexpr int kMostSplits = 1 << 20;
@@ -343,6 +346,10 @@ class BandSearch {
         concave_flags_.push_back(0.0);
       }
     };
+    for (auto* v : {&offset_re_, &offset_im_, &uncertainties_, &angles_, &radial_, &moduli_, &weights_,
+                    &regular_weights_, &concave_flags_})
+      v->reserve(roots.size() + 2 * detail::kBlock);
+    kinds_.reserve(roots.size() + 2 * detail::kBlock);
     bool about_minus_one = true;
     for (const Root& r : roots) {
       if (about_minus_one && r.base > 0.0) {
