@@ -1,7 +1,6 @@
 #include "iir/sos_file.hpp"
 
 #include <charconv>
-#include <cstdio>
 
 namespace iir {
 
@@ -25,6 +24,21 @@ std::string shortest(float v) {
 }
 
 void line(std::string& text, const std::string& content) { text += content + "\r\n"; }
+
+}  // namespace
+
+std::string coefficients_line(const Biquad& s) {
+  char buffer[160];
+  char* at = buffer;
+  char* const end = buffer + sizeof buffer;
+  for (const double v : {s.b[0], s.b[1], s.b[2], s.a[0], s.a[1], s.a[2]}) {
+    if (at != buffer) *at++ = ' ';
+    at = std::to_chars(at, end, v, std::chars_format::scientific, 16).ptr;
+  }
+  return std::string(buffer, at);
+}
+
+namespace {
 
 void value_line(std::string& text, const char* name, float v) {
   line(text, std::string("# ") + name + " = " + shortest(v));
@@ -56,10 +70,7 @@ std::string sos_text(const SosHeader& h, const std::vector<Biquad>& sections) {
   line(text, "# frequencies in rad/s, attenuations in dB; the order is that of the lowpass prototype");
   line(text, "# one section per line: b0 b1 b2 a0 a1 a2, coefficients of z^0 z^-1 z^-2");
   for (const Biquad& s : sections) {
-    char buffer[160];
-    std::snprintf(buffer, sizeof buffer, "%.16e %.16e %.16e %.16e %.16e %.16e", s.b[0], s.b[1], s.b[2],
-                  s.a[0], s.a[1], s.a[2]);
-    line(text, buffer);
+    line(text, coefficients_line(s));
   }
   return text;
 }
@@ -101,10 +112,7 @@ std::string sos_text(const SosDoubleHeader& h, const std::vector<Biquad>& sectio
                  ", attenuations in dB; the order is that of the lowpass prototype");
   line(text, "# one section per line: b0 b1 b2 a0 a1 a2, coefficients of z^0 z^-1 z^-2");
   for (const Biquad& s : sections) {
-    char buffer[160];
-    std::snprintf(buffer, sizeof buffer, "%.16e %.16e %.16e %.16e %.16e %.16e", s.b[0], s.b[1], s.b[2],
-                  s.a[0], s.a[1], s.a[2]);
-    line(text, buffer);
+    line(text, coefficients_line(s));
   }
   return text;
 }

@@ -49,4 +49,9 @@ struct SosDoubleHeader {
 };
 std::string sos_text(const SosDoubleHeader& header, const std::vector<Biquad>& sections);
 
+// A section's line: b0 b1 b2 a0 a1 a2, each as "%.16e" writes it (the
+// double rounded exactly to 17 significant digits), by std::to_chars,
+// which gives the same digits many times faster than the C library.
+std::string coefficients_line(const Biquad& section);
+
 }  // namespace iir

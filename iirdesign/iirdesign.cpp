@@ -170,12 +170,7 @@ std::string refusal_text(const Outcome& o, Prototype p) {
 
 namespace {
 
-std::string section_row(const iir::Biquad& s) {
-  char buffer[160];
-  std::snprintf(buffer, sizeof buffer, " %.16e %.16e %.16e %.16e %.16e %.16e", s.b[0], s.b[1], s.b[2], s.a[0],
-                s.a[1], s.a[2]);
-  return buffer;
-}
+std::string section_row(const iir::Biquad& s) { return " " + iir::coefficients_line(s); }
 
 bool finite_sections(const std::vector<iir::Biquad>& sections) {
   return std::all_of(sections.begin(), sections.end(), [](const iir::Biquad& q) {
