@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -95,9 +96,24 @@ int sign_of_sum(std::vector<Decimal> terms) {
 }
 
 Decimal negated(Decimal d) { return {-d.m, d.e}; }
+
 Decimal magnitude(Decimal d) { return {std::llabs(d.m), d.e}; }
 
 }  // namespace
+
+// A printed field as the nearest double, as strtod reads it: by
+// std::from_chars (the same correctly rounded value, faster) where the
+// field is a plain number after its spaces and sign, else by strtod.
+double field_value(const std::string& text) {
+  const char* first = text.data();
+  const char* const last = first + text.size();
+  while (first != last && *first == ' ') ++first;
+  if (last - first > 1 && *first == '+' && first[1] != '-' && first[1] != '+') ++first;
+  double v = 0.0;
+  const auto [end, error] = std::from_chars(first, last, v);
+  if (error == std::errc() && end == last) return v;
+  return std::strtod(text.c_str(), nullptr);
+}
 
 PrintedStability printed_stability(const SectionFields& fields, bool first_order) {
   const std::optional<Decimal> b0 = parse_decimal(fields[3]), b1 = parse_decimal(fields[4]),
@@ -126,8 +142,7 @@ PrintedStability printed_stability(const SectionFields& fields, bool first_order
   // |B0| = B2 and positive at +-1. B0 = -B2 makes real roots r and -1/r,
   // one outside; B0 = B2 a conjugate pair on the circle at cos = -B1/(2 B2).
   if (c.m < 0) return {PrintedPoles::Outside};
-  const double cosine =
-      -std::strtod(fields[4].c_str(), nullptr) / (2.0 * std::strtod(fields[5].c_str(), nullptr));
+  const double cosine = -field_value(fields[4]) / (2.0 * field_value(fields[5]));
   return {PrintedPoles::OnCircle, std::acos(std::clamp(cosine, -1.0, 1.0))};
 }
 
@@ -198,7 +213,7 @@ std::vector<Biquad> printed_sections(const AnalogueFilter& reported,
   for (int32_t i = 0; i < reported.nsec; ++i) {
     // A0, A1, A2, B0, B1, B2 as printed.
     std::array<double, 6> v{};
-    for (std::size_t k = 0; k < v.size(); ++k) v[k] = std::strtod(fields[i][k].c_str(), nullptr);
+    for (std::size_t k = 0; k < v.size(); ++k) v[k] = field_value(fields[i][k]);
     Biquad q;
     // (A0 + A1 z + A2 z^2)/(B0 + B1 z + B2 z^2) over z^2, or the
     // first-order (A0 + A1 z)/(B0 + B1 z) over z.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "iir/band_check.hpp"
@@ -73,6 +74,9 @@ std::vector<Biquad> printed_sections(const AnalogueFilter& reported,
 CascadeCheck check_printed(const AnalogueFilter& reported, const std::vector<SectionFields>& fields,
                            FilterType type, const Request& request,
                            const BandCheckTolerances& tolerances = {});
+
+// A printed field as the nearest double, exactly as strtod reads it.
+double field_value(const std::string& text);
 
 // Where a printed denominator B0 + B1 z + B2 z^2 (B0 + B1 z when
 // first_order) has its poles, decided exactly on the decimals.

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "iir/design_review.hpp"
 
@@ -131,3 +133,35 @@ TEST(CascadeCheck, TheGainLineIsAlwaysUsable) {
 
 }  // namespace
 }  // namespace iir
+
+// The printed fields are read as strtod reads them, whatever their form.
+TEST(PrintedFields, AreReadAsStrtodReadsThem) {
+  for (const char* text : {".9998410E+00",
+                           "-.1999841E+01",
+                           "  .1000000E+01",
+                           "+.5",
+                           "+-1",
+                           "-+1",
+                           "1e400",
+                           "-1e-400",
+                           "4.9e-324",
+                           "  -0",
+                           "0x1p3",
+                           "inf",
+                           "-nan",
+                           "1.2.3",
+                           "",
+                           " ",
+                           "7 ",
+                           "\t3",
+                           ".",
+                           "-",
+                           "+",
+                           "1E",
+                           "1E+",
+                           "2.5E-3x",
+                           "123456789012345678901234567890"}) {
+    const double want = std::strtod(text, nullptr), got = iir::field_value(text);
+    EXPECT_TRUE(std::memcmp(&want, &got, sizeof want) == 0 || (std::isnan(want) && std::isnan(got))) << text;
+  }
+}
