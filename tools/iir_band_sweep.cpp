@@ -7,8 +7,11 @@
 //   b0 b1 b2 a0 a1 a2                          (NSECTIONS lines)
 //   points K theta_1 ... theta_K               (gain_db at K angles)
 //
-// Build: g++ -std=c++20 -O2 -ffp-contract=off -I. tools/iir_band_sweep.cpp
-//            iir/band_check.cpp iir/request.cpp -o build/iir_band_sweep
+// Build (the portable loops of the check; ./check's build has the vector
+// variants too):
+//   g++ -std=c++20 -O2 -ffp-contract=off -Wno-psabi -I. tools/iir_band_sweep.cpp
+//       iir/band_check.cpp iir/band_kernels.cpp iir/request.cpp
+//       console/vector_features.cpp -o build/iir_band_sweep
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
