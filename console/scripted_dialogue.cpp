@@ -81,4 +81,10 @@ ScriptedRun run_scripted(const std::function<void(Console&)>& dialogue,
   return run;
 }
 
+int32_t report_no_design(std::ostream& err, std::string_view program, const ScriptedRun& run) {
+  err << program << ": No design: " << (run.refusal.empty() ? "an answer was refused" : run.refusal.front())
+      << "\n";
+  return kStatusStopped;
+}
+
 }  // namespace console

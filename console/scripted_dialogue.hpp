@@ -12,7 +12,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/console.hpp"
@@ -30,5 +32,9 @@ struct ScriptedRun {
 
 ScriptedRun run_scripted(const std::function<void(Console&)>& dialogue,
                          const std::vector<std::string>& answers);
+
+// A run that made no design, told on `err` as "PROGRAM: No design: " with
+// the refusal the dialogue showed first; the status of the stop.
+int32_t report_no_design(std::ostream& err, std::string_view program, const ScriptedRun& run);
 
 }  // namespace console

@@ -277,9 +277,7 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
       },
       answers(d, t));
   if (run.answers_ran_out || coefficients.empty()) {
-    err << program.name
-        << ": No design: " << (run.refusal.empty() ? "an answer was refused" : run.refusal.front()) << "\n";
-    return console::kStatusStopped;
+    return console::report_no_design(err, program.name, run);
   }
 
   console::DesignEnd end;

@@ -219,9 +219,7 @@ int32_t run_iir_command_line(int argc, const char* const* argv, std::ostream& ou
   const console::ScriptedRun run = console::run_scripted(
       [&](console::Console& console) { run_iir_dialogue(console, texts, prototype, settings); }, answers(c));
   if (run.answers_ran_out || !exported) {
-    err << name << ": No design: "
-        << (run.refusal.empty() ? std::string("an answer was refused") : run.refusal.front()) << "\n";
-    return console::kStatusStopped;
+    return console::report_no_design(err, name, run);
   }
 
   console::DesignEnd end;

@@ -187,9 +187,7 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
   const console::ScriptedRun run = console::run_scripted(
       [&](console::Console& console) { run_iirdesign(console, options); }, answers(prototype, spec));
   if (run.answers_ran_out) {
-    err << "iirdesign: No design: "
-        << (run.refusal.empty() ? std::string("an answer was refused") : run.refusal.front()) << "\n";
-    return console::kStatusStopped;
+    return console::report_no_design(err, "iirdesign", run);
   }
 
   console::DesignEnd end;
