@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "iirdesign/design.hpp"
+#include "iirdesign/tests/specification.hpp"
 
 namespace iirdesign {
 namespace {
@@ -194,17 +195,7 @@ const ReferenceCase kCases[] = {
      0.3139502511223857},
 };
 
-Specification spec_of(const ReferenceCase& c) {
-  Specification s;
-  s.band = c.band;
-  if (c.edges.size() == 2) {
-    s.ws = c.edges[0], s.wp = c.edges[1];
-  } else {
-    s.ws1 = c.edges[0], s.ws2 = c.edges[1], s.wp1 = c.edges[2], s.wp2 = c.edges[3];
-  }
-  s.fs = 10000.0, s.as = 40.0, s.ap = c.ap;
-  return s;
-}
+Specification spec_of(const ReferenceCase& c) { return testing::specification(c.band, c.edges, 40.0, c.ap); }
 
 // Every reference root has its own computed root within `tolerance`, and
 // no computed root is left over.

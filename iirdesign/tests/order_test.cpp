@@ -11,6 +11,7 @@
 
 #include "iirdesign/design.hpp"
 #include "iirdesign/prototypes.hpp"
+#include "iirdesign/tests/specification.hpp"
 
 namespace iirdesign {
 namespace {
@@ -36,14 +37,7 @@ const OrderCase kOrders[] = {
 
 TEST(MinimumOrder, EqualsTheReferenceOrdersOfEveryClosedForm) {
   for (const OrderCase& c : kOrders) {
-    Specification s;
-    s.band = c.band;
-    if (c.edges.size() == 2) {
-      s.ws = c.edges[0], s.wp = c.edges[1];
-    } else {
-      s.ws1 = c.edges[0], s.ws2 = c.edges[1], s.wp1 = c.edges[2], s.wp2 = c.edges[3];
-    }
-    s.fs = 10000.0, s.as = c.as, s.ap = c.ap;
+    const Specification s = testing::specification(c.band, c.edges, c.as, c.ap);
     const double sigma = band_geometry(s).sigma;
     const auto order = [&](Prototype p) { return std::ceil(minimum_order(p, c.ap, c.as, sigma)); };
     EXPECT_EQ(order(Prototype::butterworth), c.butterworth) << c.edges[0] << " " << c.as << " " << c.ap;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "iirdesign/design.hpp"
+#include "iirdesign/tests/specification.hpp"
 
 namespace iirdesign {
 namespace {
@@ -111,14 +112,7 @@ std::complex<double> response(const std::vector<iir::Biquad>& sections, double w
 
 TEST(DesignResponse, HighOrderDesignsMatchTheReferenceInEveryBand) {
   for (const ResponseCase& c : kCases) {
-    Specification s;
-    s.band = c.band;
-    if (c.edges.size() == 2) {
-      s.ws = c.edges[0], s.wp = c.edges[1];
-    } else {
-      s.ws1 = c.edges[0], s.ws2 = c.edges[1], s.wp1 = c.edges[2], s.wp2 = c.edges[3];
-    }
-    s.fs = 10000.0, s.as = c.as, s.ap = c.ap;
+    const Specification s = testing::specification(c.band, c.edges, c.as, c.ap);
     const DigitalDesign d = digital_design(c.prototype, c.n, s, band_geometry(s));
     for (const auto& [w, magnitude] : c.passband)
       EXPECT_NEAR(std::abs(response(d.sections, w, s.fs)), magnitude, 1e-9 * magnitude)
