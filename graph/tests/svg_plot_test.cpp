@@ -17,6 +17,7 @@
 #include "console/tests/test_support.hpp"
 #include "graph/filter_response.hpp"
 #include "graph/tests/curves.hpp"
+#include "graph/tests/filters.hpp"
 #include "graph/view_svg.hpp"
 
 namespace graph {
@@ -198,12 +199,7 @@ std::string filter_svg(const Filter& filter, std::vector<View> views = {}) {
   return r.set ? views_svg_document(*r.set) : r.error;
 }
 
-Filter sections(std::vector<Section> rows) {
-  Filter f;
-  f.kind = FilterFileKind::Sections;
-  f.sections = std::move(rows);
-  return f;
-}
+using testing::sections;
 
 // One marker for every distinct pole and zero, coincident roots once with
 // their multiplicity; red crosses, drawn after every other marker, and a
@@ -261,11 +257,7 @@ TEST(SvgPlot, PoleZeroDiagramHasAMarkerForEveryRoot) {
 // Roots within 1 % of the plot around z = 1 (a near-DC design) get an
 // inset that shows them apart; roots spread over the plane get none.
 TEST(SvgPlot, CrowdedRootsNearOneGetAnInset) {
-  std::vector<Section> near_dc;
-  for (int k = 0; k < 3; ++k) {
-    const std::complex<double> p = std::polar(0.999 - 0.0005 * k, 0.0005 * (k + 1));
-    near_dc.push_back({1, 2, 1, 1, -2 * p.real(), std::norm(p)});
-  }
+  const std::vector<Section> near_dc = testing::near_dc_sections();
   struct Case {
     const char* what;
     std::vector<Section> sections;

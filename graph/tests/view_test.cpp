@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "graph/filter_views.hpp"
+#include "graph/tests/filters.hpp"
 #include "graph/view_options.hpp"
 #include "graph/view_set.hpp"
 #include "graph/view_svg.hpp"
@@ -17,19 +18,8 @@
 namespace graph {
 namespace {
 
-Filter sections(std::vector<Section> rows) {
-  Filter f;
-  f.kind = FilterFileKind::Sections;
-  f.sections = std::move(rows);
-  return f;
-}
-
-Filter taps(std::vector<double> h) {
-  Filter f;
-  f.kind = FilterFileKind::Coefficients;
-  f.taps = std::move(h);
-  return f;
-}
+using testing::sections;
+using testing::taps;
 
 // Closed forms: a pole at 0.5 decays as 0.5^n, so 0.5^19 is its last
 // sample above 1e-6 of the peak; a pole outside the circle never decays;
@@ -163,11 +153,7 @@ TEST(Views, TheNarrowestScreenShortensTitlesByWords) {
 // poles on the circle as 'X', and an inset framed in a lower corner for
 // roots crowding near z = 1 (none on a screen too small for it).
 TEST(Views, ThePoleZeroScreenCountsRootsAndMagnifiesACrowd) {
-  std::vector<Section> near_dc;
-  for (int k = 0; k < 3; ++k) {
-    const std::complex<double> p = std::polar(0.999 - 0.0005 * k, 0.0005 * (k + 1));
-    near_dc.push_back({1, 2, 1, 1, -2 * p.real(), std::norm(p)});
-  }
+  const std::vector<Section> near_dc = testing::near_dc_sections();
   struct Case {
     const char* what;
     std::vector<Section> sections;
