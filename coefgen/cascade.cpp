@@ -40,22 +40,25 @@ std::complex<double> response(const Coefficients& c, double omega) {
   return h;
 }
 
+double filter_in_place(const Biquad& s, std::vector<double>& x) {
+  double x1 = 0, x2 = 0, y1 = 0, y2 = 0, energy = 0;
+  for (double& v : x) {
+    const double y = s.b[0] * v + s.b[1] * x1 + s.b[2] * x2 - s.a[0] * y1 - s.a[1] * y2;
+    x2 = x1;
+    x1 = v;
+    y2 = y1;
+    y1 = y;
+    v = y;
+    energy += y * y;
+  }
+  return energy;
+}
+
 std::vector<double> impulse_response(const std::vector<Biquad>& sections, std::size_t count,
                                      std::size_t length) {
   std::vector<double> x(length, 0.0);
   if (length > 0) x[0] = 1.0;
-  for (std::size_t k = 0; k < count && k < sections.size(); ++k) {
-    const Biquad& s = sections[k];
-    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-    for (double& v : x) {
-      const double y = s.b[0] * v + s.b[1] * x1 + s.b[2] * x2 - s.a[0] * y1 - s.a[1] * y2;
-      x2 = x1;
-      x1 = v;
-      y2 = y1;
-      y1 = y;
-      v = y;
-    }
-  }
+  for (std::size_t k = 0; k < count && k < sections.size(); ++k) filter_in_place(sections[k], x);
   return x;
 }
 

@@ -32,6 +32,10 @@ Coefficients from_filter(const graph::Filter& filter);
 std::complex<double> response(const Coefficients& c, double omega);
 std::complex<double> cascade_response(const std::vector<Biquad>& sections, std::size_t count, double omega);
 
+// The signal x passed through one section in place (direct form I, from
+// rest); the energy of the output, the sum of its squares.
+double filter_in_place(const Biquad& section, std::vector<double>& x);
+
 // The first `length` samples of the impulse response of the first `count`
 // sections.
 std::vector<double> impulse_response(const std::vector<Biquad>& sections, std::size_t count,

@@ -137,18 +137,7 @@ std::vector<double> l2_factors(const std::vector<Biquad>& sections) {
   std::vector<double> h(length, 0.0), factors;
   h[0] = 1.0;
   for (std::size_t k = 0; k + 1 < sections.size(); ++k) {
-    const Biquad& s = sections[k];
-    double x1 = 0, x2 = 0, y1 = 0, y2 = 0, energy = 0;
-    for (double& v : h) {
-      const double y = s.b[0] * v + s.b[1] * x1 + s.b[2] * x2 - s.a[0] * y1 - s.a[1] * y2;
-      x2 = x1;
-      x1 = v;
-      y2 = y1;
-      y1 = y;
-      v = y;
-      energy += y * y;
-    }
-    const double n = std::sqrt(energy);
+    const double n = std::sqrt(filter_in_place(sections[k], h));
     const double factor = n > 0.0 && std::isfinite(n) ? 1.0 / n : 1.0;
     for (double& v : h) v *= factor;
     factors.push_back(factor);
