@@ -100,7 +100,7 @@ fds_build() {
   shift 2
   fds_configure "$dir" "$@"
   # shellcheck disable=SC2086
-  cmake --build "$dir" -j "$(nproc)" --target $targets
+  cmake --build "$dir" -j "${FDS_JOBS:-$(nproc)}" --target $targets
 }
 
 # fds_install_fuzz_prerequisites: clang and its libFuzzer runtime, for
