@@ -10,6 +10,7 @@
 set(allowed_console "")
 set(allowed_response console)
 set(allowed_zeros console)
+set(allowed_remez console)
 set(allowed_graph console)
 set(allowed_narvok console response)
 set(allowed_dravon console response)
@@ -17,7 +18,7 @@ set(allowed_iir console zeros)
 set(allowed_selvani console zeros iir)
 set(allowed_iirdesign console zeros iir)
 set(allowed_coefgen console response graph)
-set(layers console response zeros graph narvok dravon iir selvani iirdesign coefgen)
+set(layers console response zeros remez graph narvok dravon iir selvani iirdesign coefgen)
 
 cmake_minimum_required(VERSION 3.20)
 
