@@ -93,8 +93,19 @@ SolveResult solve_toeplitz(const std::vector<double>& column, const std::vector<
 }
 
 SolveResult least_squares_taps(const std::vector<DesignBand>& bands, int32_t length, Symmetry symmetry) {
-  const ToeplitzSystem s = normal_equations(bands, length, symmetry);
+  ToeplitzSystem s = normal_equations(bands, length, symmetry);
   SolveResult r = solve_toeplitz(s.column, s.rhs);
+  // Wide gaps between the bands leave eigenvalues below the rounding of
+  // the matrix (functions concentrated in the gaps, which the error hardly
+  // sees): the recursion then meets a non-positive prediction error. A
+  // ridge of 1e-14 c(0) on the diagonal, raised tenfold at a time up to
+  // 1e-8, makes it definite and moves the error by about that fraction.
+  const double c0 = s.column.empty() ? 0.0 : s.column[0];
+  for (double ridge = 1e-14; r.solution.empty() && c0 > 0.0 && ridge <= 1e-8; ridge *= 10.0) {
+    s.column[0] = c0 * (1.0 + ridge);
+    r = solve_toeplitz(s.column, s.rhs);
+    if (!r.solution.empty()) r.ridge = ridge;
+  }
   if (r.solution.empty()) return r;
   // The exact symmetry of the solution, kept in the stored taps.
   std::vector<double>& h = r.solution;

@@ -31,6 +31,7 @@ ToeplitzSystem normal_equations(const std::vector<DesignBand>& bands, int32_t le
 struct SolveResult {
   std::vector<double> solution;  // empty when the recursion broke down
   std::string failure;
+  double ridge = 0.0;  // the ridge added to the diagonal (a fraction of c(0)), 0 for none
 };
 
 // Levinson's recursion for a symmetric positive definite Toeplitz matrix of
@@ -39,7 +40,8 @@ struct SolveResult {
 // working precision.
 SolveResult solve_toeplitz(const std::vector<double>& column, const std::vector<double>& rhs);
 
-// The least-squares taps, or why there are none.
+// The least-squares taps, or why there are none; a system singular to
+// working precision is solved with the smallest ridge that makes it definite.
 SolveResult least_squares_taps(const std::vector<DesignBand>& bands, int32_t length, Symmetry symmetry);
 
 }  // namespace firdesign
