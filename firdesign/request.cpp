@@ -59,7 +59,7 @@ std::optional<std::string> refusal(const Request& request, int32_t length) {
   for (size_t i = 0; i < bands.size(); ++i) {
     const DesignBand& b = bands[i];
     if (request.symmetry == Symmetry::Even && !odd_length && b.hi == 0.5 && b.amp_hi != 0.0)
-      return band_word(i) + " asks for amplitude " + std::to_string(std::abs(b.amp_hi)) +
+      return band_word(i) + " asks for a non-zero amplitude" +
              " at FS/2, where an even-symmetric filter of even length (type II) is zero";
     if (request.symmetry == Symmetry::Odd && b.lo == 0.0 && b.amp_lo != 0.0)
       return band_word(i) + " asks for a non-zero amplitude at 0, where an odd-symmetric filter (type " +
