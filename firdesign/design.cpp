@@ -249,10 +249,14 @@ struct Search {
 
 }  // namespace
 
-Design design(const Request& request) {
-  if (request.length) return design_at(request, *request.length);
+Design design(const Request& given) {
+  if (given.length) return design_at(given, *given.length);
+  Request request = given;
   Search s(request);
   target_weighted(request, s.allowed);
+  // A window's attenuation, when not given, is that of the most demanding
+  // target (and 3 dB more, for the window's own passband ripple).
+  if (!request.window_attenuation) request.window_attenuation = -20.0 * std::log10(s.allowed) + 3.0;
   s.proofs = request.method == Method::Equiripple && !request.minimum_phase;
   const int32_t estimate = estimated_length(request);
 
@@ -283,10 +287,13 @@ Design design(const Request& request) {
     // Up from the estimate in doubling strides until a length meets.
     int32_t hi = starts[i], stride = step;
     int32_t lo = first - step;  // every length at most lo misses (none below the first)
+    // Without proofs a method may never meet (a window's attenuation is
+    // its own): the search gives up 64 estimates up.
+    const int32_t ceiling = s.proofs ? kMaxLength : std::min(kMaxLength, std::max(1024, 64 * estimate));
     Probe p = s.probe(hi, nullptr);
     while (p != Probe::Met) {
       if (p == Probe::ShownToMiss || p == Probe::Missed) lo = std::max(lo, hi);
-      if (hi >= kMaxLength - step + 1) break;
+      if (hi >= ceiling - step + 1) break;
       hi = std::min(hi + stride, kMaxLength - (kMaxLength - hi) % step);
       stride *= 2;
       p = s.probe(hi, nullptr);
@@ -337,13 +344,19 @@ Design design(const Request& request) {
     }
   }
   if (!chosen) {
-    Design d = design_at(request, kMaxLength - (request.halfband ? 1 : 0));
-    if (d.failure.empty()) d.warnings.push_back("Warning: no length up to 131072 meets every target");
-    d.length_reason = "no length up to the limit meets every target";
+    // The longest length tried, with its warnings: never a design reported as done.
+    int32_t longest = 0;
+    for (const auto& [n, q] : s.probes)
+      if (q != Probe::Refused) longest = std::max(longest, n);
+    Design d = longest > 0 ? design_at(request, longest) : Design{};
+    if (longest == 0) d.failure = "no length meets every target";
+    if (d.failure.empty())
+      d.warnings.push_back("Warning: no length up to " + std::to_string(longest) + " meets every target");
+    d.length_reason = "no length tried up to " + std::to_string(longest) + " meets every target";
     return d;
   }
   chosen->length_reason = chosen_why + "; Kaiser's estimate was " + std::to_string(estimate);
-  return *chosen;
+  return std::move(*chosen);
 }
 
 }  // namespace firdesign
