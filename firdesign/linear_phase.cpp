@@ -147,7 +147,13 @@ std::vector<double> ideal_taps(const std::vector<DesignBand>& bands, int32_t len
   for (size_t i = 0; i < bands.size(); ++i) {
     const DesignBand& b = bands[i];
     pieces.push_back({b.lo, b.hi, b.amp_lo, b.amp_hi});
-    if (i + 1 < bands.size()) pieces.push_back({b.hi, bands[i + 1].lo, b.amp_hi, bands[i + 1].amp_lo});
+    if (i + 1 < bands.size()) {
+      // A gap steps at its middle, as the window method's ideal filter does:
+      // the window's main lobe then spreads the step over the gap.
+      const double middle = 0.5 * (b.hi + bands[i + 1].lo);
+      pieces.push_back({b.hi, middle, b.amp_hi, b.amp_hi});
+      pieces.push_back({middle, bands[i + 1].lo, bands[i + 1].amp_lo, bands[i + 1].amp_lo});
+    }
   }
   if (!bands.empty() && bands.back().hi < 0.5)
     pieces.push_back({bands.back().hi, 0.5, bands.back().amp_hi, zero_at_half ? 0.0 : bands.back().amp_hi});
