@@ -1,11 +1,283 @@
 #include "remez/equiripple.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "remez/barycentric.hpp"
+#include "remez/exchange.hpp"
+#include "remez/reduced_problem.hpp"
+#include "remez/transforms.hpp"
+
 namespace remez {
+
+namespace {
+
+// 0.1 dB: the largest ratio largest_error / levelled called converged.
+const double converged_ratio = std::pow(10.0, 0.1 / 20.0);
+
+// m points over the bands in proportion to their widths in f (largest
+// remainders), within each band the Chebyshev extrema of its interval in
+// x = cos 2 pi f: the optimal reference's density has an inverse square
+// root at every band edge, in x, as each interval's own equilibrium
+// measure does.
+std::vector<double> initial_reference(const ReducedProblem& problem, std::size_t m) {
+  double total = 0.0;
+  for (const ReducedBand& b : problem.bands) total += b.hi - b.lo;
+  const std::size_t bands = problem.bands.size();
+  std::vector<std::size_t> count(bands, 0);
+  std::vector<double> remainder(bands, 0.0);
+  std::size_t given = 0;
+  for (std::size_t b = 0; b < bands; ++b) {
+    const double width = problem.bands[b].hi - problem.bands[b].lo;
+    const double share = total > 0.0 ? static_cast<double>(m) * width / total
+                                     : static_cast<double>(m) / static_cast<double>(bands);
+    count[b] = static_cast<std::size_t>(std::floor(share));
+    if (width <= 0.0) count[b] = std::min<std::size_t>(count[b], 1);
+    remainder[b] = share - static_cast<double>(count[b]);
+    given += count[b];
+  }
+  while (given < m) {
+    std::size_t best = 0;
+    for (std::size_t b = 1; b < bands; ++b)
+      if (remainder[b] > remainder[best]) best = b;
+    ++count[best];
+    remainder[best] -= 1.0;
+    ++given;
+  }
+  std::vector<double> f;
+  for (std::size_t b = 0; b < bands; ++b) {
+    const ReducedBand& band = problem.bands[b];
+    if (count[b] == 1) f.push_back(0.5 * (band.lo + band.hi));
+    if (count[b] < 2) continue;
+    // theta = 2 pi f; x = cos theta runs from cos(theta_lo) down to cos(theta_hi).
+    const double x_lo = std::cos(2.0 * std::numbers::pi * band.lo),
+                 x_hi = std::cos(2.0 * std::numbers::pi * band.hi);
+    for (std::size_t i = 0; i < count[b]; ++i) {
+      if (i == 0) {
+        f.push_back(band.lo);
+      } else if (i + 1 == count[b]) {
+        f.push_back(band.hi);
+      } else {
+        const double c =
+            std::cos(std::numbers::pi * static_cast<double>(i) / static_cast<double>(count[b] - 1));
+        const double x = 0.5 * (x_lo + x_hi) + 0.5 * (x_lo - x_hi) * c;
+        f.push_back(std::clamp(std::acos(x) / (2.0 * std::numbers::pi), band.lo, band.hi));
+      }
+    }
+  }
+  return f;
+}
+
+// The reference of a shorter design carried over to m points: in each
+// band the points as a function of their rank scaled to [0, 1] change
+// little with the length (they follow the bands' equilibrium measure),
+// so the new points interpolate that function linearly; each band keeps
+// its share of the points.
+std::vector<double> scaled_reference(const ReducedProblem& problem, const std::vector<double>& coarse,
+                                     std::size_t m) {
+  const std::size_t bands = problem.bands.size();
+  std::vector<std::vector<double>> in_band(bands);
+  for (double f : coarse) {
+    std::size_t b = 0;
+    while (b + 1 < bands && f > problem.bands[b].hi + 0.5 * (problem.bands[b + 1].lo - problem.bands[b].hi))
+      ++b;
+    in_band[b].push_back(std::clamp(f, problem.bands[b].lo, problem.bands[b].hi));
+  }
+  std::vector<std::size_t> count(bands, 0);
+  std::vector<double> remainder(bands, 0.0);
+  std::size_t given = 0;
+  for (std::size_t b = 0; b < bands; ++b) {
+    const double share =
+        static_cast<double>(in_band[b].size()) * static_cast<double>(m) / static_cast<double>(coarse.size());
+    count[b] = static_cast<std::size_t>(std::floor(share));
+    remainder[b] = share - static_cast<double>(count[b]);
+    given += count[b];
+  }
+  while (given < m) {
+    std::size_t best = 0;
+    for (std::size_t b = 1; b < bands; ++b)
+      if (remainder[b] > remainder[best]) best = b;
+    ++count[best];
+    remainder[best] -= 1.0;
+    ++given;
+  }
+  std::vector<double> f;
+  for (std::size_t b = 0; b < bands; ++b) {
+    const std::vector<double>& old = in_band[b];
+    const ReducedBand& band = problem.bands[b];
+    for (std::size_t j = 0; j < count[b]; ++j) {
+      if (old.size() < 2 || count[b] < 2) {
+        f.push_back(band.lo +
+                    (band.hi - band.lo) * (static_cast<double>(j) + 0.5) / static_cast<double>(count[b]));
+        continue;
+      }
+      const double u =
+          static_cast<double>(j) / static_cast<double>(count[b] - 1) * static_cast<double>(old.size() - 1);
+      const auto i = std::min(static_cast<std::size_t>(u), old.size() - 2);
+      const double t = u - static_cast<double>(i);
+      f.push_back(old[i] + t * (old[i + 1] - old[i]));
+    }
+  }
+  return f;
+}
+
+// The band holding f (the reference lies in the bands).
+const ReducedBand& band_of(const ReducedProblem& problem, double f) {
+  for (const ReducedBand& b : problem.bands)
+    if (f <= b.hi) return b;
+  return problem.bands.back();
+}
+
+// The cosine coefficients of p from its values at theta_k = pi k / n,
+// k = 0..n, by one DCT-I.
+bool in_a_band(const ReducedProblem& problem, double f) {
+  for (const ReducedBand& b : problem.bands)
+    if (f >= b.lo && f <= b.hi) return true;
+  return false;
+}
+
+std::vector<double> cosine_coefficients(const ReducedProblem& problem, const LevelledPolynomial& p) {
+  const auto n = static_cast<std::size_t>(problem.degree);
+  if (n == 0) return {p.values[0]};
+  std::vector<double> v(n + 1);
+  for (std::size_t k = 0; k <= n; ++k) {
+    const double f = 0.5 * static_cast<double>(k) / static_cast<double>(n);
+    const Abscissa a = abscissa(f);
+    v[k] = in_a_band(problem, f) ? evaluate(p, a) : evaluate_first_form(p, a.x);
+  }
+  dct1(v);
+  const double scale = 1.0 / static_cast<double>(n);
+  for (std::size_t j = 0; j <= n; ++j) v[j] *= (j == 0 || j == n) ? 0.5 * scale : scale;
+  return v;
+}
+
+}  // namespace
+
+double bracket_db(const Result& r) {
+  if (r.largest_error <= 0.0) return 0.0;
+  if (r.levelled <= 0.0) return 999.0;
+  return 20.0 * std::log10(r.largest_error / r.levelled);
+}
 
 Result design(const Request& request) {
   Result result;
-  (void)request;
-  result.failure = "the equiripple design is not built yet";
+  const ReducedProblem problem = reduce(request);
+  const auto m = static_cast<std::size_t>(problem.degree) + 2;
+  // Beyond a few dozen points a reference spread by rule alone levels an
+  // error many orders below the optimum, below the rounding of the error
+  // itself; a design of about half the length, carried over, starts close.
+  std::vector<double> reference;
+  if (problem.degree > 48) {
+    Request shorter = request;
+    shorter.length = request.length / 2 - ((request.length / 2 - request.length) % 2 != 0 ? 1 : 0);
+    shorter.give_up_above = 1e300;
+    const Result coarse = design(shorter);
+    if (coarse.reference.size() >= 2) reference = scaled_reference(problem, coarse.reference, m);
+  }
+  if (reference.size() != m) reference = initial_reference(problem, m);
+  DenseGrid grid(problem.degree);
+  std::vector<double> desired(m), weight(m);
+  double best_levelled = 0.0;
+  double best_largest = std::numeric_limits<double>::infinity();
+  int since_progress = 0;
+  for (int32_t iteration = 1; iteration <= request.max_iterations; ++iteration) {
+    result.iterations = iteration;
+    for (std::size_t i = 0; i < m; ++i) {
+      const Folded w = folded(problem, band_of(problem, reference[i]), reference[i]);
+      desired[i] = w.desired;
+      weight[i] = w.weight;
+    }
+    const LevelledPolynomial p = levelled_polynomial(reference, desired, weight, 1);
+    const double levelled = std::fabs(p.delta);
+    if (!std::isfinite(levelled)) {
+      result.failure = "the levelled error is not finite";
+      break;
+    }
+    if (levelled > request.give_up_above) {
+      result.gave_up = true;
+      result.levelled = levelled;
+      result.failure = "the levelled error exceeds the limit: no filter of this length meets it";
+      result.taps.clear();
+      return result;
+    }
+    const std::vector<double> c = cosine_coefficients(problem, p);
+    grid.set_polynomial(c);
+    const std::vector<Extremum> extrema = local_extrema(problem, grid, reference);
+    double largest = 0.0;
+    for (const Extremum& e : extrema) largest = std::max(largest, std::fabs(e.error));
+    bool progress = false;
+    if (levelled > best_levelled * (1.0 + 1e-12)) progress = true;
+    best_levelled = std::max(best_levelled, levelled);
+    if (largest < best_largest) {
+      if (largest < best_largest * (1.0 - 1e-12)) progress = true;
+      best_largest = largest;
+      result.taps = taps_from_cosines(problem, c);
+      result.largest_error = largest;
+      result.reference = reference;
+    }
+    result.levelled = best_levelled;
+    if (largest - levelled <= request.tolerance * largest) break;
+    since_progress = progress ? 0 : since_progress + 1;
+    if (since_progress >= 4) break;
+    const std::vector<Extremum> next = next_reference(extrema, m);
+    if (next.empty()) {
+      result.failure = "the exchange lost the alternation of the error";
+      break;
+    }
+    for (std::size_t i = 0; i < m; ++i) reference[i] = next[i].f;
+  }
+  result.converged = !result.taps.empty() && result.largest_error <= converged_ratio * result.levelled;
+  if (!result.converged && result.failure.empty())
+    result.failure = "the exchange stopped " + std::to_string(bracket_db(result)) + " dB from its optimum";
+  if (result.converged) result.failure.clear();
+  return result;
+}
+
+Request hilbert_transformer(int32_t length, double lo, double hi) {
+  Request r;
+  r.length = length;
+  r.symmetry = Symmetry::Odd;
+  r.bands = {Band{lo, hi, -1.0, -1.0, 1.0, false}};
+  return r;
+}
+
+Request differentiator(int32_t length, double lo, double hi, double slope) {
+  Request r;
+  r.length = length;
+  r.symmetry = Symmetry::Odd;
+  r.bands = {Band{lo, hi, slope * lo, slope * hi, 1.0, true}};
+  return r;
+}
+
+Result design_halfband(int32_t length, double passband_edge, double give_up_above) {
+  Result result;
+  if (length < 3 || length % 4 != 3) {
+    result.failure = "a halfband filter has 4L - 1 taps (3, 7, 11, ...)";
+    return result;
+  }
+  if (!(passband_edge > 0.0 && passband_edge < 0.25)) {
+    result.failure = "the passband edge of a halfband filter lies between 0 and 0.25";
+    return result;
+  }
+  // g: type II of (N + 1) / 2 taps, amplitude 1 on [0, 2 fp]; its errors
+  // are twice h's.
+  Request half;
+  half.length = (length + 1) / 2;
+  half.bands = {Band{0.0, 2.0 * passband_edge, 1.0, 1.0, 1.0, false}};
+  half.give_up_above = give_up_above < 1e299 ? 2.0 * give_up_above : give_up_above;
+  const Result g = design(half);
+  result = g;
+  result.levelled = 0.5 * g.levelled;
+  result.largest_error = 0.5 * g.largest_error;
+  result.reference.clear();
+  for (double f : g.reference) result.reference.push_back(0.5 * f);
+  if (g.taps.empty()) return result;
+  // H(z) = (z^{-(N-1)/2} + G(z^2)) / 2.
+  result.taps.assign(static_cast<std::size_t>(length), 0.0);
+  for (std::size_t i = 0; i < g.taps.size(); ++i) result.taps[2 * i] = 0.5 * g.taps[i];
+  result.taps[static_cast<std::size_t>(length - 1) / 2] = 0.5;
   return result;
 }
 
