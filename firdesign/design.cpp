@@ -140,6 +140,19 @@ Design design_at(const Request& request, int32_t length, double give_up_above) {
     // The squared response: amplitudes squared, the same weights.
     std::vector<DesignBand> squared = d.bands;
     for (DesignBand& b : squared) b.amp_lo *= b.amp_lo, b.amp_hi *= b.amp_hi;
+    if (!request.length) {
+      // Targets on |H| become targets on G = |H|^2: a passband deviation
+      // d of amplitude A is 2 A d + d^2 of G, a stopband's d is d^2 / 2
+      // of G (lifted by its depth, |H|^2 reaches twice that depth).
+      std::vector<double> allowed;
+      for (const dsp::FirBand& b : request.spec.bands) {
+        const double dev = allowed_deviation(b).value_or(1.0);
+        const double a = std::min(std::abs(b.amp_lo), std::abs(b.amp_hi));
+        allowed.push_back(a > 0.0 ? 2.0 * a * dev + dev * dev : 0.5 * dev * dev);
+      }
+      const double smallest = *std::min_element(allowed.begin(), allowed.end());
+      for (size_t i = 0; i < squared.size(); ++i) squared[i].weight = smallest / allowed[i];
+    }
     Request linear = r;
     t = linear_taps(linear, squared, 2 * length - 1, Symmetry::Even, 1e300);
     if (!t.h.empty()) {
@@ -169,7 +182,9 @@ Design design_at(const Request& request, int32_t length, double give_up_above) {
   d.measured = measure(d.taps, symmetry, request.minimum_phase ? Phase::Minimum : Phase::Linear, d.bands);
 
   if (t.optimum) {
-    Optimum o{t.optimum->lower, 0.0};
+    // The upper bound: the largest weighted error measured on the stored
+    // taps, or the exchange's own where that is larger.
+    Optimum o{t.optimum->lower, t.optimum->upper};
     for (const BandMeasure& m : d.measured) o.upper = std::max(o.upper, m.worst_weighted);
     d.optimum = o;
     if (!t.engine_converged)
@@ -336,8 +351,9 @@ Design design(const Request& given) {
                    ? " (" + std::to_string(lo) + " is shown to miss: its levelled error exceeds the " +
                          number(s.allowed) +
                          " the targets allow, and so does every shorter length of its parity)"
-                   : " (" + std::to_string(lo) + " was designed and misses" +
-                         (s.proofs ? ", within its bracket" : ": a search by measurement, not a proof") + ")";
+                   : " (" + std::to_string(lo) + " was designed and misses a target" +
+                         (s.proofs ? ", its optimum bracketed" : ": a search by measurement, not a proof") +
+                         ")";
       }
       chosen = std::move(d);
       chosen_why = why;

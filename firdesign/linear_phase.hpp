@@ -40,8 +40,8 @@ double magnitude_at(const std::vector<double>& h, double f);
 
 // The ideal taps of the piecewise-linear amplitude D over 0 to 0.5: each
 // band's linear amplitude, a step at the middle of each gap between bands,
-// the ends held (or brought linearly to a type's forced zero): h_d(n) = 2 int_0^0.5 D(f) cos(2 pi f (n - M)) df (even
-// symmetry) or 2 int D(f) sin(2 pi f (M - n)) df (odd).
+// the ends held (or brought linearly to a type's forced zero): h_d(n) = 2 int_0^0.5 D(f) cos(2 pi f (n - M))
+// df (even symmetry) or 2 int D(f) sin(2 pi f (M - n)) df (odd).
 std::vector<double> ideal_taps(const std::vector<DesignBand>& bands, int32_t length, Symmetry symmetry);
 
 }  // namespace firdesign

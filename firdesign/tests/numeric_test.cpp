@@ -323,3 +323,95 @@ TEST(DatFile, HeaderAndSeventeenDigits) {
 
 }  // namespace
 }  // namespace firdesign
+
+namespace firdesign {
+namespace {
+
+// The optimum bracket on a table of equiripple designs: each within 0.1 dB
+// of its optimum, no warning, and no worse than scipy.signal.remez on the
+// same bands and weights (its largest weighted error on 20,001 points a
+// band, computed once) where scipy has the design.
+TEST(Equiripple, BracketsItsOptimumOnATableOfDesigns) {
+  struct Case {
+    const char* name;
+    int32_t length;
+    Symmetry symmetry;
+    Kind kind;
+    bool halfband;
+    std::vector<dsp::FirBand> bands;
+    double scipy;  // 0: no reference
+  };
+  const std::vector<Case> cases = {
+      {"lowpass 101",
+       101,
+       Symmetry::Even,
+       Kind::Plain,
+       false,
+       {band(0, .2, 1), band(.25, .5, 0)},
+       5.270290694461583e-05},
+      {"type II 60",
+       60,
+       Symmetry::Even,
+       Kind::Plain,
+       false,
+       {band(0, .2, 1), band(.25, .5, 0)},
+       0.0018426999562100067},
+      {"type III 61",
+       61,
+       Symmetry::Odd,
+       Kind::Plain,
+       false,
+       {band(.05, .2, 0), band(.25, .45, 1)},
+       0.0014515342345323545},
+      {"type IV 60", 60, Symmetry::Odd, Kind::Plain, false, {band(.05, .2, 0), band(.25, .5, 1)}, 0.0},
+      {"5 bands 128",
+       128,
+       Symmetry::Even,
+       Kind::Plain,
+       false,
+       {band(0, .05, 0), band(.07, .15, 1), band(.17, .25, 0), band(.27, .35, 1), band(.37, .5, 0)},
+       0.005258426517116285},
+      {"differentiator 31", 31, Symmetry::Odd, Kind::Differentiator, false, {band(0, .4, 1)}, 0.0},
+      {"half-band 43", 43, Symmetry::Even, Kind::Plain, true, {band(0, .2, 1), band(.3, .5, 0)}, 0.0},
+  };
+  for (const Case& c : cases) {
+    Request r;
+    r.length = c.length;
+    r.symmetry = c.symmetry;
+    r.kind = c.kind;
+    r.halfband = c.halfband;
+    r.spec.bands = c.bands;
+    const Design d = design(r);
+    ASSERT_EQ(d.taps.size(), static_cast<size_t>(c.length)) << c.name << ": " << d.failure;
+    ASSERT_TRUE(d.optimum) << c.name;
+    EXPECT_TRUE(d.converged()) << c.name << ": " << (d.warnings.empty() ? "" : d.warnings.front());
+    EXPECT_LT(d.optimum->gap_db(), kOptimumToleranceDb) << c.name;
+    EXPECT_LE(d.optimum->lower, d.optimum->upper) << c.name;
+    if (c.scipy > 0.0) {
+      EXPECT_LE(d.optimum->upper, c.scipy * (1.0 + 1e-9)) << c.name;
+    }
+  }
+}
+
+// An equiripple length search passes over a length only on proof or on a
+// measured miss, and the length it chooses meets every target.
+TEST(Equiripple, LengthSearchMeetsTheTargetsAtTheSmallestLength) {
+  Request r;
+  r.spec.fs = 48000.0;
+  r.spec.bands = {band(0, 8000, 1), band(10000, 24000, 0)};
+  r.spec.bands[0].target = dsp::FirBand::Target::Ripple, r.spec.bands[0].target_db = 0.1;
+  r.spec.bands[1].target = dsp::FirBand::Target::Attenuation, r.spec.bands[1].target_db = 80.0;
+  const Design d = design(r);
+  ASSERT_FALSE(d.taps.empty()) << d.failure;
+  EXPECT_TRUE(d.converged());
+  EXPECT_GE(*d.measured[1].attenuation_db, 80.0 - kTargetToleranceDb);
+  for (int32_t shorter : {d.length - 1, d.length - 2}) {
+    const Design e = design_at(r, shorter);
+    bool missed = !e.failure.empty();
+    for (const std::string& w : e.warnings) missed = missed || w.find("misses") != std::string::npos;
+    EXPECT_TRUE(missed) << shorter;
+  }
+}
+
+}  // namespace
+}  // namespace firdesign

@@ -120,3 +120,28 @@ TEST_F(CommandLine, JsonHoldsTheTapsTheirCheckAndConverged) {
 
 }  // namespace
 }  // namespace firdesign
+
+namespace firdesign {
+namespace {
+
+// A design that misses its target is never reported as done: a Warning
+// line, status 4 under --strict, "converged": false; the file is written.
+TEST_F(CommandLine, AMissedTargetWarnsAndIsStatusFourUnderStrict) {
+  const std::vector<std::string> args = {
+      "--length",    "auto",   "--method",         "window", "--window",
+      "rectangular", "--band", "0,0.2,1,ripple=1", "--band", "0.25,0.5,0,attenuation=60"};
+  const CommandRun plain = command(args);
+  EXPECT_EQ(plain.status, 0);
+  EXPECT_NE(plain.out.find("Warning: band 2 misses its attenuation of 60 dB"), std::string::npos)
+      << plain.out;
+  std::vector<std::string> strict = args;
+  strict.push_back("--strict");
+  strict.push_back("--json");
+  const CommandRun s = command(strict);
+  EXPECT_EQ(s.status, 4);
+  EXPECT_FALSE(nlohmann::json::parse(s.out)["result"]["converged"].get<bool>());
+  EXPECT_NE(read_file("filter.dat").find("# window = rectangular"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace firdesign
