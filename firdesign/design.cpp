@@ -178,6 +178,12 @@ Design design_at(const Request& request, int32_t length, double give_up_above) {
     d.failure = t.failure.empty() ? "no taps" : t.failure;
     return d;
   }
+  // No NaN or infinity reaches a file: such taps are no design.
+  if (!std::all_of(t.h.begin(), t.h.end(), [](double v) { return std::isfinite(v); })) {
+    d.failure =
+        "the " + std::string(method_name(request.method)) + " design gave taps that are not finite numbers";
+    return d;
+  }
   d.taps = std::move(t.h);
   d.measured = measure(d.taps, symmetry, request.minimum_phase ? Phase::Minimum : Phase::Linear, d.bands);
 
