@@ -329,6 +329,68 @@ TEST(SvgPlot, PoleZeroLegendKeepsClearOfTheSquare) {
   }
 }
 
+// The stroke a viewer paints an element with: its style attribute wins
+// over the style sheet's rule for its class, which wins over a stroke
+// attribute.
+std::string painted_stroke(const std::string& doc, std::size_t element) {
+  const std::string tag = doc.substr(element, doc.find('>', element) - element);
+  const std::size_t style = tag.find("style=\"");
+  if (style != std::string::npos) {
+    const std::size_t at = tag.find("stroke:", style);
+    if (at != std::string::npos) return tag.substr(at + 7, tag.find_first_of(";\"", at) - at - 7);
+  }
+  const std::size_t cls = tag.find("class=\"");
+  const std::string name = tag.substr(cls + 7, tag.find_first_of(" \"", cls + 7) - cls - 7);
+  const std::size_t rule = doc.find("." + name + " {");
+  if (rule != std::string::npos) {
+    const std::size_t end = doc.find('}', rule);
+    const std::size_t at = doc.find(" stroke: ", rule);
+    if (at < end) return doc.substr(at + 9, doc.find(';', at) - at - 9);
+  }
+  const std::size_t attribute = tag.find(" stroke=\"");
+  return attribute == std::string::npos
+             ? ""
+             : tag.substr(attribute + 9, tag.find('"', attribute + 9) - attribute - 9);
+}
+
+// Overlaid files are told apart in the drawing itself, not only in the
+// legend: every file's curve and zero markers are painted in its legend's
+// colour, and the colours differ.
+TEST(SvgPlot, EachOverlaidFileIsPaintedInItsLegendsColour) {
+  const std::vector<std::string> names = {"a.sos", "b.sos", "c.sos", "d.sos"};
+  std::vector<NamedFilter> filters;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const double r = 0.3 + 0.15 * static_cast<double>(i);
+    filters.push_back({names[i], sections({{1, -2 * r, 1, 1, -0.5, 0.25 + 0.1 * static_cast<double>(i)}})});
+  }
+  ViewOptions options;
+  options.files = names;
+  options.views = {View::Level, View::PoleZero};
+  const ViewSetResult r = compute_views(filters, options);
+  ASSERT_TRUE(r.set) << r.error;
+  const std::string doc = views_svg_document(*r.set);
+  EXPECT_EQ(xml_fault(doc), "");
+  std::vector<std::string> legend;  // the legend lines' colours, file by file
+  for (std::size_t at = doc.find("<line x1"); at != std::string::npos; at = doc.find("<line x1", at + 1)) {
+    const std::string stroke = painted_stroke(doc, at);
+    if (doc.substr(at, doc.find('>', at) - at).find("stroke-width=\"2\"") != std::string::npos)
+      legend.push_back(stroke);
+  }
+  ASSERT_EQ(legend.size(), names.size());
+  std::vector<std::string> curves;
+  for (std::size_t at = doc.find("<polyline class=\"curve\""); at != std::string::npos;
+       at = doc.find("<polyline class=\"curve\"", at + 1))
+    curves.push_back(painted_stroke(doc, at));
+  EXPECT_EQ(curves, legend);
+  std::vector<std::string> zeros;  // each file's first zero marker
+  for (std::size_t at = doc.find("class=\"zero\""); at != std::string::npos;
+       at = doc.find("class=\"zero\"", at + 1)) {
+    const std::string stroke = painted_stroke(doc, doc.rfind('<', at));
+    if (std::find(zeros.begin(), zeros.end(), stroke) == zeros.end()) zeros.push_back(stroke);
+  }
+  EXPECT_EQ(zeros.size(), names.size());
+}
+
 TEST(SvgPlot, FirDrawingShowsTheImpulseResponseAsStems) {
   Filter f;
   f.kind = FilterFileKind::Coefficients;
