@@ -49,6 +49,9 @@ constexpr double kRight = 770.0;
 constexpr double kTop = 50.0;
 constexpr double kBottom = 400.0;
 constexpr double kCaptionStep = 18.0;
+// Room for the delay's tick labels in seconds inside the frame's right
+// side ("0.00628 s" in 10 px type).
+constexpr double kSecondsWidth = 60.0;
 
 // Every coordinate written stays within the drawing's reach, whatever the
 // numbers behind it.
@@ -265,7 +268,10 @@ void curve_panel(std::string& out, const ViewSet& set, const Curves& c, double& 
       if (open) out += "\"/>\n";
     }
   }
-  legend(out, set.names, kRight, kTop, false);
+  // The delay's ticks in seconds run down the frame's right side: the
+  // legend stands left of them.
+  const bool seconds = c.view == View::Delay && set.sample_seconds > 0.0;
+  legend(out, set.names, seconds ? kRight - kSecondsWidth : kRight, kTop, false);
 
   double y = kSvgPlotHeight - 8.0;
   if (level) {
@@ -276,7 +282,7 @@ void curve_panel(std::string& out, const ViewSet& set, const Curves& c, double& 
       y += kCaptionStep;
     }
   }
-  if (c.view == View::Delay && set.sample_seconds > 0.0) {
+  if (seconds) {
     // The same ticks in seconds, inside the frame along its right side.
     const Ticks yt = axis_ticks(c.plot.y);
     for (int32_t i = 0; i < yt.count; ++i) {
@@ -473,9 +479,12 @@ void pole_zero_panel(std::string& out, const ViewSet& set, double& height, int32
     circle_arc(out, *lens);
     markers(out, groups, *lens, radius);
     out += "</g>\n";
+    // Two lines, each narrower than the inset, so that neither runs off
+    // the page beside an inset at its edge.
     text(out, lens->left + kInsetSize / 2, lens->top + kInsetSize + 16.0, "xlabel",
-         "near z = " + std::string(c > 0 ? "1" : "-1") + ", magnified " + magnification(radius / lens->half) +
-             " times");
+         "near z = " + std::string(c > 0 ? "1" : "-1") + ",");
+    text(out, lens->left + kInsetSize / 2, lens->top + kInsetSize + 30.0, "xlabel",
+         "magnified " + magnification(radius / lens->half) + " times");
   }
 
   double y = kCaptionTop;
@@ -527,7 +536,7 @@ void pole_zero_panel(std::string& out, const ViewSet& set, double& height, int32
   // when the names fit there; else below the captions, as wide as the page.
   const double margin = kSvgWidth - 4.0 - (kSquareLeft + kSquare + 4.0) - 8.0;
   if (legend_width(set.names, kLegendNameChars) <= margin) {
-    legend(out, set.names, kSvgWidth - 4.0, kSquareTop + kInsetSize + 30.0, true);
+    legend(out, set.names, kSvgWidth - 4.0, kSquareTop + kInsetSize + 44.0, true);
   } else {
     const auto page_chars =
         static_cast<std::size_t>((kSvgWidth - 2.0 * kLeft - kLegendLead) / kLegendCharWidth);

@@ -265,6 +265,9 @@ TEST(SvgPlot, CrowdedRootsNearOneGetAnInset) {
   };
   const std::vector<Case> cases = {
       {"near DC", near_dc, {"near z = 1"}},
+      {"near DC and Nyquist",
+       {near_dc[0], near_dc[1], {1, -2, 1, 1, 1.998, 0.998001}, {1, -2, 1, 1, 1.997, 0.997}},
+       {"near z = 1", "near z = -1"}},
       {"spread", {{1, 0, 1, 1, -0.9, 0.81}, {1, 2, 1, 1, 0.3, 0.2}}, {}},
   };
   for (const Case& c : cases) {
@@ -272,7 +275,17 @@ TEST(SvgPlot, CrowdedRootsNearOneGetAnInset) {
     EXPECT_EQ(xml_fault(doc), "") << c.what;
     EXPECT_EQ(count_of(doc, "<clipPath"), static_cast<int>(c.insets.size())) << c.what;
     for (const std::string& s : c.insets) EXPECT_NE(doc.find(s), std::string::npos) << c.what;
-    if (!c.insets.empty()) {
+    // Every centred label stays on the page (12 px type, about 7 px a
+    // character at most).
+    for (std::size_t at = doc.find("<text class=\"xlabel\" x=\""); at != std::string::npos;
+         at = doc.find("<text class=\"xlabel\" x=\"", at + 1)) {
+      const double x = std::stod(doc.substr(at + std::strlen("<text class=\"xlabel\" x=\"")));
+      const std::size_t open = doc.find('>', at) + 1;
+      const double half = 3.5 * static_cast<double>(doc.find('<', open) - open);
+      EXPECT_GE(x - half, 0.0) << c.what << ": " << doc.substr(open, doc.find('<', open) - open);
+      EXPECT_LE(x + half, kSvgWidth) << c.what << ": " << doc.substr(open, doc.find('<', open) - open);
+    }
+    if (c.insets.size() == 1) {
       // Six poles in the square and again in the inset, where they lie apart.
       const std::size_t inset = doc.find("<g clip-path");
       EXPECT_EQ(count_of(doc.substr(0, inset), "<path class=\"pole"), 6) << c.what;
@@ -389,6 +402,33 @@ TEST(SvgPlot, EachOverlaidFileIsPaintedInItsLegendsColour) {
     if (std::find(zeros.begin(), zeros.end(), stroke) == zeros.end()) zeros.push_back(stroke);
   }
   EXPECT_EQ(zeros.size(), names.size());
+}
+
+// The delay view's legend keeps clear of its tick labels in seconds, which
+// run down the inside of the frame's right side (10 px type, right-aligned).
+TEST(SvgPlot, DelayLegendKeepsClearOfTheSeconds) {
+  Filter f = sections({{1, 2, 1, 1, -0.5, 0.25}});
+  f.fs = 48000;
+  ViewOptions options;
+  options.files = {"a.sos", "b.sos"};
+  options.views = {View::Delay};
+  const ViewSetResult r = compute_views({{"a.sos", f}, {"b.sos", f}}, options);
+  ASSERT_TRUE(r.set) << r.error;
+  const std::string doc = views_svg_document(*r.set);
+  const std::size_t box = doc.find("<rect class=\"legend-box\"");
+  ASSERT_NE(box, std::string::npos);
+  const auto attribute = [&](std::size_t from, const char* name) {
+    return std::stod(doc.substr(doc.find(std::string(" ") + name + "=\"", from) + std::strlen(name) + 3));
+  };
+  const double right = attribute(box, "x") + attribute(box, "width");
+  int labels = 0;
+  for (std::size_t at = doc.find("class=\"seconds\""); at != std::string::npos;
+       at = doc.find("class=\"seconds\"", at + 1), ++labels) {
+    const std::size_t open = doc.find('>', at) + 1;
+    const double left = attribute(at, "x") - 6.0 * static_cast<double>(doc.find('<', open) - open);
+    EXPECT_GT(left, right) << doc.substr(open, doc.find('<', open) - open);
+  }
+  EXPECT_GT(labels, 2);
 }
 
 TEST(SvgPlot, FirDrawingShowsTheImpulseResponseAsStems) {
