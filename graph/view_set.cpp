@@ -264,6 +264,7 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
         for (std::size_t i = 0; i < filters.size(); ++i) {
           const Filter& filter = filters[i].filter;
           std::vector<double> level = level_db_at(filter, grid, kMaskFloorDb);
+          c.unfloored.push_back(level);
           std::vector<bool> entering(level.size(), false);
           for (std::size_t k = 0; k < level.size(); ++k) {
             for (const MaskBand& b : set.masks[i]) {
@@ -344,9 +345,10 @@ std::string curves_csv(const ViewSet& set, const Curves& curves) {
     out += csv_field(n);
   }
   out += '\n';
+  const auto& values = curves.unfloored.empty() ? curves.y : curves.unfloored;
   for (std::size_t k = 0; k < curves.x.size(); ++k) {
     out += shortest_text(curves.x[k]);
-    for (const auto& y : curves.y) {
+    for (const auto& y : values) {
       out += ',';
       out += shortest_text(y[k]);
     }

@@ -200,6 +200,16 @@ TEST_F(ViewProgram, AHighOrderEllipticNearZeroHertz) {
   }
 }
 
+// The floor is for the drawing: the level's CSV keeps the true values
+// below it.
+TEST_F(ViewProgram, TheLevelCsvHoldsTheLevelBelowTheFloor) {
+  write_text_file("narrow.sos", kNarrowEllipticSos);
+  ASSERT_EQ(graph("--range 0,60 --view level --csv D narrow.sos"), 0) << file_text("err");
+  const Csv level = read_csv("D.level.csv");
+  ASSERT_EQ(level.rows.size(), 2049u);
+  EXPECT_NEAR(level.rows[2048][1], -121.61474985138794, 1e-8);
+}
+
 TEST_F(ViewProgram, BadOptionsAreUsageErrorsThatNameTheOption) {
   write_text_file("f.sos", chebyshev_sos());
   struct Case {
