@@ -106,8 +106,9 @@ graph::ScreenSize screen_size(const Streams& streams) {
 
 constexpr const char* kUsage =
     "usage: GRAPH NAME  (shows NAME.DAT, writes NAME.svg)\n"
-    "       GRAPH [--view level|phase|delay|impulse|step|polezero]... [--log-frequency] [--floor DB]\n"
-    "             [--range F1,F2 | --passband] [--csv PREFIX] [--output NAME.svg] FILE.sos|FILE.dat...\n";
+    "       GRAPH [--view level|magnitude|phase|delay|impulse|step|polezero]... [--log-frequency]\n"
+    "             [--floor DB] [--range F1,F2 | --passband] [--samples N] [--csv PREFIX]\n"
+    "             [--output NAME.svg] FILE.sos|FILE.dat...\n";
 
 void show_screen(const Streams& streams, const std::vector<std::string>& lines, bool fits,
                  const std::string& svg_note) {

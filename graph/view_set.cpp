@@ -242,8 +242,12 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
   int32_t samples = 2;
   const bool time_views = std::any_of(set.views.begin(), set.views.end(),
                                       [](View v) { return v == View::Impulse || v == View::Step; });
-  for (const NamedFilter& f : filters) {
-    if (time_views) samples = std::max(samples, response_length(f.filter));
+  if (options.samples) {
+    samples = *options.samples;
+  } else {
+    for (const NamedFilter& f : filters) {
+      if (time_views) samples = std::max(samples, response_length(f.filter));
+    }
   }
 
   for (const View view : set.views) {
@@ -290,6 +294,18 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
         } else {
           c.plot.y = level_axis(options.floor_db, highest(c.y));
         }
+        break;
+      }
+      case View::Magnitude: {
+        c.x = axis_frequencies;
+        for (const NamedFilter& f : filters) {
+          std::vector<double> level = level_db_at(f.filter, grid, kMaskFloorDb);
+          for (double& v : level) v = std::pow(10.0, v / 20.0);
+          c.y.push_back(std::move(level));
+        }
+        c.plot.title = names + ": magnitude |H|";
+        c.plot.y_title = "magnitude |H|";
+        c.plot.y = nice_axis(0.0, std::max(highest(c.y), 1e-300));
         break;
       }
       case View::Phase:

@@ -174,7 +174,9 @@ TEST(Views, OverlaidFilesOwnTheirCellsAndColours) {
         for (std::size_t col = 0; col < screen.grid[row].size(); ++col) {
           const int16_t owner = screen.owners[row][col];
           if (owner >= 0) ++cells[static_cast<std::size_t>(owner)];
-          if (owner != kNoFile) EXPECT_NE(screen.grid[row][col], U' ') << row << "," << col;
+          if (owner != kNoFile) {
+            EXPECT_NE(screen.grid[row][col], U' ') << row << "," << col;
+          }
         }
       }
       EXPECT_GT(cells[0], 3) << static_cast<int>(view);
