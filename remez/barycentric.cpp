@@ -7,51 +7,42 @@
 
 namespace remez {
 
-Abscissa abscissa(double f) {
-  const double s = std::sin(std::numbers::pi * f), c = std::cos(std::numbers::pi * f);
-  return {std::cos(2.0 * std::numbers::pi * f), 2.0 * s * s, 2.0 * c * c};
-}
-
 namespace {
 
-// The first index in [0, m) whose x_j <= -x (x_j descending): before it
-// x + x_j > 0 and differences are taken on 1 - x, from it on 1 + x.
-std::size_t split_at(const std::vector<Abscissa>& pts, double x) {
-  auto it = std::partition_point(pts.begin(), pts.end(), [x](const Abscissa& a) { return a.x > -x; });
-  return static_cast<std::size_t>(it - pts.begin());
-}
+int clamp_exponent(long e) { return static_cast<int>(std::clamp(e, -3000L, 3000L)); }
 
-// log2 |prod_{j != i} (x_i - x_j)| as mantissa * 2^exponent.
+// |prod_{j != i} (x_i - x_j)| as mantissa * 2^exponent.
 struct Scaled {
   double mantissa;
   long exponent;
 };
 
-Scaled distance_product(const std::vector<Abscissa>& pts, std::size_t i) {
-  const std::size_t m = pts.size();
-  const Abscissa& a = pts[i];
-  const std::size_t split = split_at(pts, a.x);
-  double prod = 1.0;
+// Four partial products renormalised every eight factors: each factor lies
+// in (0, 2], above 1e-30 for distinct points of any reference, so no
+// partial product leaves the range of double between renormalisations.
+Scaled distance_product(const std::vector<double>& x, std::size_t i) {
+  const std::size_t m = x.size();
+  double prod[4] = {1, 1, 1, 1};
   long exponent = 0;
-  int count = 0;
-  auto factor = [&](double d) {
-    prod *= d;
-    if (++count == 8) {
-      int e = 0;
-      prod = std::frexp(prod, &e);
-      exponent += e;
-      count = 0;
-    }
-  };
+  std::size_t count = 0;
   for (std::size_t j = 0; j < m; ++j) {
     if (j == i) continue;
-    const double d =
-        j < split ? std::fabs(pts[j].one_minus - a.one_minus) : std::fabs(a.one_plus - pts[j].one_plus);
-    factor(d);
+    prod[count % 4] *= std::fabs(x[i] - x[j]);
+    if (++count % 32 == 0) {
+      for (double& q : prod) {
+        int e = 0;
+        q = std::frexp(q, &e);
+        exponent += e;
+      }
+    }
   }
-  int e = 0;
-  prod = std::frexp(prod, &e);
-  return {prod, exponent + e};
+  double total = 1.0;
+  for (double q : prod) {
+    int e = 0;
+    total = std::frexp(total * q, &e);
+    exponent += e;
+  }
+  return {total, exponent};
 }
 
 template <class Body>
@@ -78,7 +69,7 @@ LevelledPolynomial levelled_polynomial(const std::vector<double>& f, const std::
   const std::size_t m = f.size();
   LevelledPolynomial p;
   p.points.resize(m);
-  for (std::size_t i = 0; i < m; ++i) p.points[i] = abscissa(f[i]);
+  for (std::size_t i = 0; i < m; ++i) p.points[i] = std::cos(2.0 * std::numbers::pi * f[i]);
   std::vector<Scaled> products(m);
   parallel_for(m, threads, [&](std::size_t i) { products[i] = distance_product(p.points, i); });
   long smallest = products[0].exponent;
@@ -103,12 +94,11 @@ LevelledPolynomial levelled_polynomial(const std::vector<double>& f, const std::
   }
   p.scale_exponent = smallest;
   p.inner.resize(m - 1);
-  const Abscissa& last = p.points[m - 1];
   for (std::size_t i = 0; i + 1 < m; ++i) {
-    const Abscissa& a = p.points[i];
-    const double d = a.x + last.x > 0.0 ? last.one_minus - a.one_minus : a.one_plus - last.one_plus;
-    p.inner[i] = ((i % 2 == 0) ? 1.0 : -1.0) * p.weights[i] * d;
+    p.inner[i] = ((i % 2 == 0) ? 1.0 : -1.0) * p.weights[i] * (p.points[i] - p.points[m - 1]);
   }
+  p.inner_values.resize(m - 1);
+  for (std::size_t i = 0; i + 1 < m; ++i) p.inner_values[i] = p.inner[i] * p.values[i];
   return p;
 }
 
@@ -153,7 +143,7 @@ double evaluate_first_form(const LevelledPolynomial& p, double x) {
   double prod = 1.0;
   long exponent = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    const Twofold d = two_sum(x, -p.points[i].x);
+    const Twofold d = two_sum(x, -p.points[i]);
     if (d.hi == 0.0) return p.values[i];
     sum = add(sum, divide(two_product(p.inner[i], p.values[i]), d));
     prod *= d.hi + d.lo;
@@ -164,25 +154,48 @@ double evaluate_first_form(const LevelledPolynomial& p, double x) {
     }
   }
   // gamma' = inner * 2^-scale_exponent.
-  return std::ldexp(prod * (sum.hi + sum.lo),
-                    static_cast<int>(std::clamp(exponent - p.scale_exponent, -3000L, 3000L)));
+  int e_prod = 0, e_sum = 0;
+  const double m_prod = std::frexp(prod, &e_prod), m_sum = std::frexp(sum.hi + sum.lo, &e_sum);
+  return std::ldexp(m_prod * m_sum, clamp_exponent(exponent + e_prod + e_sum - p.scale_exponent));
 }
 
-double evaluate(const LevelledPolynomial& p, const Abscissa& at) {
-  const std::size_t m = p.inner.size();
-  const std::size_t split = split_at(p.points, at.x);
-  // gamma_i / (x - x_i) with sign(gamma_i) = (-1)^i; x - x_i is
-  // (1 - x_i) - (1 - x) before the split, (1 + x) - (1 + x_i) after it.
-  // Four running sums, so the divisions overlap.
-  double num[4] = {0, 0, 0, 0}, den[4] = {0, 0, 0, 0};
-  for (std::size_t i = 0; i < m; ++i) {
-    const double d = i < split ? p.points[i].one_minus - at.one_minus : at.one_plus - p.points[i].one_plus;
+double evaluate(const LevelledPolynomial& p, double x, double accept) {
+  const std::size_t count = p.inner.size();
+  // l(x) sum gamma'_i y_i / (x - x_i): four running sums so the divisions
+  // overlap; l(x) as a mantissa and an exponent; beside it
+  // l(x) sum |gamma'_i y_i / (x - x_i)|, which bounds the rounding error
+  // (times about m eps).
+  double sum[4] = {0, 0, 0, 0}, size[4] = {0, 0, 0, 0};
+  double prod[4] = {1, 1, 1, 1};
+  long exponent = 0;
+  std::size_t i = 0;
+  for (; i < count; ++i) {
+    const double d = x - p.points[i];
     if (d == 0.0) return p.values[i];
-    const double t = p.inner[i] / d;
-    num[i % 4] += t * p.values[i];
-    den[i % 4] += t;
+    const double t = p.inner_values[i] / d;
+    sum[i % 4] += t;
+    size[i % 4] += std::fabs(t);
+    prod[i % 4] *= d;
+    if (i % 32 == 31) {
+      for (double& q : prod) {
+        int e = 0;
+        q = std::frexp(q, &e);
+        exponent += e;
+      }
+    }
   }
-  return ((num[0] + num[1]) + (num[2] + num[3])) / ((den[0] + den[1]) + (den[2] + den[3]));
+  const double total = (sum[0] + sum[1]) + (sum[2] + sum[3]);
+  const double bound = (size[0] + size[1]) + (size[2] + size[3]);
+  // l(x) and the sums lie far outside the range of double at large m
+  // (l near 2^-m, the weights near 2^m): join the exponents first.
+  int e_prod = 0, e_total = 0, e_bound = 0;
+  const double m_prod = std::frexp((prod[0] * prod[1]) * (prod[2] * prod[3]), &e_prod);
+  const double m_total = std::frexp(total, &e_total), m_bound = std::frexp(bound, &e_bound);
+  const long base = exponent + e_prod - p.scale_exponent;
+  const double error = std::ldexp(std::fabs(m_prod) * m_bound * static_cast<double>(count + 4) * 1.12e-16,
+                                  clamp_exponent(base + e_bound));
+  if (error > accept) return evaluate_first_form(p, x);
+  return std::ldexp(m_prod * m_total, clamp_exponent(base + e_total));
 }
 
 }  // namespace remez
