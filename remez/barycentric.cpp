@@ -5,6 +5,8 @@
 #include <numbers>
 #include <thread>
 
+#include "remez/parallel.hpp"
+
 namespace remez {
 
 namespace {
@@ -17,49 +19,50 @@ struct Scaled {
   long exponent;
 };
 
-// Four partial products renormalised every eight factors: each factor lies
-// in (0, 2], above 1e-30 for distinct points of any reference, so no
-// partial product leaves the range of double between renormalisations.
-Scaled distance_product(const std::vector<double>& x, std::size_t i) {
-  const std::size_t m = x.size();
-  double prod[4] = {1, 1, 1, 1};
-  long exponent = 0;
-  std::size_t count = 0;
-  for (std::size_t j = 0; j < m; ++j) {
-    if (j == i) continue;
-    prod[count % 4] *= std::fabs(x[i] - x[j]);
-    if (++count % 32 == 0) {
-      for (double& q : prod) {
-        int e = 0;
-        q = std::frexp(q, &e);
-        exponent += e;
-      }
-    }
-  }
-  double total = 1.0;
-  for (double q : prod) {
+// Four lanes of doubles: GCC and Clang turn each operation into vector
+// instructions (two halves on SSE2); every lane rounds as scalar code
+// would, and the lanes are summed in one fixed order.
+using Lanes = double __attribute__((vector_size(32)));
+
+// (By reference: a 32-byte vector passed by value changes the ABI
+// without AVX.)
+void load(Lanes& v, const double* p) { __builtin_memcpy(&v, p, sizeof v); }
+
+// Each lane's product renormalised to [0.5, 1) with its exponent moved out.
+void renormalise(Lanes& prod, long& exponent) {
+  for (int k = 0; k < 4; ++k) {
     int e = 0;
-    total = std::frexp(total * q, &e);
+    prod[k] = std::frexp(prod[k], &e);
     exponent += e;
   }
-  return {total, exponent};
 }
 
-template <class Body>
-void parallel_for(std::size_t count, int threads, Body body) {
-  const std::size_t workers =
-      std::max<std::size_t>(1, std::min<std::size_t>(static_cast<std::size_t>(threads), count / 256));
-  if (workers <= 1) {
-    for (std::size_t i = 0; i < count; ++i) body(i);
-    return;
+// prod *= |x0 - x[j]| for j in [from, to), renormalised every 32 factors:
+// each factor lies in (0, 2], above 1e-30 for distinct points of any
+// reference, so no lane leaves the range of double in between.
+void multiply_distances(double x0, const double* x, std::size_t from, std::size_t to, Lanes& prod,
+                        long& exponent) {
+  const Lanes centre = {x0, x0, x0, x0};
+  std::size_t j = from, block = 0;
+  for (; j + 4 <= to; j += 4) {
+    Lanes d;
+    load(d, x + j);
+    d = centre - d;
+    prod *= d < 0 ? -d : d;
+    if (++block % 8 == 0) renormalise(prod, exponent);
   }
-  std::vector<std::thread> pool;
-  for (std::size_t w = 0; w < workers; ++w) {
-    pool.emplace_back([&, w] {
-      for (std::size_t i = w; i < count; i += workers) body(i);
-    });
-  }
-  for (auto& t : pool) t.join();
+  for (; j < to; ++j) prod[0] *= std::fabs(x0 - x[j]);
+  renormalise(prod, exponent);
+}
+
+Scaled distance_product(const std::vector<double>& x, std::size_t i) {
+  Lanes prod = {1, 1, 1, 1};
+  long exponent = 0;
+  multiply_distances(x[i], x.data(), 0, i, prod, exponent);
+  multiply_distances(x[i], x.data(), i + 1, x.size(), prod, exponent);
+  int e = 0;
+  const double total = std::frexp((prod[0] * prod[1]) * (prod[2] * prod[3]), &e);
+  return {total, exponent + e};
 }
 
 }  // namespace
@@ -161,39 +164,50 @@ double evaluate_first_form(const LevelledPolynomial& p, double x) {
 
 double evaluate(const LevelledPolynomial& p, double x, double accept) {
   const std::size_t count = p.inner.size();
-  // l(x) sum gamma'_i y_i / (x - x_i): four running sums so the divisions
-  // overlap; l(x) as a mantissa and an exponent; beside it
-  // l(x) sum |gamma'_i y_i / (x - x_i)|, which bounds the rounding error
-  // (times about m eps).
-  double sum[4] = {0, 0, 0, 0}, size[4] = {0, 0, 0, 0};
-  double prod[4] = {1, 1, 1, 1};
+  // A node: y there (the points descend).
+  const auto node = std::lower_bound(p.points.begin(), p.points.begin() + static_cast<std::ptrdiff_t>(count),
+                                     x, [](double a, double b) { return a > b; });
+  if (node != p.points.begin() + static_cast<std::ptrdiff_t>(count) && *node == x)
+    return p.values[static_cast<std::size_t>(node - p.points.begin())];
+  // l(x) sum gamma'_i y_i / (x - x_i) in four lanes, l(x) as a mantissa and
+  // an exponent; beside it l(x) sum |gamma'_i y_i / (x - x_i)|, which
+  // bounds the rounding error.
+  const Lanes at = {x, x, x, x};
+  Lanes sum = {0, 0, 0, 0}, size = {0, 0, 0, 0}, prod = {1, 1, 1, 1};
   long exponent = 0;
-  std::size_t i = 0;
+  std::size_t i = 0, block = 0;
+  for (; i + 4 <= count; i += 4) {
+    Lanes d, t;
+    load(d, p.points.data() + i);
+    load(t, p.inner_values.data() + i);
+    d = at - d;
+    t /= d;
+    sum += t;
+    size += t < 0 ? -t : t;
+    prod *= d;
+    if (++block % 8 == 0) renormalise(prod, exponent);
+  }
   for (; i < count; ++i) {
     const double d = x - p.points[i];
-    if (d == 0.0) return p.values[i];
     const double t = p.inner_values[i] / d;
-    sum[i % 4] += t;
-    size[i % 4] += std::fabs(t);
-    prod[i % 4] *= d;
-    if (i % 32 == 31) {
-      for (double& q : prod) {
-        int e = 0;
-        q = std::frexp(q, &e);
-        exponent += e;
-      }
-    }
+    sum[0] += t;
+    size[0] += std::fabs(t);
+    prod[0] *= d;
   }
   const double total = (sum[0] + sum[1]) + (sum[2] + sum[3]);
   const double bound = (size[0] + size[1]) + (size[2] + size[3]);
   // l(x) and the sums lie far outside the range of double at large m
   // (l near 2^-m, the weights near 2^m): join the exponents first.
+  renormalise(prod, exponent);
   int e_prod = 0, e_total = 0, e_bound = 0;
   const double m_prod = std::frexp((prod[0] * prod[1]) * (prod[2] * prod[3]), &e_prod);
   const double m_total = std::frexp(total, &e_total), m_bound = std::frexp(bound, &e_bound);
   const long base = exponent + e_prod - p.scale_exponent;
-  const double error = std::ldexp(std::fabs(m_prod) * m_bound * static_cast<double>(count + 4) * 1.12e-16,
-                                  clamp_exponent(base + e_bound));
+  // The rounding errors of the terms add up like a random walk: about
+  // sqrt(m) eps of the size sum (the worst case, m eps, is never met).
+  const double error =
+      std::ldexp(std::fabs(m_prod) * m_bound * 4.0 * std::sqrt(static_cast<double>(count)) * 1.12e-16,
+                 clamp_exponent(base + e_bound));
   if (error > accept) return evaluate_first_form(p, x);
   return std::ldexp(m_prod * m_total, clamp_exponent(base + e_total));
 }

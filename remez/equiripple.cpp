@@ -8,6 +8,7 @@
 #include "remez/barycentric.hpp"
 #include "remez/equilibrium.hpp"
 #include "remez/exchange.hpp"
+#include "remez/parallel.hpp"
 #include "remez/reduced_problem.hpp"
 #include "remez/transforms.hpp"
 
@@ -181,17 +182,17 @@ const ReducedBand& band_of(const ReducedProblem& problem, double f) {
 
 // The cosine coefficients of p from its values at theta_k = pi k / n,
 // k = 0..n, by one DCT-I.
-std::vector<double> cosine_coefficients(const ReducedProblem& problem, const LevelledPolynomial& p) {
+std::vector<double> cosine_coefficients(const ReducedProblem& problem, const LevelledPolynomial& p,
+                                        int threads) {
   const auto n = static_cast<std::size_t>(problem.degree);
   if (n == 0) return {p.values[0]};
   std::vector<double> v(n + 1);
   // A sample's rounding may reach a millionth of the levelled error.
   const double accept = 1e-6 * std::fabs(p.delta);
-  for (std::size_t k = 0; k <= n; ++k) {
+  parallel_for(n + 1, threads, [&](std::size_t k) {
     const double f = 0.5 * static_cast<double>(k) / static_cast<double>(n);
-    const double x = std::cos(2.0 * std::numbers::pi * f);
-    v[k] = evaluate(p, x, accept);
-  }
+    v[k] = evaluate(p, std::cos(2.0 * std::numbers::pi * f), accept);
+  });
   dct1(v);
   const double scale = 1.0 / static_cast<double>(n);
   for (std::size_t j = 0; j <= n; ++j) v[j] *= (j == 0 || j == n) ? 0.5 * scale : scale;
@@ -209,6 +210,7 @@ double bracket_db(const Result& r) {
 Result design(const Request& request) {
   Result result;
   const ReducedProblem problem = reduce(request);
+  const int threads = thread_count(request.threads);
   const auto m = static_cast<std::size_t>(problem.degree) + 2;
   // Beyond a few dozen points a reference spread by rule alone levels an
   // error many orders below the optimum, below the rounding of the error
@@ -238,7 +240,7 @@ Result design(const Request& request) {
       desired[i] = w.desired;
       weight[i] = w.weight;
     }
-    const LevelledPolynomial p = levelled_polynomial(reference, desired, weight, 1);
+    const LevelledPolynomial p = levelled_polynomial(reference, desired, weight, threads);
     const double levelled = std::fabs(p.delta);
     if (!std::isfinite(levelled)) {
       result.failure = "the levelled error is not finite";
@@ -251,9 +253,9 @@ Result design(const Request& request) {
       result.taps.clear();
       return result;
     }
-    const std::vector<double> c = cosine_coefficients(problem, p);
+    const std::vector<double> c = cosine_coefficients(problem, p, threads);
     grid.set_polynomial(c);
-    const std::vector<Extremum> extrema = local_extrema(problem, grid, reference);
+    const std::vector<Extremum> extrema = local_extrema(problem, grid, reference, threads);
     double largest = 0.0;
     for (const Extremum& e : extrema) largest = std::max(largest, std::fabs(e.error));
     if (extrema.empty() || !std::isfinite(largest)) {
