@@ -5,70 +5,64 @@
 #include <numbers>
 #include <thread>
 
-namespace remez {
+#include "remez/parallel.hpp"
 
-Abscissa abscissa(double f) {
-  const double s = std::sin(std::numbers::pi * f), c = std::cos(std::numbers::pi * f);
-  return {std::cos(2.0 * std::numbers::pi * f), 2.0 * s * s, 2.0 * c * c};
-}
+namespace remez {
 
 namespace {
 
-// The first index in [0, m) whose x_j <= -x (x_j descending): before it
-// x + x_j > 0 and differences are taken on 1 - x, from it on 1 + x.
-std::size_t split_at(const std::vector<Abscissa>& pts, double x) {
-  auto it = std::partition_point(pts.begin(), pts.end(), [x](const Abscissa& a) { return a.x > -x; });
-  return static_cast<std::size_t>(it - pts.begin());
-}
+int clamp_exponent(long e) { return static_cast<int>(std::clamp(e, -3000L, 3000L)); }
 
-// log2 |prod_{j != i} (x_i - x_j)| as mantissa * 2^exponent.
+// |prod_{j != i} (x_i - x_j)| as mantissa * 2^exponent.
 struct Scaled {
   double mantissa;
   long exponent;
 };
 
-Scaled distance_product(const std::vector<Abscissa>& pts, std::size_t i) {
-  const std::size_t m = pts.size();
-  const Abscissa& a = pts[i];
-  const std::size_t split = split_at(pts, a.x);
-  double prod = 1.0;
-  long exponent = 0;
-  int count = 0;
-  auto factor = [&](double d) {
-    prod *= d;
-    if (++count == 8) {
-      int e = 0;
-      prod = std::frexp(prod, &e);
-      exponent += e;
-      count = 0;
-    }
-  };
-  for (std::size_t j = 0; j < m; ++j) {
-    if (j == i) continue;
-    const double d =
-        j < split ? std::fabs(pts[j].one_minus - a.one_minus) : std::fabs(a.one_plus - pts[j].one_plus);
-    factor(d);
+// Four lanes of doubles: GCC and Clang turn each operation into vector
+// instructions (two halves on SSE2); every lane rounds as scalar code
+// would, and the lanes are summed in one fixed order.
+using Lanes = double __attribute__((vector_size(32)));
+
+// (By reference: a 32-byte vector passed by value changes the ABI
+// without AVX.)
+void load(Lanes& v, const double* p) { __builtin_memcpy(&v, p, sizeof v); }
+
+// Each lane's product renormalised to [0.5, 1) with its exponent moved out.
+void renormalise(Lanes& prod, long& exponent) {
+  for (int k = 0; k < 4; ++k) {
+    int e = 0;
+    prod[k] = std::frexp(prod[k], &e);
+    exponent += e;
   }
-  int e = 0;
-  prod = std::frexp(prod, &e);
-  return {prod, exponent + e};
 }
 
-template <class Body>
-void parallel_for(std::size_t count, int threads, Body body) {
-  const std::size_t workers =
-      std::max<std::size_t>(1, std::min<std::size_t>(static_cast<std::size_t>(threads), count / 256));
-  if (workers <= 1) {
-    for (std::size_t i = 0; i < count; ++i) body(i);
-    return;
+// prod *= |x0 - x[j]| for j in [from, to), renormalised every 32 factors:
+// each factor lies in (0, 2], above 1e-30 for distinct points of any
+// reference, so no lane leaves the range of double in between.
+void multiply_distances(double x0, const double* x, std::size_t from, std::size_t to, Lanes& prod,
+                        long& exponent) {
+  const Lanes centre = {x0, x0, x0, x0};
+  std::size_t j = from, block = 0;
+  for (; j + 4 <= to; j += 4) {
+    Lanes d;
+    load(d, x + j);
+    d = centre - d;
+    prod *= d < 0 ? -d : d;
+    if (++block % 8 == 0) renormalise(prod, exponent);
   }
-  std::vector<std::thread> pool;
-  for (std::size_t w = 0; w < workers; ++w) {
-    pool.emplace_back([&, w] {
-      for (std::size_t i = w; i < count; i += workers) body(i);
-    });
-  }
-  for (auto& t : pool) t.join();
+  for (; j < to; ++j) prod[0] *= std::fabs(x0 - x[j]);
+  renormalise(prod, exponent);
+}
+
+Scaled distance_product(const std::vector<double>& x, std::size_t i) {
+  Lanes prod = {1, 1, 1, 1};
+  long exponent = 0;
+  multiply_distances(x[i], x.data(), 0, i, prod, exponent);
+  multiply_distances(x[i], x.data(), i + 1, x.size(), prod, exponent);
+  int e = 0;
+  const double total = std::frexp((prod[0] * prod[1]) * (prod[2] * prod[3]), &e);
+  return {total, exponent + e};
 }
 
 }  // namespace
@@ -78,7 +72,7 @@ LevelledPolynomial levelled_polynomial(const std::vector<double>& f, const std::
   const std::size_t m = f.size();
   LevelledPolynomial p;
   p.points.resize(m);
-  for (std::size_t i = 0; i < m; ++i) p.points[i] = abscissa(f[i]);
+  for (std::size_t i = 0; i < m; ++i) p.points[i] = std::cos(2.0 * std::numbers::pi * f[i]);
   std::vector<Scaled> products(m);
   parallel_for(m, threads, [&](std::size_t i) { products[i] = distance_product(p.points, i); });
   long smallest = products[0].exponent;
@@ -103,12 +97,11 @@ LevelledPolynomial levelled_polynomial(const std::vector<double>& f, const std::
   }
   p.scale_exponent = smallest;
   p.inner.resize(m - 1);
-  const Abscissa& last = p.points[m - 1];
   for (std::size_t i = 0; i + 1 < m; ++i) {
-    const Abscissa& a = p.points[i];
-    const double d = a.x + last.x > 0.0 ? last.one_minus - a.one_minus : a.one_plus - last.one_plus;
-    p.inner[i] = ((i % 2 == 0) ? 1.0 : -1.0) * p.weights[i] * d;
+    p.inner[i] = ((i % 2 == 0) ? 1.0 : -1.0) * p.weights[i] * (p.points[i] - p.points[m - 1]);
   }
+  p.inner_values.resize(m - 1);
+  for (std::size_t i = 0; i + 1 < m; ++i) p.inner_values[i] = p.inner[i] * p.values[i];
   return p;
 }
 
@@ -153,7 +146,7 @@ double evaluate_first_form(const LevelledPolynomial& p, double x) {
   double prod = 1.0;
   long exponent = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    const Twofold d = two_sum(x, -p.points[i].x);
+    const Twofold d = two_sum(x, -p.points[i]);
     if (d.hi == 0.0) return p.values[i];
     sum = add(sum, divide(two_product(p.inner[i], p.values[i]), d));
     prod *= d.hi + d.lo;
@@ -164,25 +157,59 @@ double evaluate_first_form(const LevelledPolynomial& p, double x) {
     }
   }
   // gamma' = inner * 2^-scale_exponent.
-  return std::ldexp(prod * (sum.hi + sum.lo),
-                    static_cast<int>(std::clamp(exponent - p.scale_exponent, -3000L, 3000L)));
+  int e_prod = 0, e_sum = 0;
+  const double m_prod = std::frexp(prod, &e_prod), m_sum = std::frexp(sum.hi + sum.lo, &e_sum);
+  return std::ldexp(m_prod * m_sum, clamp_exponent(exponent + e_prod + e_sum - p.scale_exponent));
 }
 
-double evaluate(const LevelledPolynomial& p, const Abscissa& at) {
-  const std::size_t m = p.inner.size();
-  const std::size_t split = split_at(p.points, at.x);
-  // gamma_i / (x - x_i) with sign(gamma_i) = (-1)^i; x - x_i is
-  // (1 - x_i) - (1 - x) before the split, (1 + x) - (1 + x_i) after it.
-  // Four running sums, so the divisions overlap.
-  double num[4] = {0, 0, 0, 0}, den[4] = {0, 0, 0, 0};
-  for (std::size_t i = 0; i < m; ++i) {
-    const double d = i < split ? p.points[i].one_minus - at.one_minus : at.one_plus - p.points[i].one_plus;
-    if (d == 0.0) return p.values[i];
-    const double t = p.inner[i] / d;
-    num[i % 4] += t * p.values[i];
-    den[i % 4] += t;
+double evaluate(const LevelledPolynomial& p, double x, double accept) {
+  const std::size_t count = p.inner.size();
+  // A node: y there (the points descend).
+  const auto node = std::lower_bound(p.points.begin(), p.points.begin() + static_cast<std::ptrdiff_t>(count),
+                                     x, [](double a, double b) { return a > b; });
+  if (node != p.points.begin() + static_cast<std::ptrdiff_t>(count) && *node == x)
+    return p.values[static_cast<std::size_t>(node - p.points.begin())];
+  // l(x) sum gamma'_i y_i / (x - x_i) in four lanes, l(x) as a mantissa and
+  // an exponent; beside it l(x) sum |gamma'_i y_i / (x - x_i)|, which
+  // bounds the rounding error.
+  const Lanes at = {x, x, x, x};
+  Lanes sum = {0, 0, 0, 0}, size = {0, 0, 0, 0}, prod = {1, 1, 1, 1};
+  long exponent = 0;
+  std::size_t i = 0, block = 0;
+  for (; i + 4 <= count; i += 4) {
+    Lanes d, t;
+    load(d, p.points.data() + i);
+    load(t, p.inner_values.data() + i);
+    d = at - d;
+    t /= d;
+    sum += t;
+    size += t < 0 ? -t : t;
+    prod *= d;
+    if (++block % 8 == 0) renormalise(prod, exponent);
   }
-  return ((num[0] + num[1]) + (num[2] + num[3])) / ((den[0] + den[1]) + (den[2] + den[3]));
+  for (; i < count; ++i) {
+    const double d = x - p.points[i];
+    const double t = p.inner_values[i] / d;
+    sum[0] += t;
+    size[0] += std::fabs(t);
+    prod[0] *= d;
+  }
+  const double total = (sum[0] + sum[1]) + (sum[2] + sum[3]);
+  const double bound = (size[0] + size[1]) + (size[2] + size[3]);
+  // l(x) and the sums lie far outside the range of double at large m
+  // (l near 2^-m, the weights near 2^m): join the exponents first.
+  renormalise(prod, exponent);
+  int e_prod = 0, e_total = 0, e_bound = 0;
+  const double m_prod = std::frexp((prod[0] * prod[1]) * (prod[2] * prod[3]), &e_prod);
+  const double m_total = std::frexp(total, &e_total), m_bound = std::frexp(bound, &e_bound);
+  const long base = exponent + e_prod - p.scale_exponent;
+  // The rounding errors of the terms add up like a random walk: about
+  // sqrt(m) eps of the size sum (the worst case, m eps, is never met).
+  const double error =
+      std::ldexp(std::fabs(m_prod) * m_bound * 4.0 * std::sqrt(static_cast<double>(count)) * 1.12e-16,
+                 clamp_exponent(base + e_bound));
+  if (error > accept) return evaluate_first_form(p, x);
+  return std::ldexp(m_prod * m_total, clamp_exponent(base + e_total));
 }
 
 }  // namespace remez

@@ -5,22 +5,23 @@
 // interpolant of degree n + 1 of y_i = Dt_i - (-1)^i delta / Wt_i whose
 // leading coefficient sum_i gamma_i y_i vanishes, gamma_i = 1 / prod_{j != i}
 // (x_i - x_j); so
-//   delta = sum gamma_i Dt_i / sum gamma_i (-1)^i / Wt_i,
-// and p(x) = sum (gamma_i / (x - x_i)) y_i / sum gamma_i / (x - x_i)
-// (the second barycentric form, any common factor of the gamma_i cancels).
-// sign(gamma_i) = (-1)^i, so the denominator of delta adds terms of one
-// sign: it cannot cancel.
+//   delta = sum gamma_i Dt_i / sum gamma_i (-1)^i / Wt_i.
+// sign(gamma_i) = (-1)^i, so the denominator adds terms of one sign: it
+// cannot cancel. Any common factor of the gamma_i cancels.
 //
 // p itself is interpolated on the first n + 1 points (degree n exactly,
-// weights gamma'_i = gamma_i (x_i - x_last)): in the bands by the second
-// form; between the bands, where the Lebesgue function of the reference
-// grows (exponentially in the gap's width times n) and both sums of the
-// second form cancel, by the first form p(x) = l(x) sum gamma'_i y_i /
-// (x - x_i), l(x) = prod (x - x_i), each term and the sum in double-double
-// (x - x_i exact, gamma'_i y_i exact): any weights make that a polynomial
-// of degree n, so the samples between the bands stay those of one
-// polynomial and the cosine coefficients from them do not pick up
-// eps times the Lebesgue function.
+// gamma'_i = gamma_i (x_i - x_last)) by the first barycentric form
+//   p(x) = l(x) sum gamma'_i y_i / (x - x_i),  l(x) = prod (x - x_i).
+// For any weights that is a polynomial of degree n, and its rounding error
+// at x is eps m times the Lebesgue function at x (backward stability); the
+// second form's error takes the largest Lebesgue function over the whole
+// span instead, which between the bands grows exponentially with the gap's
+// width times n. Between the bands even the first form's terms cancel,
+// so there each term and the sum are taken in double-double.
+//
+// The nodes are the doubles x_i themselves (their differences exact when
+// close, by Sterbenz's lemma): rounding cos 2 pi f only moves a node, the
+// same for every use, so all samples stay those of one polynomial.
 #pragma once
 
 #include <cstddef>
@@ -28,39 +29,32 @@
 
 namespace remez {
 
-// A point x = cos(2 pi f) with 1 - x = 2 sin^2(pi f) and 1 + x = 2 cos^2(pi f)
-// kept apart: a difference x_i - x_j is taken as (1 - x_j) - (1 - x_i) when
-// x_i + x_j > 0 and as (1 + x_i) - (1 + x_j) otherwise, so two close points
-// near x = 1 or x = -1 keep their difference to a few ulps of itself.
-struct Abscissa {
-  double x, one_minus, one_plus;
-};
-Abscissa abscissa(double f);
-
 struct LevelledPolynomial {
-  std::vector<Abscissa> points;  // descending in x
-  std::vector<double> weights;   // |gamma_i| scaled so the largest is near 1
-  std::vector<double> values;    // y_i
+  std::vector<double> points;   // x_i, descending
+  std::vector<double> weights;  // |gamma_i| * 2^scale_exponent (the largest near 1)
+  std::vector<double> values;   // y_i
   double delta = 0.0;
-  std::vector<double> inner;  // gamma'_i, signed, the same scale, i < m - 1
-  long scale_exponent = 0;    // gamma = weights * 2^-scale_exponent
+  std::vector<double> inner;         // gamma'_i * 2^scale_exponent, signed, i < m - 1
+  std::vector<double> inner_values;  // inner_i * y_i
+  long scale_exponent = 0;
 };
 
 // delta and the y_i for the reference frequencies f (ascending, so x
 // descending) with their Dt_i and Wt_i > 0. The products of |x_i - x_j|
-// are carried as a mantissa and a binary exponent (renormalised every 8
-// factors, each factor below 4 and above 1e-30), so they neither overflow
-// nor underflow at any length; the weights are then scaled by one power of
-// two. O(m^2); split over `threads` workers, each weight computed alone, so
-// the result does not depend on their number.
+// are carried as a mantissa and a binary exponent, so they neither
+// overflow nor underflow at any length. O(m^2); split over `threads`
+// workers, each weight computed alone, so the result does not depend on
+// their number.
 LevelledPolynomial levelled_polynomial(const std::vector<double>& f, const std::vector<double>& desired,
                                        const std::vector<double>& weight, int threads);
 
-// p at one point (y_i exactly at a reference point): the second form.
-double evaluate(const LevelledPolynomial& p, const Abscissa& at);
+// p at x by the first form in double (y_i exactly at a node), or in
+// double-double when the rounding error bound of the double sum exceeds
+// `accept` (where the Lebesgue function is large: between the bands, and
+// in the bands while the reference is still far from the optimum).
+double evaluate(const LevelledPolynomial& p, double x, double accept);
 
-// p at one point by the first form in double-double (for points outside
-// the bands).
+// p at x by the first form in double-double.
 double evaluate_first_form(const LevelledPolynomial& p, double x);
 
 }  // namespace remez

@@ -6,7 +6,9 @@
 #include <numbers>
 
 #include "remez/barycentric.hpp"
+#include "remez/equilibrium.hpp"
 #include "remez/exchange.hpp"
+#include "remez/parallel.hpp"
 #include "remez/reduced_problem.hpp"
 #include "remez/transforms.hpp"
 
@@ -22,7 +24,40 @@ const double converged_ratio = std::pow(10.0, 0.1 / 20.0);
 // x = cos 2 pi f: the optimal reference's density has an inverse square
 // root at every band edge, in x, as each interval's own equilibrium
 // measure does.
+// The narrowest gap between two bands (0.5 when there is one band).
+double narrowest_gap(const ReducedProblem& problem) {
+  double gap = 0.5;
+  for (std::size_t b = 1; b < problem.bands.size(); ++b)
+    gap = std::min(gap, problem.bands[b].lo - problem.bands[b - 1].hi);
+  return gap;
+}
+
+// When the gaps are narrower than about four ripples the points spread
+// evenly in f over the union of the bands, edges included (the equilibrium
+// measure of bands with narrow gaps differs little from that of [0, 0.5],
+// even in f); otherwise each band gets the Chebyshev extrema of its own
+// interval in x.
 std::vector<double> initial_reference(const ReducedProblem& problem, std::size_t m) {
+  if (narrowest_gap(problem) * static_cast<double>(problem.length) < 8.0) {
+    double total = 0.0;
+    for (const ReducedBand& b : problem.bands) total += b.hi - b.lo;
+    std::vector<double> f;
+    for (std::size_t i = 0; i < m; ++i) {
+      // The point at arc length s along the bands laid end to end.
+      double s = total * static_cast<double>(i) / static_cast<double>(m - 1);
+      std::size_t b = 0;
+      while (b + 1 < problem.bands.size() && s > problem.bands[b].hi - problem.bands[b].lo) {
+        s -= problem.bands[b].hi - problem.bands[b].lo;
+        ++b;
+      }
+      f.push_back(std::min(problem.bands[b].lo + s, problem.bands[b].hi));
+    }
+    // Two points on one edge (a band's end and the next one's start laid
+    // together) are parted: each band keeps a distinct ascending set.
+    for (std::size_t i = 1; i < m; ++i)
+      if (f[i] <= f[i - 1]) f[i] = std::nextafter(f[i - 1], 1.0);
+    return f;
+  }
   double total = 0.0;
   for (const ReducedBand& b : problem.bands) total += b.hi - b.lo;
   const std::size_t bands = problem.bands.size();
@@ -105,8 +140,23 @@ std::vector<double> scaled_reference(const ReducedProblem& problem, const std::v
   }
   std::vector<double> f;
   for (std::size_t b = 0; b < bands; ++b) {
-    const std::vector<double>& old = in_band[b];
     const ReducedBand& band = problem.bands[b];
+    // phi = arccos of x mapped affinely onto [-1, 1] over the band: the
+    // points' density, an inverse square root at both edges in x, is
+    // nearly even in phi, so phi is nearly linear in the rank.
+    const double x_lo = std::cos(2.0 * std::numbers::pi * band.lo),
+                 x_hi = std::cos(2.0 * std::numbers::pi * band.hi);
+    auto phi_of = [&](double fr) {
+      if (x_lo == x_hi) return 0.0;
+      const double t = (2.0 * std::cos(2.0 * std::numbers::pi * fr) - (x_lo + x_hi)) / (x_lo - x_hi);
+      return std::acos(std::clamp(t, -1.0, 1.0));
+    };
+    auto f_of = [&](double phi) {
+      const double x = 0.5 * (x_lo + x_hi) + 0.5 * (x_lo - x_hi) * std::cos(phi);
+      return std::clamp(std::acos(std::clamp(x, -1.0, 1.0)) / (2.0 * std::numbers::pi), band.lo, band.hi);
+    };
+    std::vector<double> old;
+    for (double fr : in_band[b]) old.push_back(phi_of(fr));
     for (std::size_t j = 0; j < count[b]; ++j) {
       if (old.size() < 2 || count[b] < 2) {
         f.push_back(band.lo +
@@ -117,7 +167,7 @@ std::vector<double> scaled_reference(const ReducedProblem& problem, const std::v
           static_cast<double>(j) / static_cast<double>(count[b] - 1) * static_cast<double>(old.size() - 1);
       const auto i = std::min(static_cast<std::size_t>(u), old.size() - 2);
       const double t = u - static_cast<double>(i);
-      f.push_back(old[i] + t * (old[i + 1] - old[i]));
+      f.push_back(j == 0 ? band.lo : j + 1 == count[b] ? band.hi : f_of(old[i] + t * (old[i + 1] - old[i])));
     }
   }
   return f;
@@ -132,21 +182,17 @@ const ReducedBand& band_of(const ReducedProblem& problem, double f) {
 
 // The cosine coefficients of p from its values at theta_k = pi k / n,
 // k = 0..n, by one DCT-I.
-bool in_a_band(const ReducedProblem& problem, double f) {
-  for (const ReducedBand& b : problem.bands)
-    if (f >= b.lo && f <= b.hi) return true;
-  return false;
-}
-
-std::vector<double> cosine_coefficients(const ReducedProblem& problem, const LevelledPolynomial& p) {
+std::vector<double> cosine_coefficients(const ReducedProblem& problem, const LevelledPolynomial& p,
+                                        int threads) {
   const auto n = static_cast<std::size_t>(problem.degree);
   if (n == 0) return {p.values[0]};
   std::vector<double> v(n + 1);
-  for (std::size_t k = 0; k <= n; ++k) {
+  // A sample's rounding may reach a millionth of the levelled error.
+  const double accept = 1e-6 * std::fabs(p.delta);
+  parallel_for(n + 1, threads, [&](std::size_t k) {
     const double f = 0.5 * static_cast<double>(k) / static_cast<double>(n);
-    const Abscissa a = abscissa(f);
-    v[k] = in_a_band(problem, f) ? evaluate(p, a) : evaluate_first_form(p, a.x);
-  }
+    v[k] = evaluate(p, std::cos(2.0 * std::numbers::pi * f), accept);
+  });
   dct1(v);
   const double scale = 1.0 / static_cast<double>(n);
   for (std::size_t j = 0; j <= n; ++j) v[j] *= (j == 0 || j == n) ? 0.5 * scale : scale;
@@ -164,23 +210,28 @@ double bracket_db(const Result& r) {
 Result design(const Request& request) {
   Result result;
   const ReducedProblem problem = reduce(request);
+  const int threads = thread_count(request.threads);
   const auto m = static_cast<std::size_t>(problem.degree) + 2;
   // Beyond a few dozen points a reference spread by rule alone levels an
   // error many orders below the optimum, below the rounding of the error
   // itself; a design of about half the length, carried over, starts close.
   std::vector<double> reference;
-  if (problem.degree > 48) {
+  Result coarse;
+  if (problem.degree > 48 && narrowest_gap(problem) * static_cast<double>(request.length / 2) >= 4.0) {
     Request shorter = request;
     shorter.length = request.length / 2 - ((request.length / 2 - request.length) % 2 != 0 ? 1 : 0);
     shorter.give_up_above = 1e300;
-    const Result coarse = design(shorter);
+    shorter.max_iterations = Request{}.max_iterations;
+    coarse = design(shorter);
     if (coarse.reference.size() >= 2) reference = scaled_reference(problem, coarse.reference, m);
   }
+  if (reference.size() != m) reference = equilibrium_reference(problem, m);
   if (reference.size() != m) reference = initial_reference(problem, m);
   DenseGrid grid(problem.degree);
   std::vector<double> desired(m), weight(m);
   double best_levelled = 0.0;
   double best_largest = std::numeric_limits<double>::infinity();
+  double best_gap = 1.0;  // (best_largest - best_levelled) / best_largest
   int since_progress = 0;
   for (int32_t iteration = 1; iteration <= request.max_iterations; ++iteration) {
     result.iterations = iteration;
@@ -189,7 +240,7 @@ Result design(const Request& request) {
       desired[i] = w.desired;
       weight[i] = w.weight;
     }
-    const LevelledPolynomial p = levelled_polynomial(reference, desired, weight, 1);
+    const LevelledPolynomial p = levelled_polynomial(reference, desired, weight, threads);
     const double levelled = std::fabs(p.delta);
     if (!std::isfinite(levelled)) {
       result.failure = "the levelled error is not finite";
@@ -202,16 +253,17 @@ Result design(const Request& request) {
       result.taps.clear();
       return result;
     }
-    const std::vector<double> c = cosine_coefficients(problem, p);
+    const std::vector<double> c = cosine_coefficients(problem, p, threads);
     grid.set_polynomial(c);
-    const std::vector<Extremum> extrema = local_extrema(problem, grid, reference);
+    const std::vector<Extremum> extrema = local_extrema(problem, grid, reference, threads);
     double largest = 0.0;
     for (const Extremum& e : extrema) largest = std::max(largest, std::fabs(e.error));
-    bool progress = false;
-    if (levelled > best_levelled * (1.0 + 1e-12)) progress = true;
+    if (extrema.empty() || !std::isfinite(largest)) {
+      result.failure = "the error of the trial filter is not finite";
+      break;
+    }
     best_levelled = std::max(best_levelled, levelled);
     if (largest < best_largest) {
-      if (largest < best_largest * (1.0 - 1e-12)) progress = true;
       best_largest = largest;
       result.taps = taps_from_cosines(problem, c);
       result.largest_error = largest;
@@ -219,14 +271,26 @@ Result design(const Request& request) {
     }
     result.levelled = best_levelled;
     if (largest - levelled <= request.tolerance * largest) break;
-    since_progress = progress ? 0 : since_progress + 1;
-    if (since_progress >= 4) break;
+    // Near the rounding floor the bracket stops closing: stop when five
+    // exchanges in a row have not narrowed it by a tenth.
+    const double gap = (best_largest - best_levelled) / best_largest;
+    since_progress = gap < 0.9 * best_gap ? 0 : since_progress + 1;
+    best_gap = std::min(best_gap, gap);
+    if (since_progress >= 5) break;
     const std::vector<Extremum> next = next_reference(extrema, m);
     if (next.empty()) {
       result.failure = "the exchange lost the alternation of the error";
       break;
     }
     for (std::size_t i = 0; i < m; ++i) reference[i] = next[i].f;
+  }
+  // A shorter filter padded with zeros is a filter of this length: below
+  // the rounding floor it may be the better one.
+  if (!coarse.taps.empty() && (result.taps.empty() || coarse.largest_error < result.largest_error)) {
+    const std::size_t pad = (static_cast<std::size_t>(request.length) - coarse.taps.size()) / 2;
+    result.taps.assign(static_cast<std::size_t>(request.length), 0.0);
+    std::copy(coarse.taps.begin(), coarse.taps.end(), result.taps.begin() + static_cast<std::ptrdiff_t>(pad));
+    result.largest_error = coarse.largest_error;
   }
   result.converged = !result.taps.empty() && result.largest_error <= converged_ratio * result.levelled;
   if (!result.converged && result.failure.empty())

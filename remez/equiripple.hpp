@@ -48,8 +48,11 @@ struct Request {
   double give_up_above = 1e300;
   // The exchange stops when (largest_error - levelled) / largest_error is
   // below this, or after max_iterations.
-  double tolerance = 1e-9;
+  double tolerance = 1e-7;
   int32_t max_iterations = 120;
+  // Threads for the O(N^2) steps (0: the processor's, at most 8); the
+  // result is the same to the last bit for any number.
+  int32_t threads = 0;
 };
 
 struct Result {

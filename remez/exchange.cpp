@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "remez/parallel.hpp"
+
 namespace remez {
 
 namespace {
 
 std::size_t grid_size(int32_t degree) {
   std::size_t k = 1;
-  while (k < 16 * static_cast<std::size_t>(degree + 1)) k <<= 1;
+  while (k < 12 * static_cast<std::size_t>(degree + 1)) k <<= 1;
   return k;
 }
 
@@ -18,24 +20,22 @@ std::size_t grid_size(int32_t degree) {
 DenseGrid::DenseGrid(int32_t degree) : k_(grid_size(degree)), fft_(2 * k_) {}
 
 void DenseGrid::set_polynomial(const std::vector<double>& c) {
-  coefficients_ = c;
   const double h = 3.141592653589793238462643383279502884 / static_cast<double>(k_);
   const std::size_t n1 = c.size();
   // Coefficients of P^(d) h^d / d!: cos for even d, sin for odd d, with the
   // signs of d/dtheta cos = -j sin, d/dtheta sin = j cos.
-  static constexpr double sign[6] = {1, -1, -1, 1, 1, -1};
-  static constexpr double factorial[6] = {1, 1, 2, 6, 24, 120};
-  std::vector<double> series[6];
-  for (int d = 0; d < 6; ++d) series[d].resize(n1);
+  static constexpr double sign[4] = {1, -1, -1, 1};
+  std::vector<double> series[taylor_terms];
+  for (auto& s : series) s.resize(n1);
   for (std::size_t j = 0; j < n1; ++j) {
     const double jh = static_cast<double>(j) * h;
-    double power = 1.0;
-    for (int d = 0; d < 6; ++d) {
-      series[d][j] = sign[d] * c[j] * power / factorial[d];
-      power *= jh;
+    double term = c[j];  // c_j (j h)^d / d!
+    for (int d = 0; d < taylor_terms; ++d) {
+      series[d][j] = sign[d % 4] * term;
+      term = term * jh / static_cast<double>(d + 1);
     }
   }
-  for (int d = 0; d < 6; d += 2)
+  for (int d = 0; d < taylor_terms; d += 2)
     cos_sin_sums(fft_, series[d], series[d + 1], work_, taylor_[d], taylor_[d + 1]);
 }
 
@@ -44,28 +44,15 @@ double DenseGrid::value(double f) const {
   const double nearest = std::clamp(std::nearbyint(position), 0.0, static_cast<double>(k_));
   const auto k = static_cast<std::size_t>(nearest);
   const double s = position - nearest;
-  double sum = taylor_[5][k];
-  for (int d = 4; d >= 0; --d) sum = taylor_[d][k] + s * sum;
+  double sum = taylor_[taylor_terms - 1][k];
+  for (int d = taylor_terms - 2; d >= 0; --d) sum = taylor_[d][k] + s * sum;
   return sum;
 }
 
-double DenseGrid::exact_value(double f) const {
-  // sum c_j cos(j theta) = b_0 - cos(theta) b_1 with
-  // b_j = c_j + 2 cos(theta) b_{j+1} - b_{j+2}.
-  const double x = std::cos(2.0 * 3.141592653589793238462643383279502884 * f);
-  double b1 = 0.0, b2 = 0.0;
-  for (std::size_t j = coefficients_.size(); j-- > 1;) {
-    const double b0 = coefficients_[j] + 2.0 * x * b1 - b2;
-    b2 = b1;
-    b1 = b0;
-  }
-  return coefficients_.empty() ? 0.0 : coefficients_[0] + x * b1 - b2;
-}
-
-double weighted_error(const ReducedProblem& problem, const ReducedBand& band, const DenseGrid& grid, double f,
-                      bool exact) {
+double weighted_error(const ReducedProblem& problem, const ReducedBand& band, const DenseGrid& grid,
+                      double f) {
   const Folded w = folded(problem, band, f);
-  return w.weight * (w.desired - (exact ? grid.exact_value(f) : grid.value(f)));
+  return w.weight * (w.desired - grid.value(f));
 }
 
 namespace {
@@ -75,8 +62,8 @@ namespace {
 // golden-section step when the parabola's vertex leaves the bracket or
 // creeps; stops when the bracket is below `tol`.
 Extremum refine(const ReducedProblem& problem, const ReducedBand& band, const DenseGrid& grid, double a,
-                double m, double b, double sign, double tol, bool exact) {
-  auto g = [&](double f) { return sign * weighted_error(problem, band, grid, f, exact); };
+                double m, double b, double sign, double tol) {
+  auto g = [&](double f) { return sign * weighted_error(problem, band, grid, f); };
   double ga = g(a), gm = g(m), gb = g(b);
   for (int round = 0; round < 40 && b - a > tol; ++round) {
     const double p = (m - a) * (m - a) * (gm - gb) - (m - b) * (m - b) * (gm - ga);
@@ -115,13 +102,22 @@ Extremum refine(const ReducedProblem& problem, const ReducedBand& band, const De
 
 }  // namespace
 
+namespace {
+
+// One local extremum to refine: the samples beside it, or an edge.
+struct Candidate {
+  const ReducedBand* band;
+  double a, m, b, sign;
+  bool edge;
+};
+
+}  // namespace
+
 std::vector<Extremum> local_extrema(const ReducedProblem& problem, const DenseGrid& grid,
-                                    const std::vector<double>& reference) {
+                                    const std::vector<double>& reference, int threads) {
   const auto kk = static_cast<double>(grid.intervals());
   const double spacing = 0.5 / kk;
-  // Within eight mean ripples of an edge the error is found exactly.
-  const double near_edge = 8.0 * 0.5 / static_cast<double>(problem.degree + 1);
-  std::vector<Extremum> found;
+  std::vector<Candidate> candidates;
   std::vector<double> fs, es;
   for (const ReducedBand& band : problem.bands) {
     // The samples: the edges and every grid point strictly between them
@@ -149,15 +145,21 @@ std::vector<Extremum> local_extrema(const ReducedProblem& problem, const DenseGr
       const bool maximum = e > 0.0 && e >= left && e > right;
       const bool minimum = e < 0.0 && e <= left && e < right;
       if (!maximum && !minimum) continue;
-      const bool exact = fs[i] - band.lo < near_edge || band.hi - fs[i] < near_edge;
-      if (i == 0 || i == last) {
-        found.push_back({fs[i], weighted_error(problem, band, grid, fs[i], true)});
-      } else {
-        found.push_back(refine(problem, band, grid, fs[i - 1], fs[i], fs[i + 1], e > 0.0 ? 1.0 : -1.0,
-                               1e-7 * spacing, exact));
-      }
+      const bool edge = i == 0 || i == last;
+      candidates.push_back(
+          {&band, edge ? fs[i] : fs[i - 1], fs[i], edge ? fs[i] : fs[i + 1], e > 0.0 ? 1.0 : -1.0, edge});
     }
   }
+  // Each candidate refined alone (the same result for any split).
+  std::vector<Extremum> found(candidates.size());
+  parallel_for(candidates.size(), threads, [&](std::size_t i) {
+    const Candidate& c = candidates[i];
+    if (c.edge) {
+      found[i] = {c.m, weighted_error(problem, *c.band, grid, c.m)};
+      return;
+    }
+    found[i] = refine(problem, *c.band, grid, c.a, c.m, c.b, c.sign, 1e-7 * spacing);
+  });
   return found;
 }
 

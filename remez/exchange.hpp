@@ -11,42 +11,36 @@
 namespace remez {
 
 // P(theta) = sum_j c_j cos(j theta), theta = 2 pi f, on the grid
-// theta_k = pi k / K (f_k = k / 2K), K a power of two >= 16 (n + 1), with
-// its first five derivatives: taylor[d][k] = P^(d)(theta_k) h^d / d!,
+// theta_k = pi k / K (f_k = k / 2K), K a power of two >= 12 (n + 1), with
+// its first nine derivatives: taylor[d][k] = P^(d)(theta_k) h^d / d!,
 // h = pi / K. Between grid points P(theta_k + s h) is the Taylor sum in s,
-// |s| <= 1/2; P^(6) in a band is about (local ripple frequency)^6 times the
-// error, at most (2n)^6, so the remainder is below (pi / 16)^6 / 720, 8e-8,
-// of the error's size (5e-12 where the ripples are spaced as in the middle
-// of a band). Three complex FFTs of length 2K (a cosine and a sine sum
-// each).
+// |s| <= 1/2, with a remainder below (n h / 2)^10 / 10! max|P| <=
+// (pi / 24)^10 / 10! max|P|, 4e-16 max|P|, by Bernstein's inequality
+// |P^(10)| <= n^10 max|P|: every value is as good as an exact evaluation,
+// at any n, for O(1) work. Five complex FFTs of length 2K (a cosine and a
+// sine sum each).
 class DenseGrid {
  public:
   DenseGrid(int32_t degree);
   std::size_t intervals() const { return k_; }
   void set_polynomial(const std::vector<double>& c);
   double value(double f) const;  // P at f, from the nearest grid point
-  // P at f by Clenshaw's recurrence on the coefficients, O(n): beside the
-  // band edges, where the ripples crowd (their spacing in theta falls
-  // towards 1/n^2 as the equilibrium measure's inverse square root at an
-  // edge says) and the Taylor sums lose accuracy.
-  double exact_value(double f) const;
+  static constexpr int taylor_terms = 10;
 
  private:
   std::size_t k_;
   Fft fft_;
-  std::vector<double> taylor_[6];
+  std::vector<double> taylor_[taylor_terms];
   std::vector<Complex> work_;
-  std::vector<double> coefficients_;
 };
 
 struct Extremum {
   double f, error;
 };
 
-// The weighted error Wt (Dt - P) at f of band b (P from the Taylor sums,
-// or exactly).
-double weighted_error(const ReducedProblem& problem, const ReducedBand& band, const DenseGrid& grid, double f,
-                      bool exact = false);
+// The weighted error Wt (Dt - P) at f of band b.
+double weighted_error(const ReducedProblem& problem, const ReducedBand& band, const DenseGrid& grid,
+                      double f);
 
 // Every local extremum of the error on every band (the band edges when
 // the error is largest there), each refined to the maximum of |E| between
@@ -55,7 +49,7 @@ double weighted_error(const ReducedProblem& problem, const ReducedBand& band, co
 // error holds a reference point, so no lobe narrower than the grid (they
 // crowd at the edges) goes unseen.
 std::vector<Extremum> local_extrema(const ReducedProblem& problem, const DenseGrid& grid,
-                                    const std::vector<double>& reference);
+                                    const std::vector<double>& reference, int threads);
 
 // The next reference of m points from the extrema: neighbours of one sign
 // keep the larger; while more than m remain, the smallest goes with the
