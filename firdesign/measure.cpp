@@ -70,7 +70,7 @@ void finish(BandMeasure& m, const DesignBand& b) {
 std::vector<BandMeasure> measure(const std::vector<double>& taps, Symmetry symmetry, Phase phase,
                                  const std::vector<DesignBand>& bands) {
   const size_t per_tap = phase == Phase::Linear ? 16 : 32;
-  const size_t size = power_of_two_at_least(std::max<size_t>(4096, per_tap * taps.size()));
+  const size_t size = power_of_two_at_least(std::max<size_t>(512, per_tap * taps.size()));
   const double step = 1.0 / static_cast<double>(size);
   std::vector<double> value, slope, curvature;
   if (phase == Phase::Linear) {
