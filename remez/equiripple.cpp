@@ -262,6 +262,7 @@ Result design(const Request& request) {
       result.failure = "the error of the trial filter is not finite";
       break;
     }
+    const double levelled_before = best_levelled;
     best_levelled = std::max(best_levelled, levelled);
     if (largest < best_largest) {
       best_largest = largest;
@@ -272,9 +273,11 @@ Result design(const Request& request) {
     result.levelled = best_levelled;
     if (largest - levelled <= request.tolerance * largest) break;
     // Near the rounding floor the bracket stops closing: stop when five
-    // exchanges in a row have not narrowed it by a tenth.
+    // exchanges in a row have neither raised the levelled error by a
+    // millionth nor narrowed the bracket by a tenth.
     const double gap = (best_largest - best_levelled) / best_largest;
-    since_progress = gap < 0.9 * best_gap ? 0 : since_progress + 1;
+    const bool progress = gap < 0.9 * best_gap || best_levelled > (1.0 + 1e-6) * levelled_before;
+    since_progress = progress ? 0 : since_progress + 1;
     best_gap = std::min(best_gap, gap);
     if (since_progress >= 5) break;
     const std::vector<Extremum> next = next_reference(extrema, m);
