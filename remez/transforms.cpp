@@ -21,19 +21,25 @@ void Fft::forward(std::vector<Complex>& z) const {
     j ^= bit;
     if (i < j) std::swap(z[i], z[j]);
   }
+  // The butterflies on the real and imaginary parts as plain doubles
+  // (std::complex<double> is laid out as double[2]): the compiler then
+  // keeps them in registers instead of packing and unpacking pairs.
+  double* d = reinterpret_cast<double*>(z.data());
+  const double* w = reinterpret_cast<const double*>(twiddles_.data());
   for (std::size_t len = 2; len <= n; len <<= 1) {
     const std::size_t half = len / 2, stride = n / len;
     for (std::size_t start = 0; start < n; start += len) {
+      double* lo = d + 2 * start;
+      double* hi = d + 2 * (start + half);
       for (std::size_t k = 0; k < half; ++k) {
-        const Complex w = twiddles_[k * stride];
-        const Complex a = z[start + k];
-        const Complex b = z[start + k + half];
-        // The complex product written out: std::complex's operator* checks
-        // for infinities on every call.
-        const Complex wb(w.real() * b.real() - w.imag() * b.imag(),
-                         w.real() * b.imag() + w.imag() * b.real());
-        z[start + k] = a + wb;
-        z[start + k + half] = a - wb;
+        const double wr = w[2 * k * stride], wi = w[2 * k * stride + 1];
+        const double br = hi[2 * k], bi = hi[2 * k + 1];
+        const double tr = wr * br - wi * bi, ti = wr * bi + wi * br;
+        const double ar = lo[2 * k], ai = lo[2 * k + 1];
+        lo[2 * k] = ar + tr;
+        lo[2 * k + 1] = ai + ti;
+        hi[2 * k] = ar - tr;
+        hi[2 * k + 1] = ai - ti;
       }
     }
   }
