@@ -83,6 +83,20 @@ void fft_any(std::vector<Complex>& z) {
 
 void dct1(std::vector<double>& v) {
   const std::size_t kk = v.size() - 1;
+  if (kk <= 64 && (kk & (kk - 1)) != 0) {
+    // Short: the sum itself, the cosines from pi (j k mod 2K) / K, exact
+    // in the argument.
+    std::vector<double> out(kk + 1), table(2 * kk);
+    for (std::size_t t = 0; t < 2 * kk; ++t)
+      table[t] = std::cos(std::numbers::pi * static_cast<double>(t) / static_cast<double>(kk));
+    for (std::size_t j = 0; j <= kk; ++j) {
+      double s = v[0] + ((j % 2 == 0) ? v[kk] : -v[kk]);
+      for (std::size_t k = 1; k < kk; ++k) s += 2.0 * v[k] * table[j * k % (2 * kk)];
+      out[j] = s;
+    }
+    v = out;
+    return;
+  }
   // The even extension of length 2K: y = v_0 .. v_K, v_{K-1} .. v_1.
   std::vector<Complex> y(2 * kk);
   for (std::size_t k = 0; k <= kk; ++k) y[k] = v[k];
