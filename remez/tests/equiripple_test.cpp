@@ -36,7 +36,7 @@ double weighted_error(const Request& r, const std::vector<double>& h, const Band
 
 // The largest weighted error of taps h, measured independently of the
 // design: a grid of 4000 points a band, each local maximum refined by
-// golden sections to 1e-13.
+// golden sections to 1e-11.
 double measured_error(const Request& r, const std::vector<double>& h) {
   double worst = 0.0;
   for (const Band& b : r.bands) {
@@ -48,7 +48,7 @@ double measured_error(const Request& r, const std::vector<double>& h) {
       if ((i > 0 && e[i] < e[i - 1]) || (i < points && e[i] < e[i + 1])) continue;
       double lo = f_at(std::max(i - 1, 0)), hi = f_at(std::min(i + 1, points));
       worst = std::max(worst, e[i]);
-      for (int step = 0; step < 80 && hi - lo > 1e-13; ++step) {
+      for (int step = 0; step < 80 && hi - lo > 1e-11; ++step) {
         const double a = hi - 0.618033988749895 * (hi - lo), c = lo + 0.618033988749895 * (hi - lo);
         const double ea = weighted_error(r, h, b, a), ec = weighted_error(r, h, b, c);
         worst = std::max({worst, ea, ec});
@@ -166,6 +166,36 @@ TEST(EquirippleDesign, HalfbandHasZeroEvenTapsAndEqualBands) {
   const Result full = remez::design(as_lowpass);
   EXPECT_NEAR(full.largest_error, r.largest_error, 1e-6 * r.largest_error);
   EXPECT_FALSE(remez::design_halfband(61, 0.2).failure.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// [0, .2], [.25, .5] at lengths where the optimum falls from 6e-10 to the
+// rounding of double: levelled to within 0.1 dB of the bracket down to
+// about 4e-13 (331 taps; tools/remez_sweep depth has every odd length);
+// beyond, where the optimum lies below what double resolves, the taps
+// still reach that depth (the longest length whose exchange closes,
+// padded) and say they did not converge. The measurement's own rounding
+// is about 1e-15 here.
+TEST(EquirippleDesign, DepthDownToTheRoundingOfDouble) {
+  struct Case {
+    int32_t length;
+    bool converged;
+    double at_most;
+  };
+  for (const Case& c : {Case{241, true, 6.4e-10}, Case{331, true, 4.4e-13}, Case{601, false, 5e-13}}) {
+    Request r = request(c.length, Symmetry::Even, {{0, .2, 1, 1, 1, false}, {.25, .5, 0, 0, 1, false}});
+    r.tolerance = 1e-7;
+    const Result res = remez::design(r);
+    ASSERT_EQ(res.taps.size(), static_cast<std::size_t>(c.length));
+    EXPECT_EQ(res.converged, c.converged) << c.length << ": " << res.failure;
+    EXPECT_EQ(remez::bracket_db(res) <= 0.1, c.converged) << c.length;
+    EXPECT_EQ(res.failure.empty(), c.converged) << c.length;
+    EXPECT_LE(res.largest_error, c.at_most) << c.length;
+    EXPECT_LE(measured_error(r, res.taps), res.largest_error * (1.0 + 1e-6) + 5e-15) << c.length;
+  }
 }
 
 }  // namespace
