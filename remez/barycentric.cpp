@@ -67,44 +67,6 @@ Scaled distance_product(const std::vector<double>& x, std::size_t i) {
 
 }  // namespace
 
-LevelledPolynomial levelled_polynomial(const std::vector<double>& f, const std::vector<double>& desired,
-                                       const std::vector<double>& weight, int threads) {
-  const std::size_t m = f.size();
-  LevelledPolynomial p;
-  p.points.resize(m);
-  for (std::size_t i = 0; i < m; ++i) p.points[i] = std::cos(2.0 * std::numbers::pi * f[i]);
-  std::vector<Scaled> products(m);
-  parallel_for(m, threads, [&](std::size_t i) { products[i] = distance_product(p.points, i); });
-  long smallest = products[0].exponent;
-  for (const Scaled& s : products) smallest = std::min(smallest, s.exponent);
-  // |gamma_i| = 2^-e_i / mantissa_i, times 2^smallest: at most 2.
-  p.weights.resize(m);
-  for (std::size_t i = 0; i < m; ++i) {
-    const long shift = smallest - products[i].exponent;
-    p.weights[i] = std::ldexp(1.0 / products[i].mantissa, static_cast<int>(std::max(shift, -2000L)));
-  }
-  double num = 0.0, den = 0.0;
-  for (std::size_t i = 0; i < m; ++i) {
-    const double sign = (i % 2 == 0) ? 1.0 : -1.0;
-    num += sign * p.weights[i] * desired[i];
-    den += p.weights[i] / weight[i];
-  }
-  p.delta = num / den;
-  p.values.resize(m);
-  for (std::size_t i = 0; i < m; ++i) {
-    const double sign = (i % 2 == 0) ? 1.0 : -1.0;
-    p.values[i] = desired[i] - sign * p.delta / weight[i];
-  }
-  p.scale_exponent = smallest;
-  p.inner.resize(m - 1);
-  for (std::size_t i = 0; i + 1 < m; ++i) {
-    p.inner[i] = ((i % 2 == 0) ? 1.0 : -1.0) * p.weights[i] * (p.points[i] - p.points[m - 1]);
-  }
-  p.inner_values.resize(m - 1);
-  for (std::size_t i = 0; i + 1 < m; ++i) p.inner_values[i] = p.inner[i] * p.values[i];
-  return p;
-}
-
 namespace {
 
 // Double-double arithmetic without fused multiply-add: Knuth's TwoSum,
@@ -140,15 +102,59 @@ Twofold divide(Twofold a, Twofold b) {
 
 }  // namespace
 
+LevelledPolynomial levelled_polynomial(const std::vector<double>& f, const std::vector<double>& desired,
+                                       const std::vector<double>& weight, std::size_t drop, int threads) {
+  const std::size_t m = f.size();
+  LevelledPolynomial p;
+  p.points.resize(m);
+  for (std::size_t i = 0; i < m; ++i) p.points[i] = std::cos(2.0 * std::numbers::pi * f[i]);
+  std::vector<Scaled> products(m);
+  parallel_for(m, threads, [&](std::size_t i) { products[i] = distance_product(p.points, i); });
+  long smallest = products[0].exponent;
+  for (const Scaled& s : products) smallest = std::min(smallest, s.exponent);
+  // |gamma_i| = 2^-e_i / mantissa_i, times 2^smallest: at most 2.
+  p.weights.resize(m);
+  for (std::size_t i = 0; i < m; ++i) {
+    const long shift = smallest - products[i].exponent;
+    p.weights[i] = std::ldexp(1.0 / products[i].mantissa, static_cast<int>(std::max(shift, -2000L)));
+  }
+  // The numerator cancels down to delta times the denominator: it is
+  // summed in double-double, so the alternating pattern its rounding would
+  // leave in the y_i (which the interpolant amplifies by the Lebesgue
+  // function at the node left out) stays far below delta.
+  Twofold num{0.0, 0.0};
+  double den = 0.0;
+  for (std::size_t i = 0; i < m; ++i) {
+    const double sign = (i % 2 == 0) ? 1.0 : -1.0;
+    num = add(num, two_product(sign * p.weights[i], desired[i]));
+    den += p.weights[i] / weight[i];
+  }
+  p.delta = (num.hi + num.lo) / den;
+  p.values.resize(m);
+  for (std::size_t i = 0; i < m; ++i) {
+    const double sign = (i % 2 == 0) ? 1.0 : -1.0;
+    p.values[i] = desired[i] - sign * p.delta / weight[i];
+  }
+  p.scale_exponent = smallest;
+  for (std::size_t i = 0; i < m; ++i) {
+    if (i == drop) continue;
+    p.nodes.push_back(p.points[i]);
+    p.node_values.push_back(p.values[i]);
+    p.inner.push_back(((i % 2 == 0) ? 1.0 : -1.0) * p.weights[i] * (p.points[i] - p.points[drop]));
+    p.inner_values.push_back(p.inner.back() * p.values[i]);
+  }
+  return p;
+}
+
 double evaluate_first_form(const LevelledPolynomial& p, double x) {
   const std::size_t count = p.inner.size();
   Twofold sum{0.0, 0.0};
   double prod = 1.0;
   long exponent = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    const Twofold d = two_sum(x, -p.points[i]);
-    if (d.hi == 0.0) return p.values[i];
-    sum = add(sum, divide(two_product(p.inner[i], p.values[i]), d));
+    const Twofold d = two_sum(x, -p.nodes[i]);
+    if (d.hi == 0.0) return p.node_values[i];
+    sum = add(sum, divide(two_product(p.inner[i], p.node_values[i]), d));
     prod *= d.hi + d.lo;
     if (i % 8 == 7) {
       int e = 0;
@@ -165,10 +171,10 @@ double evaluate_first_form(const LevelledPolynomial& p, double x) {
 double evaluate(const LevelledPolynomial& p, double x, double accept) {
   const std::size_t count = p.inner.size();
   // A node: y there (the points descend).
-  const auto node = std::lower_bound(p.points.begin(), p.points.begin() + static_cast<std::ptrdiff_t>(count),
-                                     x, [](double a, double b) { return a > b; });
-  if (node != p.points.begin() + static_cast<std::ptrdiff_t>(count) && *node == x)
-    return p.values[static_cast<std::size_t>(node - p.points.begin())];
+  const auto node =
+      std::lower_bound(p.nodes.begin(), p.nodes.end(), x, [](double a, double b) { return a > b; });
+  if (node != p.nodes.end() && *node == x)
+    return p.node_values[static_cast<std::size_t>(node - p.nodes.begin())];
   // l(x) sum gamma'_i y_i / (x - x_i) in four lanes, l(x) as a mantissa and
   // an exponent; beside it l(x) sum |gamma'_i y_i / (x - x_i)|, which
   // bounds the rounding error.
@@ -178,7 +184,7 @@ double evaluate(const LevelledPolynomial& p, double x, double accept) {
   std::size_t i = 0, block = 0;
   for (; i + 4 <= count; i += 4) {
     Lanes d, t;
-    load(d, p.points.data() + i);
+    load(d, p.nodes.data() + i);
     load(t, p.inner_values.data() + i);
     d = at - d;
     t /= d;
@@ -188,7 +194,7 @@ double evaluate(const LevelledPolynomial& p, double x, double accept) {
     if (++block % 8 == 0) renormalise(prod, exponent);
   }
   for (; i < count; ++i) {
-    const double d = x - p.points[i];
+    const double d = x - p.nodes[i];
     const double t = p.inner_values[i] / d;
     sum[0] += t;
     size[0] += std::fabs(t);

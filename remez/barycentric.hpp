@@ -9,8 +9,9 @@
 // sign(gamma_i) = (-1)^i, so the denominator adds terms of one sign: it
 // cannot cancel. Any common factor of the gamma_i cancels.
 //
-// p itself is interpolated on the first n + 1 points (degree n exactly,
-// gamma'_i = gamma_i (x_i - x_last)) by the first barycentric form
+// p itself is interpolated on n + 1 of the points (degree n exactly,
+// gamma'_i = gamma_i (x_i - x_d), the point d left out lying inside a
+// band, where the Lebesgue function is small) by the first barycentric form
 //   p(x) = l(x) sum gamma'_i y_i / (x - x_i),  l(x) = prod (x - x_i).
 // For any weights that is a polynomial of degree n, and its rounding error
 // at x is eps m times the Lebesgue function at x (backward stability); the
@@ -34,7 +35,9 @@ struct LevelledPolynomial {
   std::vector<double> weights;  // |gamma_i| * 2^scale_exponent (the largest near 1)
   std::vector<double> values;   // y_i
   double delta = 0.0;
-  std::vector<double> inner;         // gamma'_i * 2^scale_exponent, signed, i < m - 1
+  // The interpolation set: every point but one.
+  std::vector<double> nodes, node_values;
+  std::vector<double> inner;         // gamma'_i * 2^scale_exponent, signed
   std::vector<double> inner_values;  // inner_i * y_i
   long scale_exponent = 0;
 };
@@ -46,7 +49,7 @@ struct LevelledPolynomial {
 // workers, each weight computed alone, so the result does not depend on
 // their number.
 LevelledPolynomial levelled_polynomial(const std::vector<double>& f, const std::vector<double>& desired,
-                                       const std::vector<double>& weight, int threads);
+                                       const std::vector<double>& weight, std::size_t drop, int threads);
 
 // p at x by the first form in double (y_i exactly at a node), or in
 // double-double when the rounding error bound of the double sum exceeds

@@ -34,7 +34,9 @@ double gap_integrand(const std::vector<Interval>& in, std::size_t gap, double x,
     if (i != gap) r *= std::fabs(x - in[i].hi);
     if (i != gap + 1) r *= std::fabs(x - in[i].lo);
   }
-  return std::pow(x, static_cast<double>(power)) / std::sqrt(r);
+  double x_power = 1.0;
+  for (std::size_t p = 0; p < power; ++p) x_power *= x;
+  return x_power / std::sqrt(r);
 }
 
 // Solves a x = b in place by Gaussian elimination with partial pivoting.
@@ -78,7 +80,7 @@ std::vector<double> equilibrium_reference(const ReducedProblem& problem, std::si
   std::vector<double> q(k, 0.0);
   q[k - 1] = 1.0;
   if (k > 1) {
-    const int nodes = 512;
+    const int nodes = 128;
     std::vector<std::vector<double>> a(k - 1, std::vector<double>(k - 1, 0.0));
     std::vector<double> rhs(k - 1, 0.0);
     for (std::size_t g = 0; g + 1 < k; ++g) {

@@ -185,7 +185,7 @@ const ReducedBand& band_of(const ReducedProblem& problem, double f) {
 std::vector<double> cosine_coefficients(const ReducedProblem& problem, const LevelledPolynomial& p,
                                         int threads) {
   const auto n = static_cast<std::size_t>(problem.degree);
-  if (n == 0) return {p.values[0]};
+  if (n == 0) return {p.node_values[0]};
   std::vector<double> v(n + 1);
   // A sample's rounding may reach a millionth of the levelled error.
   const double accept = 1e-6 * std::fabs(p.delta);
@@ -199,6 +199,55 @@ std::vector<double> cosine_coefficients(const ReducedProblem& problem, const Lev
   return v;
 }
 
+// The reference point nearest the middle of the widest band: the node
+// the interpolant leaves out.
+std::size_t middle_point(const ReducedProblem& problem, const std::vector<double>& reference) {
+  const ReducedBand* widest = &problem.bands[0];
+  for (const ReducedBand& b : problem.bands)
+    if (b.hi - b.lo > widest->hi - widest->lo) widest = &b;
+  const double middle = 0.5 * (widest->lo + widest->hi);
+  std::size_t best = 0;
+  for (std::size_t i = 1; i < reference.size(); ++i)
+    if (std::fabs(reference[i] - middle) < std::fabs(reference[best] - middle)) best = i;
+  return best;
+}
+
+// When the extrema found do not alternate m times (rounding swamps a
+// levelled error far below the largest), the classic single exchange:
+// the largest error enters the reference in place of the neighbour of its
+// sign, which keeps the alternation of the reference itself. The error at
+// reference point i has the sign of delta (-1)^i.
+bool single_exchange(std::vector<double>& reference, const std::vector<Extremum>& extrema, double delta) {
+  if (extrema.empty()) return false;
+  const Extremum& top = *std::max_element(
+      extrema.begin(), extrema.end(),
+      [](const Extremum& a, const Extremum& b) { return std::fabs(a.error) < std::fabs(b.error); });
+  const std::size_t m = reference.size();
+  auto sign_at = [&](std::size_t i) { return ((i % 2 == 0) == (delta >= 0.0)) ? 1.0 : -1.0; };
+  const double sign = top.error >= 0.0 ? 1.0 : -1.0;
+  const auto j = static_cast<std::size_t>(std::lower_bound(reference.begin(), reference.end(), top.f) -
+                                          reference.begin());
+  if (j < m && reference[j] == top.f) return false;  // already in: nothing to gain
+  if (j == 0) {
+    if (sign_at(0) != sign) {
+      reference.insert(reference.begin(), top.f);
+      reference.pop_back();
+    } else {
+      reference[0] = top.f;
+    }
+  } else if (j == m) {
+    if (sign_at(m - 1) != sign) {
+      reference.push_back(top.f);
+      reference.erase(reference.begin());
+    } else {
+      reference[m - 1] = top.f;
+    }
+  } else {
+    reference[sign_at(j - 1) == sign ? j - 1 : j] = top.f;
+  }
+  return true;
+}
+
 }  // namespace
 
 double bracket_db(const Result& r) {
@@ -207,7 +256,17 @@ double bracket_db(const Result& r) {
   return 20.0 * std::log10(r.largest_error / r.levelled);
 }
 
-Result design(const Request& request) {
+namespace {
+
+Result design_at(const Request& request, bool below_floor_search);
+
+}  // namespace
+
+Result design(const Request& request) { return design_at(request, true); }
+
+namespace {
+
+Result design_at(const Request& request, bool below_floor_search) {
   Result result;
   const ReducedProblem problem = reduce(request);
   const int threads = thread_count(request.threads);
@@ -222,7 +281,7 @@ Result design(const Request& request) {
     shorter.length = request.length / 2 - ((request.length / 2 - request.length) % 2 != 0 ? 1 : 0);
     shorter.give_up_above = 1e300;
     shorter.max_iterations = Request{}.max_iterations;
-    coarse = design(shorter);
+    coarse = design_at(shorter, false);
     if (coarse.reference.size() >= 2) reference = scaled_reference(problem, coarse.reference, m);
   }
   if (reference.size() != m) reference = equilibrium_reference(problem, m);
@@ -240,7 +299,8 @@ Result design(const Request& request) {
       desired[i] = w.desired;
       weight[i] = w.weight;
     }
-    const LevelledPolynomial p = levelled_polynomial(reference, desired, weight, threads);
+    const LevelledPolynomial p =
+        levelled_polynomial(reference, desired, weight, middle_point(problem, reference), threads);
     const double levelled = std::fabs(p.delta);
     if (!std::isfinite(levelled)) {
       result.failure = "the levelled error is not finite";
@@ -262,6 +322,7 @@ Result design(const Request& request) {
       result.failure = "the error of the trial filter is not finite";
       break;
     }
+    const double levelled_before = best_levelled;
     best_levelled = std::max(best_levelled, levelled);
     if (largest < best_largest) {
       best_largest = largest;
@@ -272,32 +333,71 @@ Result design(const Request& request) {
     result.levelled = best_levelled;
     if (largest - levelled <= request.tolerance * largest) break;
     // Near the rounding floor the bracket stops closing: stop when five
-    // exchanges in a row have not narrowed it by a tenth.
+    // exchanges in a row have neither raised the levelled error by a
+    // millionth nor narrowed the bracket by a tenth.
     const double gap = (best_largest - best_levelled) / best_largest;
-    since_progress = gap < 0.9 * best_gap ? 0 : since_progress + 1;
+    const bool progress = gap < 0.9 * best_gap || best_levelled > (1.0 + 1e-6) * levelled_before;
+    since_progress = progress ? 0 : since_progress + 1;
     best_gap = std::min(best_gap, gap);
     if (since_progress >= 5) break;
     const std::vector<Extremum> next = next_reference(extrema, m);
-    if (next.empty()) {
+    if (!next.empty()) {
+      for (std::size_t i = 0; i < m; ++i) reference[i] = next[i].f;
+    } else if (!single_exchange(reference, extrema, p.delta)) {
       result.failure = "the exchange lost the alternation of the error";
       break;
     }
-    for (std::size_t i = 0; i < m; ++i) reference[i] = next[i].f;
   }
-  // A shorter filter padded with zeros is a filter of this length: below
-  // the rounding floor it may be the better one.
-  if (!coarse.taps.empty() && (result.taps.empty() || coarse.largest_error < result.largest_error)) {
-    const std::size_t pad = (static_cast<std::size_t>(request.length) - coarse.taps.size()) / 2;
+  // A shorter filter padded with zeros is a filter of this length. Below
+  // the rounding floor of double (the levelled error under 1e-11 of the
+  // largest weighted desired value and the bracket open) the exchange
+  // drowns in rounding; the longest shorter length whose exchange still
+  // closes (found by bisection above the half-length design, which
+  // closed) gives the better filter.
+  auto adopt = [&](const Result& shorter_result) {
+    if (shorter_result.taps.empty() ||
+        (!result.taps.empty() && shorter_result.largest_error >= result.largest_error))
+      return;
+    const std::size_t pad = (static_cast<std::size_t>(request.length) - shorter_result.taps.size()) / 2;
     result.taps.assign(static_cast<std::size_t>(request.length), 0.0);
-    std::copy(coarse.taps.begin(), coarse.taps.end(), result.taps.begin() + static_cast<std::ptrdiff_t>(pad));
-    result.largest_error = coarse.largest_error;
+    std::copy(shorter_result.taps.begin(), shorter_result.taps.end(),
+              result.taps.begin() + static_cast<std::ptrdiff_t>(pad));
+    result.largest_error = shorter_result.largest_error;
+    result.padded_from = static_cast<int32_t>(shorter_result.taps.size());
+  };
+  adopt(coarse);
+  double scale = 0.0;
+  for (const ReducedBand& b : problem.bands)
+    scale = std::max(scale, b.band.weight * std::max(std::fabs(b.band.amp_lo), std::fabs(b.band.amp_hi)));
+  const bool open = result.largest_error > converged_ratio * result.levelled;
+  if (below_floor_search && open && coarse.converged && result.levelled < 1e-11 * scale) {
+    int32_t good = static_cast<int32_t>(coarse.taps.size()), bad = request.length;
+    while (bad - good > 2) {
+      const int32_t mid = good + ((bad - good) / 4) * 2;  // the same parity
+      if (mid == good) break;
+      Request trial = request;
+      trial.length = mid;
+      const Result r = design_at(trial, false);
+      if (r.converged) {
+        good = mid;
+        adopt(r);
+      } else {
+        bad = mid;
+      }
+    }
   }
   result.converged = !result.taps.empty() && result.largest_error <= converged_ratio * result.levelled;
+  if (!result.converged && result.padded_from > 0)
+    result.failure =
+        "the optimum lies below the rounding of double; the best filter found is the optimum of " +
+        std::to_string(result.padded_from) + " taps, padded with zeros";
   if (!result.converged && result.failure.empty())
     result.failure = "the exchange stopped " + std::to_string(bracket_db(result)) + " dB from its optimum";
   if (result.converged) result.failure.clear();
   return result;
 }
+
+}  // namespace
 
 Request hilbert_transformer(int32_t length, double lo, double hi) {
   Request r;

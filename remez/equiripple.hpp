@@ -63,6 +63,10 @@ struct Result {
   bool converged = false;  // the bracket closed within 0.1 dB
   bool gave_up = false;    // stopped by give_up_above
   std::string failure;     // why there is no design, or why it did not converge
+  // Non-zero when the taps are a shorter design of this many taps padded
+  // with zeros at both ends (below the rounding floor of double, where the
+  // exchange at the full length cannot close its bracket).
+  int32_t padded_from = 0;
   // The final reference (n + 2 frequencies, ascending, n + 1 the number of
   // free coefficients), where the error alternates with size `levelled`.
   std::vector<double> reference;

@@ -9,33 +9,38 @@ namespace remez {
 
 namespace {
 
+bool short_polynomial(int32_t degree) { return degree <= 160; }
+
 std::size_t grid_size(int32_t degree) {
+  const std::size_t per_degree = short_polynomial(degree) ? 8 : 12;
   std::size_t k = 1;
-  while (k < 12 * static_cast<std::size_t>(degree + 1)) k <<= 1;
+  while (k < per_degree * static_cast<std::size_t>(degree + 1)) k <<= 1;
   return k;
 }
 
 }  // namespace
 
-DenseGrid::DenseGrid(int32_t degree) : k_(grid_size(degree)), fft_(2 * k_) {}
+DenseGrid::DenseGrid(int32_t degree)
+    : k_(grid_size(degree)), terms_(short_polynomial(degree) ? 2 : taylor_terms), fft_(2 * k_) {}
 
 void DenseGrid::set_polynomial(const std::vector<double>& c) {
+  coefficients_ = c;
   const double h = 3.141592653589793238462643383279502884 / static_cast<double>(k_);
   const std::size_t n1 = c.size();
   // Coefficients of P^(d) h^d / d!: cos for even d, sin for odd d, with the
   // signs of d/dtheta cos = -j sin, d/dtheta sin = j cos.
   static constexpr double sign[4] = {1, -1, -1, 1};
   std::vector<double> series[taylor_terms];
-  for (auto& s : series) s.resize(n1);
+  for (int d = 0; d < terms_; ++d) series[d].resize(n1);
   for (std::size_t j = 0; j < n1; ++j) {
     const double jh = static_cast<double>(j) * h;
     double term = c[j];  // c_j (j h)^d / d!
-    for (int d = 0; d < taylor_terms; ++d) {
+    for (int d = 0; d < terms_; ++d) {
       series[d][j] = sign[d % 4] * term;
       term = term * jh / static_cast<double>(d + 1);
     }
   }
-  for (int d = 0; d < taylor_terms; d += 2)
+  for (int d = 0; d < terms_; d += 2)
     cos_sin_sums(fft_, series[d], series[d + 1], work_, taylor_[d], taylor_[d + 1]);
 }
 
@@ -44,6 +49,19 @@ double DenseGrid::value(double f) const {
   const double nearest = std::clamp(std::nearbyint(position), 0.0, static_cast<double>(k_));
   const auto k = static_cast<std::size_t>(nearest);
   const double s = position - nearest;
+  if (s == 0.0) return taylor_[0][k];
+  if (terms_ < taylor_terms) {
+    // Clenshaw: sum c_j cos(j theta) = c_0 + x b_1 - b_2 with
+    // b_j = c_j + 2x b_{j+1} - b_{j+2}, x = cos theta.
+    const double x = std::cos(2.0 * 3.141592653589793238462643383279502884 * f);
+    double b1 = 0.0, b2 = 0.0;
+    for (std::size_t j = coefficients_.size(); j-- > 1;) {
+      const double b0 = coefficients_[j] + (x + x) * b1 - b2;
+      b2 = b1;
+      b1 = b0;
+    }
+    return coefficients_[0] + x * b1 - b2;
+  }
   double sum = taylor_[taylor_terms - 1][k];
   for (int d = taylor_terms - 2; d >= 0; --d) sum = taylor_[d][k] + s * sum;
   return sum;
@@ -158,7 +176,7 @@ std::vector<Extremum> local_extrema(const ReducedProblem& problem, const DenseGr
       found[i] = {c.m, weighted_error(problem, *c.band, grid, c.m)};
       return;
     }
-    found[i] = refine(problem, *c.band, grid, c.a, c.m, c.b, c.sign, 1e-7 * spacing);
+    found[i] = refine(problem, *c.band, grid, c.a, c.m, c.b, c.sign, 1e-5 * spacing);
   });
   return found;
 }

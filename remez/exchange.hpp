@@ -18,7 +18,9 @@ namespace remez {
 // (pi / 24)^10 / 10! max|P|, 4e-16 max|P|, by Bernstein's inequality
 // |P^(10)| <= n^10 max|P|: every value is as good as an exact evaluation,
 // at any n, for O(1) work. Five complex FFTs of length 2K (a cosine and a
-// sine sum each).
+// sine sum each). Up to degree 160 the grid holds P alone (K >= 8 (n + 1),
+// one FFT) and P between grid points comes from Clenshaw's recurrence on
+// the coefficients, O(n) and cheaper there than four more transforms.
 class DenseGrid {
  public:
   DenseGrid(int32_t degree);
@@ -29,7 +31,9 @@ class DenseGrid {
 
  private:
   std::size_t k_;
+  int terms_;
   Fft fft_;
+  std::vector<double> coefficients_;
   std::vector<double> taylor_[taylor_terms];
   std::vector<Complex> work_;
 };

@@ -21,19 +21,25 @@ void Fft::forward(std::vector<Complex>& z) const {
     j ^= bit;
     if (i < j) std::swap(z[i], z[j]);
   }
+  // The butterflies on the real and imaginary parts as plain doubles
+  // (std::complex<double> is laid out as double[2]): the compiler then
+  // keeps them in registers instead of packing and unpacking pairs.
+  double* d = reinterpret_cast<double*>(z.data());
+  const double* w = reinterpret_cast<const double*>(twiddles_.data());
   for (std::size_t len = 2; len <= n; len <<= 1) {
     const std::size_t half = len / 2, stride = n / len;
     for (std::size_t start = 0; start < n; start += len) {
+      double* lo = d + 2 * start;
+      double* hi = d + 2 * (start + half);
       for (std::size_t k = 0; k < half; ++k) {
-        const Complex w = twiddles_[k * stride];
-        const Complex a = z[start + k];
-        const Complex b = z[start + k + half];
-        // The complex product written out: std::complex's operator* checks
-        // for infinities on every call.
-        const Complex wb(w.real() * b.real() - w.imag() * b.imag(),
-                         w.real() * b.imag() + w.imag() * b.real());
-        z[start + k] = a + wb;
-        z[start + k + half] = a - wb;
+        const double wr = w[2 * k * stride], wi = w[2 * k * stride + 1];
+        const double br = hi[2 * k], bi = hi[2 * k + 1];
+        const double tr = wr * br - wi * bi, ti = wr * bi + wi * br;
+        const double ar = lo[2 * k], ai = lo[2 * k + 1];
+        lo[2 * k] = ar + tr;
+        lo[2 * k + 1] = ai + ti;
+        hi[2 * k] = ar - tr;
+        hi[2 * k + 1] = ai - ti;
       }
     }
   }
@@ -77,6 +83,20 @@ void fft_any(std::vector<Complex>& z) {
 
 void dct1(std::vector<double>& v) {
   const std::size_t kk = v.size() - 1;
+  if (kk <= 64 && (kk & (kk - 1)) != 0) {
+    // Short: the sum itself, the cosines from pi (j k mod 2K) / K, exact
+    // in the argument.
+    std::vector<double> out(kk + 1), table(2 * kk);
+    for (std::size_t t = 0; t < 2 * kk; ++t)
+      table[t] = std::cos(std::numbers::pi * static_cast<double>(t) / static_cast<double>(kk));
+    for (std::size_t j = 0; j <= kk; ++j) {
+      double s = v[0] + ((j % 2 == 0) ? v[kk] : -v[kk]);
+      for (std::size_t k = 1; k < kk; ++k) s += 2.0 * v[k] * table[j * k % (2 * kk)];
+      out[j] = s;
+    }
+    v = out;
+    return;
+  }
   // The even extension of length 2K: y = v_0 .. v_K, v_{K-1} .. v_1.
   std::vector<Complex> y(2 * kk);
   for (std::size_t k = 0; k <= kk; ++k) y[k] = v[k];
