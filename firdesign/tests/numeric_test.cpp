@@ -330,7 +330,8 @@ namespace {
 // The optimum bracket on a table of equiripple designs: each within 0.1 dB
 // of its optimum, no warning, and no worse than scipy.signal.remez on the
 // same bands and weights (its largest weighted error on 20,001 points a
-// band, computed once) where scipy has the design.
+// band, computed once) nor than dravon (the largest deviation its check
+// measures on its filter.dat) where they have the design.
 TEST(Equiripple, BracketsItsOptimumOnATableOfDesigns) {
   struct Case {
     const char* name;
@@ -339,7 +340,8 @@ TEST(Equiripple, BracketsItsOptimumOnATableOfDesigns) {
     Kind kind;
     bool halfband;
     std::vector<dsp::FirBand> bands;
-    double scipy;  // 0: no reference
+    double scipy;   // 0: no reference
+    double dravon;  // 0: no reference
   };
   const std::vector<Case> cases = {
       {"lowpass 101",
@@ -348,31 +350,43 @@ TEST(Equiripple, BracketsItsOptimumOnATableOfDesigns) {
        Kind::Plain,
        false,
        {band(0, .2, 1), band(.25, .5, 0)},
-       5.270290694461583e-05},
+       5.270290694461583e-05,
+       0.0},
+      {"lowpass 61",
+       61,
+       Symmetry::Even,
+       Kind::Plain,
+       false,
+       {band(0, .2, 1), band(.25, .5, 0)},
+       0.0,
+       0.001515397093101889},
       {"type II 60",
        60,
        Symmetry::Even,
        Kind::Plain,
        false,
        {band(0, .2, 1), band(.25, .5, 0)},
-       0.0018426999562100067},
+       0.0018426999562100067,
+       0.0},
       {"type III 61",
        61,
        Symmetry::Odd,
        Kind::Plain,
        false,
        {band(.05, .2, 0), band(.25, .45, 1)},
-       0.0014515342345323545},
-      {"type IV 60", 60, Symmetry::Odd, Kind::Plain, false, {band(.05, .2, 0), band(.25, .5, 1)}, 0.0},
+       0.0014515342345323545,
+       0.0},
+      {"type IV 60", 60, Symmetry::Odd, Kind::Plain, false, {band(.05, .2, 0), band(.25, .5, 1)}, 0.0, 0.0},
       {"5 bands 128",
        128,
        Symmetry::Even,
        Kind::Plain,
        false,
        {band(0, .05, 0), band(.07, .15, 1), band(.17, .25, 0), band(.27, .35, 1), band(.37, .5, 0)},
-       0.005258426517116285},
-      {"differentiator 31", 31, Symmetry::Odd, Kind::Differentiator, false, {band(0, .4, 1)}, 0.0},
-      {"half-band 43", 43, Symmetry::Even, Kind::Plain, true, {band(0, .2, 1), band(.3, .5, 0)}, 0.0},
+       0.005258426517116285,
+       0.005258380926579405},
+      {"differentiator 31", 31, Symmetry::Odd, Kind::Differentiator, false, {band(0, .4, 1)}, 0.0, 0.0},
+      {"half-band 43", 43, Symmetry::Even, Kind::Plain, true, {band(0, .2, 1), band(.3, .5, 0)}, 0.0, 0.0},
   };
   for (const Case& c : cases) {
     Request r;
@@ -389,6 +403,9 @@ TEST(Equiripple, BracketsItsOptimumOnATableOfDesigns) {
     EXPECT_LE(d.optimum->lower, d.optimum->upper) << c.name;
     if (c.scipy > 0.0) {
       EXPECT_LE(d.optimum->upper, c.scipy * (1.0 + 1e-9)) << c.name;
+    }
+    if (c.dravon > 0.0) {
+      for (const BandMeasure& m : d.measured) EXPECT_LE(m.worst_deviation, c.dravon) << c.name;
     }
   }
 }
