@@ -95,7 +95,7 @@ std::vector<std::string> answers(Prototype p, const Specification& s) {
 Json check_json(const DesignCheck& check) {
   Json j = Json::object();
   j["stable"] = check.stable;
-  j["largest_pole_modulus"] = check.largest_pole_modulus;
+  if (std::isfinite(check.largest_pole_modulus)) j["largest_pole_modulus"] = check.largest_pole_modulus;
   Json bands = Json::array();
   for (const BandResult& b : check.bands) {
     Json band = Json::object();
@@ -172,8 +172,11 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
     return console::kStatusUsage;
   }
 
-  // A refused design writes nothing: the pure design finds it first.
-  const Outcome outcome = design_specification(prototype, spec, order);
+  // A refused design writes nothing: the pure design finds it first, and
+  // the dialogue then writes that very design. The JSON carries every
+  // band's figures; without it the verdict's search is enough.
+  const Outcome outcome =
+      design_specification(prototype, spec, order, c.json ? CheckDepth::figures : CheckDepth::verdict);
   if (outcome.status != OutcomeStatus::ok) {
     err << "iirdesign: " << refusal_text(outcome, prototype) << "\n";
     return console::kStatusStopped;
@@ -183,6 +186,7 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
   options.order = order;
   options.hertz = c.hz;
   options.keep_log = c.log;
+  options.designed = &outcome;
   if (!c.output.empty()) options.sos_file = c.output + ".sos";
   const console::ScriptedRun run = console::run_scripted(
       [&](console::Console& console) { run_iirdesign(console, options); }, answers(prototype, spec));
