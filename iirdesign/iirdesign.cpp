@@ -194,6 +194,7 @@ void write_sos(Console& c, const std::string& name, int32_t ndes, Prototype p, c
   h.fs = s.fs, h.as = s.as, h.ap = s.ap;
   h.order = o.order;
   h.unit = short_unit(hertz);
+  h.gain_spread = o.design.gain_spread;
   const bool written = finite_sections(o.design.sections) &&
                        console::write_whole_file(name, iir::sos_text(h, o.design.sections), reason);
   if (!written) c.file_error(name, reason);

@@ -155,6 +155,41 @@ TEST(DesignCheck, NarrowBandsNearZeroAndHalfTheSamplingFrequencyStaySound) {
   }
 }
 
+TEST(DesignCheck, AnOrderIsRaisedForARealMissAloneAndThenMeets) {
+  // Near 0 and FS/2 the minimum order's response misses by more than the
+  // tolerance, and the next order meets; a prototype at its limit by
+  // rounding noise keeps its order.
+  struct Case {
+    Prototype p;
+    Specification s;
+    int32_t order;
+    bool raised;
+  };
+  Specification highpass =
+      lowpass(2.907150982663879e-07, 3.0388490226832621e-07, 42.830864390919217, 0.082725879933510757, 1.0);
+  highpass.band = Band::highpass;
+  const Case cases[] = {
+      {Prototype::elliptic, highpass, 10, true},
+      {Prototype::chebyshev1,
+       lowpass(0.49999986399806273, 0.49999983445656404, 123.09018665613692, 0.012354219542657368, 1.0), 29,
+       true},
+      {Prototype::chebyshev2, lowpass(25258.555578036197, 25252.626916849295, 63.205, 0.002717, 50518.0), 4,
+       false},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = design_specification(c.p, c.s);
+    ASSERT_EQ(o.status, OutcomeStatus::ok) << prototype_name(c.p);
+    EXPECT_EQ(o.order, c.order) << prototype_name(c.p);
+    EXPECT_EQ(o.raised, c.raised) << prototype_name(c.p);
+    EXPECT_TRUE(o.check.sound()) << prototype_name(c.p);
+    if (c.raised) {
+      // The minimum order misses, by more than the tolerance.
+      const Outcome minimum = design_specification(c.p, c.s, c.order - 1);
+      EXPECT_FALSE(minimum.check.sound()) << prototype_name(c.p);
+    }
+  }
+}
+
 TEST(Sections, ThePoleClosestToTheCircleComesLastAndTheLargestPassbandGainIsOne) {
   for (Band b : {Band::lowpass, Band::highpass, Band::bandpass, Band::bandstop}) {
     std::mt19937_64 random(static_cast<unsigned>(b));
