@@ -96,6 +96,10 @@ Json check_json(const DesignCheck& check) {
   Json j = Json::object();
   j["stable"] = check.stable;
   if (std::isfinite(check.largest_pole_modulus)) j["largest_pole_modulus"] = check.largest_pole_modulus;
+  if (check.finite_peak) {
+    j["passband_peak_db"] = check.peak_db;
+    j["passband_peak_at"] = check.peak_frequency;
+  }
   Json bands = Json::array();
   for (const BandResult& b : check.bands) {
     Json band = Json::object();

@@ -43,6 +43,9 @@ struct DesignCheck {
   // and `peak_infinite` tells which.
   bool finite_peak = true;
   bool peak_infinite = false;
+  // The largest passband gain (dB, 20 log10 |H|), from which the bands'
+  // attenuations count, and where it lies (rad/s).
+  double peak_db = 0.0, peak_frequency = 0.0;
   std::vector<BandResult> bands;  // in ascending frequency
   bool sound() const;
 };

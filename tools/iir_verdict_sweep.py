@@ -10,8 +10,11 @@ largest passband gain found the same way). A verdict is wrong when a band
 said met misses AP or AS by more than the check's 0.01 dB, or a band said
 missed lies within 0.01 dB of its limit; a check's worst point that the
 reference's search did not reach is confirmed in mpmath at that point.
+GRAPH (--graph) draws the level view of every filter.sos with its mask:
+its caption must name a miss exactly when the program warned of one.
 
-    tools/iir_verdict_sweep.py [--cases N] [--seed S] [--program build/bin/iirdesign] [--jobs J]
+    tools/iir_verdict_sweep.py [--cases N] [--seed S] [--program build/bin/iirdesign]
+                               [--graph build/bin/GRAPH] [--jobs J]
 """
 import argparse
 import json
@@ -71,17 +74,25 @@ def arguments(case):
             "--ap", repr(case["ap"]), "--unit", "hz", "--json"]
 
 
-def design(program, case):
+def design(program, graph, case):
+    """The program's JSON, and whether GRAPH's level view of its filter.sos
+    shows a miss (None without GRAPH)."""
     with tempfile.TemporaryDirectory() as folder:
         run = subprocess.run([program] + arguments(case), cwd=folder, capture_output=True, text=True)
-    if run.returncode != 0:
-        return None
-    return json.loads(run.stdout)
+        if run.returncode != 0:
+            return None, None
+        shown = None
+        if graph:
+            subprocess.run([graph, "filter.sos", "--view", "level", "--floor", "-200"], cwd=folder,
+                           stdin=subprocess.DEVNULL, capture_output=True, check=True)
+            with open(os.path.join(folder, "filter.sos.svg")) as svg:
+                shown = "misses the specification" in svg.read()
+    return json.loads(run.stdout), shown
 
 
 def judge(job):
-    program, case = job
-    document = design(program, case)
+    program, graph, case = job
+    document, shown = design(program, graph, case)
     if document is None:
         return None
     sos = [tuple(row) for row in document["result"]["sections"]]
@@ -93,7 +104,16 @@ def judge(job):
         poles += list(np.roots(row[3:]))
     passbands = [b for b in bands if b["band"] == "passband"]
     peak = max(extreme(sos, to(b["from"]), to(b["to"]), 1, poles)[0] for b in passbands)
+    # A narrow peak the grid passes by: the check's own, confirmed here.
+    checked = document["checks"]["sections"]
+    if "passband_peak_at" in checked:
+        peak = max(peak, gain_db(sos, to(checked["passband_peak_at"])))
     out = dict(case=case, order=document["result"]["order"], wrong=[], figure=0.0, beyond=0, confirmed=0)
+    warned = not all(b["met"] for b in bands)
+    out["warned"] = warned
+    out["graph"] = None if shown is None else shown == warned
+    if out["graph"] is False:
+        out["wrong"].append(("graph", "shows a miss" if shown else "shows none", 0.0))
     for b in bands:
         passband = b["band"] == "passband"
         limit = case["ap"] if passband else case["as_"]
@@ -125,6 +145,7 @@ def main():
     parser.add_argument("--cases", type=int, default=2000)
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--program", default="build/bin/iirdesign")
+    parser.add_argument("--graph", default="")
     parser.add_argument("--jobs", type=int, default=6)
     args = parser.parse_args()
     rng = random.Random(args.seed)
@@ -134,8 +155,9 @@ def main():
         if c:
             cases.append(c)
     program = os.path.abspath(args.program)
+    graph = os.path.abspath(args.graph) if args.graph else ""
     with multiprocessing.Pool(args.jobs) as pool:
-        results = pool.map(judge, [(program, c) for c in cases], chunksize=4)
+        results = pool.map(judge, [(program, graph, c) for c in cases], chunksize=4)
     designed = [r for r in results if r]
     wrong = [r for r in designed if r["wrong"]]
     for r in wrong:
@@ -146,6 +168,11 @@ def main():
           f"{TOLERANCE} dB; largest difference of a printed worst figure from the 40-digit one "
           f"{max(r['figure'] for r in designed):.3g} dB; {sum(r['beyond'] for r in designed)} worst points "
           f"beyond the reference's search, {sum(r['confirmed'] for r in designed)} of them confirmed")
+    if graph:
+        agree = sum(1 for r in designed if r["graph"])
+        warned = sum(1 for r in designed if r["warned"])
+        print(f"GRAPH's mask agrees with the program's verdict on {agree} of {len(designed)} designs "
+              f"({warned} of them warned of a miss)")
 
 
 if __name__ == "__main__":
