@@ -21,8 +21,10 @@ namespace {
 using cplx = std::complex<double>;
 
 // Error-free transformations: a + b = s + e and a * b = p + e exactly.
-// The product splits its operands in halves (no fused multiply-add is
-// used anywhere in the suite); the operands stay far from overflow here.
+// The product splits its operands in halves (Veltkamp and Dekker), exact
+// in plain double arithmetic: the suite is built without fused
+// multiply-add instructions, so std::fma would be a library call. The
+// operands stay far from overflow here.
 std::pair<double, double> two_sum(double a, double b) {
   const double s = a + b;
   const double v = s - a;
