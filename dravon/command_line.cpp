@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,7 @@ Json band_checks(const DesignInput& input, const DesignCheck& check) {
     Json band = Json::object();
     band["band"] = b + 1;
     band["deviation"] = dev;
+    band["level"] = check.level[at];
     if (amplitude != 0.0) {
       band["ripple_db"] = 20.0 * std::log10((amplitude + dev) / amplitude);
     } else if (dev > 0.0) {
@@ -214,6 +216,53 @@ Json band_checks(const DesignInput& input, const DesignCheck& check) {
     bands.push_back(band);
   }
   return bands;
+}
+
+// The warnings of a design: the dialogue's notices that are warnings, the
+// failure report of an exchange whose deviation stopped growing, and the
+// miss of a failed exchange.
+std::vector<std::string> design_warnings(const DesignInput& input, const DesignResult& result,
+                                         const DesignCheck& check, const std::vector<std::string>& notices) {
+  std::vector<std::string> warnings;
+  if (result.status == DesignStatus::kDeviationNotGrown)
+    warnings.push_back(failure_report_record(result.passes).substr(1));
+  for (const std::string& notice : notices) {
+    if (notice.find("Warning:") != std::string::npos) warnings.push_back(notice);
+  }
+  if (const std::string miss = exchange_failure_record(input, check); !miss.empty()) warnings.push_back(miss);
+  return warnings;
+}
+
+// The --json document of a design.
+Json design_document(const console::ProgramInfo& program, const Design& d, const DesignResult& result,
+                     std::span<const float> coefficients, const DesignCheck& check) {
+  Json document = console::json_document(program.name, program.version);
+  Json& request = document["request"];
+  request["given"] = d.given;
+  request["normalised"] = d.normalised;
+  if (d.automatic) {
+    Json weights = Json::array();
+    for (int32_t b = 0; b < d.input.bands; ++b)
+      weights.push_back(console::full(d.input.weights[static_cast<std::size_t>(b)]));
+    request["weights_from_targets"] = weights;
+  }
+  Json& res = document["result"];
+  res["length"] = d.input.length;
+  if (d.automatic) res["length_rule"] = "the smallest that meets every band's target";
+  // The deviation measured in each band, beside the level the exchange
+  // reports (its delta, divided by each band's weight).
+  Json deviations = Json::array();
+  for (int32_t b = 0; b < d.input.bands; ++b)
+    deviations.push_back(check.deviation[static_cast<std::size_t>(b)]);
+  res["deviation"] = deviations;
+  res["exchange_level"] = result.deviation;
+  res["converged"] = result.status == DesignStatus::kConverged && !check.exchange_failed;
+  res["iterations"] = result.passes;
+  Json values = Json::array();
+  for (const float v : coefficients) values.push_back(console::full(v));
+  res["coefficients"] = values;
+  document["checks"]["bands"] = band_checks(d.input, check);
+  return document;
 }
 
 }  // namespace
@@ -258,6 +307,24 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
       err << program.name << ": No design: " << refusal_reason(trial.status) << "\n";
       return console::kStatusStopped;
     }
+    // An exchange that stopped short of its level is no design either: the
+    // report tells what it measured, and no file is written.
+    const auto h = full_response(trial.half_response, d.input.length);
+    const std::span<const float> taps(h.data(), static_cast<std::size_t>(d.input.length));
+    const DesignCheck check = check_design(d.input, trial, written_coefficients(taps));
+    if (check.exchange_failed) {
+      console::DesignEnd end;
+      if (trial.status == DesignStatus::kDeviationNotGrown)
+        end.notices.push_back(failure_report_record(trial.passes));
+      for (const std::string& record : check_records(d.input, check)) end.notices.push_back(record);
+      end.notices.push_back(exchange_failure_record(d.input, check));
+      end.warnings = design_warnings(d.input, trial, check, check_records(d.input, check));
+      const int32_t status =
+          console::finish_design(out, err, t.json, false, std::move(end),
+                                 t.json ? design_document(program, d, trial, taps, check) : Json());
+      err << program.name << ": No design: the exchange did not converge at this length\n";
+      return status == console::kStatusNotWritten ? status : console::kStatusStopped;
+    }
   }
 
   RunSettings settings;
@@ -283,37 +350,15 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
   console::DesignEnd end;
   if (!length_line.empty()) end.lines.push_back(length_line);
   end.notices = run.notices;
-  if (result.status == DesignStatus::kDeviationNotGrown)
-    end.warnings.push_back(failure_report_record(result.passes).substr(1));
-  for (const std::string& notice : run.notices) {
-    if (notice.find("Warning:") != std::string::npos) end.warnings.push_back(notice);
-  }
+  end.warnings = design_warnings(d.input, result, check, run.notices);
+  if (const std::string miss = exchange_failure_record(d.input, check); !miss.empty())
+    end.notices.push_back(miss);
   end.files.push_back(settings.coefficient_file);
   if (t.log) end.files.emplace_back("dravon.LOG");
   if (t.plots) end.files.insert(end.files.end(), {"LINPLOT.DAT", "LOGPLOT.DAT", "PHAPLOT.DAT"});
 
   Json document;
-  if (t.json) {
-    document = console::json_document(program.name, program.version);
-    Json& request = document["request"];
-    request["given"] = d.given;
-    request["normalised"] = d.normalised;
-    if (d.automatic) {
-      Json weights = Json::array();
-      for (int32_t b = 0; b < d.input.bands; ++b)
-        weights.push_back(console::full(d.input.weights[static_cast<std::size_t>(b)]));
-      request["weights_from_targets"] = weights;
-    }
-    Json& res = document["result"];
-    res["length"] = d.input.length;
-    if (d.automatic) res["length_rule"] = "the smallest that meets every band's target";
-    res["deviation"] = result.deviation;
-    res["iterations"] = result.passes;
-    Json values = Json::array();
-    for (const float v : coefficients) values.push_back(console::full(v));
-    res["coefficients"] = values;
-    document["checks"]["bands"] = band_checks(d.input, check);
-  }
+  if (t.json) document = design_document(program, d, result, coefficients, check);
   return console::finish_design(out, err, t.json, t.strict, std::move(end), std::move(document));
 }
 

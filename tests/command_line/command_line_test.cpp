@@ -558,12 +558,13 @@ TEST_F(CommandLine, JsonHoldsTheRequestTheResultTheChecksAndTheFiles) {
 }
 
 TEST_F(CommandLine, StrictEndsWithStatus4OnAWarningWithTheFilesWritten) {
-  // The exchange of this design stops at its pass limit: a warning.
-  std::vector<std::string> arguments = {"--length",   "101",    "--band",     "0,.1,1,1", "--band",
-                                        ".15,.2,0,2", "--band", ".25,.3,1,1", "--band",   ".35,.5,0,2"};
+  // The exchange of this design stops when its deviation no longer grows,
+  // within 0.1 dB of its level: a design that stands, with a warning.
+  std::vector<std::string> arguments = {"--length",        "64",     "--band",
+                                        "0,0.108231865,1", "--band", "0.200813323,0.5,0,5.32591105"};
   ProgramRun run = run_in("strict", "dravon", arguments);
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.out.find("Warning: no convergence after 25 iterations"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("FAILURE TO CONVERGE"), std::string::npos) << run.out;
   arguments.push_back("--strict");
   run = run_in("strict", "dravon", arguments);
   EXPECT_EQ(run.status, 4);
@@ -573,6 +574,58 @@ TEST_F(CommandLine, StrictEndsWithStatus4OnAWarningWithTheFilesWritten) {
       run_in("strict", "dravon", {"--length", "31", "--band", "0,0.2,1", "--band", "0.25,0.5,0", "--strict"})
           .status,
       0);
+}
+
+// An exchange that stopped short of its level (its deviation stopped
+// growing, or the pass limit) leaves coefficients that deviate far more
+// than it reports: no design, status 1 with or without --strict, nothing
+// written, and the report tells the deviations measured beside the level.
+TEST_F(CommandLine, AFailedExchangeIsNoDesign) {
+  const std::vector<std::vector<std::string>> designs = {
+      {"--length", "128", "--band", "0,0.1,1", "--band", "0.3,0.5,0"},  // 2e4 in the passband
+      {"--length", "101", "--band", "0,.1,1,1", "--band", ".15,.2,0,2", "--band", ".25,.3,1,1", "--band",
+       ".35,.5,0,2"},  // the pass limit, band 3 at twice its level
+  };
+  for (const auto& arguments : designs) {
+    SCOPED_TRACE(arguments[1]);
+    for (const char* extra : {"--log", "--strict"}) {
+      auto with_extra = arguments;
+      with_extra.emplace_back(extra);
+      const ProgramRun run = run_in("failed", "dravon", with_extra, "", kOldFiles);
+      EXPECT_EQ(run.status, 1) << run.err;
+      EXPECT_NE(run.err.find("No design: the exchange did not converge at this length"), std::string::npos)
+          << run.err;
+      EXPECT_NE(run.out.find("Warning: the exchange did not converge: band "), std::string::npos) << run.out;
+      EXPECT_TRUE(run.files == kOldFiles);
+    }
+    auto json = arguments;
+    json.emplace_back("--json");
+    const ProgramRun run = run_in("failed", "dravon", json);
+    EXPECT_EQ(run.status, 1);
+    const auto doc = nlohmann::json::parse(run.out);
+    EXPECT_FALSE(doc["result"]["converged"].get<bool>());
+    EXPECT_TRUE(doc["files"].empty());
+    const double level = doc["result"]["exchange_level"].get<double>();
+    const auto& measured = doc["result"]["deviation"];
+    ASSERT_EQ(measured.size(), doc["checks"]["bands"].size());
+    double worst = 0.0;
+    for (std::size_t b = 0; b < measured.size(); ++b) {
+      const auto& band = doc["checks"]["bands"][b];
+      EXPECT_EQ(measured[b].get<double>(), band["deviation"].get<double>());
+      worst = std::max(worst, band["deviation"].get<double>() / band["level"].get<double>());
+    }
+    EXPECT_GT(worst, 1.5);
+    EXPECT_GT(level, 0.0);
+  }
+  // A sound design says it converged, its deviations near its level.
+  const ProgramRun sound =
+      run_in("failed", "dravon", {"--length", "31", "--band", "0,0.2,1", "--band", "0.25,0.5,0", "--json"});
+  ASSERT_EQ(sound.status, 0);
+  const auto doc = nlohmann::json::parse(sound.out);
+  EXPECT_TRUE(doc["result"]["converged"].get<bool>());
+  for (const auto& band : doc["checks"]["bands"]) {
+    EXPECT_NEAR(band["deviation"].get<double>() / band["level"].get<double>(), 1.0, 0.1);
+  }
 }
 
 // --help names every option of the program's command line and shows an
