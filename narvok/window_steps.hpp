@@ -7,7 +7,9 @@
 #include <climits>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console.hpp"
 #include "console/record_file.hpp"
@@ -78,6 +80,24 @@ struct ChebyshevSetup {
 // is off.
 ChebyshevSetup chebyshev_entry(console::Console& console, console::RecordFile* log, int32_t n,
                                int32_t final_n);
+
+// The values of a window beyond its length: the generalized Hamming alpha,
+// the Kaiser attenuation (dB), the Dolph-Chebyshev parameters.
+struct WindowValues {
+  float alpha = 0.0f;
+  float attenuation = 0.0f;
+  ChebyshevSetup chebyshev;
+};
+
+// Asks the window's own value (the generalized Hamming alpha, the Kaiser
+// attenuation) into `values`, with its log lines; other windows ask none.
+void ask_window_value(console::Console& console, console::RecordFile* log, WindowType window_type,
+                      WindowValues& values);
+
+// The window into w[0..nh-1], which holds 1.0 on entry (the rectangular
+// window leaves it so), and its report lines. A pure function.
+std::vector<std::string> compute_window(WindowType window_type, int32_t n, int32_t nh, int32_t parity,
+                                        const WindowValues& values, HalfWindow& w);
 
 // Window step of a design: w[0..nh-1] holds 1.0 on entry. Asks the window's
 // own parameter (generalized Hamming, Kaiser), computes the window into w

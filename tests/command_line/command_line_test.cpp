@@ -122,12 +122,14 @@ std::vector<Twin> twins() {
        {"--type", "lowpass", "--window", "hann", "--length", "50", "--cutoff", "0.2", "--output", "hann50"},
        answers({"", "4", "0", "1", "5", "50", ".2", "0"}),
        {{"hann50.dat", "filter.dat"}}},
-      // Kaiser's estimate for 60 dB across 0.05: 74, made odd for a highpass.
+      // Kaiser's estimate for 60 dB across 0.05: 74, made odd for a
+      // highpass (75), raised to 77 where both bands 0.025 from the cutoff
+      // reach 60 dB.
       {"narvok_highpass_kaiser_estimate_log",
        "narvok",
        {"--type", "highpass", "--window", "kaiser", "--attenuation", "60", "--transition", "0.05", "--cutoff",
         "0.3", "--log"},
-       answers({"", "4", "1", "2", "6", "74", ".3", "60.", "0"}),
+       answers({"", "4", "1", "2", "6", "77", ".3", "60.", "0"}),
        with(dat, {{"narvok.LOG", "narvok.LOG"}})},
       {"narvok_lowpass_kaiser_length",
        "narvok",
@@ -555,6 +557,44 @@ TEST_F(CommandLine, JsonHoldsTheRequestTheResultTheChecksAndTheFiles) {
       run_in("auto", "dravon",
              {"--length", "auto", "--band", "0,0.2,1,ripple=0.1", "--band", "0.25,0.5,0,attenuation=60"});
   EXPECT_EQ(plain.out.find("Length: 54 (the smallest that meets every band's target)\n"), 0u) << plain.out;
+}
+
+// The Kaiser specification mode: a length from Kaiser's estimate, raised
+// until the stopbands asked (DF/2 beyond each edge) reach the attenuation,
+// measured once for the console and the JSON; --length auto is the same.
+TEST_F(CommandLine, KaiserSpecificationMeetsTheAttenuationAtTheEdgesAsked) {
+  const std::vector<std::string> spec = {"--fs",         "8000",   "--type",        "bandpass",
+                                         "--window",     "kaiser", "--band",        "800,1200",
+                                         "--transition", "200",    "--attenuation", "60"};
+  auto json = spec;
+  json.insert(json.end(), {"--json", "--strict"});
+  const ProgramRun run = run_in("kaiser", "narvok", json);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto doc = nlohmann::json::parse(run.out);
+  const auto& bands = doc["checks"]["bands"];
+  ASSERT_EQ(bands.size(), 3u);
+  const double edges[][2] = {{0.0, 0.0875}, {0.1125, 0.1375}, {0.1625, 0.5}};  // 700, 900, 1100, 1300 Hz
+  for (std::size_t b = 0; b < 3; ++b) {
+    EXPECT_NEAR(bands[b]["printed_edges"][0].get<double>(), edges[b][0], 1e-12);
+    EXPECT_NEAR(bands[b]["printed_edges"][1].get<double>(), edges[b][1], 1e-12);
+    if (b != 1) {
+      EXPECT_GE(bands[b]["attenuation_db"].get<double>(), 60.0);
+    }
+  }
+  // The console's lines are the JSON's figures.
+  std::vector<std::string> notices = doc["checks"]["notices"].get<std::vector<std::string>>();
+  char line[96];
+  std::snprintf(line, sizeof line, "Stopband 0.0000-0.0875: attenuation %.2f dB",
+                bands[0]["attenuation_db"].get<double>());
+  EXPECT_NE(std::find(notices.begin(), notices.end(), std::string(line)), notices.end()) << line;
+  EXPECT_GT(doc["result"]["length"].get<int>(), 146);  // Kaiser's estimate reaches 58.8 dB at 700 Hz
+  auto automatic = spec;
+  automatic.insert(automatic.end(), {"--length", "auto"});
+  const ProgramRun same = run_in("kaiser-auto", "narvok", automatic);
+  EXPECT_EQ(same.status, 0) << same.err;
+  const ProgramRun plain = run_in("kaiser", "narvok", spec);
+  EXPECT_EQ(same.out, plain.out);
+  EXPECT_EQ(same.files, plain.files);
 }
 
 TEST_F(CommandLine, StrictEndsWithStatus4OnAWarningWithTheFilesWritten) {
