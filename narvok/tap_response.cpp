@@ -46,20 +46,12 @@ void twiddles(int32_t g, std::vector<double>& c, std::vector<double>& s) {
   }
 }
 
-// The radix-2 transform in place, the input already in bit-reversed order:
-// X[m] = sum_k x_k e^(-2 pi i k m / g).
+// The radix-2 transform in place, the input already in bit-reversed order
+// and its first `done` stages already formed: X[m] = sum_k x_k e^(-2 pi i k m / g).
 void transform(std::vector<double>& re, std::vector<double>& im, const std::vector<double>& wc,
-               const std::vector<double>& ws) {
+               const std::vector<double>& ws, int32_t done) {
   const auto g = static_cast<int32_t>(re.size());
-  // The first stage needs no products.
-  for (int32_t b = 0; b < g; b += 2) {
-    const double ur = re[b], ui = im[b], vr = re[b + 1], vi = im[b + 1];
-    re[b] = ur + vr;
-    im[b] = ui + vi;
-    re[b + 1] = ur - vr;
-    im[b + 1] = ui - vi;
-  }
-  for (int32_t len = 4; len <= g; len <<= 1) {
+  for (int32_t len = 2 << done; len <= g; len <<= 1) {
     const int32_t half = len / 2, stride = g / len;
     for (int32_t b = 0; b < g; b += len) {
       double* xr = re.data() + b;
@@ -102,15 +94,22 @@ TapResponse::TapResponse(std::span<const double> h) {
   // transform Z gives X_a[m] = (Z[m] + conj Z[g-m]) / 2 = sum a_k W^km and
   // X_b[m] = (Z[m] - conj Z[g-m]) / 2i = sum w_k a_k W^km, W = e^(-2 pi i/g).
   // Then A = Re(r X_a) and dA/dtheta = Im(r X_b) with r = e^(-i shift theta).
+  // With L <= 2^used terms, the first bits - used stages pair each term
+  // with zeros only: each block of 2^(bits - used) points after them holds
+  // the term of its first point, so they are formed by copying it.
+  int32_t used = 0;
+  while ((std::size_t{1} << used) < coefficients_.size()) ++used;
+  const int32_t copies = 1 << (bits - used);
   std::vector<double> re(static_cast<std::size_t>(g)), im(static_cast<std::size_t>(g));
   for (std::size_t k = 0; k < coefficients_.size(); ++k) {
     const auto at = static_cast<std::size_t>(bit_reverse(static_cast<int32_t>(k), bits));
-    re[at] = coefficients_[k];
-    im[at] = (static_cast<double>(k) + shift_) * coefficients_[k];
+    const double v = coefficients_[k], w = (static_cast<double>(k) + shift_) * coefficients_[k];
+    std::fill_n(re.begin() + static_cast<std::ptrdiff_t>(at), copies, v);
+    std::fill_n(im.begin() + static_cast<std::ptrdiff_t>(at), copies, w);
   }
   std::vector<double> wc, ws;
   twiddles(g, wc, ws);
-  transform(re, im, wc, ws);
+  transform(re, im, wc, ws, bits - used);
 
   const int32_t last = g / 2;
   grid_a_.resize(static_cast<std::size_t>(last + 1));

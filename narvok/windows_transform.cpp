@@ -1,6 +1,13 @@
 #include "narvok/windows_transform.hpp"
 
+#include <pthread.h>
+#include <signal.h>
+
+#include <algorithm>
 #include <cmath>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace narvok {
 
@@ -43,13 +50,60 @@ void chebyshev_transform_avx512(const TransformArgs& a, int32_t k_begin, int32_t
 }
 #endif
 
-void chebyshev_transform(console::Isa isa, const TransformArgs& args) {
+namespace {
+
+void transform_range(console::Isa isa, const TransformArgs& args, int32_t k_begin, int32_t k_end) {
   switch (isa) {
-    case console::Isa::scalar: chebyshev_transform_reference(args, 0, args.nh); break;
-    case console::Isa::sse2: chebyshev_transform_sse2(args, 0, args.nh); break;
-    case console::Isa::avx2: chebyshev_transform_avx2(args, 0, args.nh); break;
-    case console::Isa::avx512: chebyshev_transform_avx512(args, 0, args.nh); break;
+    case console::Isa::scalar: chebyshev_transform_reference(args, k_begin, k_end); break;
+    case console::Isa::sse2: chebyshev_transform_sse2(args, k_begin, k_end); break;
+    case console::Isa::avx2: chebyshev_transform_avx2(args, k_begin, k_end); break;
+    case console::Isa::avx512: chebyshev_transform_avx512(args, k_begin, k_end); break;
   }
+}
+
+// Below this many terms (n nh) a thread costs more than it saves.
+constexpr int64_t kTermsPerThread = 65536;
+constexpr int32_t kMostThreads = 4;
+
+}  // namespace
+
+int32_t chebyshev_transform_threads(int32_t n, int32_t nh) {
+  const int64_t terms = static_cast<int64_t>(n) * nh;
+  const auto wanted = static_cast<int32_t>(std::min<int64_t>(kMostThreads, terms / kTermsPerThread));
+  const auto available = static_cast<int32_t>(std::thread::hardware_concurrency());
+  return std::max(1, std::min(wanted, available));
+}
+
+void chebyshev_transform(console::Isa isa, const TransformArgs& args) {
+  // Each distance is a sum of its own, in the same order whichever thread
+  // forms it: split into runs of distances (a multiple of the widest
+  // vector's 8 lanes), the values are those of one thread, bit for bit.
+  const int32_t threads = chebyshev_transform_threads(args.n, args.nh);
+  if (threads == 1) {
+    transform_range(isa, args, 0, args.nh);
+    return;
+  }
+  const int32_t run = (args.nh + threads - 1) / threads;
+  const int32_t aligned = (run + 7) / 8 * 8;
+  // The helpers take no signal: the handlers of the program's ending
+  // signals run on the thread that runs the dialogue.
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &before);
+  std::vector<std::thread> helpers;
+  int32_t left_over = args.nh;  // from here on, when a thread cannot be had
+  for (int32_t k = aligned; k < args.nh; k += aligned) {
+    try {
+      helpers.emplace_back(transform_range, isa, std::cref(args), k, std::min(args.nh, k + aligned));
+    } catch (const std::system_error&) {
+      left_over = k;
+      break;
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  transform_range(isa, args, 0, std::min(args.nh, aligned));
+  if (left_over < args.nh) transform_range(isa, args, left_over, args.nh);
+  for (std::thread& helper : helpers) helper.join();
 }
 
 }  // namespace narvok
