@@ -289,6 +289,7 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
   }
 
   std::string length_line;
+  std::optional<PreparedDesign> prepared;  // handed to the dialogue, which would make it again
   if (d.automatic) {
     const auto sized = smallest_length(d.input, d.targets);
     if (!sized) {
@@ -296,6 +297,7 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
       return console::kStatusStopped;
     }
     d.input = sized->input;
+    prepared = PreparedDesign{sized->input, sized->result, sized->check};
     length_line =
         "Length: " + std::to_string(d.input.length) + " (the smallest that meets every band's target)";
   } else {
@@ -325,10 +327,12 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
       err << program.name << ": No design: the exchange did not converge at this length\n";
       return status == console::kStatusNotWritten ? status : console::kStatusStopped;
     }
+    prepared = PreparedDesign{d.input, trial, check};
   }
 
   RunSettings settings;
   if (!t.output.empty()) settings.coefficient_file = t.output + ".dat";
+  settings.prepared = std::move(prepared);
   std::vector<float> coefficients;
   DesignCheck check;
   DesignResult result;
