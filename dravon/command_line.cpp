@@ -11,6 +11,7 @@
 #include "console/scripted_dialogue.hpp"
 #include "dravon/design_check.hpp"
 #include "dravon/dialogue.hpp"
+#include "dravon/exchange_design.hpp"
 #include "dravon/fir2.hpp"
 #include "dravon/length_search.hpp"
 
@@ -172,16 +173,6 @@ Design understand(const Typed& t) {
   return d;
 }
 
-// The dialogue's refusal of a layout, as a sentence.
-std::string refusal_reason(DesignStatus status) {
-  switch (status) {
-    case DesignStatus::kGridTooShort: return "the bands are too narrow for the number of coefficients";
-    case DesignStatus::kCoincidentAbscissae: return "band edges too close together";
-    case DesignStatus::kOverflow: return "the design overflows single precision";
-    default: return "the band frequencies cannot be designed";
-  }
-}
-
 std::vector<std::string> answers(const Design& d, const Typed& t) {
   std::vector<std::string> a{""};
   a.push_back(t.plots ? "3" : "4");
@@ -218,18 +209,11 @@ Json band_checks(const DesignInput& input, const DesignCheck& check) {
   return bands;
 }
 
-// The warnings of a design: the dialogue's notices that are warnings, the
-// failure report of an exchange whose deviation stopped growing, and the
-// miss of a failed exchange.
+// The warnings of a design, as the command line tells them.
 std::vector<std::string> design_warnings(const DesignInput& input, const DesignResult& result,
-                                         const DesignCheck& check, const std::vector<std::string>& notices) {
+                                         const DesignCheck& check) {
   std::vector<std::string> warnings;
-  if (result.status == DesignStatus::kDeviationNotGrown)
-    warnings.push_back(failure_report_record(result.passes).substr(1));
-  for (const std::string& notice : notices) {
-    if (notice.find("Warning:") != std::string::npos) warnings.push_back(notice);
-  }
-  if (const std::string miss = exchange_failure_record(input, check); !miss.empty()) warnings.push_back(miss);
+  for (const std::string& w : exchange_warnings(input, result, check)) warnings.push_back("Warning: " + w);
   return warnings;
 }
 
@@ -304,30 +288,27 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
     // The design is pure: made once here, a refusal (a layout the length
     // cannot take, values that overflow) is told before any file is
     // written, where the dialogue would ask again.
-    const DesignResult trial = design(d.input);
-    if (!has_coefficients(trial.status)) {
-      err << program.name << ": No design: " << refusal_reason(trial.status) << "\n";
+    const ExchangeDesign first = design_exchange(d.input);
+    if (!first.refusal.empty()) {
+      err << program.name << ": No design: " << first.refusal << "\n";
       return console::kStatusStopped;
     }
     // An exchange that stopped short of its level is no design either: the
     // report tells what it measured, and no file is written.
-    const auto h = full_response(trial.half_response, d.input.length);
-    const std::span<const float> taps(h.data(), static_cast<std::size_t>(d.input.length));
-    const DesignCheck check = check_design(d.input, trial, written_coefficients(taps));
-    if (check.exchange_failed) {
+    if (first.check.exchange_failed) {
       console::DesignEnd end;
-      if (trial.status == DesignStatus::kDeviationNotGrown)
-        end.notices.push_back(failure_report_record(trial.passes));
-      for (const std::string& record : check_records(d.input, check)) end.notices.push_back(record);
-      end.notices.push_back(exchange_failure_record(d.input, check));
-      end.warnings = design_warnings(d.input, trial, check, check_records(d.input, check));
-      const int32_t status =
-          console::finish_design(out, err, t.json, false, std::move(end),
-                                 t.json ? design_document(program, d, trial, taps, check) : Json());
+      if (first.result.status == DesignStatus::kDeviationNotGrown)
+        end.notices.push_back(failure_report_record(first.result.passes));
+      for (const std::string& record : check_records(d.input, first.check)) end.notices.push_back(record);
+      end.notices.push_back(exchange_failure_record(d.input, first.check));
+      end.warnings = design_warnings(d.input, first.result, first.check);
+      const int32_t status = console::finish_design(
+          out, err, t.json, false, std::move(end),
+          t.json ? design_document(program, d, first.result, first.coefficients, first.check) : Json());
       err << program.name << ": No design: the exchange did not converge at this length\n";
       return status == console::kStatusNotWritten ? status : console::kStatusStopped;
     }
-    prepared = PreparedDesign{d.input, trial, check};
+    prepared = PreparedDesign{d.input, first.result, first.check};
   }
 
   RunSettings settings;
@@ -354,7 +335,7 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
   console::DesignEnd end;
   if (!length_line.empty()) end.lines.push_back(length_line);
   end.notices = run.notices;
-  end.warnings = design_warnings(d.input, result, check, run.notices);
+  end.warnings = design_warnings(d.input, result, check);
   if (const std::string miss = exchange_failure_record(d.input, check); !miss.empty())
     end.notices.push_back(miss);
   end.files.push_back(settings.coefficient_file);

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "narvok/tap_response.hpp"
-#include "narvok/wdesig.hpp"
+#include "narvok/window_request.hpp"
 
 namespace narvok {
 

@@ -369,9 +369,11 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
   settings.measure.transition = d.transition;
   std::vector<float> coefficients;
   AchievedResponse achieved;
+  std::vector<std::string> warnings;
   settings.on_design = [&](const WindowDesign& design) {
     coefficients = design.coefficients;
     achieved = design.achieved;
+    warnings = design.warnings;
   };
   const console::ScriptedRun run = console::run_scripted(
       [&](console::Console& c) {
@@ -396,9 +398,7 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
     end.lines.push_back(line);
   }
   end.notices = run.notices;
-  for (const std::string& notice : run.notices) {
-    if (notice.find("Warning") != std::string::npos) end.warnings.push_back(notice);
-  }
+  end.warnings = warnings;
   end.files.push_back(settings.coefficient_file);
   if (t.log) end.files.emplace_back("narvok.LOG");
   if (t.plots) end.files.insert(end.files.end(), {"LINPLOT.DAT", "LOGPLOT.DAT", "PHAPLOT.DAT"});

@@ -128,10 +128,6 @@ void expand_symmetric(int32_t n, const CoefficientArray& c, CoefficientArray& fu
   }
 }
 
-int32_t final_length(const WindowRequest& request) {
-  return request.length % 2 == 0 && needs_odd_length(request.type) ? request.length + 1 : request.length;
-}
-
 std::vector<std::string> windowed_half_response(const WindowRequest& request, CoefficientArray& c) {
   const int32_t n = final_length(request);
   const int32_t nh = (n + 1) / 2;

@@ -10,23 +10,12 @@
 
 #include "console/console.hpp"
 #include "console/record_file.hpp"
+#include "narvok/window_request.hpp"
 #include "narvok/window_steps.hpp"
 
 namespace narvok {
 
-inline constexpr int32_t kMaxLength = 1024;
 using CoefficientArray = std::array<float, kMaxLength>;
-
-// The band of a design, numbered as in the filter-type menu.
-enum class FilterType : int32_t { kLowpass = 1, kHighpass = 2, kBandpass = 3, kBandstop = 4 };
-
-// Cutoffs normalised to the sampling frequency: fc for lowpass and
-// highpass, the band edges fl < fh for bandpass and bandstop.
-struct Cutoffs {
-  float fc = 0.0f;
-  float fl = 0.0f;
-  float fh = 0.0f;
-};
 
 // Ideal (unwindowed) half impulse response of the lowpass (types 1, 2) or
 // bandpass (types 3, 4) prototype into c[0..nh-1]: c[k-1] belongs to the
@@ -39,21 +28,6 @@ void complement_half_response(int32_t nh, CoefficientArray& c);
 // Mirrors the half response c[0..nh-1] into the n symmetric coefficients
 // h(0..n-1), stored in `full`.
 void expand_symmetric(int32_t n, const CoefficientArray& c, CoefficientArray& full);
-
-// One window design as asked: the filter, the window, the length entered
-// (a highpass or bandstop of even length is made one longer), the cutoffs
-// and the window's values (the Dolph-Chebyshev parameters derived for the
-// length entered).
-struct WindowRequest {
-  FilterType type = FilterType::kLowpass;
-  WindowType window = WindowType::kRectangular;
-  int32_t length = 0;
-  Cutoffs cutoffs;
-  WindowValues values;
-};
-
-// The length a request designs: one longer for an even highpass or bandstop.
-int32_t final_length(const WindowRequest& request);
 
 // The half response of a request into c[0..nh-1] (nh of the final length)
 // and the window's report lines. A pure function of a request the dialogue

@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "narvok/wdesig.hpp"
 #include "narvok/windows.hpp"
 
 namespace narvok {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "narvok/achieved_response.hpp"
-#include "narvok/wdesig.hpp"
-#include "response/coefficient_file.hpp"
+#include "narvok/window_request.hpp"
+#include "response/coefficient_records.hpp"
 
 namespace narvok {
 

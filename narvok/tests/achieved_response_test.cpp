@@ -144,3 +144,44 @@ TEST(CoefficientRecords, HoldTheFileTextAndItsValues) {
 }
 
 }  // namespace
+
+namespace {
+
+// The entry point refuses what the dialogue would not take, and designs
+// the rest with the odd-length rule and the window's report.
+TEST(WindowDesign, RefusesWhatTheDialogueWouldNotTake) {
+  const auto base = [] { return request(FilterType::kLowpass, WindowType::kKaiser, 51, {0.2f, 0, 0}); };
+  std::vector<std::pair<const char*, narvok::WindowRequest>> refused;
+  refused.emplace_back("length 2", base());
+  refused.back().second.length = 2;
+  refused.emplace_back("highpass 1024", base());
+  refused.back().second.type = FilterType::kHighpass;
+  refused.back().second.length = 1024;
+  refused.emplace_back("cutoff 0.5", base());
+  refused.back().second.cutoffs.fc = 0.5f;
+  refused.emplace_back("reversed band",
+                       request(FilterType::kBandpass, WindowType::kHann, 51, {0, 0.3f, 0.2f}));
+  refused.emplace_back("attenuation 80", base());
+  refused.back().second.values.attenuation = 80.0f;
+  refused.emplace_back("alpha 2",
+                       request(FilterType::kLowpass, WindowType::kGeneralizedHamming, 51, {0.2f, 0, 0}));
+  refused.back().second.values.alpha = 2.0f;
+  refused.emplace_back("Chebyshev too wide",
+                       request(FilterType::kLowpass, WindowType::kChebyshev, 301, {0.2f, 0, 0}));
+  refused.back().second.values.chebyshev.df = 0.3f;
+  for (const auto& [name, r] : refused) {
+    SCOPED_TRACE(name);
+    const narvok::WindowDesign d = narvok::design_window(r);
+    EXPECT_FALSE(d.refusal.empty());
+    EXPECT_TRUE(d.coefficients.empty());
+  }
+  narvok::WindowRequest even = request(FilterType::kBandstop, WindowType::kHamming, 50, {0, 0.1f, 0.2f});
+  const narvok::WindowDesign d = narvok::design_window(even);
+  ASSERT_TRUE(d.refusal.empty()) << d.refusal;
+  EXPECT_EQ(d.length, 51);
+  EXPECT_EQ(d.coefficients.size(), 51u);
+  EXPECT_EQ(d.report.front(), " HAMMING WINDOW-NF=  51");
+  EXPECT_TRUE(d.warnings.empty());
+}
+
+}  // namespace
