@@ -186,7 +186,8 @@ TEST_F(NarvokDialogue, TheAchievedResponseFollowsEachDesign) {
        {"   The ripple follows from the length and the width: DP = 29026.3300000 (-89.26 dB); the ripple "
         "entered is not used.",
         "   Stopband 0.0000-0.3126: attenuation -92.73 dB", "   Passband 0.3127-0.5000: ripple 92.73 dB",
-        "   Cutoff 0.3127: no -6 dB point", "   Warning: the design does not separate its bands (ripple 92.73 dB, attenuation -92.73 dB); verify "
+        "   Cutoff 0.3127: no -6 dB point",
+        "   Warning: the design does not separate its bands (ripple 92.73 dB, attenuation -92.73 dB); verify "
         "it"},
        true},
   };
