@@ -63,7 +63,7 @@ void transform_range(console::Isa isa, const TransformArgs& args, int32_t k_begi
 
 // Below this many terms (n nh) a thread costs more than it saves.
 constexpr int64_t kTermsPerThread = 65536;
-constexpr int32_t kMostThreads = 4;
+constexpr int32_t kMostThreads = 8;
 
 }  // namespace
 

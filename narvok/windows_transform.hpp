@@ -33,7 +33,7 @@ struct TransformArgs {
 };
 
 // The variant of `isa`, which console::isa_available must grant. A long
-// transform is shared among up to four threads (chebyshev_transform_threads
+// transform is shared among up to eight threads (chebyshev_transform_threads
 // of them), each forming a run of the distances: the values are the same
 // to the bit.
 void chebyshev_transform(console::Isa isa, const TransformArgs& args);
