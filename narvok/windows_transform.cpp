@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <system_error>
 #include <thread>
@@ -64,6 +65,7 @@ void transform_range(console::Isa isa, const TransformArgs& args, int32_t k_begi
 // Below this many terms (n nh) a thread costs more than it saves.
 constexpr int64_t kTermsPerThread = 65536;
 constexpr int32_t kMostThreads = 8;
+constexpr int32_t kRun = 32;
 
 }  // namespace
 
@@ -75,34 +77,39 @@ int32_t chebyshev_transform_threads(int32_t n, int32_t nh) {
 }
 
 void chebyshev_transform(console::Isa isa, const TransformArgs& args) {
-  // Each distance is a sum of its own, in the same order whichever thread
-  // forms it: split into runs of distances (a multiple of the widest
-  // vector's 8 lanes), the values are those of one thread, bit for bit.
   const int32_t threads = chebyshev_transform_threads(args.n, args.nh);
   if (threads == 1) {
     transform_range(isa, args, 0, args.nh);
     return;
   }
-  const int32_t run = (args.nh + threads - 1) / threads;
-  const int32_t aligned = (run + 7) / 8 * 8;
+  // Each distance is a sum of its own, in the same order whichever thread
+  // forms it, so the values are those of one thread, bit for bit. The
+  // distances are taken in runs of kRun (a multiple of every variant's
+  // lanes) by whichever thread is free, so a thread the system holds back
+  // delays one run only.
+  std::atomic<int32_t> next_run{0};
+  const int32_t runs = (args.nh + kRun - 1) / kRun;
+  const auto work = [&] {
+    for (int32_t r; (r = next_run.fetch_add(1, std::memory_order_relaxed)) < runs;) {
+      transform_range(isa, args, r * kRun, std::min(args.nh, (r + 1) * kRun));
+    }
+  };
   // The helpers take no signal: the handlers of the program's ending
-  // signals run on the thread that runs the dialogue.
+  // signals run on the thread that runs the dialogue. A helper that cannot
+  // be had leaves its runs to the others.
   sigset_t all, before;
   sigfillset(&all);
   pthread_sigmask(SIG_BLOCK, &all, &before);
   std::vector<std::thread> helpers;
-  int32_t left_over = args.nh;  // from here on, when a thread cannot be had
-  for (int32_t k = aligned; k < args.nh; k += aligned) {
+  for (int32_t t = 1; t < threads; ++t) {
     try {
-      helpers.emplace_back(transform_range, isa, std::cref(args), k, std::min(args.nh, k + aligned));
+      helpers.emplace_back(work);
     } catch (const std::system_error&) {
-      left_over = k;
       break;
     }
   }
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  transform_range(isa, args, 0, std::min(args.nh, aligned));
-  if (left_over < args.nh) transform_range(isa, args, left_over, args.nh);
+  work();
   for (std::thread& helper : helpers) helper.join();
 }
 
