@@ -21,10 +21,18 @@ std::size_t grid_size(int32_t degree) {
 }  // namespace
 
 DenseGrid::DenseGrid(int32_t degree)
-    : k_(grid_size(degree)), terms_(short_polynomial(degree) ? 2 : taylor_terms), fft_(2 * k_) {}
+    : k_(grid_size(degree)), short_(short_polynomial(degree)), terms_(taylor_terms), fft_(2 * k_) {}
 
-void DenseGrid::set_polynomial(const std::vector<double>& c) {
+void DenseGrid::set_polynomial(const std::vector<double>& c, double accuracy) {
   coefficients_ = c;
+  // The Taylor remainder's bound, (n h / 2)^10 / 10! sum |c_j|.
+  double size = 0.0;
+  for (double cj : c) size += std::fabs(cj);
+  double bound = size;
+  const double nh2 =
+      0.5 * static_cast<double>(c.size()) * 3.141592653589793238462643383279502884 / static_cast<double>(k_);
+  for (int d = 1; d <= taylor_terms; ++d) bound *= nh2 / d;
+  terms_ = short_ && bound > accuracy ? 2 : taylor_terms;
   const double h = 3.141592653589793238462643383279502884 / static_cast<double>(k_);
   const std::size_t n1 = c.size();
   // Coefficients of P^(d) h^d / d!: cos for even d, sin for odd d, with the
