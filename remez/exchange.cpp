@@ -176,7 +176,11 @@ std::vector<Extremum> local_extrema(const ReducedProblem& problem, const DenseGr
           {&band, edge ? fs[i] : fs[i - 1], fs[i], edge ? fs[i] : fs[i + 1], e > 0.0 ? 1.0 : -1.0, edge});
     }
   }
-  // Each candidate refined alone (the same result for any split).
+  // Each candidate refined alone (the same result for any split), to a
+  // ten-millionth of the grid spacing on the Taylor sums, a hundred-
+  // thousandth with Clenshaw's O(n) evaluations (the value's error then
+  // about 1e-10 of the error's size, the maximum being quadratic).
+  const double tol = (grid.clenshaw() ? 1e-5 : 1e-7) * spacing;
   std::vector<Extremum> found(candidates.size());
   parallel_for(candidates.size(), threads, [&](std::size_t i) {
     const Candidate& c = candidates[i];
@@ -184,7 +188,7 @@ std::vector<Extremum> local_extrema(const ReducedProblem& problem, const DenseGr
       found[i] = {c.m, weighted_error(problem, *c.band, grid, c.m)};
       return;
     }
-    found[i] = refine(problem, *c.band, grid, c.a, c.m, c.b, c.sign, 1e-5 * spacing);
+    found[i] = refine(problem, *c.band, grid, c.a, c.m, c.b, c.sign, tol);
   });
   return found;
 }

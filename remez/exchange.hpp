@@ -30,6 +30,7 @@ class DenseGrid {
   // sums are used only when their bound is below it.
   void set_polynomial(const std::vector<double>& c, double accuracy);
   double value(double f) const;  // P at f, from the nearest grid point
+  bool clenshaw() const { return terms_ < taylor_terms; }
   static constexpr int taylor_terms = 10;
 
  private:
