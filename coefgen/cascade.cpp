@@ -27,7 +27,7 @@ std::complex<double> cascade_response(const std::vector<Biquad>& sections, std::
     const std::complex<double> den = 1.0 + w * (s.a[0] + w * s.a[1]);
     // A pole exactly on the circle at this frequency: the largest finite
     // gain stands for it, so no infinity reaches a report.
-    h *= std::abs(den) == 0.0 ? num * 1e300 : num / den;
+    h *= den == 0.0 ? num * 1e300 : num / den;
   }
   return h;
 }
