@@ -12,6 +12,9 @@
 
 #include "coefgen/check.hpp"
 #include "coefgen/formats.hpp"
+#include "coefgen/routine.hpp"
+#include "coefgen/signal_file.hpp"
+#include "coefgen/target.hpp"
 #include "console/command_line.hpp"
 #include "console/command_options.hpp"
 #include "console/whole_file.hpp"
@@ -38,6 +41,14 @@ struct Options {
   bool strict = false;
   bool min_bits = false;
   std::string quantized_file;
+  // The target's arithmetic and what is done with it.
+  ArithmeticChoice arithmetic;
+  bool arithmetic_given = false;  // --structure, --accumulator or --overflow
+  std::string simulate;
+  std::string simulate_output;
+  bool routine = false;
+  std::string noise_csv;
+  int32_t radix = 10;
 };
 
 std::string number(double v, int digits = 4) {
@@ -78,11 +89,15 @@ void parse_options(const std::vector<std::string>& arguments, Options& o) {
                                                  {"cmsis-q31", Format::CmsisQ31},
                                                  {"coe", Format::Coe},
                                                  {"csv", Format::Csv},
-                                                 {"json", Format::Json}};
+                                                 {"json", Format::Json},
+                                                 {"minidsp", Format::MiniDsp},
+                                                 {"intel-fir", Format::IntelFir},
+                                                 {"wav", Format::Wav}};
   std::string type = "float", rounding = "nearest", scaling = "none";
   app.add_option("FILE", o.file)->required();
   app.add_option("--format", o.format_name)
-      ->check(CLI::IsMember({"c", "cmsis-f32", "cmsis-q15", "cmsis-q31", "coe", "csv", "json"}));
+      ->check(CLI::IsMember(
+          {"c", "cmsis-f32", "cmsis-q15", "cmsis-q31", "coe", "csv", "json", "minidsp", "intel-fir", "wav"}));
   CLI::Option* type_option = app.add_option("--type", type)->check(CLI::IsMember({"float", "double"}));
   app.add_option("--name", o.name);
   app.add_option("--output", o.output);
@@ -94,6 +109,18 @@ void parse_options(const std::vector<std::string>& arguments, Options& o) {
   app.add_flag("--strict", o.strict);
   app.add_flag("--min-bits", o.min_bits);
   app.add_option("--quantized", o.quantized_file);
+  std::string structure = "df1", overflow = "saturate";
+  CLI::Option* structure_option =
+      app.add_option("--structure", structure)->check(CLI::IsMember({"df1", "tdf2"}));
+  CLI::Option* accumulator_option =
+      app.add_option("--accumulator", o.arithmetic.accumulator)->check(CLI::Range(2, 120));
+  CLI::Option* overflow_option =
+      app.add_option("--overflow", overflow)->check(CLI::IsMember({"saturate", "wrap"}));
+  app.add_option("--simulate", o.simulate);
+  app.add_option("--simulate-output", o.simulate_output);
+  app.add_flag("--routine", o.routine);
+  app.add_option("--noise-csv", o.noise_csv);
+  CLI::Option* radix_option = app.add_option("--radix", o.radix)->check(CLI::IsMember({10, 16}));
   std::vector<const char*> argv = {"coefgen"};
   for (const std::string& a : arguments) argv.push_back(a.c_str());
   console::parse_arguments(app, static_cast<int>(argv.size()), argv.data());
@@ -103,6 +130,18 @@ void parse_options(const std::vector<std::string>& arguments, Options& o) {
   o.rounding = rounding == "truncate" ? Rounding::Truncate : Rounding::Nearest;
   o.scaling = scaling == "peak" ? Scaling::Peak : scaling == "l2" ? Scaling::L2 : Scaling::None;
   o.scaling_given = scale_option->count() > 0;
+  o.arithmetic.structure = structure == "tdf2" ? Structure::TransposedDirectFormII : Structure::DirectFormI;
+  o.arithmetic.overflow = overflow == "wrap" ? Overflow::Wrap : Overflow::Saturate;
+  o.arithmetic.rounding = o.rounding;
+  const CLI::Option* given_arithmetic = structure_option->count() > 0     ? structure_option
+                                        : accumulator_option->count() > 0 ? accumulator_option
+                                        : overflow_option->count() > 0    ? overflow_option
+                                                                          : nullptr;
+  o.arithmetic_given = given_arithmetic != nullptr;
+  if (radix_option->count() > 0 && o.format != Format::Coe)
+    throw console::UsageError{"--radix", "the radix is chosen for --format coe only"};
+  if (!o.simulate_output.empty() && o.simulate.empty())
+    throw console::UsageError{"--simulate-output", "there is no simulation without --simulate IN"};
 
   if (!is_c_identifier(o.name))
     throw console::UsageError{"--name", "\"" + o.name + "\" is not a C identifier"};
@@ -128,6 +167,27 @@ void parse_options(const std::vector<std::string>& arguments, Options& o) {
   if (o.min_bits && (o.bits || o.fraction)) {
     throw console::UsageError{o.bits ? "--bits" : "--frac", "--min-bits chooses the word length itself"};
   }
+  if (o.arithmetic_given && library_fixed) {
+    throw console::UsageError{
+        given_arithmetic->get_name(),
+        o.format_name + " has the library's own arithmetic; this option is for --bits B"};
+  }
+  const bool fixed_words = library_fixed || o.bits || o.min_bits || o.format == Format::Coe;
+  if (!fixed_words) {
+    const std::string needs = o.arithmetic_given     ? given_arithmetic->get_name()
+                              : !o.simulate.empty()  ? "--simulate"
+                              : o.routine            ? "--routine"
+                              : !o.noise_csv.empty() ? "--noise-csv"
+                                                     : "";
+    if (!needs.empty()) {
+      throw console::UsageError{needs,
+                                "the target's arithmetic is fixed point: give --bits B, or --format "
+                                "cmsis-q15 or cmsis-q31"};
+    }
+  }
+  if (o.routine && o.format != Format::C && !library_fixed)
+    throw console::UsageError{"--routine",
+                              "the routine goes into a C header: --format c, cmsis-q15 or cmsis-q31"};
   if (o.fraction && !o.bits && !library_fixed && o.format != Format::Coe) {
     throw console::UsageError{"--frac", "a fraction length needs a word length (--bits)"};
   }
@@ -305,6 +365,49 @@ bool ends_with(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// The smallest word length from `from` to `to` that passes, by bisection
+// (the check grows truer with every bit), made sure of by the answer
+// passing and one bit fewer failing; where that does not hold, every
+// length is tried from the smallest on. None: nothing passes.
+template <typename Passes>
+std::optional<int32_t> smallest_passing(int32_t from, int32_t to, Passes passes) {
+  if (!passes(to)) return std::nullopt;
+  int32_t lo = from - 1, hi = to;  // lo fails (or lies below the range), hi passes
+  while (hi - lo > 1) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    (passes(mid) ? hi : lo) = mid;
+  }
+  if (hi == from || !passes(hi - 1)) return hi;
+  for (int32_t bits = from; bits <= to; ++bits) {
+    if (passes(bits)) return bits;
+  }
+  return std::nullopt;
+}
+
+// A WAV file's sampling rate from the header's FS (in Hz), else 48 kHz.
+int32_t wav_rate(double fs, const std::string& unit) {
+  const double hz = unit == "rad/s" ? fs / kTwoPi : fs;
+  if (hz >= 1.0 && hz <= 4294967295.0) return static_cast<int32_t>(std::min(std::round(hz), 2147483647.0));
+  return 48000;
+}
+
+// The random round-off noise's spectrum as a GRAPH-style CSV: frequency
+// (the header's unit, or a fraction of FS), then its density in dB re full
+// scale (whose mean over the band is the random noise power).
+std::string noise_csv(const Roundoff& r, const Coefficients& q, const Frequencies& f) {
+  constexpr int kPoints = 512;
+  std::string text = "frequency,noise\n";
+  char buffer[96];
+  for (int i = 0; i <= kPoints; ++i) {
+    const double omega = std::numbers::pi * i / kPoints;
+    const double x = f.fs > 0.0 ? omega / kTwoPi * f.fs : omega / kTwoPi;
+    const double density = noise_density(r, q, omega);
+    std::snprintf(buffer, sizeof buffer, "%.9g,%.6f\n", x, 10.0 * std::log10(std::max(density, 1e-300)));
+    text += buffer;
+  }
+  return text;
+}
+
 constexpr std::string_view kHelp =
     R"(Usage: coefgen FILE [options] | coefgen [--help | --version]
 
@@ -368,6 +471,13 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
     return usage("--format", "coe: a coefficient file holds the taps of an FIR filter; " + o.file +
                                  " is an IIR cascade (use c, cmsis-*, csv or json)");
   }
+  if (o.format == Format::MiniDsp && !iir) {
+    return usage("--format", "minidsp: the biquad text holds IIR sections; " + o.file + " is an FIR filter");
+  }
+  if ((o.format == Format::IntelFir || o.format == Format::Wav) && iir) {
+    return usage("--format", o.format_name + ": the file holds the taps of an FIR filter; " + o.file +
+                                 " is an IIR cascade");
+  }
   if (o.scaling_given && o.scaling != Scaling::None && !iir) {
     return usage("--scale", o.file + " is an FIR filter; scaling is for IIR cascades");
   }
@@ -415,22 +525,55 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
   d.rounding = o.rounding;
   d.scaling = o.scaling;
   d.factors = scaled.factors;
+  d.fs = filter.fs;
+  d.fs_unit = frequency_unit(filter);
+  d.sample_rate = wav_rate(filter.fs, d.fs_unit);
+  d.radix = o.radix;
 
   std::vector<std::string> search;
   if (o.min_bits) {
-    for (int32_t bits = kMinBitsFrom; bits <= kMinBitsTo; ++bits) {
+    // The check and the arithmetic's proofs at one word length.
+    // The check first (it grows truer with each bit), then, from the
+    // length it finds, the arithmetic's proofs as well: no overflow for any
+    // input within full scale, and no zero-input limit cycle.
+    const auto meets = [&](int32_t bits) {
       const Quantized q = quantize(working, fixed_point(o, bits), real);
       const CheckResult c = check_filter(reference, q.values, filter.requirements, filter.fs);
-      if (c.stable && c.meets) {
-        d.min_bits = bits;
-        break;
+      return c.stable && c.meets;
+    };
+    std::string proofs_failed;
+    const auto proved = [&](int32_t bits) {
+      std::string error;
+      const std::optional<Target> t =
+          make_target(o.format, quantize(working, fixed_point(o, bits), real), o.arithmetic, error);
+      if (!t) return false;
+      const Findings f = analyse_target(*t);
+      if (f.overflow_possible || f.cycles.found) {
+        proofs_failed = f.overflow_possible && f.cycles.found
+                            ? "overflow is possible and a zero-input limit cycle exists"
+                        : f.overflow_possible ? "overflow is possible"
+                                              : "a zero-input limit cycle exists";
+        return false;
       }
+      return true;
+    };
+    d.min_bits = smallest_passing(kMinBitsFrom, kMinBitsTo, meets);
+    std::optional<int32_t> with_proofs;
+    if (d.min_bits) with_proofs = smallest_passing(*d.min_bits, kMinBitsTo, proved);
+    if (with_proofs) d.min_bits = with_proofs;
+    const std::string range =
+        " from " + std::to_string(kMinBitsFrom) + " to " + std::to_string(kMinBitsTo) + " bits";
+    if (!d.min_bits) {
+      search.push_back("No word length" + range + " meets the specification; " + std::to_string(kMinBitsTo) +
+                       " bits used");
+    } else if (with_proofs) {
+      search.push_back("Smallest word length that meets the specification: " + std::to_string(*d.min_bits) +
+                       " bits, with no possible overflow and no zero-input limit cycle");
+    } else {
+      search.push_back("Smallest word length that meets the specification: " + std::to_string(*d.min_bits) +
+                       " bits (at " + std::to_string(kMinBitsTo) + " bits " + proofs_failed +
+                       ": no length is proved free of both)");
     }
-    search.push_back(
-        d.min_bits
-            ? "Smallest word length that meets the specification: " + std::to_string(*d.min_bits) + " bits"
-            : "No word length from " + std::to_string(kMinBitsFrom) + " to " + std::to_string(kMinBitsTo) +
-                  " bits meets the specification; " + std::to_string(kMinBitsTo) + " bits used");
   }
   const std::optional<int32_t> bits =
       o.min_bits ? std::optional<int32_t>(d.min_bits.value_or(kMinBitsTo)) : o.bits;
@@ -453,6 +596,29 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
                                  (iir && o.scaling == Scaling::None ? " (try --scale peak or l2)" : ""));
   }
   d.check = check_filter(reference, d.quantized.values, filter.requirements, filter.fs);
+  std::string target_error;
+  const std::optional<Target> target = make_target(o.format, d.quantized, o.arithmetic, target_error);
+  // An arithmetic the engine cannot hold is refused when asked for, else
+  // said in the report.
+  const bool arithmetic_asked =
+      o.arithmetic_given || !o.simulate.empty() || o.routine || !o.noise_csv.empty();
+  if (!target_error.empty() && arithmetic_asked) return usage("--accumulator", target_error);
+  std::optional<Findings> findings;
+  if (target) findings = analyse_target(*target);
+  if (o.routine && target) {
+    std::string why;
+    if (!routine_supported(target->program, why)) return usage("--routine", why);
+    d.routine = target->program;
+  }
+  // The signal is read, and refused, before anything is written.
+  SignalRead signal;
+  if (!o.simulate.empty()) {
+    signal = read_signal(o.simulate);
+    if (!signal.ok) {
+      err << "coefgen: " << signal.error << "\n";
+      return kStatusBadFile;
+    }
+  }
 
   d.report.push_back(o.file + ": " +
                      (iir ? "IIR, " + counted(reference.sections.size(), "section")
@@ -468,6 +634,24 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
   }
   for (const std::string& line : check_lines(d.check, frequencies, iir)) d.report.push_back(line);
   d.warnings = warning_lines(d.check, frequencies);
+  if (!target_error.empty()) d.report.push_back("Arithmetic: not analysed (" + target_error + ")");
+  if (findings) {
+    d.report.insert(d.report.end(), findings->lines.begin(), findings->lines.end());
+    d.warnings.insert(d.warnings.end(), findings->warnings.begin(), findings->warnings.end());
+  }
+  std::string simulated_text;
+  if (target && signal.ok) {
+    const int32_t b = target->program.arithmetic.bits;
+    std::vector<int64_t> words;
+    words.reserve(signal.samples.size());
+    for (const double v : signal.samples) words.push_back(signal_word(v, b));
+    const Simulated sim = simulate(target->program, words);
+    d.report.push_back(
+        comparison_line(compare(sim, b, filter_reference(working, signal.samples)), signal.samples.size()));
+    const int32_t rate =
+        signal.sample_rate > 0 ? signal.sample_rate : wav_rate(filter.fs, frequency_unit(filter));
+    simulated_text = ends_with(o.simulate_output, ".wav") ? wav_pcm(sim.y, b, rate) : words_text(sim.y, b);
+  }
 
   const std::string text = render(d);
   for (const std::string& line : d.report) err << line << "\n";
@@ -476,7 +660,17 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
   if (!o.quantized_file.empty() && !write_out(o.quantized_file, filter_file_text(d), out, err)) {
     return kStatusNotWritten;
   }
-  if (!write_out(o.output, text, out, err)) return kStatusNotWritten;
+  if (!o.noise_csv.empty() && findings &&
+      !write_out(o.noise_csv + ".noise.csv", noise_csv(findings->roundoff, target->exact, frequencies), out,
+                 err)) {
+    return kStatusNotWritten;
+  }
+  // With --simulate, standard output takes the simulated signal and the
+  // code goes only to --output.
+  if (!o.simulate.empty() && !write_out(o.simulate_output, simulated_text, out, err))
+    return kStatusNotWritten;
+  if ((o.simulate.empty() || !o.output.empty()) && !write_out(o.output, text, out, err))
+    return kStatusNotWritten;
   return o.strict && !d.warnings.empty() ? kStatusWarning : kStatusDone;
 }
 
