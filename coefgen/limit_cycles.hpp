@@ -18,7 +18,7 @@
 namespace coefgen {
 
 // The most states a section's search walks.
-inline constexpr int64_t kLimitCycleStates = int64_t{1} << 22;
+inline constexpr int64_t kLimitCycleStates = int64_t{1} << 18;
 
 struct SectionCycles {
   int64_t bound = 0;       // LSB

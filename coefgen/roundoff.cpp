@@ -84,13 +84,31 @@ void decay_tails(const std::vector<Biquad>& path, std::size_t n, double& l1, dou
   l2 = l1 * l1;
 }
 
-// The norms of the paths from one point of the cascade to each stage's
-// output after it: 1/A(first) (or section first whole), then each later
-// section multiplied in, the impulse response filtered one section at a
-// time.
-std::vector<PathNorms> norms_along(const std::vector<Biquad>& sections, std::size_t first,
-                                   bool feedback_only) {
-  const Biquad head = feedback_only ? Biquad{{1.0, 0.0, 0.0}, sections[first].a} : sections[first];
+// The norms of one path from its impulse response h (n samples) and the
+// bound on the rest.
+PathNorms measured(const std::vector<Biquad>& path, const std::vector<std::complex<double>>& poles,
+                   const std::vector<double>& h) {
+  PathNorms norms;
+  norms.dc = cascade_response(path, path.size(), 0.0).real();
+  for (const auto& p : poles) {
+    if (std::abs(p) >= kStableModulus) norms.bounded = norms.accurate = false;
+  }
+  if (!norms.bounded) return norms;
+  double s1 = 0.0, s2 = 0.0;
+  for (const double v : h) {
+    s1 += std::fabs(v);
+    s2 += v * v;
+  }
+  double t1 = 0.0, t2 = 0.0;
+  if (!modal_tails(path, poles, h.size(), t1, t2)) decay_tails(path, h.size(), t1, t2);
+  norms.l1 = s1 + t1;
+  norms.l2_squared = s2 + t2;
+  norms.accurate = s1 == 0.0 ? t1 == 0.0 : t1 <= kNormAccuracy * s1 && t2 <= kNormAccuracy * s2;
+  return norms;
+}
+
+// The first length to try: the slowest pole's decay to 1e-10.
+std::size_t first_length(const std::vector<Biquad>& sections, std::size_t first) {
   std::vector<std::complex<double>> all;
   for (std::size_t k = first; k < sections.size(); ++k) {
     for (const auto& p : section_poles(sections[k])) all.push_back(p);
@@ -100,7 +118,19 @@ std::vector<PathNorms> norms_along(const std::vector<Biquad>& sections, std::siz
   std::size_t n = 64 + 4 * stages;
   if (r > 0.0)
     n = std::max(n, static_cast<std::size_t>(std::min(std::log(1e-10) / std::log(r), 1e7)) + 4 * stages);
-  n = std::min(n, kLongestResponse);
+  return std::min(n, kLongestResponse);
+}
+
+// The norms of the paths from one point of the cascade to each stage's
+// output after it: 1/A(first) (or section first whole), then each later
+// section multiplied in, the impulse response filtered one section at a
+// time. With `fixed_length` the responses have that length, and the norms
+// are upper bounds however loose; else the length grows until every
+// tail's bound is below kNormAccuracy of its sum.
+std::vector<PathNorms> norms_along(const std::vector<Biquad>& sections, std::size_t first, bool feedback_only,
+                                   std::size_t fixed_length = 0) {
+  const Biquad head = feedback_only ? Biquad{{1.0, 0.0, 0.0}, sections[first].a} : sections[first];
+  std::size_t n = fixed_length > 0 ? fixed_length : first_length(sections, first);
   for (;;) {
     std::vector<PathNorms> out;
     std::vector<Biquad> path;
@@ -111,31 +141,44 @@ std::vector<PathNorms> norms_along(const std::vector<Biquad>& sections, std::siz
     for (std::size_t k = first; k < sections.size(); ++k) {
       const Biquad& s = k == first ? head : sections[k];
       path.push_back(s);
-      for (const auto& p : section_poles(s)) {
-        poles.push_back(p);
-        stable = stable && std::abs(p) < kStableModulus;
-      }
-      PathNorms norms;
-      norms.dc = cascade_response(path, path.size(), 0.0).real();
-      if (!stable) {
-        norms.bounded = norms.accurate = false;
-        out.push_back(norms);
-        continue;
-      }
+      for (const auto& p : section_poles(s)) poles.push_back(p);
       filter_in_place(s, h);
-      double s1 = 0.0, s2 = 0.0;
-      for (const double v : h) {
-        s1 += std::fabs(v);
-        s2 += v * v;
+      out.push_back(measured(path, poles, h));
+      stable = stable && out.back().bounded;
+      all_accurate = all_accurate && out.back().accurate;
+    }
+    if (fixed_length > 0 || all_accurate || !stable || n >= kLongestResponse) return out;
+    n = std::min(n * 4, kLongestResponse);
+  }
+}
+
+// The norms of the paths from each stage's rounding to the output,
+// 1/A(j) H(j+1) ... H(K): the response of the sections after j is kept
+// from one j to the one before it (a section filtered in), so the whole
+// costs two sections' work per stage.
+std::vector<PathNorms> noise_paths(const std::vector<Biquad>& sections) {
+  std::size_t n = first_length(sections, 0);
+  for (;;) {
+    std::vector<PathNorms> out(sections.size());
+    std::vector<double> later(n, 0.0), h;
+    later[0] = 1.0;
+    std::vector<Biquad> rest;  // the sections after j
+    bool all_accurate = true, stable = true;
+    for (std::size_t j = sections.size(); j-- > 0;) {
+      const Biquad feedback{{1.0, 0.0, 0.0}, sections[j].a};
+      std::vector<Biquad> path{feedback};
+      path.insert(path.end(), rest.begin(), rest.end());
+      std::vector<std::complex<double>> poles;
+      for (const Biquad& s : path) {
+        for (const auto& p : section_poles(s)) poles.push_back(p);
       }
-      double t1 = 0.0, t2 = 0.0;
-      if (!modal_tails(path, poles, n, t1, t2)) decay_tails(path, n, t1, t2);
-      norms.l1 = s1 + t1;
-      norms.l2_squared = s2 + t2;
-      norms.accurate = t1 <= kNormAccuracy * s1 && t2 <= kNormAccuracy * s2;
-      if (s1 == 0.0) norms.accurate = t1 == 0.0;
-      all_accurate = all_accurate && norms.accurate;
-      out.push_back(norms);
+      h = later;
+      filter_in_place(feedback, h);
+      out[j] = measured(path, poles, h);
+      stable = stable && out[j].bounded;
+      all_accurate = all_accurate && out[j].accurate;
+      filter_in_place(sections[j], later);
+      rest.insert(rest.begin(), sections[j]);
     }
     if (all_accurate || !stable || n >= kLongestResponse) return out;
     n = std::min(n * 4, kLongestResponse);
@@ -179,18 +222,20 @@ Roundoff analyse_roundoff(const Program& program, const Coefficients& q) {
   }
   const std::vector<Biquad>& s = q.sections;
   const std::size_t stages = s.size();
-  // from_point[j][k - j]: the path from stage j's rounding to stage k's
-  // output (its own rounding's error included).
+  // The roundings' paths to the output, to kNormAccuracy; to the stages
+  // between (where they add a few LSB to the overflow bound), upper bounds
+  // from responses of a fixed length.
+  constexpr std::size_t kBetweenLength = 4096;
+  const std::vector<PathNorms> to_output = noise_paths(s);
   std::vector<std::vector<PathNorms>> from_point;
-  for (std::size_t j = 0; j < stages; ++j) from_point.push_back(norms_along(s, j, true));
+  for (std::size_t j = 0; j < stages; ++j) from_point.push_back(norms_along(s, j, true, kBetweenLength));
   const std::vector<PathNorms> from_input = norms_along(s, 0, false);
   for (std::size_t j = 0; j < stages; ++j) {
-    const PathNorms& to_output = from_point[j].back();
-    r.bounded = r.bounded && to_output.bounded;
-    r.accurate = r.accurate && to_output.accurate;
+    r.bounded = r.bounded && to_output[j].bounded && from_point[j].back().bounded;
+    r.accurate = r.accurate && to_output[j].accurate;
     r.variances.push_back(e.variance * r.lsb * r.lsb);
-    r.random_power += e.variance * r.lsb * r.lsb * to_output.l2_squared;
-    r.offset += e.mean * r.lsb * to_output.dc;
+    r.random_power += e.variance * r.lsb * r.lsb * to_output[j].l2_squared;
+    r.offset += e.mean * r.lsb * to_output[j].dc;
   }
   r.power = r.random_power + r.offset * r.offset;
   double input = 1.0;
