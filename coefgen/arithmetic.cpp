@@ -81,7 +81,63 @@ int64_t signal_word(double v, int32_t bits) {
   return static_cast<int64_t>(w);
 }
 
+// The library layouts' case, one coefficient format and a 64-bit
+// accumulator that wraps: the sums modulo 2^64, in unsigned 64-bit
+// arithmetic (the same bits as the wide engine's, faster).
+bool wraps_in_64_bits(const Arithmetic& a) {
+  return a.accumulator_bits == 64 && a.accumulator_overflow == Overflow::Wrap &&
+         a.numerator_fraction == a.denominator_fraction && a.numerator_fraction > 0 && a.bits <= 32 &&
+         a.structure != Structure::TransposedDirectFormII;
+}
+
+Simulated simulate_in_64_bits(const Program& p, const std::vector<int64_t>& x) {
+  const Arithmetic& a = p.arithmetic;
+  const int32_t fraction = a.numerator_fraction;
+  const int64_t top = int64_t{1} << (a.bits - 1);
+  const bool nearest = a.rounding == Rounding::Nearest;
+  int64_t clipped = 0;
+  const auto output = [&](uint64_t sum) {
+    // floor((acc + 2^(F-1)) / 2^F) without the sum: the bit below the
+    // kept ones added.
+    const int64_t acc = static_cast<int64_t>(sum);
+    const int64_t y = (acc >> fraction) + (nearest ? (acc >> (fraction - 1)) & 1 : 0);
+    if (y >= -top && y < top) return y;
+    ++clipped;
+    if (a.output_overflow == Overflow::Saturate) return y < 0 ? -top : top - 1;
+    const uint64_t low = static_cast<uint64_t>(y) & ((uint64_t{1} << a.bits) - 1);
+    return static_cast<int64_t>(low) - (low >= static_cast<uint64_t>(top) ? int64_t{1} << a.bits : 0);
+  };
+  const auto product = [](int64_t w, int64_t v) {
+    return static_cast<uint64_t>(w) * static_cast<uint64_t>(v);
+  };
+  Simulated out{x, 0};
+  std::vector<int64_t>& y = out.y;
+  if (a.structure == Structure::Fir) {
+    for (std::size_t n = x.size(); n-- > 0;) {
+      uint64_t acc = 0;
+      for (std::size_t k = 0; k < p.taps.size() && k <= n; ++k) acc += product(p.taps[k], x[n - k]);
+      y[n] = output(acc);
+    }
+  } else {
+    for (const std::array<int64_t, 5>& w : p.sections) {
+      int64_t x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+      for (int64_t& v : y) {
+        const uint64_t acc =
+            product(w[0], v) + product(w[1], x1) + product(w[2], x2) - product(w[3], y1) - product(w[4], y2);
+        x2 = x1;
+        x1 = v;
+        y2 = y1;
+        y1 = output(acc);
+        v = y1;
+      }
+    }
+  }
+  out.saturated = clipped;
+  return out;
+}
+
 Simulated simulate(const Program& p, const std::vector<int64_t>& x) {
+  if (wraps_in_64_bits(p.arithmetic)) return simulate_in_64_bits(p, x);
   Engine e(p.arithmetic);
   Simulated out{x, 0};
   std::vector<int64_t>& y = out.y;

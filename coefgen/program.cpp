@@ -9,6 +9,7 @@
 #include <optional>
 #include <ostream>
 #include <system_error>
+#include <thread>
 
 #include "coefgen/check.hpp"
 #include "coefgen/formats.hpp"
@@ -603,8 +604,6 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
   const bool arithmetic_asked =
       o.arithmetic_given || !o.simulate.empty() || o.routine || !o.noise_csv.empty();
   if (!target_error.empty() && arithmetic_asked) return usage("--accumulator", target_error);
-  std::optional<Findings> findings;
-  if (target) findings = analyse_target(*target);
   if (o.routine && target) {
     std::string why;
     if (!routine_supported(target->program, why)) return usage("--routine", why);
@@ -619,6 +618,25 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
       return kStatusBadFile;
     }
   }
+  // The simulation, the unquantized filter's output and the analysis are
+  // independent: the first two run on threads of their own.
+  Simulated simulated;
+  std::vector<double> unquantized;
+  std::thread simulation, reference_run;
+  if (target && signal.ok) {
+    simulation = std::thread([&] {
+      const int32_t b = target->program.arithmetic.bits;
+      std::vector<int64_t> words;
+      words.reserve(signal.samples.size());
+      for (const double v : signal.samples) words.push_back(signal_word(v, b));
+      simulated = simulate(target->program, words);
+    });
+    reference_run = std::thread([&] { unquantized = filter_reference(working, signal.samples); });
+  }
+  std::optional<Findings> findings;
+  if (target) findings = analyse_target(*target);
+  if (simulation.joinable()) simulation.join();
+  if (reference_run.joinable()) reference_run.join();
 
   d.report.push_back(o.file + ": " +
                      (iir ? "IIR, " + counted(reference.sections.size(), "section")
@@ -642,12 +660,8 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
   std::string simulated_text;
   if (target && signal.ok) {
     const int32_t b = target->program.arithmetic.bits;
-    std::vector<int64_t> words;
-    words.reserve(signal.samples.size());
-    for (const double v : signal.samples) words.push_back(signal_word(v, b));
-    const Simulated sim = simulate(target->program, words);
-    d.report.push_back(
-        comparison_line(compare(sim, b, filter_reference(working, signal.samples)), signal.samples.size()));
+    const Simulated& sim = simulated;
+    d.report.push_back(comparison_line(compare(sim, b, unquantized), signal.samples.size()));
     const int32_t rate =
         signal.sample_rate > 0 ? signal.sample_rate : wav_rate(filter.fs, frequency_unit(filter));
     simulated_text = ends_with(o.simulate_output, ".wav") ? wav_pcm(sim.y, b, rate) : words_text(sim.y, b);
