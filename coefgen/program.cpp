@@ -1,6 +1,7 @@
 #include "coefgen/program.hpp"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <thread>
 
 #include "coefgen/check.hpp"
+#include "coefgen/fir_check.hpp"
 #include "coefgen/formats.hpp"
 #include "coefgen/routine.hpp"
 #include "coefgen/signal_file.hpp"
@@ -50,7 +52,51 @@ struct Options {
   bool routine = false;
   std::string noise_csv;
   int32_t radix = 10;
+  // An FIR filter's bands, from the command line.
+  std::optional<double> fs;
+  std::vector<std::string> band_texts;
+  std::optional<dsp::FirSpec> bands;
 };
+
+// "LO,HI,A[,ripple=R|attenuation=S]" as a band (frequencies in the unit of
+// fs); a malformed one throws the usage error.
+dsp::FirBand parse_band(const std::string& text) {
+  std::vector<std::string> fields;
+  for (std::size_t at = 0;;) {
+    const std::size_t comma = text.find(',', at);
+    fields.push_back(text.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+    if (comma == std::string::npos) break;
+    at = comma + 1;
+  }
+  const auto bad = [&](const std::string& why) {
+    return console::UsageError{"--band", "\"" + text + "\": " + why + " (LO,HI,A[,ripple=R|attenuation=S])"};
+  };
+  if (fields.size() < 3 || fields.size() > 4) throw bad("three or four fields");
+  const auto value = [&](const std::string& field) {
+    double v = 0.0;
+    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), v);
+    if (field.empty() || error != std::errc{} || end != field.data() + field.size() || !std::isfinite(v))
+      throw bad("\"" + field + "\" is not a number");
+    return v;
+  };
+  dsp::FirBand b;
+  b.lo = value(fields[0]);
+  b.hi = value(fields[1]);
+  b.amp_lo = b.amp_hi = value(fields[2]);
+  if (!(b.lo >= 0.0 && b.hi > b.lo)) throw bad("the edges must rise from 0 or more");
+  if (b.amp_lo < 0.0) throw bad("the amplitude cannot be negative");
+  if (fields.size() == 4) {
+    const std::string& t = fields[3];
+    const bool ripple = t.rfind("ripple=", 0) == 0, attenuation = t.rfind("attenuation=", 0) == 0;
+    if (!ripple && !attenuation) throw bad("the fourth field is ripple=R or attenuation=S");
+    b.target = ripple ? dsp::FirBand::Target::Ripple : dsp::FirBand::Target::Attenuation;
+    b.target_db = value(t.substr(ripple ? 7 : 12));
+    if (!(b.target_db > 0.0)) throw bad("the target must be more than 0 dB");
+    if (attenuation && b.amp_lo != 0.0) throw bad("an attenuation is for a band of amplitude 0");
+    if (ripple && b.amp_lo == 0.0) throw bad("a ripple is for a band of amplitude above 0");
+  }
+  return b;
+}
 
 std::string number(double v, int digits = 4) {
   char buffer[64];
@@ -121,6 +167,8 @@ void parse_options(const std::vector<std::string>& arguments, Options& o) {
   app.add_option("--simulate-output", o.simulate_output);
   app.add_flag("--routine", o.routine);
   app.add_option("--noise-csv", o.noise_csv);
+  app.add_option("--fs", o.fs);
+  app.add_option("--band", o.band_texts);
   CLI::Option* radix_option = app.add_option("--radix", o.radix)->check(CLI::IsMember({10, 16}));
   std::vector<const char*> argv = {"coefgen"};
   for (const std::string& a : arguments) argv.push_back(a.c_str());
@@ -141,6 +189,22 @@ void parse_options(const std::vector<std::string>& arguments, Options& o) {
   o.arithmetic_given = given_arithmetic != nullptr;
   if (radix_option->count() > 0 && o.format != Format::Coe)
     throw console::UsageError{"--radix", "the radix is chosen for --format coe only"};
+  if (o.fs && !(*o.fs > 0.0 && std::isfinite(*o.fs)))
+    throw console::UsageError{"--fs", "the sampling frequency must be above 0"};
+  if (o.fs && o.band_texts.empty()) throw console::UsageError{"--fs", "the sampling frequency is for --band"};
+  if (!o.band_texts.empty()) {
+    dsp::FirSpec spec;
+    spec.fs = o.fs.value_or(1.0);
+    for (const std::string& t : o.band_texts) {
+      spec.bands.push_back(parse_band(t));
+      const dsp::FirBand& b = spec.bands.back();
+      if (b.hi > spec.fs / 2.0 * (1.0 + 1e-12))
+        throw console::UsageError{"--band", "\"" + t + "\" reaches beyond half the sampling frequency"};
+      if (spec.bands.size() > 1 && b.lo < spec.bands[spec.bands.size() - 2].hi)
+        throw console::UsageError{"--band", "\"" + t + "\" overlaps or precedes the band before it"};
+    }
+    o.bands = spec;
+  }
   if (!o.simulate_output.empty() && o.simulate.empty())
     throw console::UsageError{"--simulate-output", "there is no simulation without --simulate IN"};
 
@@ -479,6 +543,10 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
     return usage("--format", o.format_name + ": the file holds the taps of an FIR filter; " + o.file +
                                  " is an IIR cascade");
   }
+  if (o.bands && iir) {
+    return usage("--band",
+                 o.file + " is an IIR cascade; its bands come from its header (--band is for FIR taps)");
+  }
   if (o.scaling_given && o.scaling != Scaling::None && !iir) {
     return usage("--scale", o.file + " is an FIR filter; scaling is for IIR cascades");
   }
@@ -539,6 +607,7 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
     // input within full scale, and no zero-input limit cycle.
     const auto meets = [&](int32_t bits) {
       const Quantized q = quantize(working, fixed_point(o, bits), real);
+      if (o.bands) return check_fir_bands(q.values.taps, *o.bands).meets;
       const CheckResult c = check_filter(reference, q.values, filter.requirements, filter.fs);
       return c.stable && c.meets;
     };
@@ -650,8 +719,30 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
     for (const double f : scaled.factors) line += " " + number(f, 6);
     d.report.push_back(line);
   }
-  for (const std::string& line : check_lines(d.check, frequencies, iir)) d.report.push_back(line);
-  d.warnings = warning_lines(d.check, frequencies);
+  if (o.bands) {
+    const FirCheck fir = check_fir_bands(d.quantized.values.taps, *o.bands);
+    d.check.meets = fir.meets;
+    const auto at = [&](double f) { return number(f, 6) + (o.fs ? "" : " x FS"); };
+    for (const FirBandResult& b : fir.bands) {
+      std::string line = "Band " + at(b.band.lo) + " to " + at(b.band.hi) + " (amplitude " +
+                         number(b.band.amp_lo) + "): " + (b.stopband ? "attenuation " : "ripple ") +
+                         decibels(b.worst_db) + " dB at " + at(b.at);
+      if (b.band.target != dsp::FirBand::Target::None) {
+        line += std::string(b.stopband ? " (at least " : " (at most ") + number(b.band.target_db) + " dB)";
+      }
+      d.report.push_back(line);
+      if (!b.meets) {
+        d.warnings.push_back(
+            "Warning: the quantized filter misses the specification: " + decibels(b.worst_db) + " dB at " +
+            at(b.at) + " (band " + at(b.band.lo) + " to " + at(b.band.hi) +
+            (b.stopband ? ", attenuation at least " : ", ripple at most ") + number(b.band.target_db) +
+            " dB)");
+      }
+    }
+  } else {
+    for (const std::string& line : check_lines(d.check, frequencies, iir)) d.report.push_back(line);
+    d.warnings = warning_lines(d.check, frequencies);
+  }
   if (!target_error.empty()) d.report.push_back("Arithmetic: not analysed (" + target_error + ")");
   if (findings) {
     d.report.insert(d.report.end(), findings->lines.begin(), findings->lines.end());

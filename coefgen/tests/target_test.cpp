@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "coefgen/fir_check.hpp"
 #include "coefgen/limit_cycles.hpp"
 #include "coefgen/program.hpp"
 #include "coefgen/signal_file.hpp"
@@ -309,6 +311,63 @@ TEST_F(Target, TheNewFormats) {
   EXPECT_EQ(coefgen({"lowpass.dat", "--format", "minidsp"}).status, kStatusUsage);
   EXPECT_EQ(coefgen({"lowpass.sos", "--format", "wav"}).status, kStatusUsage);
   EXPECT_EQ(coefgen({"lowpass.sos", "--radix", "16"}).status, kStatusUsage);
+}
+
+}  // namespace
+}  // namespace coefgen
+
+namespace coefgen {
+namespace {
+
+TEST(FirBands, TheWorstPointOfEachBandAgainstADenseSearch) {
+  std::vector<double> taps;
+  std::istringstream in(coefgen::testing::windowed_lowpass_dat());
+  for (double h; in >> h;) taps.push_back(h);
+  dsp::FirSpec spec;
+  spec.fs = 1.0;
+  dsp::FirBand pass{0.0, 0.1, 1.0, 1.0, 1.0, dsp::FirBand::Target::Ripple, 0.1};
+  dsp::FirBand stop{0.3, 0.5, 0.0, 0.0, 1.0, dsp::FirBand::Target::Attenuation, 60.0};
+  spec.bands = {pass, stop};
+  const FirCheck c = check_fir_bands(taps, spec);
+  ASSERT_EQ(c.bands.size(), 2u);
+  // 200,001 points over each band.
+  const auto level = [&](double f) {
+    std::complex<double> sum = 0.0;
+    for (std::size_t n = 0; n < taps.size(); ++n)
+      sum += taps[n] * std::polar(1.0, -2.0 * std::acos(-1.0) * f * n);
+    return std::abs(sum);
+  };
+  double deviation = 0.0, highest = 0.0;
+  for (int i = 0; i <= 200000; ++i) {
+    deviation = std::max(deviation, std::fabs(level(0.1 * i / 2e5) - 1.0));
+    highest = std::max(highest, level(0.3 + 0.2 * i / 2e5));
+  }
+  EXPECT_NEAR(c.bands[0].worst_db, 20.0 * std::log10(1.0 + deviation), 1e-4);
+  EXPECT_NEAR(c.bands[1].worst_db, -20.0 * std::log10(highest), 1e-4);
+  EXPECT_FALSE(c.bands[0].meets && c.bands[1].meets && c.meets);
+}
+
+TEST_F(Target, BandsFromTheCommandLineCheckAHeaderlessDat) {
+  const Outcome r = coefgen({"lowpass.dat", "--type", "double", "--fs", "48000", "--band",
+                             "0,4800,1,ripple=0.5", "--band", "14400,24000,0,attenuation=40"});
+  ASSERT_EQ(r.status, kStatusDone) << r.err;
+  EXPECT_NE(r.err.find("Band 0 to 4800 (amplitude 1): ripple "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Band 14400 to 24000 (amplitude 0): attenuation "), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("Deviation from the unquantized response"), std::string::npos);
+  const Outcome strict =
+      coefgen({"lowpass.dat", "--bits", "6", "--band", "0.3,0.5,0,attenuation=50", "--strict"});
+  EXPECT_EQ(strict.status, kStatusWarning) << strict.err;
+  EXPECT_NE(strict.err.find("(band 0.3 x FS to 0.5 x FS, attenuation at least 50 dB)"), std::string::npos)
+      << strict.err;
+  for (const std::vector<std::string>& bad : {std::vector<std::string>{"lowpass.dat", "--band", "0,0.6,1"},
+                                              {"lowpass.dat", "--band", "0.2,0.1,1"},
+                                              {"lowpass.dat", "--band", "0,0.1,1,attenuation=40"},
+                                              {"lowpass.dat", "--band", "0,x,1"},
+                                              {"lowpass.dat", "--band", "0,0.2,1", "--band", "0.1,0.3,0"},
+                                              {"lowpass.sos", "--band", "0,0.1,1"},
+                                              {"lowpass.dat", "--fs", "100"}}) {
+    EXPECT_EQ(coefgen(bad).status, kStatusUsage) << bad[2];
+  }
 }
 
 }  // namespace
