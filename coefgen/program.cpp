@@ -482,7 +482,8 @@ largest pole modulus and the header's AS and AP at each band's worst point
 (without them, its distance from the unquantized response). The report and
 the warnings go to standard error.
 
-  --format F      c (default), cmsis-f32, cmsis-q15, cmsis-q31, coe, csv, json
+  --format F      c (default), cmsis-f32, cmsis-q15, cmsis-q31, coe, csv, json,
+                  minidsp (biquads), intel-fir, wav (FIR taps); --radix 16 (coe)
   --type T        float (default) or double, for --format c
   --name NAME     the arrays' C name (default filter)
   --output OUT    write the code to OUT (whole, or not at all)
@@ -491,6 +492,16 @@ the warnings go to standard error.
   --scale S       none (default), peak or l2: an IIR cascade's gain spread
   --min-bits      the smallest word length from 4 to 32 that meets the check
   --quantized Q   also write the quantized filter as Q (.sos or .dat)
+  --band LO,HI,A[,ripple=R|attenuation=S]  an FIR band to check (repeat;
+                  --fs FS gives the edges' unit, else fractions of FS)
+
+In fixed point the target's arithmetic (cmsis-q15/q31: the library's direct
+form I; --bits B: --structure df1|tdf2, --accumulator BITS, --overflow
+saturate|wrap) is analysed: round-off noise, overflow, limit cycles.
+  --simulate IN   filter IN (text in [-1, 1), or WAV) bit for bit to
+                  --simulate-output OUT (default standard output)
+  --routine       add a C function that filters in that arithmetic
+  --noise-csv P   the noise spectrum as P.noise.csv
   --strict        a warning gives exit status 4
 
 Exit status: 0 done, 1 a bad FILE, 2 a usage error, 4 a warning under
