@@ -575,6 +575,11 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
   if (!o.output.empty() && !o.quantized_file.empty() && same_file(o.output, o.quantized_file)) {
     return usage("--quantized", o.quantized_file + " is also the --output file");
   }
+  for (const std::string& other : {o.file, o.simulate, o.output, o.quantized_file}) {
+    if (!o.simulate_output.empty() && !other.empty() && same_file(o.simulate_output, other)) {
+      return usage("--simulate-output", o.simulate_output + " is also " + other + "; it would be lost");
+    }
+  }
 
   const Coefficients reference = from_filter(filter);
   for (std::size_t k = 0; k < reference.sections.size(); ++k) {
@@ -628,7 +633,7 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
       const std::optional<Target> t =
           make_target(o.format, quantize(working, fixed_point(o, bits), real), o.arithmetic, error);
       if (!t) return false;
-      const Findings f = analyse_target(*t);
+      const Findings f = analyse_target(*t, false);
       if (f.overflow_possible || f.cycles.found) {
         proofs_failed = f.overflow_possible && f.cycles.found
                             ? "overflow is possible and a zero-input limit cycle exists"

@@ -195,7 +195,7 @@ PathNorms path_norms(const std::vector<Biquad>& sections, std::size_t first, std
       .back();
 }
 
-Roundoff analyse_roundoff(const Program& program, const Coefficients& q) {
+Roundoff analyse_roundoff(const Program& program, const Coefficients& q, bool with_noise) {
   const Arithmetic& a = program.arithmetic;
   Roundoff r;
   r.lsb = std::ldexp(1.0, -(a.bits - 1));
@@ -226,7 +226,7 @@ Roundoff analyse_roundoff(const Program& program, const Coefficients& q) {
   // between (where they add a few LSB to the overflow bound), upper bounds
   // from responses of a fixed length.
   constexpr std::size_t kBetweenLength = 4096;
-  const std::vector<PathNorms> to_output = noise_paths(s);
+  const std::vector<PathNorms> to_output = with_noise ? noise_paths(s) : std::vector<PathNorms>(stages);
   std::vector<std::vector<PathNorms>> from_point;
   for (std::size_t j = 0; j < stages; ++j) from_point.push_back(norms_along(s, j, true, kBetweenLength));
   const std::vector<PathNorms> from_input = norms_along(s, 0, false);

@@ -56,7 +56,8 @@ struct Roundoff {
   std::vector<double> variances;
 };
 
-Roundoff analyse_roundoff(const Program& program, const Coefficients& quantized);
+// Without `with_noise` only the overflow bounds are worked out.
+Roundoff analyse_roundoff(const Program& program, const Coefficients& quantized, bool with_noise = true);
 
 // The random noise's power density at omega (rad/sample), full-scale
 // units, whose mean over 0 to pi is the random power.

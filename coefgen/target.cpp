@@ -100,10 +100,10 @@ std::optional<Target> make_target(Format format, const Quantized& q, const Arith
   return t;
 }
 
-Findings analyse_target(const Target& t) {
+Findings analyse_target(const Target& t, bool with_noise) {
   Findings f;
   f.lines.push_back(t.description);
-  const Roundoff& r = f.roundoff = analyse_roundoff(t.program, t.exact);
+  const Roundoff& r = f.roundoff = analyse_roundoff(t.program, t.exact, with_noise);
   if (!r.bounded) {
     f.lines.push_back("Round-off noise and overflow: unbounded (a pole on or outside the unit circle)");
     f.overflow_possible = true;

@@ -41,7 +41,9 @@ struct Findings {
   std::vector<std::string> warnings;
 };
 
-Findings analyse_target(const Target& t);
+// `with_noise` false: the overflow bounds and the limit cycles only (what
+// --min-bits asks of each length).
+Findings analyse_target(const Target& t, bool with_noise = true);
 
 // The simulation's comparison with the unquantized filter in double.
 struct Comparison {

@@ -181,6 +181,13 @@ TEST_F(Target, BadSignalFilesAreRefusedWithStatusOneAndNothingWritten) {
   }
   EXPECT_EQ(coefgen({"lowpass.sos", "--format", "cmsis-q15", "--simulate", "missing.txt"}).status,
             kStatusBadFile);
+  // The simulated signal may not replace its input.
+  const std::string chirp = file_text("chirp.txt");
+  EXPECT_EQ(coefgen({"lowpass.sos", "--format", "cmsis-q15", "--simulate", "chirp.txt", "--simulate-output",
+                     "./chirp.txt"})
+                .status,
+            kStatusUsage);
+  EXPECT_EQ(file_text("chirp.txt"), chirp);
   // No arithmetic to simulate in floating point: a usage error.
   EXPECT_EQ(coefgen({"lowpass.sos", "--simulate", "chirp.txt"}).status, kStatusUsage);
 }
