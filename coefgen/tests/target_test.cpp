@@ -275,6 +275,30 @@ TEST_F(Target, OverflowIsProvedAbsentOrNamedWithItsSection) {
       << iir.err;
 }
 
+TEST_F(Target, TheNoiseSpectrumIsAGraphCsvWhoseMeanIsTheRandomNoise) {
+  const Outcome r = coefgen({"lowpass.sos", "--format", "cmsis-q15", "--scale", "peak", "--noise-csv", "nz"});
+  ASSERT_EQ(r.status, kStatusDone) << r.err;
+  const std::string kRandom = "(random ";
+  const double random_db = std::stod(r.err.substr(r.err.find(kRandom) + kRandom.size()));
+  std::istringstream csv(file_text("nz.noise.csv"));
+  std::string line;
+  ASSERT_TRUE(std::getline(csv, line));
+  EXPECT_EQ(line, "frequency,noise");
+  std::vector<double> density;
+  double last_frequency = 0.0;
+  while (std::getline(csv, line)) {
+    last_frequency = std::stod(line);
+    density.push_back(std::pow(10.0, std::stod(line.substr(line.find(',') + 1)) / 10.0));
+  }
+  ASSERT_EQ(density.size(), 513u);
+  EXPECT_DOUBLE_EQ(last_frequency, 5000.0);  // FS / 2, in the header's rad/s
+  double mean = 0.0;                         // the trapezoid rule over 0 to pi
+  for (std::size_t i = 0; i < density.size(); ++i)
+    mean += density[i] * (i == 0 || i + 1 == density.size() ? 0.5 : 1.0);
+  mean /= static_cast<double>(density.size() - 1);
+  EXPECT_NEAR(10.0 * std::log10(mean), random_db, 0.05);
+}
+
 TEST_F(Target, TheNewFormats) {
   const Outcome minidsp = coefgen({"lowpass.sos", "--format", "minidsp"});
   ASSERT_EQ(minidsp.status, kStatusDone) << minidsp.err;
