@@ -354,6 +354,9 @@ std::string render_json(const Document& d) {
   check["frequencies"] = "fractions of the sampling frequency";
   check["warnings"] = d.warnings;
   doc["check"] = check;
+  // The whole report, the arithmetic's noise, overflow and limit-cycle
+  // lines included.
+  doc["report"] = d.report;
   return doc.dump(2) + "\n";
 }
 
