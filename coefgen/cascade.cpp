@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/quadratic.hpp"
 #include "graph/filter_response.hpp"
 
 namespace coefgen {
@@ -65,7 +66,7 @@ std::vector<double> impulse_response(const std::vector<Biquad>& sections, std::s
 double largest_pole_modulus(const Coefficients& c) {
   double largest = 0.0;
   for (const Biquad& s : c.sections) {
-    for (const std::complex<double>& p : graph::quadratic_roots(1.0, s.a[0], s.a[1])) {
+    for (const std::complex<double>& p : dsp::quadratic_roots(1.0, s.a[0], s.a[1])) {
       largest = std::max(largest, std::abs(p));
     }
   }
@@ -75,7 +76,7 @@ double largest_pole_modulus(const Coefficients& c) {
 std::vector<double> pole_angles(const std::vector<Biquad>& sections, std::size_t count) {
   std::vector<double> angles;
   for (std::size_t k = 0; k < count && k < sections.size(); ++k) {
-    for (const std::complex<double>& p : graph::quadratic_roots(1.0, sections[k].a[0], sections[k].a[1])) {
+    for (const std::complex<double>& p : dsp::quadratic_roots(1.0, sections[k].a[0], sections[k].a[1])) {
       angles.push_back(std::fabs(std::arg(p)));
     }
   }

@@ -5,6 +5,8 @@
 #include <limits>
 #include <numbers>
 
+#include "dsp/golden_section.hpp"
+
 namespace coefgen {
 namespace {
 
@@ -44,27 +46,10 @@ Worst largest(F f, double from, double to) {
     if (v > w.value) w = {v, omega};
   }
   if (!(step > 0.0)) return w;
-  const double r = (std::sqrt(5.0) - 1.0) / 2.0;
-  double a = std::max(from, w.at - step), b = std::min(to, w.at + step);
-  double x = b - r * (b - a), y = a + r * (b - a);
-  double fx = f(x), fy = f(y);
-  for (int i = 0; i < 60; ++i) {
-    if (fx > fy) {
-      b = y;
-      y = x;
-      fy = fx;
-      x = b - r * (b - a);
-      fx = f(x);
-    } else {
-      a = x;
-      x = y;
-      fx = fy;
-      y = a + r * (b - a);
-      fy = f(y);
-    }
-  }
-  if (fx > w.value) w = {fx, x};
-  if (fy > w.value) w = {fy, y};
+  const dsp::GoldenBracket g =
+      dsp::golden_section_max(f, std::max(from, w.at - step), std::min(to, w.at + step), 60);
+  if (g.f1 > w.value) w = {g.f1, g.x1};
+  if (g.f2 > w.value) w = {g.f2, g.x2};
   return w;
 }
 

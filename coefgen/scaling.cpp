@@ -6,6 +6,8 @@
 #include <limits>
 #include <numbers>
 
+#include "dsp/golden_section.hpp"
+
 namespace coefgen {
 namespace {
 
@@ -19,26 +21,9 @@ double gain(const std::vector<Biquad>& sections, std::size_t count, double omega
 // The largest gain in [lo, hi] near a local maximum, by golden-section
 // search: 60 steps narrow the interval to 1e-12 of its width.
 double refine_peak(const std::vector<Biquad>& sections, std::size_t count, double lo, double hi) {
-  const double r = (std::sqrt(5.0) - 1.0) / 2.0;
-  double a = std::max(lo, 0.0), b = std::min(hi, kPi);
-  double c = b - r * (b - a), d = a + r * (b - a);
-  double fc = gain(sections, count, c), fd = gain(sections, count, d);
-  for (int i = 0; i < 60; ++i) {
-    if (fc > fd) {
-      b = d;
-      d = c;
-      fd = fc;
-      c = b - r * (b - a);
-      fc = gain(sections, count, c);
-    } else {
-      a = c;
-      c = d;
-      fc = fd;
-      d = a + r * (b - a);
-      fd = gain(sections, count, d);
-    }
-  }
-  return std::max({fc, fd, gain(sections, count, lo), gain(sections, count, hi)});
+  const auto at = [&](double omega) { return gain(sections, count, omega); };
+  const dsp::GoldenBracket g = dsp::golden_section_max(at, std::max(lo, 0.0), std::min(hi, kPi), 60);
+  return std::max({g.f1, g.f2, at(lo), at(hi)});
 }
 
 }  // namespace

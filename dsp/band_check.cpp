@@ -13,34 +13,14 @@
 #include <utility>
 
 #include "dsp/band_kernels.hpp"
+#include "dsp/error_free.hpp"
+#include "dsp/quadratic.hpp"
 
 namespace dsp {
 
 namespace {
 
 using cplx = std::complex<double>;
-
-// Error-free transformations: a + b = s + e and a * b = p + e exactly.
-// The product splits its operands in halves (no fused multiply-add is
-// used anywhere in the suite); the operands stay far from overflow here.
-std::pair<double, double> two_sum(double a, double b) {
-  const double s = a + b;
-  const double v = s - a;
-  return {s, (a - (s - v)) + (b - v)};
-}
-
-std::pair<double, double> split(double a) {
-  const double c = 134217729.0 * a;  // 2^27 + 1
-  const double hi = c - (c - a);
-  return {hi, a - hi};
-}
-
-std::pair<double, double> two_product(double a, double b) {
-  const double p = a * b;
-  const auto [ah, al] = split(a);
-  const auto [bh, bl] = split(b);
-  return {p, ((ah * bh - p) + ah * bl + al * bh) + al * bl};
-}
 
 // x + y + z rounded once more after an exact sum: the value of a
 // polynomial at z = +-1, where its coefficients cancel.
@@ -204,25 +184,6 @@ struct Root {
   double multiplicity = 1.0;  // equal roots are kept once
 };
 
-// The roots of a + b x + c x^2 (of a + b x when c = 0). The discriminant is
-// formed from exact products, so that close roots keep their distance.
-std::vector<cplx> quadratic_roots(double a, double b, double c) {
-  if (c == 0.0) {
-    if (b == 0.0) return {};
-    return {-a / b};
-  }
-  const auto [bb, bb_error] = two_product(b, b);
-  const auto [ac, ac_error] = two_product(4.0 * a, c);
-  const double disc = (bb - ac) + (bb_error - ac_error);
-  if (disc >= 0.0) {
-    const double q = -0.5 * (b + std::copysign(std::sqrt(disc), b));
-    if (q == 0.0) return {0.0, 0.0};
-    return {q / c, a / q};
-  }
-  const double re = -b / (2.0 * c), im = std::sqrt(-disc) / (2.0 * std::abs(c));
-  return {{re, im}, {re, -im}};
-}
-
 // A bound on the error of a computed root x of c0 + c1 x + c2 x^2: the
 // expansion's coefficients carry a relative error of about the rounding
 // unit u, which moves a simple root by u M/|p'(x)| (M the sum of the
@@ -240,9 +201,9 @@ double root_uncertainty(const std::array<double, 3>& c, cplx x) {
 void add_roots(const std::array<double, 3>& coefficients, const Expanded& e, bool numerator,
                std::vector<Root>& out) {
   const auto& one = e.near_one;
-  const std::vector<cplx> about_one = quadratic_roots(one[0], one[1], one[2]);
+  const std::vector<cplx> about_one = quadratic_roots(one[2], one[1], one[0]);
   const auto& minus = e.near_minus_one;
-  const std::vector<cplx> about_minus_one = quadratic_roots(minus[0], minus[1], minus[2]);
+  const std::vector<cplx> about_minus_one = quadratic_roots(minus[2], minus[1], minus[0]);
   // Both roots lie on the circle when their product b0/b2 is 1 and they
   // are a conjugate pair (or a double root at +-1, found exactly below).
   const bool pair_on_circle = coefficients[2] != 0.0 && coefficients[0] == coefficients[2] &&

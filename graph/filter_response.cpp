@@ -5,33 +5,11 @@
 #include <numbers>
 #include <span>
 
+#include "dsp/quadratic.hpp"
+
 namespace graph {
 
 using Complex = std::complex<double>;
-
-std::vector<Complex> quadratic_roots(double c0, double c1, double c2) {
-  // Scale by the largest coefficient so the discriminant cannot overflow.
-  const double m = std::max({std::fabs(c0), std::fabs(c1), std::fabs(c2)});
-  if (m == 0.0) return {};
-  const double a = c0 / m;
-  const double b = c1 / m;
-  const double c = c2 / m;
-  if (a == 0.0) {
-    if (b == 0.0) return {};
-    return {Complex(-c / b, 0.0)};
-  }
-  const double disc = b * b - 4.0 * a * c;
-  if (disc < 0.0) {
-    const double re = -b / (2.0 * a);
-    const double im = std::sqrt(-disc) / (2.0 * std::fabs(a));
-    return {Complex(re, im), Complex(re, -im)};
-  }
-  // The root of larger modulus from q, the other from the product c/a:
-  // no cancellation between b and the square root.
-  const double q = -0.5 * (b + std::copysign(std::sqrt(disc), b));
-  if (q == 0.0) return {Complex(0.0, 0.0), Complex(0.0, 0.0)};  // b = c = 0
-  return {Complex(q / a, 0.0), Complex(c / q, 0.0)};
-}
 
 namespace {
 
@@ -77,7 +55,7 @@ std::vector<Complex> polynomial_roots(std::span<const double> coefficients) {
   for (std::size_t k = first; k < end; ++k) c.push_back(coefficients[k] / m);
   const std::size_t n = c.size() - 1;
   if (n <= 2) {
-    for (const Complex& r : quadratic_roots(n == 2 ? c[0] : 0.0, c[n - 1], c[n])) roots.push_back(r);
+    for (const Complex& r : dsp::quadratic_roots(n == 2 ? c[0] : 0.0, c[n - 1], c[n])) roots.push_back(r);
     return roots;
   }
   // Start on a circle of the roots' geometric mean modulus, at angles that
@@ -135,8 +113,10 @@ PoleZero pole_zero(const Filter& filter) {
     const bool first_order = s[2] == 0.0 && s[5] == 0.0;
     // A first-order section b0 + b1 z^-1 over a0 + a1 z^-1 is
     // (b0 z + b1) / (a0 z + a1): drop the common factor z.
-    const auto zeros = first_order ? quadratic_roots(0.0, s[0], s[1]) : quadratic_roots(s[0], s[1], s[2]);
-    const auto poles = first_order ? quadratic_roots(0.0, s[3], s[4]) : quadratic_roots(s[3], s[4], s[5]);
+    const auto zeros =
+        first_order ? dsp::quadratic_roots(0.0, s[0], s[1]) : dsp::quadratic_roots(s[0], s[1], s[2]);
+    const auto poles =
+        first_order ? dsp::quadratic_roots(0.0, s[3], s[4]) : dsp::quadratic_roots(s[3], s[4], s[5]);
     for (const Complex& z : zeros) pz.zeros.push_back({z, number});
     for (const Complex& p : poles) pz.poles.push_back({p, number});
   }

@@ -45,10 +45,6 @@ PoleZero pole_zero(const Filter& filter);
 // 1/multiplicity of the digits.
 std::vector<std::complex<double>> polynomial_roots(std::span<const double> c);
 
-// The roots of c0 x^2 + c1 x + c2, of degree up to 2 (leading zero
-// coefficients lower it), without cancellation in either root.
-std::vector<std::complex<double>> quadratic_roots(double c0, double c1, double c2);
-
 // A pole is taken as on or outside the unit circle from this modulus on;
 // the margin covers the rounding of the computed root only.
 inline constexpr double kUnstableModulus = 1.0 - 1e-12;

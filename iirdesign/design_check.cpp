@@ -5,6 +5,9 @@
 #include <complex>
 #include <numbers>
 
+#include "dsp/golden_section.hpp"
+#include "dsp/quadratic.hpp"
+
 namespace iirdesign {
 
 namespace {
@@ -22,23 +25,12 @@ struct Factored {
 };
 
 // The roots of c0 + c1 x + c2 x^2 in z = 1/x: those of c0 z^2 + c1 z + c2.
-// The discriminant comes from one fused multiply-add, exact but for its
-// last rounding.
 void roots(const std::array<double, 3>& c, std::vector<cplx>& out) {
   if (c[2] == 0.0) {
     if (c[1] != 0.0) out.push_back(-c[1] / c[0]);
     return;
   }
-  const double disc = std::fma(c[1], c[1], -4.0 * c[0] * c[2]);
-  if (disc >= 0.0) {
-    const double q = -0.5 * (c[1] + std::copysign(std::sqrt(disc), c[1]));
-    out.push_back(q / c[0]);
-    out.push_back(c[2] / q);
-  } else {
-    const cplx r(-c[1] / (2.0 * c[0]), std::sqrt(-disc) / (2.0 * c[0]));
-    out.push_back(r);
-    out.push_back(std::conj(r));
-  }
+  for (const cplx& r : dsp::quadratic_roots(c[0], c[1], c[2])) out.push_back(r);
 }
 
 // |H(e^(j theta))|^2. The real part of e^(j theta) - r is formed from
@@ -106,19 +98,15 @@ std::pair<double, double> extreme(F f, const Grid& g, bool largest) {
   for (std::size_t i = 1; i < g.f.size(); ++i)
     if (better(g.f[i], g.f[best])) best = i;
   double x = g.x[best], best_value = g.f[best];
-  double a = g.x[best == 0 ? 0 : best - 1], b = g.x[std::min(best + 1, g.x.size() - 1)];
-  const double golden = (std::sqrt(5.0) - 1.0) / 2.0;
-  double x1 = b - golden * (b - a), x2 = a + golden * (b - a);
-  double f1 = f(x1), f2 = f(x2);
-  for (int i = 0; i < 60 && b - a > 1e-13 * (std::abs(a) + std::abs(b)); ++i) {
-    if (better(f1, f2)) {
-      b = x2, x2 = x1, f2 = f1, x1 = b - golden * (b - a), f1 = f(x1);
-    } else {
-      a = x1, x1 = x2, f1 = f2, x2 = a + golden * (b - a), f2 = f(x2);
-    }
-  }
-  if (better(f1, best_value)) x = x1, best_value = f1;
-  if (better(f2, best_value)) x = x2, best_value = f2;
+  // A smallest value is the largest of -f (negation is exact).
+  const double sign = largest ? 1.0 : -1.0;
+  const double a = g.x[best == 0 ? 0 : best - 1], b = g.x[std::min(best + 1, g.x.size() - 1)];
+  const auto narrow = [](double lo, double hi) { return !(hi - lo > 1e-13 * (std::abs(lo) + std::abs(hi))); };
+  const dsp::GoldenBracket s =
+      dsp::golden_section_max([&](double t) { return sign * f(t); }, a, b, 60, narrow);
+  const double f1 = sign * s.f1, f2 = sign * s.f2;
+  if (better(f1, best_value)) x = s.x1, best_value = f1;
+  if (better(f2, best_value)) x = s.x2, best_value = f2;
   return {x, best_value};
 }
 
