@@ -346,11 +346,11 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
     parse_options(arguments, o);
   } catch (const console::UsageError& e) {
     console::report_usage_error(err, "coefgen", e);
-    return kStatusUsage;
+    return console::kStatusUsage;
   }
   auto usage = [&](const std::string& option, const std::string& message) {
     console::report_usage_error(err, "coefgen", console::UsageError{option, message});
-    return kStatusUsage;
+    return console::kStatusUsage;
   };
 
   const graph::FilterFileKind kind = graph::filter_file_kind(o.file);
@@ -360,7 +360,7 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
   const graph::FilterRead read = graph::read_filter_file(o.file, kind);
   if (!read.ok) {
     err << "coefgen: " << read.error << "\n";
-    return kStatusBadFile;
+    return console::kStatusStopped;
   }
   const graph::Filter& filter = read.filter;
   const bool iir = kind == graph::FilterFileKind::Sections;
@@ -393,7 +393,7 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
       if (!std::isfinite(c)) {
         err << "coefgen: " << o.file << ": section " << k + 1
             << " overflows when divided by its a0 (a0 = " << number(filter.sections[k][3], 17) << ")\n";
-        return kStatusBadFile;
+        return console::kStatusStopped;
       }
     }
   }
@@ -474,10 +474,10 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
   for (const std::string& line : d.warnings) err << line << "\n";
   err << std::flush;
   if (!o.quantized_file.empty() && !write_out(o.quantized_file, filter_file_text(d), out, err)) {
-    return kStatusNotWritten;
+    return console::kStatusNotWritten;
   }
-  if (!write_out(o.output, text, out, err)) return kStatusNotWritten;
-  return o.strict && !d.warnings.empty() ? kStatusWarning : kStatusDone;
+  if (!write_out(o.output, text, out, err)) return console::kStatusNotWritten;
+  return o.strict && !d.warnings.empty() ? console::kStatusWarning : console::kStatusCompleted;
 }
 
 }  // namespace coefgen

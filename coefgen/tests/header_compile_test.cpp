@@ -152,7 +152,7 @@ TEST_F(HeaderCompile, EachHeaderFiltersAsTheQuantizedFilterWithinTheArithmeticsB
                                           "flt.h", "--quantized", quantized};
     arguments.insert(arguments.end(), c.options.begin(), c.options.end());
     std::ostringstream out, err;
-    ASSERT_EQ(run(arguments, out, err), kStatusDone) << err.str();
+    ASSERT_EQ(run(arguments, out, err), console::kStatusCompleted) << err.str();
 
     const std::string compile = "cc -std=c99 -pedantic -Wall -Wextra -Werror -include flt.h " + c.driver +
                                 " '" + COEFGEN_TEST_DIR + "/cascade_driver.c' -o driver -lm";

@@ -82,7 +82,7 @@ TEST_F(MinBits, IsTheSmallestWordLengthThatMeetsTheCheck) {
     ASSERT_EQ(designed.exit_status, 0) << designed.output;
 
     const Outcome found = coefgen({d.file, "--min-bits", "--strict"}, d.options);
-    ASSERT_EQ(found.status, kStatusDone) << found.err;
+    ASSERT_EQ(found.status, console::kStatusCompleted) << found.err;
     const std::size_t at = found.err.find(kFound);
     ASSERT_NE(at, std::string::npos) << found.err;
     const int32_t bits = std::stoi(found.err.substr(at + kFound.size()));
@@ -90,9 +90,9 @@ TEST_F(MinBits, IsTheSmallestWordLengthThatMeetsTheCheck) {
 
     // The same word length given with --bits passes; one fewer warns.
     const Outcome same = coefgen({d.file, "--bits", std::to_string(bits), "--strict"}, d.options);
-    EXPECT_EQ(same.status, kStatusDone) << same.err;
+    EXPECT_EQ(same.status, console::kStatusCompleted) << same.err;
     const Outcome fewer = coefgen({d.file, "--bits", std::to_string(bits - 1), "--strict"}, d.options);
-    EXPECT_EQ(fewer.status, kStatusWarning) << fewer.err;
+    EXPECT_EQ(fewer.status, console::kStatusWarning) << fewer.err;
     EXPECT_NE(fewer.err.find("Warning: the quantized filter "), std::string::npos) << fewer.err;
   }
 }
@@ -129,7 +129,7 @@ TEST_F(MinBits, KeepsTheStopbandOfAFilterWithoutRequirements) {
     ASSERT_EQ(designed.exit_status, 0) << designed.output;
 
     const Outcome found = coefgen({"filter.dat", "--min-bits", "--format", "csv"}, {});
-    ASSERT_EQ(found.status, kStatusDone) << found.err;
+    ASSERT_EQ(found.status, console::kStatusCompleted) << found.err;
     const int32_t bits = std::stoi(found.err.substr(found.err.find(kFound) + kFound.size()));
     EXPECT_GT(bits, c.lax_bits);
     const auto [level, unquantized] = levels(found.err);
