@@ -85,20 +85,20 @@ void check_requirements(CheckResult& result, const Coefficients& q, const graph:
   auto pass = [&](double a, double b) { result.bands.push_back(check_band(q, a, b, true, r.ap)); };
   auto stop = [&](double a, double b) { result.bands.push_back(check_band(q, a, b, false, r.as)); };
   switch (r.band) {
-    case graph::BandType::Lowpass:
+    case dsp::BandType::lowpass:
       pass(0.0, wp1);
       stop(ws1, kPi);
       break;
-    case graph::BandType::Highpass:
+    case dsp::BandType::highpass:
       stop(0.0, ws1);
       pass(wp1, kPi);
       break;
-    case graph::BandType::Bandpass:
+    case dsp::BandType::bandpass:
       stop(0.0, ws1);
       pass(wp1, wp2);
       stop(ws2, kPi);
       break;
-    case graph::BandType::Bandstop:
+    case dsp::BandType::bandstop:
       pass(0.0, wp1);
       stop(ws1, ws2);
       pass(wp2, kPi);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "dsp/biquad.hpp"
+#include "dsp/iir_spec.hpp"
 
 namespace dsp {
 
@@ -29,13 +30,6 @@ struct Band {
   bool passband = false;
   double lo = 0.0, hi = 0.0;
   bool lo_is_edge = false, hi_is_edge = false;
-};
-
-// The edges of the four band types, rad/s: wp and ws for lowpass and
-// highpass, wp1 < wp2 and ws1 < ws2 for bandpass and bandstop.
-struct BandEdges {
-  double wp = 0.0, ws = 0.0;
-  double wp1 = 0.0, wp2 = 0.0, ws1 = 0.0, ws2 = 0.0;
 };
 
 struct BandWorst {

@@ -278,11 +278,8 @@ std::optional<FilterRequirements> header_requirements(const std::vector<std::str
   };
   FilterRequirements r;
   const std::string_view word(band);
-  r.band = word == "lowpass"    ? BandType::Lowpass
-           : word == "highpass" ? BandType::Highpass
-           : word == "bandpass" ? BandType::Bandpass
-                                : BandType::Bandstop;
-  const bool two_edges = r.band == BandType::Lowpass || r.band == BandType::Highpass;
+  r.band = dsp::band_type_named(word).value_or(dsp::BandType::bandstop);
+  const bool two_edges = r.band == dsp::BandType::lowpass || r.band == dsp::BandType::highpass;
   const auto ws1 = value(two_edges ? "WS" : "WS1");
   const auto wp1 = value(two_edges ? "WP" : "WP1");
   const auto ws2 = two_edges ? ws1 : value("WS2");
@@ -300,10 +297,10 @@ std::optional<FilterRequirements> header_requirements(const std::vector<std::str
   if (!(r.ap >= 0.0 && r.as > r.ap)) return std::nullopt;
   bool ordered = false;
   switch (r.band) {
-    case BandType::Lowpass: ordered = *wp1 < *ws1; break;
-    case BandType::Highpass: ordered = *ws1 < *wp1; break;
-    case BandType::Bandpass: ordered = *ws1 < *wp1 && *wp1 < *wp2 && *wp2 < *ws2; break;
-    case BandType::Bandstop: ordered = *wp1 < *ws1 && *ws1 < *ws2 && *ws2 < *wp2; break;
+    case dsp::BandType::lowpass: ordered = *wp1 < *ws1; break;
+    case dsp::BandType::highpass: ordered = *ws1 < *wp1; break;
+    case dsp::BandType::bandpass: ordered = *ws1 < *wp1 && *wp1 < *wp2 && *wp2 < *ws2; break;
+    case dsp::BandType::bandstop: ordered = *wp1 < *ws1 && *ws1 < *ws2 && *ws2 < *wp2; break;
   }
   if (!ordered) return std::nullopt;
   // The designers that take Hz say so in the header; rad/s otherwise.

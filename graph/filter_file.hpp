@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dsp/iir_spec.hpp"
 #include "graph/text_lines.hpp"
 
 namespace graph {
@@ -41,7 +42,7 @@ inline constexpr LineLimits kFilterFileLimits{1024, 256 * 1024};
 
 using Section = std::array<double, 6>;  // b0 b1 b2 a0 a1 a2
 
-enum class BandType { Lowpass, Highpass, Bandpass, Bandstop };
+using dsp::BandType;
 
 // What a designer's header asks of the filter ("# type = bandpass",
 // "# WS1 = 1000", ..., "# AS = 40", "# AP = 1"). The edges are in the unit
@@ -50,7 +51,7 @@ enum class BandType { Lowpass, Highpass, Bandpass, Bandstop };
 // unit. A lowpass or highpass has stop[0] = WS and pass[0] = WP; a
 // bandpass or bandstop stop = {WS1, WS2} and pass = {WP1, WP2}.
 struct FilterRequirements {
-  BandType band = BandType::Lowpass;
+  BandType band = dsp::BandType::lowpass;
   std::array<double, 2> stop{};
   std::array<double, 2> pass{};
   bool hertz = false;

@@ -110,18 +110,18 @@ std::vector<MaskBand> mask_bands(const Filter& filter) {
   const auto f = [&](double edge) { return edge / filter.fs; };
   std::vector<MaskBand> m;
   switch (r.band) {
-    case BandType::Lowpass:
+    case dsp::BandType::lowpass:
       m = {{0.0, f(r.pass[0]), false, pass_db}, {f(r.stop[0]), 0.5, true, stop_db}};
       break;
-    case BandType::Highpass:
+    case dsp::BandType::highpass:
       m = {{0.0, f(r.stop[0]), true, stop_db}, {f(r.pass[0]), 0.5, false, pass_db}};
       break;
-    case BandType::Bandpass:
+    case dsp::BandType::bandpass:
       m = {{0.0, f(r.stop[0]), true, stop_db},
            {f(r.pass[0]), f(r.pass[1]), false, pass_db},
            {f(r.stop[1]), 0.5, true, stop_db}};
       break;
-    case BandType::Bandstop:
+    case dsp::BandType::bandstop:
       m = {{0.0, f(r.pass[0]), false, pass_db},
            {f(r.stop[0]), f(r.stop[1]), true, stop_db},
            {f(r.pass[1]), 0.5, false, pass_db}};

@@ -126,7 +126,7 @@ TEST(Check, WorstPointsOfEachBandAgainstTheRequirements) {
   const Coefficients c{true, {Biquad{{0.1, 0.1, 0.0}, {-0.8, 0.0}}}, {}};
   auto level = [&](double omega) { return -20.0 * std::log10(std::abs(response(c, omega))); };
   graph::FilterRequirements r;
-  r.band = graph::BandType::Lowpass;
+  r.band = dsp::BandType::lowpass;
   r.pass = {500, 500};
   r.stop = {2000, 2000};
   r.ap = std::ceil(level(2 * kPi * 500 / 10000) * 100) / 100;  // just met

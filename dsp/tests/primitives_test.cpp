@@ -1,6 +1,6 @@
 // The numeric primitives of the core, each against values known exactly:
-// the error-free transformations, the roots of a quadratic and the
-// golden-section search.
+// the error-free transformations, the roots of a quadratic, the
+// golden-section search and the band types.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +11,7 @@
 
 #include "dsp/error_free.hpp"
 #include "dsp/golden_section.hpp"
+#include "dsp/iir_spec.hpp"
 #include "dsp/quadratic.hpp"
 
 namespace dsp {
@@ -152,6 +153,28 @@ TEST(GoldenSection, FindsTheMaximumToTheBracketsWidth) {
   EXPECT_LT(g.b - g.a, 1e-3);
   EXPECT_GE(g.b - g.a, 0.618e-3);
   EXPECT_EQ(evaluations, 2 + 16);  // 2 * 0.618^15 = 1.5e-3, 2 * 0.618^16 = 0.9e-3
+}
+
+// The menus' numbers and the headers' words of the four band types, and
+// the answers that name none.
+TEST(BandTypes, MenuNumbersAndWords) {
+  struct Row {
+    int32_t menu;
+    const char* word;
+    BandType type;
+  };
+  const Row rows[] = {{1, "lowpass", BandType::lowpass},
+                      {2, "highpass", BandType::highpass},
+                      {3, "bandpass", BandType::bandpass},
+                      {4, "bandstop", BandType::bandstop}};
+  for (const Row& r : rows) {
+    EXPECT_EQ(band_type_from_menu(r.menu), r.type) << r.menu;
+    EXPECT_EQ(band_type_name(r.type), r.word);
+    EXPECT_EQ(band_type_named(r.word), r.type) << r.word;
+    EXPECT_EQ(is_band(r.type), r.menu >= 3) << r.word;
+  }
+  for (const int32_t answer : {0, 5, -1}) EXPECT_FALSE(band_type_from_menu(answer)) << answer;
+  for (const char* word : {"", "Lowpass", "lowpass ", "band"}) EXPECT_FALSE(band_type_named(word)) << word;
 }
 
 }  // namespace
