@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/poles.hpp"
 #include "dsp/quadratic.hpp"
 #include "graph/filter_response.hpp"
 
@@ -66,9 +67,7 @@ std::vector<double> impulse_response(const std::vector<Biquad>& sections, std::s
 double largest_pole_modulus(const Coefficients& c) {
   double largest = 0.0;
   for (const Biquad& s : c.sections) {
-    for (const std::complex<double>& p : dsp::quadratic_roots(1.0, s.a[0], s.a[1])) {
-      largest = std::max(largest, std::abs(p));
-    }
+    largest = std::max(largest, dsp::largest_pole_modulus({s.b, {1.0, s.a[0], s.a[1]}}));
   }
   return largest;
 }

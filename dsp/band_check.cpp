@@ -14,6 +14,7 @@
 
 #include "dsp/band_kernels.hpp"
 #include "dsp/error_free.hpp"
+#include "dsp/poles.hpp"
 #include "dsp/quadratic.hpp"
 
 namespace dsp {
@@ -28,17 +29,6 @@ double accurate_sum(double x, double y, double z) {
   const auto [s, e] = two_sum(x, y);
   const auto [t, f] = two_sum(s, z);
   return t + (e + f);
-}
-
-// The sign of x + y + z, exactly: the three terms as a nonoverlapping
-// expansion, whose most significant nonzero component carries the sign.
-int sign_of_sum(double x, double y, double z) {
-  const auto [s, e] = two_sum(x, y);
-  const auto [q1, h1] = two_sum(z, e);
-  const auto [q2, h2] = two_sum(q1, s);
-  for (const double c : {q2, h2, h1})
-    if (c != 0.0) return c > 0.0 ? 1 : -1;
-  return 0;
 }
 
 // A polynomial c0 + c1 w + c2 w^2 in w = 1/z, scaled by a power of two so
@@ -619,27 +609,6 @@ class BandSearch {
 bool BandCheck::meets() const {
   if (!unstable.empty() || !std::isfinite(log10_peak) || bands.empty()) return false;
   return std::none_of(bands.begin(), bands.end(), [](const BandWorst& b) { return b.missed; });
-}
-
-bool section_stable(const Biquad& s) {
-  double a0 = s.a[0], a1 = s.a[1], a2 = s.a[2];
-  if (!(std::isfinite(a0) && std::isfinite(a1) && std::isfinite(a2)) || a0 == 0.0) return false;
-  if (a0 < 0.0) a0 = -a0, a1 = -a1, a2 = -a2;
-  if (a2 == 0.0) return std::abs(a1) < a0;
-  // The roots of a0 z^2 + a1 z + a2 lie inside the circle exactly when
-  // |a2| < a0 and the polynomial is positive at z = 1 and z = -1.
-  return std::abs(a2) < a0 && sign_of_sum(a0, a1, a2) > 0 && sign_of_sum(a0, -a1, a2) > 0;
-}
-
-double largest_pole_modulus(const Biquad& s) {
-  const double a0 = s.a[0], a1 = s.a[1], a2 = s.a[2];
-  if (a2 == 0.0) return std::abs(a1 / a0);
-  const double disc = a1 * a1 - 4.0 * a0 * a2;
-  if (disc < 0.0) return std::sqrt(a2 / a0);  // a conjugate pair
-  // Two real roots: the larger from the sum that does not cancel, the
-  // other from the product a2/a0.
-  const double big = -(a1 + std::copysign(std::sqrt(disc), a1)) / 2.0;
-  return std::max(std::abs(big / a0), std::abs(a2 / big));
 }
 
 double gain_db(const std::vector<Biquad>& sections, double theta) {

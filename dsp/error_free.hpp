@@ -43,6 +43,18 @@ inline std::pair<double, double> two_product(double a, double b) {
   return {p, ((ah * bh - p) + ah * bl + al * bh) + al * bl};
 }
 
+// The sign of x + y + z, exactly (-1, 0 or 1): the three terms as a
+// nonoverlapping expansion, whose most significant nonzero component
+// carries the sign.
+inline int sign_of_sum(double x, double y, double z) {
+  const auto [s, e] = two_sum(x, y);
+  const auto [q1, h1] = two_sum(z, e);
+  const auto [q2, h2] = two_sum(q1, s);
+  for (const double c : {q2, h2, h1})
+    if (c != 0.0) return c > 0.0 ? 1 : -1;
+  return 0;
+}
+
 // A double-double number: hi = fl(hi + lo). Its sum and product have a
 // relative error of a few units of 2^-104 (the sum's, of operands of
 // opposite signs that cancel, is relative to the larger operand).
