@@ -1,10 +1,12 @@
 #include "coefgen/cascade.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "dsp/poles.hpp"
 #include "dsp/quadratic.hpp"
+#include "dsp/response.hpp"
 #include "graph/filter_response.hpp"
 
 namespace coefgen {
@@ -21,12 +23,12 @@ Coefficients from_filter(const graph::Filter& filter) {
 }
 
 std::complex<double> cascade_response(const std::vector<Biquad>& sections, std::size_t count, double omega) {
-  const std::complex<double> w = std::polar(1.0, -omega);  // z^-1
   std::complex<double> h = 1.0;
   for (std::size_t k = 0; k < count && k < sections.size(); ++k) {
     const Biquad& s = sections[k];
-    const std::complex<double> num = s.b[0] + w * (s.b[1] + w * s.b[2]);
-    const std::complex<double> den = 1.0 + w * (s.a[0] + w * s.a[1]);
+    const std::array<double, 3> a = {1.0, s.a[0], s.a[1]};
+    const std::complex<double> num = dsp::polynomial_at(s.b, omega);
+    const std::complex<double> den = dsp::polynomial_at(a, omega);
     // A pole exactly on the circle at this frequency: the largest finite
     // gain stands for it, so no infinity reaches a report.
     h *= std::abs(den) == 0.0 ? num * 1e300 : num / den;
@@ -36,10 +38,7 @@ std::complex<double> cascade_response(const std::vector<Biquad>& sections, std::
 
 std::complex<double> response(const Coefficients& c, double omega) {
   if (c.iir) return cascade_response(c.sections, c.sections.size(), omega);
-  const std::complex<double> w = std::polar(1.0, -omega);
-  std::complex<double> h = 0.0;
-  for (auto it = c.taps.rbegin(); it != c.taps.rend(); ++it) h = h * w + *it;
-  return h;
+  return dsp::fir_response(c.taps, omega);
 }
 
 double filter_in_place(const Biquad& s, std::vector<double>& x) {
