@@ -7,15 +7,14 @@
 #include "dsp/poles.hpp"
 #include "dsp/quadratic.hpp"
 #include "dsp/response.hpp"
-#include "graph/filter_response.hpp"
 
 namespace coefgen {
 
-Coefficients from_filter(const graph::Filter& filter) {
+Coefficients from_filter(const filter_file::Filter& filter) {
   Coefficients c;
-  c.iir = filter.kind == graph::FilterFileKind::Sections;
+  c.iir = filter.kind == filter_file::FilterFileKind::Sections;
   c.taps = filter.taps;
-  for (const graph::Section& s : filter.sections) {
+  for (const filter_file::Section& s : filter.sections) {
     const double a0 = s[3];  // never 0: the reader refuses such a row
     c.sections.push_back(Biquad{{s[0] / a0, s[1] / a0, s[2] / a0}, {s[4] / a0, s[5] / a0}});
   }

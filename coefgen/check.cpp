@@ -77,7 +77,7 @@ BandCheck check_band(const Coefficients& c, double from, double to, bool passban
   return band;
 }
 
-void check_requirements(CheckResult& result, const Coefficients& q, const graph::FilterRequirements& r,
+void check_requirements(CheckResult& result, const Coefficients& q, const filter_file::FilterRequirements& r,
                         double fs) {
   auto omega = [&](double edge) { return std::min(kPi, 2.0 * kPi * edge / fs); };
   const double ws1 = omega(r.stop[0]), ws2 = omega(r.stop[1]);
@@ -241,7 +241,7 @@ void check_deviation(CheckResult& result, const Coefficients& reference, const C
 }  // namespace
 
 CheckResult check_filter(const Coefficients& reference, const Coefficients& quantized,
-                         const std::optional<graph::FilterRequirements>& requirements, double fs) {
+                         const std::optional<filter_file::FilterRequirements>& requirements, double fs) {
   CheckResult result;
   result.pole_modulus = largest_pole_modulus(quantized);
   result.stable = result.pole_modulus < kUnstableModulus;

@@ -15,7 +15,7 @@
 #include "console/command_line.hpp"
 #include "console/command_options.hpp"
 #include "console/whole_file.hpp"
-#include "graph/filter_file.hpp"
+#include "filter_file/reader.hpp"
 
 namespace coefgen {
 namespace {
@@ -134,7 +134,7 @@ void parse_options(const std::vector<std::string>& arguments, Options& o) {
 }
 
 // The unit the header's frequencies are in.
-std::string frequency_unit(const graph::Filter& f) {
+std::string frequency_unit(const filter_file::Filter& f) {
   if (f.requirements) return f.requirements->hertz ? "Hz" : "rad/s";
   std::string header;
   for (const std::string& h : f.header) header += h + "\n";
@@ -353,17 +353,17 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
     return console::kStatusUsage;
   };
 
-  const graph::FilterFileKind kind = graph::filter_file_kind(o.file);
-  if (kind == graph::FilterFileKind::None) {
+  const filter_file::FilterFileKind kind = filter_file::filter_file_kind(o.file);
+  if (kind == filter_file::FilterFileKind::None) {
     return usage("FILE", "\"" + o.file + "\" is not a filter file (NAME.sos or NAME.dat)");
   }
-  const graph::FilterRead read = graph::read_filter_file(o.file, kind);
+  const filter_file::FilterRead read = filter_file::read_filter_file(o.file, kind);
   if (!read.ok) {
     err << "coefgen: " << read.error << "\n";
     return console::kStatusStopped;
   }
-  const graph::Filter& filter = read.filter;
-  const bool iir = kind == graph::FilterFileKind::Sections;
+  const filter_file::Filter& filter = read.filter;
+  const bool iir = kind == filter_file::FilterFileKind::Sections;
   if (o.format == Format::Coe && iir) {
     return usage("--format", "coe: a coefficient file holds the taps of an FIR filter; " + o.file +
                                  " is an IIR cascade (use c, cmsis-*, csv or json)");

@@ -40,7 +40,6 @@
 #include "graph/program_info.hpp"
 #include "graph/svg_plot.hpp"
 #include "graph/terminal.hpp"
-#include "graph/text_lines.hpp"
 #include "graph/text_plot.hpp"
 #include "graph/view_options.hpp"
 #include "graph/view_set.hpp"

@@ -12,7 +12,7 @@
 
 #include "coefgen/tests/fixtures.hpp"
 #include "console/tests/test_support.hpp"
-#include "graph/filter_file.hpp"
+#include "filter_file/reader.hpp"
 
 namespace coefgen {
 namespace {
@@ -124,7 +124,8 @@ TEST_F(Coefgen, BadFilesGetTheReadersMessageAndLeaveTheOutputAsItWas) {
   for (const Case& c : cases) {
     if (c.text != nullptr) write_text_file(c.name, c.text);
     const Outcome r = coefgen({c.name, "--output", "out.h"});
-    const graph::FilterRead read = graph::read_filter_file(c.name, graph::filter_file_kind(c.name));
+    const filter_file::FilterRead read =
+        filter_file::read_filter_file(c.name, filter_file::filter_file_kind(c.name));
     ASSERT_FALSE(read.ok) << c.name;
     EXPECT_EQ(r.status, console::kStatusStopped) << c.name;
     EXPECT_EQ(r.err, "coefgen: " + read.error + "\n");
@@ -238,10 +239,11 @@ TEST_F(Coefgen, TheQuantizedFilterFileKeepsTheHeaderForGraph) {
       coefgen({"lowpass.sos", "--format", "cmsis-q15", "--scale", "l2", "--quantized", "q15.sos"});
   ASSERT_EQ(r.status, console::kStatusCompleted) << r.err;
   EXPECT_EQ(file_text("q15.sos").find("-0.0000000000000000e+00"), std::string::npos) << file_text("q15.sos");
-  const graph::FilterRead q = graph::read_filter_file("q15.sos", graph::FilterFileKind::Sections);
+  const filter_file::FilterRead q =
+      filter_file::read_filter_file("q15.sos", filter_file::FilterFileKind::Sections);
   ASSERT_TRUE(q.ok) << q.error;
   EXPECT_EQ(q.filter.type,
-            graph::read_filter_file("lowpass.sos", graph::FilterFileKind::Sections).filter.type);
+            filter_file::read_filter_file("lowpass.sos", filter_file::FilterFileKind::Sections).filter.type);
   EXPECT_EQ(q.filter.fs, 10000.0);
   ASSERT_TRUE(q.filter.requirements.has_value());
   EXPECT_EQ(q.filter.requirements->as, 40.0);
@@ -255,7 +257,8 @@ TEST_F(Coefgen, TheQuantizedFilterFileKeepsTheHeaderForGraph) {
   // FIR taps go back to a .dat file.
   ASSERT_EQ(coefgen({"lowpass.dat", "--format", "coe", "--bits", "10", "--quantized", "q.dat"}).status,
             console::kStatusCompleted);
-  const graph::FilterRead taps = graph::read_filter_file("q.dat", graph::FilterFileKind::Coefficients);
+  const filter_file::FilterRead taps =
+      filter_file::read_filter_file("q.dat", filter_file::FilterFileKind::Coefficients);
   ASSERT_TRUE(taps.ok) << taps.error;
   EXPECT_EQ(taps.filter.taps.size(), 31u);
   for (const double h : taps.filter.taps) EXPECT_EQ(std::ldexp(h, 10), std::round(std::ldexp(h, 10)));

@@ -1,4 +1,4 @@
-#include "graph/filter_file.hpp"
+#include "filter_file/reader.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace graph {
+namespace filter_file {
 namespace {
 
 FilterRead parse(const std::string& text, FilterFileKind kind) {
@@ -227,4 +227,4 @@ TEST(FilterFile, LinesAndFilesBeyondTheLimitsStopTheReading) {
 }
 
 }  // namespace
-}  // namespace graph
+}  // namespace filter_file

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-namespace graph {
+namespace filter_file {
 
 struct LineLimits {
   std::size_t max_line = 0;   // characters of one line, its CR LF not counted
@@ -80,4 +80,4 @@ struct FileBytes {
 };
 FileBytes read_regular_file(const std::string& file_name, std::size_t max_bytes);
 
-}  // namespace graph
+}  // namespace filter_file

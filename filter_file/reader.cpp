@@ -1,4 +1,4 @@
-#include "graph/filter_file.hpp"
+#include "filter_file/reader.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -9,7 +9,7 @@
 #include <optional>
 #include <sstream>
 
-namespace graph {
+namespace filter_file {
 namespace {
 
 bool ends_with(std::string_view s, std::string_view tail) {
@@ -343,4 +343,4 @@ int32_t filter_order(const Filter& filter) {
   return std::max(numerator, denominator);
 }
 
-}  // namespace graph
+}  // namespace filter_file

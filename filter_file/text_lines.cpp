@@ -1,4 +1,4 @@
-#include "graph/text_lines.hpp"
+#include "filter_file/text_lines.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 #include <exception>
 #include <streambuf>
 
-namespace graph {
+namespace filter_file {
 
 bool LineReader::next(std::string& line) {
   line.clear();
@@ -231,4 +231,4 @@ FileBytes read_regular_file(const std::string& file_name, std::size_t max_bytes)
   return file;
 }
 
-}  // namespace graph
+}  // namespace filter_file
