@@ -133,14 +133,11 @@ void parse_options(const std::vector<std::string>& arguments, Options& o) {
   }
 }
 
-// The unit the header's frequencies are in.
+// The unit the header's frequencies are in, by the filter files' one rule;
+// a specification without one is in rad/s, the designers' default.
 std::string frequency_unit(const filter_file::Filter& f) {
-  if (f.requirements) return f.requirements->hertz ? "Hz" : "rad/s";
-  std::string header;
-  for (const std::string& h : f.header) header += h + "\n";
-  if (header.find("rad/s") != std::string::npos) return "rad/s";
-  if (header.find("Hz") != std::string::npos) return "Hz";
-  return "";
+  if (f.unit) return *f.unit == dsp::FrequencyUnit::hertz ? "Hz" : "rad/s";
+  return f.requirements ? "rad/s" : "";
 }
 
 struct Frequencies {

@@ -9,7 +9,7 @@
 #include "dravon/design_check.hpp"
 #include "dravon/design_entry.hpp"
 #include "dravon/fir2.hpp"
-#include "response/coefficient_file.hpp"
+#include "filter_file/dat_file.hpp"
 #include "response/fir_screens.hpp"
 
 namespace dravon {
@@ -138,7 +138,7 @@ void run(Console& console, const response::ViewerStart& viewer, const RunSetting
     const auto h = full_response(accepted.result.half_response, n);
     std::copy(h.begin(), h.begin() + n, re.begin());
     const std::span<const float> coefficients(re.data(), static_cast<size_t>(n));
-    response::write_coefficient_file(console, coefficients, settings.coefficient_file);
+    filter_file::write_coefficient_file(console, coefficients, settings.coefficient_file);
     const DesignCheck check =
         check_design(accepted.input, accepted.result, written_coefficients(coefficients));
     for (const std::string& record : check_records(accepted.input, check)) console.notice(record);

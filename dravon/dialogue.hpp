@@ -10,7 +10,7 @@
 #include "console/console.hpp"
 #include "dravon/design_check.hpp"
 #include "dravon/fir2.hpp"
-#include "response/coefficient_file.hpp"
+#include "filter_file/dat_file.hpp"
 #include "response/plot_stage.hpp"
 
 namespace dravon {
@@ -27,7 +27,7 @@ struct FinishedDesign {
 // file, and who is told of each finished design (a command line, for its
 // report).
 struct RunSettings {
-  std::string coefficient_file = response::kCoefficientFileName;
+  std::string coefficient_file = filter_file::kCoefficientFileName;
   std::function<void(const FinishedDesign&)> on_design;
 };
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <istream>
+#include <numbers>
 #include <optional>
 #include <sstream>
 
@@ -183,6 +184,7 @@ FilterRead parse_sections(LineReader& reader, std::istream& in, FilterRead resul
   if (in.bad()) return fail("read error after line " + std::to_string(reader.line_number()));
   if (result.filter.sections.empty()) return fail("holds no sections");
   result.filter.type = type_from_header(header);
+  result.filter.unit = header_unit(result.filter.header);
   result.filter.requirements = header_requirements(result.filter.header, result.filter.fs);
   result.ok = true;
   return result;
@@ -204,6 +206,10 @@ FilterRead parse_coefficients(LineReader& reader, std::istream& in, FilterRead r
       if (first_blank_line == 0) first_blank_line = n;
       continue;
     }
+    if (text[0] == '#' && result.filter.taps.empty() && first_blank_line == 0) {
+      result.filter.header.emplace_back(text);
+      continue;
+    }
     if (first_blank_line != 0) return fail(line_fault(first_blank_line, "is empty, a number was expected"));
     if (static_cast<int32_t>(result.filter.taps.size()) == kMaxCoefficients) {
       return fail("more than " + std::to_string(kMaxCoefficients) + " coefficients (line " +
@@ -221,6 +227,18 @@ FilterRead parse_coefficients(LineReader& reader, std::istream& in, FilterRead r
   if (!reader.fault().empty()) return fail(reader.fault() + ", far more than any filter file");
   if (in.bad()) return fail("read error after line " + std::to_string(reader.line_number()));
   if (result.filter.taps.empty()) return fail("holds no coefficients");
+  FirHeaderRead fir = parse_fir_header(result.filter.header);
+  if (!fir.error.empty()) return fail(fir.error);
+  if (fir.header) {
+    if (static_cast<std::size_t>(fir.header->length) != result.filter.taps.size()) {
+      return fail("the header gives length " + std::to_string(fir.header->length) + ", the file holds " +
+                  std::to_string(result.filter.taps.size()) + " taps");
+    }
+    result.filter.fs = fir.header->spec.fs;
+    result.filter.fir_spec = fir.header->spec;
+    result.filter.fir_header = std::move(fir.header);
+  }
+  result.filter.unit = header_unit(result.filter.header);
   result.ok = true;
   return result;
 }
@@ -304,7 +322,7 @@ std::optional<FilterRequirements> header_requirements(const std::vector<std::str
   }
   if (!ordered) return std::nullopt;
   // The designers that take Hz say so in the header; rad/s otherwise.
-  r.hertz = has_word(text, "hz") && text.find("rad/s") == std::string::npos;
+  r.hertz = header_unit(header) == dsp::FrequencyUnit::hertz;
   return r;
 }
 
@@ -326,6 +344,13 @@ FilterRead read_filter_file(const std::string& file_name, FilterFileKind kind) {
   }
   std::istringstream in(file.bytes);
   return parse_filter(in, kind, file_name);
+}
+
+double sample_period(const Filter& filter) {
+  if (!(filter.fs > 0.0)) return 0.0;
+  const bool radians =
+      filter.unit ? *filter.unit == dsp::FrequencyUnit::rad_per_s : filter.kind == FilterFileKind::Sections;
+  return (radians ? 2.0 * std::numbers::pi : 1.0) / filter.fs;
 }
 
 int32_t filter_order(const Filter& filter) {

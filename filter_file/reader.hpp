@@ -9,7 +9,8 @@
 //
 // A ".dat" file holds one real per line, h(0) first, in the suite's record
 // form (a leading blank, any decimal form, CR LF or LF line ends); blank
-// lines may only follow the last value.
+// lines may only follow the last value. It may start with comment lines:
+// the FIR specification header of schema.hpp, read into Filter::fir_spec.
 #pragma once
 
 #include <array>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "dsp/iir_spec.hpp"
+#include "filter_file/schema.hpp"
 #include "filter_file/text_lines.hpp"
 
 namespace filter_file {
@@ -63,8 +65,8 @@ struct Filter {
   FilterFileKind kind = FilterFileKind::None;
   std::vector<Section> sections;  // Sections
   std::vector<double> taps;       // Coefficients
-  // From the header of a ".sos" file: the sampling frequency (0 when none
-  // is given) and the filter's description, empty when the header names
+  // From the header: the sampling frequency (0 when none is given; a
+  // ".dat" file's from its FIR header alone) and the filter's description, empty when the header names
   // none: the prototype when named, else the program of its "program ="
   // line, and the band type, for example "Chebyshev lowpass" or
   // "selvani highpass".
@@ -77,6 +79,14 @@ struct Filter {
   std::optional<FilterRequirements> requirements;
   // The header's comment lines as read, blanks around them trimmed.
   std::vector<std::string> header;
+  // The unit of the header's frequencies by the one rule of schema.hpp
+  // (header_unit), whatever else the header gives; nothing when it names
+  // none.
+  std::optional<dsp::FrequencyUnit> unit;
+  // From a ".dat" file's FIR specification header: its bands (in the unit
+  // of its FS, which is also `fs`), and the rest of the header.
+  std::optional<dsp::FirSpec> fir_spec;
+  std::optional<FirHeader> fir_header;
 };
 
 struct FilterRead {
@@ -104,6 +114,12 @@ std::optional<double> header_value(std::string_view comment, std::string_view na
 // The requirements in a header (its comment lines), or nothing; see
 // Filter::requirements.
 std::optional<FilterRequirements> header_requirements(const std::vector<std::string>& header, double fs);
+
+// How long one sample lasts in the time unit of the header's frequencies:
+// 2 pi / FS for rad/s (stated, or implied by a ".sos" header that names no
+// unit: the designers' default), 1 / FS for Hz and for frequencies
+// normalised to FS (a ".dat" FIR header without a unit). 0 without FS.
+double sample_period(const Filter& filter);
 
 // The order of the cascade as a rational function of z^-1: the higher of
 // the numerators' total degree and the denominators' total degree. For an

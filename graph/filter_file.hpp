@@ -26,6 +26,7 @@ using filter_file::printable;
 using filter_file::quoted;
 using filter_file::read_filter_file;
 using filter_file::read_regular_file;
+using filter_file::sample_period;
 using filter_file::Section;
 using filter_file::trim;
 

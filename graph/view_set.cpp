@@ -176,8 +176,7 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
   }
   const double scale = set.fs > 0.0 ? set.fs : 1.0;
   if (set.fs > 0.0) {
-    const auto& r = filters.front().filter.requirements;
-    set.sample_seconds = (r && r->hertz ? 1.0 : 2.0 * std::numbers::pi) / set.fs;
+    set.sample_seconds = filter_file::sample_period(filters.front().filter);
   }
   for (const NamedFilter& f : filters) set.masks.push_back(mask_from_peak(f.filter, mask_bands(f.filter)));
 

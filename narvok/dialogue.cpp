@@ -6,10 +6,10 @@
 #include <string>
 
 #include "console/record_file.hpp"
+#include "filter_file/dat_file.hpp"
 #include "narvok/achieved_response.hpp"
 #include "narvok/wdesig.hpp"
 #include "narvok/window_steps.hpp"
-#include "response/coefficient_file.hpp"
 #include "response/fir_screens.hpp"
 
 namespace narvok {
@@ -180,7 +180,8 @@ void run(Console& console, const response::ViewerStart& viewer, const RunSetting
       c[p] = w[p];
       w[p] = 0.0f;
     }
-    response::write_coefficient_file(console, std::span<const float>(c.data(), n), settings.coefficient_file);
+    filter_file::write_coefficient_file(console, std::span<const float>(c.data(), n),
+                                        settings.coefficient_file);
     // What the coefficients as written achieve, told on the console.
     std::vector<double> written;
     for (int32_t p = 0; p < n; ++p)

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "console/console.hpp"
-#include "response/coefficient_file.hpp"
+#include "filter_file/dat_file.hpp"
 #include "response/plot_stage.hpp"
 
 namespace narvok {
@@ -16,7 +16,7 @@ namespace narvok {
 // file, and who is told of each finished design (a command line, for its
 // report).
 struct RunSettings {
-  std::string coefficient_file = response::kCoefficientFileName;
+  std::string coefficient_file = filter_file::kCoefficientFileName;
   std::function<void(std::span<const float> coefficients)> on_design;
 };
 

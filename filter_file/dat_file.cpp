@@ -1,8 +1,8 @@
-#include "response/coefficient_file.hpp"
+#include "filter_file/dat_file.hpp"
 
 #include "console/record_file.hpp"
 
-namespace response {
+namespace filter_file {
 
 void write_coefficient_file(console::Console& console, std::span<const float> h) {
   write_coefficient_file(console, h, kCoefficientFileName);
@@ -18,4 +18,4 @@ void write_coefficient_file(console::Console& console, std::span<const float> h,
   if (!file.close()) console.file_error(file.name(), file.error());
 }
 
-}  // namespace response
+}  // namespace filter_file

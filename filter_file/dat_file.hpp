@@ -8,7 +8,7 @@
 
 #include "console/console.hpp"
 
-namespace response {
+namespace filter_file {
 
 inline constexpr const char* kCoefficientFileName = "filter.dat";
 
@@ -18,4 +18,4 @@ void write_coefficient_file(console::Console& console, std::span<const float> h)
 // The same under another name (a command line's --output).
 void write_coefficient_file(console::Console& console, std::span<const float> h, const std::string& name);
 
-}  // namespace response
+}  // namespace filter_file
