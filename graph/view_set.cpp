@@ -9,6 +9,7 @@
 
 #include "graph/filter_plot.hpp"
 #include "graph/filter_views.hpp"
+#include "graph/fir_mask.hpp"
 
 namespace graph {
 namespace {
@@ -103,6 +104,7 @@ std::string rounded_text(double v, int digits) {
 }
 
 std::vector<MaskBand> mask_bands(const Filter& filter) {
+  if (filter.fir_spec) return fir_mask_bands(*filter.fir_spec);
   if (!filter.requirements || !(filter.fs > 0.0)) return {};
   const FilterRequirements& r = *filter.requirements;
   const double pass_db = -r.ap;
@@ -134,6 +136,7 @@ std::vector<MaskBand> mask_bands(const Filter& filter) {
 }
 
 std::vector<MaskBand> mask_from_peak(const Filter& filter, std::vector<MaskBand> mask) {
+  if (filter.fir_spec) return mask;  // an FIR header's amplitudes are absolute
   // Each passband on a grid of its own, fine enough that the peak between
   // two points lies within a few 1e-6 dB of the larger.
   constexpr int32_t kPassbandPoints = 4097;

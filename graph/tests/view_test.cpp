@@ -6,6 +6,7 @@
 #include <cmath>
 #include <complex>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,49 @@ TEST(Views, TheZerosOfAnFirFilter) {
   EXPECT_EQ(pz.zeros.size(), 3u);
   EXPECT_EQ(pz.poles.size(), 3u);
   for (const Root& p : pz.poles) EXPECT_EQ(p.z, C(0.0, 0.0));
+}
+
+}  // namespace
+}  // namespace graph
+
+namespace graph {
+namespace {
+
+// The mask of an FIR header on h = (1/4, 1/2, 1/4), whose level is
+// 20 log10 cos^2(pi f): a ripple band about 1 over 0 to 0.05 (the level
+// falls to -0.215 dB at 0.05) and an attenuation band from 0.4 (-20.4 dB
+// there). Each target just met or just missed decides the worst miss.
+TEST(Views, TheMaskOfAnFirHeaderJudgesItsBands) {
+  const auto level = [](double f) { return 20.0 * std::log10(std::pow(std::cos(std::numbers::pi * f), 2)); };
+  struct Row {
+    double ripple_db, attenuation_db;
+    std::optional<double> miss_at;
+  };
+  const Row rows[] = {
+      {0.5, 20.0, std::nullopt},  // -0.215 dB within 0.53 below 1, -20.4 dB under -20
+      {0.1, 20.0, 0.05},          // the ripple band's lower bound is -0.101 dB
+      {0.5, 30.0, 0.4},           // -20.4 dB above -30
+      {0.1, 30.0, 0.4},           // the larger excess: 9.6 dB against 0.11
+  };
+  for (const Row& r : rows) {
+    Filter f = testing::taps({0.25, 0.5, 0.25});
+    f.fs = 1.0;
+    f.fir_spec = dsp::FirSpec{1.0,
+                              {{0.0, 0.05, 1, 1, 1, dsp::FirBand::Target::Ripple, r.ripple_db},
+                               {0.1, 0.3, 1, 0, 1},  // a sloping band without a target: no mask
+                               {0.4, 0.5, 0, 0, 1, dsp::FirBand::Target::Attenuation, r.attenuation_db}}};
+    ViewOptions options;
+    options.files = {"f.dat"};
+    options.views = {View::Level};
+    const ViewSetResult v = compute_views({{"f.dat", f}}, options);
+    ASSERT_TRUE(v.set);
+    ASSERT_EQ(v.set->masks[0].size(), 3u);  // the ripple's two bounds and the floor
+    const std::optional<Miss>& miss = v.set->misses[0];
+    ASSERT_EQ(miss.has_value(), r.miss_at.has_value()) << r.ripple_db << " " << r.attenuation_db;
+    if (!miss) continue;
+    EXPECT_NEAR(miss->frequency, *r.miss_at, 1e-12);
+    EXPECT_NEAR(miss->level_db, level(*r.miss_at), 1e-9);
+  }
 }
 
 }  // namespace
