@@ -15,6 +15,7 @@ using filter_file::filter_order;
 using filter_file::FilterFileKind;
 using filter_file::FilterRead;
 using filter_file::FilterRequirements;
+using filter_file::header_value;
 using filter_file::kFilterFileLimits;
 using filter_file::kMaxCoefficients;
 using filter_file::kMaxSections;

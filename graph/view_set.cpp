@@ -244,8 +244,12 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
   int32_t samples = 2;
   const bool time_views = std::any_of(set.views.begin(), set.views.end(),
                                       [](View v) { return v == View::Impulse || v == View::Step; });
-  for (const NamedFilter& f : filters) {
-    if (time_views) samples = std::max(samples, response_length(f.filter));
+  if (options.samples) {
+    samples = *options.samples;
+  } else {
+    for (const NamedFilter& f : filters) {
+      if (time_views) samples = std::max(samples, response_length(f.filter));
+    }
   }
 
   for (const View view : set.views) {
@@ -266,6 +270,7 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
         for (std::size_t i = 0; i < filters.size(); ++i) {
           const Filter& filter = filters[i].filter;
           std::vector<double> level = level_db_at(filter, grid, kMaskFloorDb);
+          c.unfloored.push_back(level);
           std::vector<bool> entering(level.size(), false);
           for (std::size_t k = 0; k < level.size(); ++k) {
             for (const MaskBand& b : set.masks[i]) {
@@ -291,6 +296,18 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
         } else {
           c.plot.y = level_axis(options.floor_db, highest(c.y));
         }
+        break;
+      }
+      case View::Magnitude: {
+        c.x = axis_frequencies;
+        for (const NamedFilter& f : filters) {
+          std::vector<double> level = level_db_at(f.filter, grid, kMaskFloorDb);
+          for (double& v : level) v = std::pow(10.0, v / 20.0);
+          c.y.push_back(std::move(level));
+        }
+        c.plot.title = names + ": magnitude |H|";
+        c.plot.y_title = "magnitude |H|";
+        c.plot.y = nice_axis(0.0, std::max(highest(c.y), 1e-300));
         break;
       }
       case View::Phase:
@@ -346,9 +363,10 @@ std::string curves_csv(const ViewSet& set, const Curves& curves) {
     out += csv_field(n);
   }
   out += '\n';
+  const auto& values = curves.unfloored.empty() ? curves.y : curves.unfloored;
   for (std::size_t k = 0; k < curves.x.size(); ++k) {
     out += shortest_text(curves.x[k]);
-    for (const auto& y : curves.y) {
+    for (const auto& y : values) {
       out += ',';
       out += shortest_text(y[k]);
     }

@@ -66,6 +66,9 @@ struct Curves {
   View view = View::Level;
   std::vector<double> x;
   std::vector<std::vector<double>> y;
+  // The level's true values, for its CSV: y holds them at the drawing's
+  // floor (--floor), these down to -1000 dB (a zero on the unit circle).
+  std::vector<std::vector<double>> unfloored;
   PlotDescription plot;  // title, axes (x in log10 units on a log axis)
 };
 
