@@ -40,13 +40,13 @@ struct Request {
 };
 
 struct Result {
-  std::vector<double> taps;   // h(0) .. h(N-1); empty when no design
-  double levelled = 0.0;      // |delta| at the final reference: the lower bound
-  double largest_error = 0.0; // largest weighted error over the bands: the upper bound
+  std::vector<double> taps;    // h(0) .. h(N-1); empty when no design
+  double levelled = 0.0;       // |delta| at the final reference: the lower bound
+  double largest_error = 0.0;  // largest weighted error over the bands: the upper bound
   int32_t iterations = 0;
-  bool converged = false;     // the bracket closed within the rule's tolerance
-  bool gave_up = false;       // stopped by give_up_above
-  std::string failure;        // why there is no design, or why it did not converge
+  bool converged = false;  // the bracket closed within the rule's tolerance
+  bool gave_up = false;    // stopped by give_up_above
+  std::string failure;     // why there is no design, or why it did not converge
 };
 
 // The request's type-forced zeros (type II at 0.5, types III and IV at 0,
