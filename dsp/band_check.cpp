@@ -570,19 +570,11 @@ class BandSearch {
     const double c3 = (a.slope + b.slope - 2.0 * rise) / (length * length);
     double top = std::max(a.h, b.h);
     // The critical points of a.h + s x + c2 x^2 + c3 x^3 on (0, L).
-    const double qa = 3.0 * c3, qb = 2.0 * c2, qc = a.slope;
-    std::array<double, 2> xs{-1.0, -1.0};
-    if (qa == 0.0) {
-      if (qb != 0.0) xs[0] = -qc / qb;
-    } else {
-      const double disc = qb * qb - 4.0 * qa * qc;
-      if (disc >= 0.0) {
-        const double q = -0.5 * (qb + std::copysign(std::sqrt(disc), qb));
-        xs = {q / qa, q != 0.0 ? qc / q : -1.0};
-      }
+    for (const cplx& root : quadratic_roots(3.0 * c3, 2.0 * c2, a.slope)) {
+      const double x = root.real();
+      if (root.imag() == 0.0 && x > 0.0 && x < length)
+        top = std::max(top, a.h + x * (a.slope + x * (c2 + x * c3)));
     }
-    for (const double x : xs)
-      if (x > 0.0 && x < length) top = std::max(top, a.h + x * (a.slope + x * (c2 + x * c3)));
     const double l2 = length * length;
     return top + fourth * l2 * l2 / 384.0;
   }
