@@ -22,12 +22,13 @@ Coefficients from_filter(const filter_file::Filter& filter) {
 }
 
 std::complex<double> cascade_response(const std::vector<Biquad>& sections, std::size_t count, double omega) {
+  const dsp::UnitPoint w = dsp::unit_point(omega);
   std::complex<double> h = 1.0;
   for (std::size_t k = 0; k < count && k < sections.size(); ++k) {
     const Biquad& s = sections[k];
     const std::array<double, 3> a = {1.0, s.a[0], s.a[1]};
-    const std::complex<double> num = dsp::polynomial_at(s.b, omega);
-    const std::complex<double> den = dsp::polynomial_at(a, omega);
+    const std::complex<double> num = dsp::polynomial_at(s.b, w);
+    const std::complex<double> den = dsp::polynomial_at(a, w);
     // A pole exactly on the circle at this frequency: the largest finite
     // gain stands for it, so no infinity reaches a report.
     h *= std::abs(den) == 0.0 ? num * 1e300 : num / den;

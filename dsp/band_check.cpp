@@ -23,14 +23,6 @@ namespace {
 
 using cplx = std::complex<double>;
 
-// x + y + z rounded once more after an exact sum: the value of a
-// polynomial at z = +-1, where its coefficients cancel.
-double accurate_sum(double x, double y, double z) {
-  const auto [s, e] = two_sum(x, y);
-  const auto [t, f] = two_sum(s, z);
-  return t + (e + f);
-}
-
 // A polynomial c0 + c1 w + c2 w^2 in w = 1/z, scaled by a power of two so
 // that its largest coefficient lies in [1/2, 1), and written about w = 1
 // and about w = -1: p(w) = p(base) + p'(base) d + c2 d^2 with d = w - base.

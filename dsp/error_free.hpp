@@ -43,6 +43,15 @@ inline std::pair<double, double> two_product(double a, double b) {
   return {p, ((ah * bh - p) + ah * bl + al * bh) + al * bl};
 }
 
+// x + y + z rounded once more after an exact sum: a few units in the last
+// place of the result however far the terms cancel (the value of a
+// polynomial at z = +-1).
+inline double accurate_sum(double x, double y, double z) {
+  const auto [s, e] = two_sum(x, y);
+  const auto [t, f] = two_sum(s, z);
+  return t + (e + f);
+}
+
 // The sign of x + y + z, exactly (-1, 0 or 1): the three terms as a
 // nonoverlapping expansion, whose most significant nonzero component
 // carries the sign.

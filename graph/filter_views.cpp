@@ -19,8 +19,8 @@ constexpr double kMinusInfinity = -std::numeric_limits<double>::infinity();
 // sum the drawing forms of them stays finite.
 constexpr double kLargest = 1e300;
 
-// The angle theta = 2 pi f of z = e^(j theta), where w = z^-1 = e^(-j theta).
-double angle_of(double f) { return 2.0 * std::numbers::pi * f; }
+// w = z^-1 = e^(-j 2 pi f), written about the nearer of +-1.
+dsp::UnitPoint unit_delay(double f) { return dsp::unit_point(2.0 * std::numbers::pi * f); }
 
 // A polynomial sum c_k w^k of the filter, its coefficients divided by the
 // largest magnitude m among them, so that no sum overflows whatever finite
@@ -71,14 +71,14 @@ Polynomials polynomials(const Filter& filter) {
 
 // sum c_k w^k at w = e^(-j theta), accurately about w = +-1
 // (dsp/response.hpp), where the poles and zeros of sharp filters crowd.
-Complex value(const Scaled& s, double theta) { return dsp::polynomial_at(s.c, theta); }
+Complex value(const Scaled& s, const dsp::UnitPoint& w) { return dsp::polynomial_at(s.c, w); }
 
 double squared(Complex v) { return v.real() * v.real() + v.imag() * v.imag(); }
 
 // log10 |H(w)|: the squared magnitudes multiplied with the exponent kept
 // apart (so that no product of many sections overflows or underflows), and
 // one logarithm at the end. -inf where a numerator vanishes.
-double log10_magnitude(const Polynomials& p, double w) {
+double log10_magnitude(const Polynomials& p, const dsp::UnitPoint& w) {
   double mantissa = 1.0;
   int64_t exponent = 0;  // of 2
   // Only a mantissa far from 1 is brought back: a factor lies between
@@ -239,7 +239,7 @@ std::vector<double> level_db_at(const Filter& filter, std::span<const double> fr
   const Polynomials p = polynomials(filter);
   std::vector<double> db(frequencies.size(), floor_db);
   for (std::size_t k = 0; k < frequencies.size(); ++k) {
-    db[k] = std::max(20.0 * log10_magnitude(p, angle_of(frequencies[k])), floor_db);
+    db[k] = std::max(20.0 * log10_magnitude(p, unit_delay(frequencies[k])), floor_db);
   }
   return db;
 }
@@ -251,7 +251,7 @@ std::vector<double> phase_deg_at(const Filter& filter, std::span<const double> f
   double previous_raw = 0.0;
   double unwrapped = 0.0;
   for (std::size_t k = 0; k < frequencies.size(); ++k) {
-    const double w = angle_of(frequencies[k]);
+    const dsp::UnitPoint w = unit_delay(frequencies[k]);
     // The phase of the product of the numerators and the conjugate
     // denominators, kept near unit size; it differs from the sum of the
     // sections' phases by whole turns only, which the unwrapping removes.
