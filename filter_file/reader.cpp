@@ -109,19 +109,6 @@ std::string type_from_header(const std::string& header) {
   return type;
 }
 
-// The blank-separated fields of a line.
-std::vector<std::string_view> fields(std::string_view line) {
-  std::vector<std::string_view> out;
-  std::size_t at = 0;
-  constexpr std::string_view kBlank = " \t\r";
-  while ((at = line.find_first_not_of(kBlank, at)) != std::string_view::npos) {
-    const std::size_t end = std::min(line.find_first_of(kBlank, at), line.size());
-    out.push_back(line.substr(at, end - at));
-    at = end;
-  }
-  return out;
-}
-
 // The largest coefficient a filter file may hold. The views add up to
 // the file's whole length of such values (a step response, a response at
 // zero frequency) and round their axes out beyond the largest value: all
@@ -247,6 +234,14 @@ FilterRead parse_coefficients(LineReader& reader, std::istream& in, FilterRead r
 int32_t degree(double c1, double c2) { return c2 != 0.0 ? 2 : c1 != 0.0 ? 1 : 0; }
 
 }  // namespace
+
+std::optional<dsp::FrequencyUnit> header_unit(const std::vector<std::string>& header) {
+  std::string text;
+  for (const std::string& h : header) text += lower(h) + '\n';
+  if (text.find("rad/s") != std::string::npos) return dsp::FrequencyUnit::rad_per_s;
+  if (has_word(text, "hz")) return dsp::FrequencyUnit::hertz;
+  return std::nullopt;
+}
 
 FilterFileKind filter_file_kind(std::string_view argument) {
   if (ends_with(argument, ".sos")) return FilterFileKind::Sections;

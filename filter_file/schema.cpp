@@ -1,6 +1,5 @@
 #include "filter_file/schema.hpp"
 
-#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -12,35 +11,6 @@ namespace {
 
 // Values beyond this are refused, as in the taps and sections (reader.cpp).
 constexpr double kLargestValue = 1e300;
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-bool is_word_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
-
-bool has_word(const std::string& text, std::string_view word) {
-  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
-    const std::size_t end = at + word.size();
-    if ((at == 0 || !is_word_char(text[at - 1])) && (end == text.size() || !is_word_char(text[end])))
-      return true;
-  }
-  return false;
-}
-
-// The blank-separated fields of a value.
-std::vector<std::string_view> fields(std::string_view text) {
-  std::vector<std::string_view> out;
-  std::size_t at = 0;
-  while ((at = text.find_first_not_of(" \t", at)) != std::string_view::npos) {
-    const std::size_t end = std::min(text.find_first_of(" \t", at), text.size());
-    out.push_back(text.substr(at, end - at));
-    at = end;
-  }
-  return out;
-}
 
 std::optional<double> number(std::string_view field) {
   const std::optional<double> v = parse_number(field);
@@ -89,14 +59,6 @@ std::string shortest(double v) {
 
 std::string unit_line_start(dsp::FrequencyUnit unit) {
   return unit == dsp::FrequencyUnit::hertz ? "frequencies in Hz" : "frequencies in rad/s";
-}
-
-std::optional<dsp::FrequencyUnit> header_unit(const std::vector<std::string>& header) {
-  std::string text;
-  for (const std::string& h : header) text += lower(h) + '\n';
-  if (text.find("rad/s") != std::string::npos) return dsp::FrequencyUnit::rad_per_s;
-  if (has_word(text, "hz")) return dsp::FrequencyUnit::hertz;
-  return std::nullopt;
 }
 
 FirHeaderRead parse_fir_header(const std::vector<std::string>& lines) {

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace filter_file {
 
@@ -52,6 +53,9 @@ class LineReader {
 
 // The field without its surrounding blanks, tabs and line-end characters.
 std::string_view trim(std::string_view s);
+
+// The fields of a line separated by blanks, tabs or CRs.
+std::vector<std::string_view> fields(std::string_view line);
 
 // One decimal number filling the whole field (the list-directed forms, a
 // Fortran "D" exponent, a leading plus), in double; infinities and NaN are
