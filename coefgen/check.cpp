@@ -80,8 +80,8 @@ BandCheck check_band(const Coefficients& c, double from, double to, bool passban
 void check_requirements(CheckResult& result, const Coefficients& q, const filter_file::FilterRequirements& r,
                         double fs) {
   auto omega = [&](double edge) { return std::min(kPi, 2.0 * kPi * edge / fs); };
-  const double ws1 = omega(r.stop[0]), ws2 = omega(r.stop[1]);
-  const double wp1 = omega(r.pass[0]), wp2 = omega(r.pass[1]);
+  const double ws1 = omega(r.stop_edges()[0]), ws2 = omega(r.stop_edges()[1]);
+  const double wp1 = omega(r.pass_edges()[0]), wp2 = omega(r.pass_edges()[1]);
   auto pass = [&](double a, double b) { result.bands.push_back(check_band(q, a, b, true, r.ap)); };
   auto stop = [&](double a, double b) { result.bands.push_back(check_band(q, a, b, false, r.as)); };
   switch (r.band) {

@@ -2,6 +2,7 @@
 // sampling frequency and the two attenuations.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -60,6 +61,15 @@ struct IirSpec {
   double as = 0.0, ap = 0.0;
   FrequencyUnit unit = FrequencyUnit::rad_per_s;
   BandEdges edges() const { return {wp, ws, wp1, wp2, ws1, ws2}; }
+  // The stopband and passband edges as pairs, lower first: {ws, ws} and
+  // {wp, wp} for a lowpass or highpass, {ws1, ws2} and {wp1, wp2} for a
+  // bandpass or bandstop.
+  std::array<double, 2> stop_edges() const {
+    return is_band(band) ? std::array<double, 2>{ws1, ws2} : std::array<double, 2>{ws, ws};
+  }
+  std::array<double, 2> pass_edges() const {
+    return is_band(band) ? std::array<double, 2>{wp1, wp2} : std::array<double, 2>{wp, wp};
+  }
 };
 
 }  // namespace dsp

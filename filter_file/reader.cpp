@@ -300,8 +300,12 @@ std::optional<FilterRequirements> header_requirements(const std::vector<std::str
   const auto as = value("AS");
   const auto ap = value("AP");
   if (!ws1 || !wp1 || !ws2 || !wp2 || !as || !ap) return std::nullopt;
-  r.stop = {*ws1, *ws2};
-  r.pass = {*wp1, *wp2};
+  if (two_edges) {
+    r.ws = *ws1, r.wp = *wp1;
+  } else {
+    r.ws1 = *ws1, r.ws2 = *ws2, r.wp1 = *wp1, r.wp2 = *wp2;
+  }
+  r.fs = fs;
   r.as = *as;
   r.ap = *ap;
   for (const double edge : {*ws1, *ws2, *wp1, *wp2}) {
@@ -317,7 +321,7 @@ std::optional<FilterRequirements> header_requirements(const std::vector<std::str
   }
   if (!ordered) return std::nullopt;
   // The designers that take Hz say so in the header; rad/s otherwise.
-  r.hertz = header_unit(header) == dsp::FrequencyUnit::hertz;
+  r.unit = header_unit(header).value_or(dsp::FrequencyUnit::rad_per_s);
   return r;
 }
 

@@ -50,16 +50,10 @@ using dsp::BandType;
 // "# WS1 = 1000", ..., "# AS = 40", "# AP = 1"). The edges are in the unit
 // of the header's FS (rad/s, or Hz when the header says "frequencies in
 // Hz"): an edge's place on the frequency axis is edge / FS whatever the
-// unit. A lowpass or highpass has stop[0] = WS and pass[0] = WP; a
-// bandpass or bandstop stop = {WS1, WS2} and pass = {WP1, WP2}.
-struct FilterRequirements {
-  BandType band = dsp::BandType::lowpass;
-  std::array<double, 2> stop{};
-  std::array<double, 2> pass{};
-  bool hertz = false;
-  double as = 0.0;  // the least stopband attenuation, dB
-  double ap = 0.0;  // the largest passband attenuation, dB
-};
+// unit; `unit` is the header's by the one rule (header_unit), rad/s when it
+// names none. The edges by band type: WS and WP, or WS1 WS2 WP1 WP2
+// (stop_edges() and pass_edges() give them as pairs).
+using FilterRequirements = dsp::IirSpec;
 
 struct Filter {
   FilterFileKind kind = FilterFileKind::None;

@@ -107,26 +107,27 @@ std::vector<MaskBand> mask_bands(const Filter& filter) {
   if (filter.fir_spec) return fir_mask_bands(*filter.fir_spec);
   if (!filter.requirements || !(filter.fs > 0.0)) return {};
   const FilterRequirements& r = *filter.requirements;
+  const std::array<double, 2> pass = r.pass_edges(), stop = r.stop_edges();
   const double pass_db = -r.ap;
   const double stop_db = -r.as;
   const auto f = [&](double edge) { return edge / filter.fs; };
   std::vector<MaskBand> m;
   switch (r.band) {
     case dsp::BandType::lowpass:
-      m = {{0.0, f(r.pass[0]), false, pass_db}, {f(r.stop[0]), 0.5, true, stop_db}};
+      m = {{0.0, f(pass[0]), false, pass_db}, {f(stop[0]), 0.5, true, stop_db}};
       break;
     case dsp::BandType::highpass:
-      m = {{0.0, f(r.stop[0]), true, stop_db}, {f(r.pass[0]), 0.5, false, pass_db}};
+      m = {{0.0, f(stop[0]), true, stop_db}, {f(pass[0]), 0.5, false, pass_db}};
       break;
     case dsp::BandType::bandpass:
-      m = {{0.0, f(r.stop[0]), true, stop_db},
-           {f(r.pass[0]), f(r.pass[1]), false, pass_db},
-           {f(r.stop[1]), 0.5, true, stop_db}};
+      m = {{0.0, f(stop[0]), true, stop_db},
+           {f(pass[0]), f(pass[1]), false, pass_db},
+           {f(stop[1]), 0.5, true, stop_db}};
       break;
     case dsp::BandType::bandstop:
-      m = {{0.0, f(r.pass[0]), false, pass_db},
-           {f(r.stop[0]), f(r.stop[1]), true, stop_db},
-           {f(r.pass[1]), 0.5, false, pass_db}};
+      m = {{0.0, f(pass[0]), false, pass_db},
+           {f(stop[0]), f(stop[1]), true, stop_db},
+           {f(pass[1]), 0.5, false, pass_db}};
       break;
   }
   // The reader keeps every edge within 0 to FS/2; an empty band (an edge at

@@ -127,8 +127,8 @@ TEST(Check, WorstPointsOfEachBandAgainstTheRequirements) {
   auto level = [&](double omega) { return -20.0 * std::log10(std::abs(response(c, omega))); };
   filter_file::FilterRequirements r;
   r.band = dsp::BandType::lowpass;
-  r.pass = {500, 500};
-  r.stop = {2000, 2000};
+  r.wp = 500;
+  r.ws = 2000;
   r.ap = std::ceil(level(2 * kPi * 500 / 10000) * 100) / 100;  // just met
   r.as = std::floor(level(2 * kPi * 2000 / 10000));
   const double gain = 20.0 * std::log10(std::abs(response(c, 0.0)));  // 0 dB at DC

@@ -160,11 +160,12 @@ TEST(FilterFile, TheHeaderGivesTheRequirementsOfTheDesign) {
     ASSERT_EQ(r.filter.requirements.has_value(), c.present) << c.what;
     if (!c.present) continue;
     EXPECT_EQ(r.filter.requirements->band, c.band) << c.what;
-    EXPECT_EQ(r.filter.requirements->stop, c.stop) << c.what;
-    EXPECT_EQ(r.filter.requirements->pass, c.pass) << c.what;
+    EXPECT_EQ(r.filter.requirements->stop_edges(), c.stop) << c.what;
+    EXPECT_EQ(r.filter.requirements->pass_edges(), c.pass) << c.what;
+    EXPECT_EQ(r.filter.requirements->fs, 10000.0) << c.what;
     EXPECT_EQ(r.filter.requirements->as, 40.0) << c.what;
     EXPECT_EQ(r.filter.requirements->ap, 1.0) << c.what;
-    EXPECT_FALSE(r.filter.requirements->hertz) << c.what;
+    EXPECT_EQ(r.filter.requirements->unit, dsp::FrequencyUnit::rad_per_s) << c.what;
   }
   // The unit is the header's: Hz when it says so.
   const FilterRead hz = parse(
@@ -172,7 +173,7 @@ TEST(FilterFile, TheHeaderGivesTheRequirementsOfTheDesign) {
       "# frequencies in Hz, attenuations in dB\n1 0 1 1 0 0.5\n",
       FilterFileKind::Sections);
   ASSERT_TRUE(hz.filter.requirements.has_value());
-  EXPECT_TRUE(hz.filter.requirements->hertz);
+  EXPECT_EQ(hz.filter.requirements->unit, dsp::FrequencyUnit::hertz);
   EXPECT_EQ(hz.filter.requirements->as, 60.0);
   // The header's lines are kept as read, for a program that copies them.
   EXPECT_EQ(hz.filter.header.front(), "# type = lowpass");
