@@ -117,9 +117,14 @@ TEST_F(Coefgen, BadFilesGetTheReadersMessageAndLeaveTheOutputAsItWas) {
     const char* text;  // nullptr: no such file
   };
   const std::vector<Case> cases = {
-      {"missing.sos", nullptr},         {"short.sos", "# FS = 10\n1 2 1 1 0.5\n"},
-      {"a0.sos", "1 2 1 0 0.5 0.25\n"}, {"empty.sos", "# only a header\n"},
-      {"word.dat", " 0.5\n x\n"},       {"empty.dat", ""},
+      {"missing.sos", nullptr},
+      {"short.sos", "# FS = 10\n1 2 1 1 0.5\n"},
+      {"a0.sos", "1 2 1 0 0.5 0.25\n"},
+      {"empty.sos", "# only a header\n"},
+      {"word.dat", " 0.5\n x\n"},
+      {"empty.dat", ""},
+      {"huge.dat", " 0.5\n 1e301\n"},
+      {"band.dat", "# length = 2\n# symmetry = even\n# FS = 10\n# band 1 = 0 6 1 1 1\n 0.5\n 0.5\n"},
   };
   for (const Case& c : cases) {
     if (c.text != nullptr) write_text_file(c.name, c.text);
@@ -131,6 +136,21 @@ TEST_F(Coefgen, BadFilesGetTheReadersMessageAndLeaveTheOutputAsItWas) {
     EXPECT_EQ(r.err, "coefgen: " + read.error + "\n");
     EXPECT_EQ(file_text("out.h"), "old\n");
   }
+}
+
+// A .dat with an FIR specification header (firdesign's) reads as its taps;
+// its bands are the filter's fir_spec (filter_file/reader.hpp).
+TEST_F(Coefgen, AnFirHeaderIsReadWithItsTaps) {
+  write_text_file("fir.dat",
+                  "# program = firdesign\n# method = remez\n# length = 3\n# symmetry = even\n# FS = 48000\n"
+                  "# band 1 = 0 4800 1 1 1 ripple 0.5\n# band 2 = 12000 24000 0 0 1 attenuation 6\n"
+                  "# frequencies in Hz, amplitudes linear, ripple and attenuation in dB\n"
+                  "# one tap per line, h(0) first\n0.25\n0.5\n0.25\n");
+  const Outcome r = coefgen({"fir.dat", "--format", "csv"});
+  EXPECT_EQ(r.status, console::kStatusCompleted) << r.err;
+  // The taps, and none of the header's numbers as a coefficient.
+  EXPECT_NE(r.out.find("0.25"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("48000"), std::string::npos) << r.out;
 }
 
 TEST_F(Coefgen, EachFormatLaysOutItsTarget) {
