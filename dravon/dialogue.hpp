@@ -4,13 +4,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
 #include "console/console.hpp"
 #include "dravon/design_check.hpp"
+#include "dravon/design_entry.hpp"
 #include "dravon/fir2.hpp"
-#include "filter_file/dat_file.hpp"
+#include "response/coefficient_file.hpp"
 #include "response/plot_stage.hpp"
 
 namespace dravon {
@@ -27,8 +29,10 @@ struct FinishedDesign {
 // file, and who is told of each finished design (a command line, for its
 // report).
 struct RunSettings {
-  std::string coefficient_file = filter_file::kCoefficientFileName;
+  std::string coefficient_file = response::kCoefficientFileName;
   std::function<void(const FinishedDesign&)> on_design;
+  // A design already made for the answers (see PreparedDesign).
+  std::optional<PreparedDesign> prepared;
 };
 
 // Runs the whole dialogue; ends by a stop ("The Design is Completed").

@@ -32,6 +32,9 @@ struct SosHeader {
   // The order of the reported sections when it differs from `order` (a
   // line "# reported order = N" follows the order); 0 otherwise.
   int32_t reported_order = 0;
+  // The gain lies in every section's numerator, not the first alone (a
+  // line says so after the layout line).
+  bool gain_spread = false;
 };
 
 // The whole text of the file, lines ended by CR LF as every file of the

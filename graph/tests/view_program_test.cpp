@@ -301,10 +301,12 @@ TEST_F(ViewProgram, TheMaskShowsWhereTheResponseMissesTheSpecification) {
   write_text_file("twin.sos", chebyshev_sos(40.0));
   write_text_file("narrow.sos", kNarrowEllipticSos);  // 120 dB, deeper than the floor
   // The design in 16-bit words, as coefgen writes it: 0.0046 dB of gain at
-  // 0 Hz, 1.005 dB below that at the passband edge (-1.0004 dB itself).
+  // 0 Hz, 1.005 dB below that at the passband edge (-1.0004 dB itself),
+  // held against an AP of 0.994 dB: a miss beyond the 0.01 dB tolerance
+  // from the peak, none from 0 dB.
   write_text_file(
       "q15.sos",
-      "# type = lowpass\n# WS = 2000\n# WP = 1000\n# FS = 10000\n# AS = 40\n# AP = 1\n"
+      "# type = lowpass\n# WS = 2000\n# WP = 1000\n# FS = 10000\n# AS = 40\n# AP = 0.994\n"
       "0.08599853515625 0.08599853515625 0 1 -0.82806396484375 0\n"
       "0.037841796875 0.07568359375 0.037841796875 1 -1.59442138671875 0.74578857421875\n"
       "0.08978271484375 0.17950439453125 0.08978271484375 1 -1.54095458984375 0.89996337890625\n");

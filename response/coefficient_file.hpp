@@ -5,10 +5,13 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "console/console.hpp"
+#include "response/coefficient_records.hpp"
 
-namespace filter_file {
+namespace response {
 
 inline constexpr const char* kCoefficientFileName = "filter.dat";
 
@@ -18,4 +21,8 @@ void write_coefficient_file(console::Console& console, std::span<const float> h)
 // The same under another name (a command line's --output).
 void write_coefficient_file(console::Console& console, std::span<const float> h, const std::string& name);
 
-}  // namespace filter_file
+// Writes those records as the file, the same bytes as from h.
+void write_coefficient_file(console::Console& console, const CoefficientRecords& records,
+                            const std::string& name);
+
+}  // namespace response
