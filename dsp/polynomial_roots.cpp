@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numbers>
 
 #include "dsp/quadratic.hpp"
@@ -37,6 +38,16 @@ cplx newton_step(std::span<const double> c, cplx x) {
   return x * q / (static_cast<double>(n) * q - w * dq);
 }
 
+// 1/d written out: the library's complex division guards against
+// infinities and scales at every call, most of the iteration's time. The
+// plain quotient is exact to rounding while |d|^2 stays within double's
+// normal range; elsewhere the library's is used.
+cplx reciprocal(cplx d) {
+  const double s = d.real() * d.real() + d.imag() * d.imag();
+  if (s > 1e-300 && s < 1e300) return {d.real() / s, -d.imag() / s};
+  return 1.0 / d;
+}
+
 }  // namespace
 
 std::vector<cplx> polynomial_roots(std::span<const double> coefficients) {
@@ -67,23 +78,39 @@ std::vector<cplx> polynomial_roots(std::span<const double> coefficients) {
         std::polar(radius > 0.0 && std::isfinite(radius) ? radius : 1.0,
                    2.0 * std::numbers::pi * (static_cast<double>(i) + 0.25) / static_cast<double>(n) + 0.4);
   }
+  // A root stops when its step falls to 1e-15 of it, or when its steps,
+  // already below 1e-8 of it, stop shrinking (by half at least from one
+  // pass to the next, where the iteration converges cubically): clustered
+  // roots (the zeros of a long FIR filter crowd about the unit circle)
+  // wander at a level set by their conditioning, never at 1e-15, and once
+  // ran every pass.
   std::vector<bool> done(n, false);
+  std::vector<double> last_step(n, std::numeric_limits<double>::infinity());
   for (int32_t iteration = 0; iteration < 500; ++iteration) {
     bool moving = false;
     for (std::size_t i = 0; i < n; ++i) {
       if (done[i]) continue;
       const cplx ratio = newton_step(c, x[i]);
-      cplx repulsion = 0.0;
+      double rr = 0.0, ri = 0.0;
       for (std::size_t j = 0; j < n; ++j) {
-        if (j != i) repulsion += 1.0 / (x[i] - x[j]);
+        if (j == i) continue;
+        const cplx inv = reciprocal(x[i] - x[j]);
+        rr += inv.real();
+        ri += inv.imag();
       }
-      const cplx step = ratio / (1.0 - ratio * repulsion);
+      // ratio / (1 - ratio * repulsion), the division written out too.
+      const cplx denominator = 1.0 - ratio * cplx(rr, ri);
+      const cplx step = ratio * reciprocal(denominator);
       if (!std::isfinite(step.real()) || !std::isfinite(step.imag())) {
         done[i] = true;
         continue;
       }
       x[i] -= step;
-      if (std::abs(step) <= 1e-15 * std::max(std::abs(x[i]), 1e-300)) {
+      const double size = std::abs(step);
+      const double scale = std::max(std::abs(x[i]), 1e-300);
+      const bool stalled = size < 1e-8 * scale && size >= 0.5 * last_step[i];
+      last_step[i] = size;
+      if (size <= 1e-15 * scale || stalled) {
         done[i] = true;
       } else {
         moving = true;

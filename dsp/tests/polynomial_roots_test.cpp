@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <complex>
+#include <numbers>
 #include <string>
 #include <vector>
 
 namespace dsp {
 namespace {
+
+constexpr double kPi = std::numbers::pi;
 
 // Each expected root matched to the nearest found one, within `tolerance`.
 void expect_roots(const std::vector<double>& c, std::vector<std::complex<double>> expected, double tolerance,
@@ -56,6 +60,34 @@ TEST(PolynomialRoots, RealPolynomialsOfAnyDegree) {
     roots.push_back(std::conj(z));
   }
   expect_roots(from_roots(roots), roots, 1e-9, "degree 40");
+}
+
+// The zeros of long FIR filters crowd about the unit circle, where their
+// steps wander at a level set by their conditioning: the iteration stops
+// there (it once ran all its passes at these lengths, seconds each), and
+// the roots rebuild the filter's response.
+TEST(PolynomialRoots, TheZerosOfLongFirFiltersRebuildTheirResponse) {
+  for (const int length : {901, 1010, 1024}) {
+    // A Hann-windowed lowpass at a fifth of the sampling frequency.
+    std::vector<double> h(static_cast<std::size_t>(length));
+    const double centre = 0.5 * (length - 1);
+    for (int n = 0; n < length; ++n) {
+      const double t = n - centre;
+      const double ideal = t == 0.0 ? 0.4 : std::sin(0.4 * kPi * t) / (kPi * t);
+      h[static_cast<std::size_t>(n)] = ideal * (0.5 - 0.5 * std::cos(2.0 * kPi * (n + 1) / (length + 1)));
+    }
+    const std::vector<std::complex<double>> roots = polynomial_roots(h);
+    ASSERT_EQ(roots.size(), static_cast<std::size_t>(length - 1));
+    // |H| from the roots, h(0) prod |e^(j w) - r|, against the taps'.
+    for (const double f : {0.05, 0.15, 0.3, 0.45}) {
+      const std::complex<double> z = std::polar(1.0, 2.0 * kPi * f);
+      double log_from_roots = std::log(std::fabs(h[0]));
+      for (const auto& r : roots) log_from_roots += std::log(std::abs(z - r));
+      std::complex<double> sum = 0.0;
+      for (int n = 0; n < length; ++n) sum += h[static_cast<std::size_t>(n)] * std::pow(z, -n);
+      EXPECT_NEAR(log_from_roots / std::log(10.0), std::log10(std::abs(sum)), 1e-7) << length << " at " << f;
+    }
+  }
 }
 
 }  // namespace
