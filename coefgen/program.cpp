@@ -555,6 +555,10 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
     return usage("--band",
                  o.file + " is an IIR cascade; its bands come from its header (--band is for FIR taps)");
   }
+  // A .dat whose header gives its bands (firdesign writes one) is checked
+  // against them, unless --band gives others.
+  const bool header_bands = !o.bands && !iir && filter.fir_spec.has_value();
+  if (header_bands) o.bands = filter.fir_spec;
   if (o.scaling_given && o.scaling != Scaling::None && !iir) {
     return usage("--scale", o.file + " is an FIR filter; scaling is for IIR cascades");
   }
@@ -735,7 +739,7 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
   if (o.bands) {
     const FirCheck fir = check_fir_bands(d.quantized.values.taps, *o.bands);
     d.check.meets = fir.meets;
-    const auto at = [&](double f) { return number(f, 6) + (o.fs ? "" : " x FS"); };
+    const auto at = [&](double f) { return number(f, 6) + (o.fs || header_bands ? "" : " x FS"); };
     for (const FirBandResult& b : fir.bands) {
       std::string line = "Band " + at(b.band.lo) + " to " + at(b.band.hi) + " (amplitude " +
                          number(b.band.amp_lo) + "): " + (b.stopband ? "attenuation " : "ripple ") +

@@ -401,5 +401,27 @@ TEST_F(Target, BandsFromTheCommandLineCheckAHeaderlessDat) {
   }
 }
 
+// A .dat whose header gives its bands (as firdesign writes it) is checked
+// against them as --band would check them; --band given overrides them.
+TEST_F(Target, TheBandsOfADatHeaderAreChecked) {
+  std::string dat =
+      "# program = firdesign\n# method = window\n# window = hamming\n# length = 31\n# symmetry = even\n"
+      "# FS = 48000\n# band 1 = 0 4800 1 1 1 ripple 0.5\n# band 2 = 14400 24000 0 0 1 attenuation 40\n"
+      "# frequencies in Hz, amplitudes linear, ripple and attenuation in dB\n# one tap per line, h(0) "
+      "first\n";
+  dat += coefgen::testing::windowed_lowpass_dat();
+  write_text_file("spec.dat", dat);
+  const Outcome r = coefgen({"spec.dat", "--type", "double"});
+  ASSERT_EQ(r.status, console::kStatusCompleted) << r.err;
+  EXPECT_NE(r.err.find("Band 0 to 4800 (amplitude 1): ripple "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Band 14400 to 24000 (amplitude 0): attenuation "), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("Deviation from the unquantized response"), std::string::npos);
+  const Outcome coarse = coefgen({"spec.dat", "--bits", "5", "--strict"});
+  EXPECT_EQ(coarse.status, console::kStatusWarning) << coarse.err;
+  const Outcome others = coefgen({"spec.dat", "--type", "double", "--band", "0.3,0.5,0,attenuation=30"});
+  EXPECT_EQ(others.err.find("Band 0 to 4800"), std::string::npos) << others.err;
+  EXPECT_NE(others.err.find("Band 0.3 x FS to 0.5 x FS"), std::string::npos) << others.err;
+}
+
 }  // namespace
 }  // namespace coefgen
