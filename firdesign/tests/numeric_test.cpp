@@ -430,5 +430,32 @@ TEST(Equiripple, LengthSearchMeetsTheTargetsAtTheSmallestLength) {
   }
 }
 
+// A search that cannot meet is bounded and says why it stopped: 400 dB is
+// below double's floor, so the exchange fails at every length near the
+// estimate (both parities give up after three in a row); a window cannot
+// reach 200 dB at any length (the ceiling, 64 estimates up).
+TEST(LengthSearch, StopsAndSaysWhyWhenNoLengthMeets) {
+  struct Case {
+    Method method;
+    double attenuation;
+    const char* why;
+    int32_t estimates;  // the longest length tried, in Kaiser's estimates
+  };
+  for (const Case& c : {Case{Method::Equiripple, 400.0, "the exchange did not converge at", 8},
+                        Case{Method::Window, 200.0, "the search stops at", 64}}) {
+    Request r;
+    r.method = c.method;
+    r.window = WindowType::Hamming;
+    r.spec.bands = {band(0, 0.1, 1), band(c.method == Method::Window ? 0.15 : 0.3, 0.5, 0)};
+    r.spec.bands[0].target = dsp::FirBand::Target::Ripple, r.spec.bands[0].target_db = 0.1;
+    r.spec.bands[1].target = dsp::FirBand::Target::Attenuation, r.spec.bands[1].target_db = c.attenuation;
+    const Design d = design(r);
+    EXPECT_FALSE(d.converged());
+    EXPECT_LE(d.length, c.estimates * std::max(1024 / c.estimates, estimated_length(r)));
+    for (const char* parity : {"odd lengths: ", "even lengths: "})
+      EXPECT_NE(d.length_reason.find(std::string(parity) + c.why), std::string::npos) << d.length_reason;
+  }
+}
+
 }  // namespace
 }  // namespace firdesign
