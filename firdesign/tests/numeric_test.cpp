@@ -169,6 +169,8 @@ TEST(Measure, FindsEveryBandsWorstPoint) {
       }
       EXPECT_GE(m[b].worst_deviation, worst * (1.0 - 1e-9));
       EXPECT_LE(20.0 * std::log10(m[b].worst_deviation / worst), 0.001) << length << " band " << b;
+      EXPECT_GE(m[b].deviation_bound, m[b].worst_deviation);
+      EXPECT_LE(20.0 * std::log10(m[b].deviation_bound / worst), kDecisionDb) << length << " band " << b;
     }
   }
 }
@@ -185,6 +187,52 @@ dsp::FirBand band(double lo, double hi, double a) {
   dsp::FirBand b;
   b.lo = lo, b.hi = hi, b.amp_lo = b.amp_hi = a;
   return b;
+}
+
+// Peaks between grid points, against a dense scan in long double: the
+// type II filter of 64 taps whose amplitude is the Dirichlet kernel
+// sum cos(2 pi (k - 1/2) (f - f0)) + cos(2 pi (k - 1/2) (f + f0)),
+// k = 1 .. 32, with f0 placed so that its peak falls between two points of
+// the 1,024-point grid, where the grid alone is 0.014 dB low; and an
+// equiripple lowpass whose stopband is 1e-5 of its passband (the bound's
+// remainder scales with the whole amplitude).
+TEST(Measure, ProvesPeaksBetweenGridPointsWithinAHundredthOfADecibel) {
+  const long double pi = 3.141592653589793238462643383279502884L;
+  const double f0 = 0.1004443359375;
+  std::vector<double> kernel(64);
+  for (int k = 1; k <= 32; ++k)
+    kernel[static_cast<size_t>(31 + k)] = kernel[static_cast<size_t>(32 - k)] = std::cos(2.0 * M_PI * (k - 0.5) * f0);
+  Request lowpass;
+  lowpass.length = 61;
+  lowpass.spec.bands = {band(0, 0.1, 1), band(0.15, 0.5, 0)};
+  lowpass.spec.bands[1].weight = 1e4;
+  const Design d = design(lowpass);
+  ASSERT_FALSE(d.taps.empty()) << d.failure;
+  struct Case {
+    std::vector<double> h;
+    DesignBand band;
+    bool off_grid;  // the grid alone misses by more than the decision
+  };
+  for (const Case& c : {Case{kernel, {0.05, 0.15, 0.0, 0.0, 1.0, false}, true},
+                        Case{d.taps, {0.15, 0.5, 0.0, 0.0, 1.0, false}, false}}) {
+    const size_t n = c.h.size();
+    const auto amplitude = [&](long double f) {
+      long double a = 0.0L;
+      for (size_t i = 0; i < n; ++i) a += c.h[i] * std::cos(2.0L * pi * f * (i - 0.5L * (n - 1)));
+      return a;
+    };
+    const BandMeasure m = measure(c.h, Symmetry::Even, Phase::Linear, {c.band})[0];
+    long double truth = 0.0L, grid = 0.0L;
+    for (int i = 0; i <= 20000; ++i)
+      truth = std::max(truth, std::abs(amplitude(c.band.lo + (c.band.hi - c.band.lo) * i / 20000.0L)));
+    for (int k = 0; k <= 512; ++k)
+      if (k / 1024.0 >= c.band.lo && k / 1024.0 <= c.band.hi) grid = std::max(grid, std::abs(amplitude(k / 1024.0L)));
+    const double t = static_cast<double>(truth);
+    if (c.off_grid) EXPECT_GT(20.0 * std::log10(t / static_cast<double>(grid)), kDecisionDb);
+    EXPECT_LE(std::abs(20.0 * std::log10(m.worst_deviation / t)), kDecisionDb) << n;
+    EXPECT_GE(m.deviation_bound, t * (1.0 - 1e-9)) << n;
+    EXPECT_LE(20.0 * std::log10(m.deviation_bound / t), kDecisionDb) << n;
+  }
 }
 
 TEST(Refusal, NamesTheBandAndTheRule) {
