@@ -56,11 +56,13 @@ std::vector<std::vector<double>> taylor_grids(const std::vector<double>& h, Symm
   for (int p = first; p < count; p += 2) {
     const bool pair = p + 1 < count;
     std::fill(buffer.begin(), buffer.end(), Complex(0.0, 0.0));
-    for (size_t n = 0; n < h.size(); ++n) buffer[n] = Complex(sequence(p, n), pair ? sequence(p + 1, n) : 0.0);
+    for (size_t n = 0; n < h.size(); ++n)
+      buffer[n] = Complex(sequence(p, n), pair ? sequence(p + 1, n) : 0.0);
     fft(buffer, twiddles);
     for (int j = p; j < p + (pair ? 2 : 1); ++j) {
       // (-j)^j: 1, -j, -1, j.
-      const Complex rotate[4] = {Complex(1.0, 0.0), Complex(0.0, -1.0), Complex(-1.0, 0.0), Complex(0.0, 1.0)};
+      const Complex rotate[4] = {Complex(1.0, 0.0), Complex(0.0, -1.0), Complex(-1.0, 0.0),
+                                 Complex(0.0, 1.0)};
       for (size_t k = 0; k <= half; ++k) {
         const Complex z = buffer[k], w = std::conj(buffer[(size - k) % size]);
         const Complex x = j == p ? 0.5 * (z + w) : Complex(0.0, -0.5) * (z - w);
@@ -101,7 +103,6 @@ void finish(BandMeasure& m, const DesignBand& b) {
     m.attenuation_db = -20.0 * std::log10(std::max(m.worst_deviation, 1e-20));
 }
 
-
 // The error polynomial of a cell, P(u) = sum d_p u^p on u in [-1, 1].
 struct CellPolynomial {
   std::array<double, kMaxOrder> d{};
@@ -113,7 +114,8 @@ struct CellPolynomial {
 CellPolynomial rescaled(const CellPolynomial& c, double mid, double half) {
   CellPolynomial r = c;
   for (int i = 0; i + 1 < r.order; ++i)
-    for (int j = r.order - 2; j >= i; --j) r.d[static_cast<size_t>(j)] += mid * r.d[static_cast<size_t>(j + 1)];
+    for (int j = r.order - 2; j >= i; --j)
+      r.d[static_cast<size_t>(j)] += mid * r.d[static_cast<size_t>(j + 1)];
   double scale = 1.0;
   for (int p = 0; p < r.order; ++p) r.d[static_cast<size_t>(p)] *= scale, scale *= half;
   return r;
@@ -142,7 +144,8 @@ CellExtreme extreme_of(const CellPolynomial& c) {
   return {best_u, value, best + tail};
 }
 
-std::vector<BandMeasure> measure_magnitude(const std::vector<double>& taps, const std::vector<DesignBand>& bands);
+std::vector<BandMeasure> measure_magnitude(const std::vector<double>& taps,
+                                           const std::vector<DesignBand>& bands);
 
 }  // namespace
 
@@ -219,7 +222,8 @@ std::vector<BandMeasure> measure(const std::vector<double>& taps, Symmetry symme
     // Examines [lo, hi] of a cell: its found extreme goes into the measure;
     // returns the bound of its |P|, halving the piece while the bound is
     // above `slack` (at most `depth` times).
-    const auto examine = [&](auto& self, const Cell& e, double lo, double hi, double slack, int depth) -> double {
+    const auto examine = [&](auto& self, const Cell& e, double lo, double hi, double slack,
+                             int depth) -> double {
       const double mid = 0.5 * (lo + hi), halfwidth = 0.5 * (hi - lo);
       const CellExtreme x = extreme_of(rescaled(e.p, mid, halfwidth));
       take(m, b, e.f + (mid + halfwidth * x.u) * tau, x.value);
@@ -254,7 +258,8 @@ namespace {
 
 // |H| alone on a grid of 32 points per 1/N, a parabola through each peak
 // and its neighbours.
-std::vector<BandMeasure> measure_magnitude(const std::vector<double>& taps, const std::vector<DesignBand>& bands) {
+std::vector<BandMeasure> measure_magnitude(const std::vector<double>& taps,
+                                           const std::vector<DesignBand>& bands) {
   const size_t size = power_of_two_at_least(std::max<size_t>(512, 32 * taps.size()));
   const double step = 1.0 / static_cast<double>(size);
   std::vector<double> value;
@@ -271,7 +276,9 @@ std::vector<BandMeasure> measure_magnitude(const std::vector<double>& taps, cons
     for (double f : {b.lo, b.hi}) take(m, b, f, magnitude_at(taps, f) - std::abs(desired(b, f)));
     const auto first = static_cast<size_t>(std::ceil(b.lo * static_cast<double>(size)));
     const auto last = std::min(size / 2, static_cast<size_t>(std::floor(b.hi * static_cast<double>(size))));
-    const auto error = [&](size_t k) { return value[k] - std::abs(desired(b, static_cast<double>(k) * step)); };
+    const auto error = [&](size_t k) {
+      return value[k] - std::abs(desired(b, static_cast<double>(k) * step));
+    };
     for (size_t k = first; k <= last && first <= last; ++k) {
       const double e = error(k), f = static_cast<double>(k) * step;
       const bool left_lower = k == first || std::abs(error(k - 1)) <= std::abs(e);

@@ -201,7 +201,8 @@ TEST(Measure, ProvesPeaksBetweenGridPointsWithinAHundredthOfADecibel) {
   const double f0 = 0.1004443359375;
   std::vector<double> kernel(64);
   for (int k = 1; k <= 32; ++k)
-    kernel[static_cast<size_t>(31 + k)] = kernel[static_cast<size_t>(32 - k)] = std::cos(2.0 * M_PI * (k - 0.5) * f0);
+    kernel[static_cast<size_t>(31 + k)] = kernel[static_cast<size_t>(32 - k)] =
+        std::cos(2.0 * M_PI * (k - 0.5) * f0);
   Request lowpass;
   lowpass.length = 61;
   lowpass.spec.bands = {band(0, 0.1, 1), band(0.15, 0.5, 0)};
@@ -226,7 +227,8 @@ TEST(Measure, ProvesPeaksBetweenGridPointsWithinAHundredthOfADecibel) {
     for (int i = 0; i <= 20000; ++i)
       truth = std::max(truth, std::abs(amplitude(c.band.lo + (c.band.hi - c.band.lo) * i / 20000.0L)));
     for (int k = 0; k <= 512; ++k)
-      if (k / 1024.0 >= c.band.lo && k / 1024.0 <= c.band.hi) grid = std::max(grid, std::abs(amplitude(k / 1024.0L)));
+      if (k / 1024.0 >= c.band.lo && k / 1024.0 <= c.band.hi)
+        grid = std::max(grid, std::abs(amplitude(k / 1024.0L)));
     const double t = static_cast<double>(truth);
     if (c.off_grid) EXPECT_GT(20.0 * std::log10(t / static_cast<double>(grid)), kDecisionDb);
     EXPECT_LE(std::abs(20.0 * std::log10(m.worst_deviation / t)), kDecisionDb) << n;
@@ -502,6 +504,63 @@ TEST(LengthSearch, StopsAndSaysWhyWhenNoLengthMeets) {
     EXPECT_LE(d.length, c.estimates * std::max(1024 / c.estimates, estimated_length(r)));
     for (const char* parity : {"odd lengths: ", "even lengths: "})
       EXPECT_NE(d.length_reason.find(std::string(parity) + c.why), std::string::npos) << d.length_reason;
+  }
+}
+
+// Against dravon where its single-precision exchange converges: its
+// filter.dat and its deviation (its levelled weighted error on its grid),
+// taken once from `dravon --length N --band ... --json` with these bands
+// (dravon reads the edges as floats, so they are given here as floats
+// too). The taps agree within dravon's precision (its exchange in float
+// lands some 5e-6 from the optimum's taps), and our largest weighted error,
+// measured, is no larger than that of dravon's taps, and near its deviation.
+TEST(Equiripple, AgreesWithDravonWhereDravonConverges) {
+  struct Case {
+    std::vector<dsp::FirBand> bands;
+    double deviation;
+    std::vector<double> taps;
+  };
+  const auto f = [](double v) { return static_cast<double>(static_cast<float>(v)); };
+  dsp::FirBand heavy = band(f(0.35), 0.5, 0);
+  heavy.weight = 10.0;
+  const std::vector<Case> cases = {
+      {{band(0, f(0.2), 1), band(f(0.3), 0.5, 0)},
+       0.001349336845082199,
+       {-2.104277e-03, 1.929136e-06,  4.646576e-03,  -7.310142e-07, -9.421938e-03, 2.861433e-06,
+        1.720493e-02,  -2.023519e-06, -2.977845e-02, 5.146308e-06,  5.152179e-02,  -4.110996e-06,
+        -9.841638e-02, 4.755441e-06,  3.156787e-01,  4.999957e-01,  3.156787e-01,  4.755441e-06,
+        -9.841638e-02, -4.110996e-06, 5.152179e-02,  5.146308e-06,  -2.977845e-02, -2.023519e-06,
+        1.720493e-02,  2.861433e-06,  -9.421938e-03, -7.310142e-07, 4.646576e-03,  1.929136e-06,
+        -2.104277e-03}},
+      {{band(0, f(0.1), 0), band(f(0.15), f(0.3), 1), heavy},
+       0.004664826910390694,
+       {1.564089e-03,  3.899193e-03,  8.248573e-04,  -2.761848e-03, -1.315345e-03, -3.514308e-03,
+        -5.022230e-03, 4.959801e-03,  7.810433e-03,  1.021131e-03,  5.544187e-03,  2.940346e-04,
+        -1.839973e-02, -8.084925e-03, 5.402922e-03,  -4.083240e-03, 1.614304e-02,  3.130390e-02,
+        -1.078940e-02, -1.880149e-02, -1.758625e-03, -4.351248e-02, -2.044582e-02, 6.706836e-02,
+        2.913075e-02,  8.841033e-03,  8.028998e-02,  -9.262860e-02, -2.819108e-01, 5.728226e-02,
+        3.879625e-01,  5.728226e-02,  -2.819108e-01, -9.262860e-02, 8.028998e-02,  8.841033e-03,
+        2.913075e-02,  6.706836e-02,  -2.044582e-02, -4.351248e-02, -1.758625e-03, -1.880149e-02,
+        -1.078940e-02, 3.130390e-02,  1.614304e-02,  -4.083240e-03, 5.402922e-03,  -8.084925e-03,
+        -1.839973e-02, 2.940346e-04,  5.544187e-03,  1.021131e-03,  7.810433e-03,  4.959801e-03,
+        -5.022230e-03, -3.514308e-03, -1.315345e-03, -2.761848e-03, 8.248573e-04,  3.899193e-03,
+        1.564089e-03}},
+  };
+  for (const Case& c : cases) {
+    Request r;
+    r.length = static_cast<int32_t>(c.taps.size());
+    r.spec.bands = c.bands;
+    const Design d = design(r);
+    ASSERT_EQ(d.taps.size(), c.taps.size()) << d.failure;
+    EXPECT_TRUE(d.converged());
+    double largest = 0.0;
+    for (size_t i = 0; i < c.taps.size(); ++i) largest = std::max(largest, std::abs(d.taps[i] - c.taps[i]));
+    EXPECT_LT(largest, 2e-5) << c.taps.size();
+    const std::vector<BandMeasure> theirs = measure(c.taps, Symmetry::Even, Phase::Linear, d.bands);
+    double their_worst = 0.0;
+    for (const BandMeasure& m : theirs) their_worst = std::max(their_worst, m.worst_weighted);
+    EXPECT_LE(d.optimum->upper, their_worst) << c.taps.size();
+    EXPECT_NEAR(d.optimum->upper, c.deviation, 0.01 * c.deviation) << c.taps.size();
   }
 }
 
