@@ -230,7 +230,9 @@ TEST(Measure, ProvesPeaksBetweenGridPointsWithinAHundredthOfADecibel) {
       if (k / 1024.0 >= c.band.lo && k / 1024.0 <= c.band.hi)
         grid = std::max(grid, std::abs(amplitude(k / 1024.0L)));
     const double t = static_cast<double>(truth);
-    if (c.off_grid) EXPECT_GT(20.0 * std::log10(t / static_cast<double>(grid)), kDecisionDb);
+    if (c.off_grid) {
+      EXPECT_GT(20.0 * std::log10(t / static_cast<double>(grid)), kDecisionDb);
+    }
     EXPECT_LE(std::abs(20.0 * std::log10(m.worst_deviation / t)), kDecisionDb) << n;
     EXPECT_GE(m.deviation_bound, t * (1.0 - 1e-9)) << n;
     EXPECT_LE(20.0 * std::log10(m.deviation_bound / t), kDecisionDb) << n;
