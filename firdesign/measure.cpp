@@ -11,7 +11,8 @@ namespace firdesign {
 namespace {
 
 constexpr double kPi = 3.141592653589793238462643383280;
-constexpr int kMaxOrder = 16;  // Taylor terms at most: (pi/32)^16 / 16! is 1e-29
+constexpr size_t kPointsPerTap = 8;
+constexpr int kMaxOrder = 16;  // Taylor terms at most: (pi/16)^16 / 16! is 1e-25
 
 }  // namespace
 
@@ -152,14 +153,14 @@ std::vector<BandMeasure> measure_magnitude(const std::vector<double>& taps,
 std::vector<BandMeasure> measure(const std::vector<double>& taps, Symmetry symmetry, Phase phase,
                                  const std::vector<DesignBand>& bands) {
   if (phase == Phase::Minimum) return measure_magnitude(taps, bands);
-  const size_t size = power_of_two_at_least(std::max<size_t>(512, 16 * taps.size()));
+  const size_t size = power_of_two_at_least(std::max<size_t>(512, kPointsPerTap * taps.size()));
   const double tau = 0.5 / static_cast<double>(size);  // each grid point's cell: f_k +- tau
   const auto half = size / 2;
   // Bernstein: A is of exponential type sigma = pi (N - 1) in f, so
   // |A^(p)| <= sigma^p max|A|; max|A| <= G / (1 - (sigma tau)^2 / 2), G the
   // grid's largest |A| (the true maximum is within tau of a grid point,
   // where A' = 0 and |A''| <= sigma^2 max|A|).
-  const double st = kPi * static_cast<double>(taps.size() - 1) * tau;  // at most pi / 32
+  const double st = kPi * static_cast<double>(taps.size() - 1) * tau;  // at most pi / 16
   int order = 6;
   std::vector<std::vector<double>> c = taylor_grids(taps, symmetry, size, order, tau, 0);
   double grid_max = 0.0;
@@ -172,7 +173,6 @@ std::vector<BandMeasure> measure(const std::vector<double>& taps, Symmetry symme
   for (size_t i = 0; i < bands.size(); ++i) {
     const DesignBand& b = bands[i];
     BandMeasure& m = out[i];
-    for (double f : {b.lo, b.hi}) take(m, b, f, amplitude_at(taps, symmetry, f) - desired(b, f));
     firsts.push_back(static_cast<size_t>(std::max(0.0, std::floor(b.lo * static_cast<double>(size)))));
     lasts.push_back(std::min(half, static_cast<size_t>(std::ceil(b.hi * static_cast<double>(size)))));
     double worst = m.worst_deviation;

@@ -6,10 +6,10 @@
 // A linear-phase amplitude A(f) of N taps is of exponential type
 // sigma = pi (N - 1) in f, so Bernstein's inequality bounds every
 // derivative, |A^(p)| <= sigma^p max|A|. The measure expands the error
-// about each point f_k = k/L of a grid of at least 16 points per 1/N in a
+// about each point f_k = k/L of a grid of at least 8 points per 1/N in a
 // Taylor polynomial (its coefficients A^(p) tau^p / p! from FFTs of
 // h(n) (n - M)^p), whose remainder on the point's cell |f - f_k| <= tau =
-// 1/(2L) is at most (sigma tau)^m / m! max|A|, sigma tau <= pi/32; the
+// 1/(2L) is at most (sigma tau)^m / m! max|A|, sigma tau <= pi/16; the
 // order m grows (at most 16) until that is a small part of 0.01 dB of the
 // band's smallest worst deviation. On each cell the polynomial's quadratic
 // part gives the extreme found and, with the sum of its higher terms, a
@@ -17,9 +17,10 @@
 // by more than 0.005 dB is halved until it does not. So a band's worst
 // deviation is proved within 0.01 dB of the truth (`deviation_bound` is the
 // proven upper bound; rounding of the FFTs, near 1e-16 of max|A|, aside).
-// The band edges are summed directly, with exact angles. A minimum-phase
-// filter is measured on |H| alone, on a grid of 32 points per 1/N with a
-// parabola through each peak and its neighbours (not a proof).
+// The cells are clipped to the band, so its edges are among them. A
+// minimum-phase filter is measured on |H| alone, on a grid of 32 points
+// per 1/N with a parabola through each peak and its neighbours (not a
+// proof).
 #pragma once
 
 #include <cstdint>
