@@ -222,12 +222,16 @@ std::vector<BandMeasure> measure(const std::vector<double>& taps, Symmetry symme
     // Examines [lo, hi] of a cell: its found extreme goes into the measure;
     // returns the bound of its |P|, halving the piece while the bound is
     // above `slack` (at most `depth` times).
+    // The halvings of a band are at most 8 per cell in all: a bound that
+    // still cannot be met (a band at the FFTs' rounding) stays as found.
+    size_t budget = 8 * (lasts[i] + 1 - firsts[i]);
     const auto examine = [&](auto& self, const Cell& e, double lo, double hi, double slack,
                              int depth) -> double {
       const double mid = 0.5 * (lo + hi), halfwidth = 0.5 * (hi - lo);
       const CellExtreme x = extreme_of(rescaled(e.p, mid, halfwidth));
       take(m, b, e.f + (mid + halfwidth * x.u) * tau, x.value);
-      if (x.bound <= slack || depth == 0) return x.bound;
+      if (x.bound <= slack || depth == 0 || budget == 0) return x.bound;
+      --budget;
       return std::max(self(self, e, lo, mid, slack, depth - 1), self(self, e, mid, hi, slack, depth - 1));
     };
     std::vector<double> bounds(lasts[i] + 1 - firsts[i], 0.0);
@@ -240,8 +244,10 @@ std::vector<BandMeasure> measure(const std::vector<double>& taps, Symmetry symme
     double bound = 0.0;
     for (size_t k = firsts[i]; k <= lasts[i]; ++k) {
       double& cell_bound = bounds[k - firsts[i]];
-      const double slack = std::max(m.worst_deviation * (1.0 + 0.5 * decision) - r_max,
-                                    m.worst_deviation * (1.0 + 0.25 * decision));
+      // Nothing below the rounding of the FFTs (some 1e-16 of max|A|) can
+      // be told apart: the slack never goes below 1e-15 max|A|.
+      const double slack = std::max({m.worst_deviation * (1.0 + 0.5 * decision) - r_max,
+                                     m.worst_deviation * (1.0 + 0.25 * decision), 1e-15 * amplitude_max});
       if (cell_bound > slack) {
         const Cell e = cell(k);
         cell_bound = examine(examine, e, e.lo, e.hi, slack, 12);
