@@ -1,13 +1,13 @@
-#include "iirdesign/design.hpp"
+#include "iir/digital_design.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
 
-#include "iirdesign/elliptic_functions.hpp"
+#include "iir/elliptic_functions.hpp"
 
-namespace iirdesign {
+namespace iir::exact {
 
 namespace {
 
@@ -285,14 +285,14 @@ std::size_t count_reals(const std::vector<Unit>& units) {
 // the unit circle first takes the zero pair nearest to it and becomes the
 // last section, and so on outwards. Two real poles share a section; so do
 // two real zeros.
-std::vector<iir::Biquad> pair_sections(std::vector<Unit> poles, std::vector<Unit> zeros) {
-  std::vector<iir::Biquad> reversed;
+std::vector<dsp::Biquad> pair_sections(std::vector<Unit> poles, std::vector<Unit> zeros) {
+  std::vector<dsp::Biquad> reversed;
   while (!poles.empty()) {
     std::size_t closest = 0;
     for (std::size_t i = 1; i < poles.size(); ++i)
       if (1.0 - std::abs(poles[i].z) < 1.0 - std::abs(poles[closest].z)) closest = i;
     const Unit pole = take(poles, closest);
-    iir::Biquad section;
+    dsp::Biquad section;
     std::array<double, 3> a = pole.poly;
     int32_t order = pole.pair ? 2 : 1;
     if (!pole.pair) {
@@ -330,7 +330,7 @@ std::vector<iir::Biquad> pair_sections(std::vector<Unit> poles, std::vector<Unit
 }
 
 // |B(z)/A(z)| of a monic section at a point z of the unit circle.
-double section_gain(const iir::Biquad& s, cplx z) {
+double section_gain(const dsp::Biquad& s, cplx z) {
   const cplx x = 1.0 / z;
   const cplx num = s.b[0] + x * (s.b[1] + x * s.b[2]);
   const cplx den = s.a[0] + x * (s.a[1] + x * s.a[2]);
@@ -364,10 +364,10 @@ DigitalDesign digital_design(Prototype prototype, int32_t n, const Specification
   if (g.band == Band::highpass) reference = -1.0;
   if (g.band == Band::bandpass) reference = std::polar(1.0, 2.0 * std::atan(std::sqrt(g.w0sq)));
   double monic = 1.0;
-  for (const iir::Biquad& s : d.sections) monic *= section_gain(s, reference);
+  for (const dsp::Biquad& s : d.sections) monic *= section_gain(s, reference);
   d.gain = p.dc_gain / monic;
   for (double& c : d.sections.front().b) c *= d.gain;
   return d;
 }
 
-}  // namespace iirdesign
+}  // namespace iir::exact

@@ -1,14 +1,14 @@
-#include "iirdesign/prototypes.hpp"
+#include "iir/analogue_prototypes.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
 
-#include "iirdesign/elliptic_functions.hpp"
+#include "iir/elliptic_functions.hpp"
 #include "zeros/cpoly.hpp"
 
-namespace iirdesign {
+namespace iir::exact {
 
 namespace {
 
@@ -442,4 +442,4 @@ AnaloguePrototype analogue_prototype(Prototype prototype, int32_t n, double ap, 
   return {};
 }
 
-}  // namespace iirdesign
+}  // namespace iir::exact
