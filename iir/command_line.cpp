@@ -1,5 +1,6 @@
 #include "iir/command_line.hpp"
 
+#include <charconv>
 #include <cmath>
 #include <numbers>
 #include <ostream>
@@ -80,15 +81,23 @@ void check_request(const IirCommand& c) {
   if (!passband_valid(r.ap)) throw UsageError{"--ap", "takes above 0 and at most 8 dB"};
 }
 
+// The shortest decimal that reads back as the double: the dialogue reads
+// it in double for filter.sos and rounds it to single precision for the
+// report, as it does a typed answer.
+std::string double_answer(double v) {
+  char buffer[32];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
+  return std::string(buffer, end);
+}
+
 std::vector<std::string> answers(const IirCommand& c) {
-  const Request& r = c.request;
   std::vector<std::string> a{"", std::to_string(static_cast<int32_t>(c.type))};
   if (is_band_type(c.type)) {
-    for (const float w : {r.ws1, r.ws2, r.wp1, r.wp2}) a.push_back(console::answer_text(w));
+    for (const double w : {c.ws1, c.ws2, c.wp1, c.wp2}) a.push_back(double_answer(w));
   } else {
-    for (const float w : {r.ws, r.wp}) a.push_back(console::answer_text(w));
+    for (const double w : {c.ws, c.wp}) a.push_back(double_answer(w));
   }
-  for (const float v : {r.fs, r.as, r.ap}) a.push_back(console::answer_text(v));
+  for (const double v : {c.fs, c.as, c.ap}) a.push_back(double_answer(v));
   a.push_back("0");
   return a;
 }
@@ -246,7 +255,7 @@ int32_t run_iir_command_line(int argc, const char* const* argv, std::ostream& ou
       result["log_sections_overall_gain"] = std::pow(10.0, -exported->printed.log10_peak);
     }
     Json& checks = document["checks"];
-    checks["sections"] = cascade_json(check_cascade(exported->exact.sections, c.type, c.request));
+    checks["sections"] = cascade_json(check_cascade(exported->exact.sections, c.type, exported->typed));
     checks["log_sections"] = cascade_json(exported->printed);
   }
   return console::finish_design(out, err, c.json, c.strict, std::move(end), std::move(document));

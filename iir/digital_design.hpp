@@ -4,6 +4,7 @@
 // second-order sections from the prototype's zeros, poles and gain.
 #pragma once
 
+#include <array>
 #include <complex>
 #include <cstdint>
 #include <optional>
@@ -63,6 +64,9 @@ struct Geometry {
   double sigma = 0.0;
 };
 Geometry band_geometry(const Specification& spec);
+// The same with the entered passband edges for every band (a bandstop's
+// stay where they are).
+Geometry entered_geometry(const Specification& spec);
 
 // The passband edges, in rad/s, that a bandpass or bandstop geometry
 // transforms with: the entered ones, or a bandstop's moved ones.
@@ -76,11 +80,13 @@ double minimum_order(Prototype prototype, double ap, double as, double sigma);
 
 struct DigitalDesign {
   // a0 = 1 in every section; the gain folded into the first numerator so
-  // that the largest passband gain is 1. A first-order section has
+  // that the largest passband gain is 1 (spread evenly over the sections
+  // where it lies beyond the double range). A first-order section has
   // b2 = a2 = 0. The pair closest to the unit circle comes last.
   std::vector<dsp::Biquad> sections;
   // Every digital zero and pole (conjugates included), and the gain k of
-  // H(z) = k prod(1 - z_i/z) / prod(1 - p_i/z).
+  // H(z) = k prod(1 - z_i/z) / prod(1 - p_i/z); 0 or infinity for a k
+  // beyond the double range.
   std::vector<std::complex<double>> zeros, poles;
   double gain = 0.0;
 };
@@ -88,5 +94,18 @@ struct DigitalDesign {
 // The design of order n (1..kMaxOrder) of the prototype for the geometry.
 DigitalDesign digital_design(Prototype prototype, int32_t n, const Specification& spec,
                              const Geometry& geometry);
+
+// The same chain in the section layout of a classic report (tormesk's and
+// selvani's filter.sos), from the entered edges (entered_geometry): one
+// section per row of the report (the real pole first for an odd order,
+// then the pairs from the most to the least damped; a band design makes
+// two sections of each pair), with the zeros of the type in every section
+// (lowpass 1 + 2/z + 1/z^2, highpass 1 - 2/z + 1/z^2, bandpass 1 - 1/z^2,
+// bandstop the notch pair). `report_denominators` (1, a1, a2 of each
+// section of the report, or empty) decides only the order of the two
+// sections of a band pole pair. For the prototypes without finite zeros
+// (Butterworth, Chebyshev I).
+DigitalDesign row_design(Prototype prototype, int32_t n, const Specification& spec,
+                         const std::vector<std::array<double, 3>>& report_denominators);
 
 }  // namespace iir::exact

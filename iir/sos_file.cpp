@@ -16,10 +16,10 @@ const char* type_name(FilterType type) {
   unknown_filter_type(type);
 }
 
-// The shortest decimal that reads back as the same float: 1000, 0.1, 4999.25.
-std::string shortest(float v) {
-  char buffer[32];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
+// 17 significant digits as %.17g writes them: 10000, 0.10000000000000001.
+std::string seventeen_digits(double v) {
+  char buffer[40];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 17).ptr;
   return std::string(buffer, end);
 }
 
@@ -40,8 +40,8 @@ std::string coefficients_line(const Biquad& s) {
 
 namespace {
 
-void value_line(std::string& text, const char* name, float v) {
-  line(text, std::string("# ") + name + " = " + shortest(v));
+void value_line(std::string& text, const char* name, double v) {
+  line(text, std::string("# ") + name + " = " + seventeen_digits(v));
 }
 
 }  // namespace
@@ -51,7 +51,7 @@ std::string sos_text(const SosHeader& h, const std::vector<Biquad>& sections) {
   line(text, "# program = " + std::string(h.program));
   line(text, "# design = " + std::to_string(h.design));
   line(text, std::string("# type = ") + type_name(h.type));
-  const Request& r = h.request;
+  const ExactRequest& r = h.request;
   if (is_band_type(h.type)) {
     value_line(text, "WS1", r.ws1);
     value_line(text, "WS2", r.ws2);

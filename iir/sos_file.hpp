@@ -11,10 +11,12 @@
 #include <string_view>
 #include <vector>
 
-#include "iir/exact_design.hpp"
+#include "dsp/biquad.hpp"
 #include "iir/request.hpp"
 
 namespace iir {
+
+using dsp::Biquad;
 
 inline constexpr std::string_view kSosFileName = "filter.sos";
 
@@ -22,7 +24,7 @@ struct SosHeader {
   std::string_view program;  // "tormesk"
   int32_t design = 0;
   FilterType type = FilterType::kLowpass;
-  Request request;
+  ExactRequest request;  // the answers as typed, read in double
   int32_t order = 0;
   // The order of the reported sections when it differs from `order` (a
   // line "# reported order = N" follows the order); 0 otherwise.
@@ -30,8 +32,9 @@ struct SosHeader {
 };
 
 // The whole text of the file, lines ended by CR LF as every file of the
-// suite. The header values are the entered single-precision values in
-// their shortest exact form.
+// suite. The header values are the typed answers in double, each with 17
+// significant digits (%.17g: enough for any double to read back as
+// itself).
 std::string sos_text(const SosHeader& header, const std::vector<Biquad>& sections);
 
 // The header of a design entered in double precision (iirdesign): the

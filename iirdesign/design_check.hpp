@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "iir/exact_design.hpp"
+#include "iir/digital_design.hpp"
 #include "iirdesign/design.hpp"
 
 namespace iirdesign {
