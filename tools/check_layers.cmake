@@ -16,10 +16,11 @@ set(allowed_graph console dsp)
 set(allowed_narvok console response dsp)
 set(allowed_dravon console response dsp)
 set(allowed_iir console zeros dsp)
+set(allowed_tormesk console zeros iir dsp)
 set(allowed_selvani console zeros iir dsp)
 set(allowed_iirdesign console zeros iir dsp)
 set(allowed_coefgen console response graph dsp)
-set(layers console response zeros dsp remez graph narvok dravon iir selvani iirdesign coefgen)
+set(layers console response zeros dsp remez graph narvok dravon iir tormesk selvani iirdesign coefgen)
 
 cmake_minimum_required(VERSION 3.20)
 
