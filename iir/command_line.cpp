@@ -194,6 +194,19 @@ IirCommand read_iir_command(int argc, const char* const* argv, const IirExtras& 
   return c;
 }
 
+void add_zeros_poles_gain(Json& result, const std::vector<std::complex<double>>& zeros,
+                          const std::vector<std::complex<double>>& poles, double gain) {
+  const auto roots = [](const std::vector<std::complex<double>>& list) {
+    Json out = Json::array();
+    for (const std::complex<double>& r : list) out.push_back({r.real(), r.imag()});
+    return out;
+  };
+  result["zeros"] = roots(zeros);
+  result["poles"] = roots(poles);
+  if (std::isfinite(gain)) result["gain"] = gain;
+  result["zeros_poles_gain_layout"] = "H(z) = gain prod(1 - zeros/z) / prod(1 - poles/z), each root [re, im]";
+}
+
 int32_t run_iir_command_line(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                              const console::ProgramInfo& program, const ProgramTexts& texts,
                              const PrototypeKind& prototype) {
@@ -250,7 +263,7 @@ int32_t run_iir_command_line(int argc, const char* const* argv, std::ostream& ou
     }
     result["sections"] = sections;
     result["sections_layout"] = "b0 b1 b2 a0 a1 a2, the gain folded into the first numerator";
-    if (std::isfinite(exported->exact.gain)) result["gain"] = exported->exact.gain;
+    add_zeros_poles_gain(result, exported->exact.zeros, exported->exact.poles, exported->exact.gain);
     if (std::isfinite(exported->printed.log10_peak)) {
       result["log_sections_overall_gain"] = std::pow(10.0, -exported->printed.log10_peak);
     }

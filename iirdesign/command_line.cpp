@@ -214,7 +214,7 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
       sections.push_back({q.b[0], q.b[1], q.b[2], q.a[0], q.a[1], q.a[2]});
     result["sections"] = sections;
     result["sections_layout"] = "b0 b1 b2 a0 a1 a2, the gain folded into the first numerator";
-    result["gain"] = outcome.design.gain;
+    iir::add_zeros_poles_gain(result, outcome.design.zeros, outcome.design.poles, outcome.design.gain);
     document["checks"]["sections"] = check_json(outcome.check);
   }
   return console::finish_design(out, err, c.json, c.strict, std::move(end), std::move(document));
