@@ -7,7 +7,7 @@
 #include "iir/cascade_check.hpp"
 #include "iir/chebyshev_prototype.hpp"
 #include "iir/design.hpp"
-#include "iir/design_export.hpp"
+#include "iir/design_entry.hpp"
 #include "iir/report.hpp"
 #include "selvani/butterworth_prototype.hpp"
 

@@ -256,20 +256,22 @@ int32_t run_iir_command_line(int argc, const char* const* argv, std::ostream& ou
     document["request"]["given"] = c.given;
     document["request"]["normalised"] = c.normalised;
     Json& result = document["result"];
-    result["order"] = exported->order;
+    result["order"] = exported->design.order;
     Json sections = Json::array();
-    for (const Biquad& q : exported->exact.sections) {
+    for (const Biquad& q : exported->design.sos.sections) {
       sections.push_back({q.b[0], q.b[1], q.b[2], q.a[0], q.a[1], q.a[2]});
     }
     result["sections"] = sections;
     result["sections_layout"] = "b0 b1 b2 a0 a1 a2, the gain folded into the first numerator";
-    add_zeros_poles_gain(result, exported->exact.zeros, exported->exact.poles, exported->exact.gain);
-    if (std::isfinite(exported->printed.log10_peak)) {
-      result["log_sections_overall_gain"] = std::pow(10.0, -exported->printed.log10_peak);
+    add_zeros_poles_gain(result, exported->design.sos.zeros, exported->design.sos.poles,
+                         exported->design.sos.gain);
+    if (std::isfinite(exported->design.printed_check.log10_peak)) {
+      result["log_sections_overall_gain"] = std::pow(10.0, -exported->design.printed_check.log10_peak);
     }
     Json& checks = document["checks"];
-    checks["sections"] = cascade_json(check_cascade(exported->exact.sections, c.type, exported->typed));
-    checks["log_sections"] = cascade_json(exported->printed);
+    checks["sections"] =
+        cascade_json(check_cascade(exported->design.sos.sections, c.type, exported->design.exact));
+    checks["log_sections"] = cascade_json(exported->design.printed_check);
   }
   return console::finish_design(out, err, c.json, c.strict, std::move(end), std::move(document));
 }

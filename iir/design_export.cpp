@@ -1,144 +1,38 @@
 #include "iir/design_export.hpp"
 
-#include <algorithm>
-#include <array>
-#include <cmath>
 #include <string>
 #include <vector>
 
 #include "console/whole_file.hpp"
-#include "iir/cascade_check.hpp"
 #include "iir/design_review.hpp"
 #include "iir/sos_file.hpp"
 
 namespace iir {
 
-namespace {
-
-// The verdicts, with the peak within 1e-7 dB: filter.sos's sets its gain
-// (to about 1e-8), the printed sections' gives the gain line its seven
-// digits. filter.sos's verdict as stored needs its peak only within
-// 0.002 dB, which only makes its passband verdict stricter by as much
-// (a flat passband's peak to 1e-7 dB is many times dearer).
-constexpr BandCheckTolerances kVerdictAndGain{1e-7, 1e-4, true};
-constexpr BandCheckTolerances kSosVerdict{2e-3, 1e-4, true};
-
-bool all_finite(const exact::DigitalDesign& d) {
-  return std::all_of(d.sections.begin(), d.sections.end(), [](const Biquad& q) {
-    return std::all_of(q.b.begin(), q.b.end(), [](double v) { return std::isfinite(v); }) &&
-           std::all_of(q.a.begin(), q.a.end(), [](double v) { return std::isfinite(v); });
-  });
-}
-
-exact::Specification specification_of(FilterType type, const ExactRequest& r) {
-  exact::Specification s;
-  s.band = static_cast<exact::Band>(static_cast<int32_t>(type));
-  s.ws = r.ws, s.wp = r.wp;
-  s.ws1 = r.ws1, s.ws2 = r.ws2, s.wp1 = r.wp1, s.wp2 = r.wp2;
-  s.fs = r.fs, s.as = r.as, s.ap = r.ap;
-  return s;
-}
-
-// The report's denominators as 1 + a1/z + a2/z^2: its section in powers
-// of z, B0 + B1 z + B2 z^2 over z^2 (B0 + B1 z over z for first order).
-std::vector<std::array<double, 3>> report_denominators(const AnalogueFilter& reported) {
-  std::vector<std::array<double, 3>> out;
-  for (int32_t i = 0; i < reported.nsec; ++i) {
-    const Section& s = reported.sections[i];
-    if (s.b2 != 0.0f)
-      out.push_back({1.0, static_cast<double>(s.b1) / s.b2, static_cast<double>(s.b0) / s.b2});
-    else
-      out.push_back({1.0, static_cast<double>(s.b0) / s.b1, 0.0});
-  }
-  return out;
-}
-
-// The sections' largest passband gain made 1 by the peak the check
-// measured: the first numerator divided by it. (The rounding of a1 and a2
-// moves the sections' response from that of the zeros and poles, whose
-// gain k stays.)
-void normalise_to_peak(exact::DigitalDesign& d, const CascadeCheck& check) {
-  if (!std::isfinite(check.log10_peak) || d.sections.empty()) return;
-  const double factor = std::pow(10.0, -check.log10_peak);
-  for (double& b : d.sections.front().b) b *= factor;
-}
-
-}  // namespace
-
-SosDesign sos_design(FilterType type, const ExactRequest& request, int32_t n, exact::Prototype prototype,
-                     const AnalogueFilter& reported) {
-  SosDesign out;
-  out.design =
-      exact::row_design(prototype, n, specification_of(type, request), report_denominators(reported));
-  if (!all_finite(out.design)) return out;
-  out.check = check_cascade(out.design.sections, type, request, kVerdictAndGain);
-  normalise_to_peak(out.design, out.check);
-  // The first numerator of a lowpass, highpass or bandpass is k (1, 2, 1),
-  // k (1, -2, 1), k (1, 0, -1) or k (1, +-1, 0): scaled, its coefficients
-  // keep those exact ratios (doubling is exact), so only the gain moves,
-  // by an ulp, and the verdict stands. A bandstop's notch k (1, -2c, 1)
-  // does not keep its ratio: rounding moves the zero pair, which next to a
-  // band edge near DC or FS/2 moves the response there by 1e-4 dB, so its
-  // verdict is taken again on the coefficients as stored.
-  if (type == FilterType::kBandstop)
-    out.check = check_cascade(out.design.sections, type, request, kSosVerdict);
-  else
-    out.check.log10_peak = 0.0;
-  return out;
-}
-
-ExportedDesign export_and_check(console::Console& c, console::RecordFile& log, std::string_view program,
-                                int32_t ndes, FilterType type, const Request& request,
-                                const ExactRequest& typed, const DesignOutcome& outcome,
-                                const PrototypeKind& prototype, const std::vector<SectionFields>& fields,
-                                const std::string& sos_file) {
-  // filter.sos is designed from the answers as typed and checked against
-  // them. It keeps the reported order when its design of that order meets
-  // the specification over the whole bands, and otherwise takes the
-  // smallest higher order that does, up to the limit. Near the band limits
-  // the single-precision order formula can fall short of what the
-  // specification needs.
-  const ExactRequest exact_req = exact_request(type, typed, request);
-  const auto design_of = [&](int32_t n) {
-    return sos_design(type, exact_req, n, prototype.chain, outcome.filter);
-  };
-  int32_t order = outcome.n;
-  SosDesign sos_design_made = design_of(order);
-  bool finite = all_finite(sos_design_made.design);
-  for (int32_t n = order + 1; !(finite && sos_design_made.check.meets()) && n <= kMaxOrder; ++n) {
-    SosDesign higher = design_of(n);
-    if (!all_finite(higher.design)) continue;
-    order = n;
-    sos_design_made = std::move(higher);
-    finite = true;
-  }
-  exact::DigitalDesign& exact = sos_design_made.design;
-  const CascadeCheck& sos_check = sos_design_made.check;
-  finite = finite && all_finite(exact);
-
+ExportedDesign export_design(console::Console& c, console::RecordFile& log, std::string_view program,
+                             int32_t ndes, const IirDesign& d, const std::string& sos_file) {
   std::string reason = "its sections are not finite numbers";
   // No number that is not finite goes into the file.
-  const SosHeader header{program, ndes, type, exact_req, order, outcome.n};
+  const SosHeader header{program, ndes, d.type, d.exact, d.order, d.report.n};
   const bool written =
-      finite && console::write_whole_file(sos_file, sos_text(header, exact.sections), reason);
+      d.sos_finite && console::write_whole_file(sos_file, sos_text(header, d.sos.sections), reason);
   if (!written) c.file_error(sos_file, reason);
-  if (written && order != outcome.n)
-    c.notice(" filter.sos has order " + std::to_string(order) + "; the reported sections have order " +
-             std::to_string(outcome.n) + ".");
+  if (written && d.order != d.report.n)
+    c.notice(" filter.sos has order " + std::to_string(d.order) + "; the reported sections have order " +
+             std::to_string(d.report.n) + ".");
 
-  const CascadeCheck printed = check_printed(outcome.filter, fields, type, request, kVerdictAndGain);
-  c.notice(overall_gain_record(printed));
+  c.notice(overall_gain_record(d.printed_check));
   SosVerdict sos;
   sos.checked = written;
-  sos.meets = sos_check.meets();
-  sos.check = sos_check;
-  const std::vector<std::string> warnings = warning_records(printed, request, sos);
+  sos.meets = d.sos_check.meets();
+  sos.check = d.sos_check;
+  const std::vector<std::string> warnings = warning_records(d.printed_check, d.request, sos);
   for (const std::string& record : warnings) {
     log.write(record);
     c.notice(record);
   }
   if (!warnings.empty()) log.write_list({});
-  return {type, request, exact_req, order, exact, sos_check, written, printed, warnings};
+  return {d, written, warnings};
 }
 
 }  // namespace iir

@@ -5,6 +5,7 @@
 
 #include "console/record_file.hpp"
 #include "iir/design.hpp"
+#include "iir/design_entry.hpp"
 #include "iir/design_export.hpp"
 #include "iir/report.hpp"
 
@@ -178,8 +179,6 @@ void run_iir_dialogue(Console& c, const ProgramTexts& texts, const PrototypeKind
   c.blank(3);
   c.pause();
 
-  const float pi = pi_constant();
-
   // The log is the only output of a design: without it there is no point
   // in going on.
   RecordFile log;
@@ -212,8 +211,8 @@ void run_iir_dialogue(Console& c, const ProgramTexts& texts, const PrototypeKind
     enter_request(c, texts, type, request, typed);
     write_summary(log, type, request);
 
-    const DesignTargets targets = compute_design_targets(type, request, pi);
-    const DesignOutcome outcome = design_filter(type, request, targets, prototype);
+    const IirDesign design = design_iir(prototype, type, request, typed);
+    const DesignOutcome& outcome = design.report;
     if (outcome.status == DesignStatus::NoPairing)
       c.stop(outcome.n % 2 == 0 ? "Program Error" : "PROGRAM ERROR");
     if (outcome.status != DesignStatus::Ok) {
@@ -226,10 +225,8 @@ void run_iir_dialogue(Console& c, const ProgramTexts& texts, const PrototypeKind
       log.write_list({});
       continue;
     }
-    const std::vector<SectionFields> fields = section_fields(outcome.filter);
-    for (const std::string& record : report_records(type, fields)) log.write(record);
-    const ExportedDesign exported = export_and_check(c, log, texts.program, ndes, type, request, typed,
-                                                     outcome, prototype, fields, settings.sos_file);
+    for (const std::string& record : report_records(type, design.fields)) log.write(record);
+    const ExportedDesign exported = export_design(c, log, texts.program, ndes, design, settings.sos_file);
     if (settings.on_design) settings.on_design(exported);
     ++ndes;
   }

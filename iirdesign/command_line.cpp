@@ -10,6 +10,7 @@
 #include "console/command_options.hpp"
 #include "console/scripted_dialogue.hpp"
 #include "iir/command_line.hpp"
+#include "iirdesign/design_entry.hpp"
 #include "iirdesign/iirdesign.hpp"
 #include "iirdesign/program_info.hpp"
 
@@ -173,7 +174,7 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
   }
 
   // A refused design writes nothing: the pure design finds it first.
-  const Outcome outcome = design_specification(prototype, spec, order);
+  const Outcome outcome = design({prototype, spec, order});
   if (outcome.status != OutcomeStatus::ok) {
     err << "iirdesign: " << refusal_text(outcome, prototype) << "\n";
     return console::kStatusStopped;

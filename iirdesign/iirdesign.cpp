@@ -12,6 +12,7 @@
 #include "console/whole_file.hpp"
 #include "iir/dialogue.hpp"
 #include "iir/sos_file.hpp"
+#include "iirdesign/design_entry.hpp"
 
 namespace iirdesign {
 
@@ -301,7 +302,7 @@ void run_iirdesign(Console& c, const Options& options) {
     log.write("");
     write_specification(log, prototype, spec, options.hertz);
 
-    const Outcome outcome = design_specification(prototype, spec, options.order);
+    const Outcome outcome = design({prototype, spec, options.order});
     if (outcome.status != OutcomeStatus::ok) {
       const std::string why = " " + refusal_text(outcome, prototype);
       c.notice(why);

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "cascade.hpp"
-#include "iir/design_export.hpp"
+#include "iir/design_entry.hpp"
 
 namespace iir::testing {
 
