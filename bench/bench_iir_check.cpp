@@ -1,7 +1,7 @@
 // The whole-band checks of order-99 designs, the heaviest a run of tormesk
 // or selvani does: the check of filter.sos's double-precision sections
 // (verdict only) and that of the printed sections (verdict and the peak
-// to seven digits of the overall gain), as export_and_check runs them.
+// to seven digits of the overall gain), as iir::design_iir runs them.
 #include <benchmark/benchmark.h>
 
 #include "iir/cascade_check.hpp"

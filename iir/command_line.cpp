@@ -203,7 +203,7 @@ void add_zeros_poles_gain(Json& result, const std::vector<std::complex<double>>&
   };
   result["zeros"] = roots(zeros);
   result["poles"] = roots(poles);
-  if (std::isfinite(gain)) result["gain"] = gain;
+  if (std::isnormal(gain)) result["gain"] = gain;
   result["zeros_poles_gain_layout"] = "H(z) = gain prod(1 - zeros/z) / prod(1 - poles/z), each root [re, im]";
 }
 

@@ -62,7 +62,7 @@ IirCommand read_iir_command(int argc, const char* const* argv, const IirExtras& 
 // The zeros, poles and gain of a design into a JSON result, beside its
 // sections: "zeros" and "poles" as [re, im] pairs (conjugates included),
 // "gain" the k of H(z) = k prod(1 - z_i/z) / prod(1 - p_i/z) when it is a
-// finite double.
+// normal double (not when it lies beyond the double range).
 void add_zeros_poles_gain(nlohmann::ordered_json& result, const std::vector<std::complex<double>>& zeros,
                           const std::vector<std::complex<double>>& poles, double gain);
 

@@ -349,6 +349,16 @@ double section_gain(const dsp::Biquad& s, cplx z) {
   return std::abs(num) / std::abs(den);
 }
 
+// Whether the gain k folds into the first numerator with every nonzero
+// coefficient a normal double.
+bool folds_into_first(double k, const dsp::Biquad& first) {
+  if (!std::isnormal(k)) return false;
+  return std::all_of(first.b.begin(), first.b.end(), [&](double c) {
+    const double scaled = c * k;
+    return c == 0.0 || (std::isnormal(scaled) && std::abs(scaled) < 0x1p1000);
+  });
+}
+
 void append_roots(std::vector<cplx>& out, const std::vector<Unit>& units) {
   for (const Unit& u : units) {
     out.push_back(u.z);
@@ -395,6 +405,7 @@ void fold_gain(DigitalDesign& d, const Geometry& g, double dc_gain, bool from_ro
     for (double& c : d.sections.front().b) c *= d.gain;
     return;
   }
+  d.gain_spread = true;
   const int count = static_cast<int>(d.sections.size());
   const int share = -monic.exponent / count;
   for (dsp::Biquad& s : d.sections)
@@ -418,7 +429,25 @@ DigitalDesign digital_design(Prototype prototype, int32_t n, const Specification
 
   // The image of the prototype's Omega = 0, where its gain is known:
   // z = 1 (lowpass, bandstop), z = -1 (highpass), the passband centre.
-  fold_gain(d, g, p.dc_gain);
+  cplx reference = 1.0;
+  if (g.band == Band::highpass) reference = -1.0;
+  if (g.band == Band::bandpass) reference = std::polar(1.0, 2.0 * std::atan(std::sqrt(g.w0sq)));
+  double monic = 1.0;
+  for (const dsp::Biquad& s : d.sections) monic *= section_gain(s, reference);
+  d.gain = p.dc_gain / monic;
+  if (folds_into_first(d.gain, d.sections.front())) {
+    for (double& c : d.sections.front().b) c *= d.gain;
+    return d;
+  }
+  // A gain beyond double's normal range (poles crowded at z = +-1 make the
+  // monic sections' gain at the reference huge): log k shared out, each
+  // section's numerator scaled by its part.
+  double log_gain = std::log(p.dc_gain);
+  for (const dsp::Biquad& s : d.sections) log_gain -= std::log(section_gain(s, reference));
+  const double share = std::exp(log_gain / static_cast<double>(d.sections.size()));
+  for (dsp::Biquad& s : d.sections)
+    for (double& c : s.b) c *= share;
+  d.gain_spread = true;
   return d;
 }
 

@@ -80,8 +80,9 @@ double minimum_order(Prototype prototype, double ap, double as, double sigma);
 
 struct DigitalDesign {
   // a0 = 1 in every section; the gain folded into the first numerator so
-  // that the largest passband gain is 1 (spread evenly over the sections
-  // where it lies beyond the double range). A first-order section has
+  // that the largest passband gain is 1 (or, where that numerator would
+  // leave double's normal range, spread evenly over every section's
+  // numerator: `gain_spread`). A first-order section has
   // b2 = a2 = 0. The pair closest to the unit circle comes last.
   std::vector<dsp::Biquad> sections;
   // Every digital zero and pole (conjugates included), and the gain k of
@@ -89,6 +90,7 @@ struct DigitalDesign {
   // beyond the double range.
   std::vector<std::complex<double>> zeros, poles;
   double gain = 0.0;
+  bool gain_spread = false;
 };
 
 // The design of order n (1..kMaxOrder) of the prototype for the geometry.

@@ -96,7 +96,11 @@ std::vector<std::string> answers(Prototype p, const Specification& s) {
 Json check_json(const DesignCheck& check) {
   Json j = Json::object();
   j["stable"] = check.stable;
-  j["largest_pole_modulus"] = check.largest_pole_modulus;
+  if (std::isfinite(check.largest_pole_modulus)) j["largest_pole_modulus"] = check.largest_pole_modulus;
+  if (check.finite_peak) {
+    j["passband_peak_db"] = check.peak_db;
+    j["passband_peak_at"] = check.peak_frequency;
+  }
   Json bands = Json::array();
   for (const BandResult& b : check.bands) {
     Json band = Json::object();
@@ -173,8 +177,11 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
     return console::kStatusUsage;
   }
 
-  // A refused design writes nothing: the pure design finds it first.
-  const Outcome outcome = design({prototype, spec, order});
+  // A refused design writes nothing: the pure design finds it first, and
+  // the dialogue then writes that very design. The JSON carries every
+  // band's figures; without it the verdict's search is enough.
+  const Outcome outcome =
+      design({prototype, spec, order, c.json ? CheckDepth::figures : CheckDepth::verdict});
   if (outcome.status != OutcomeStatus::ok) {
     err << "iirdesign: " << refusal_text(outcome, prototype) << "\n";
     return console::kStatusStopped;
@@ -184,6 +191,7 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
   options.order = order;
   options.hertz = c.hz;
   options.keep_log = c.log;
+  options.designed = &outcome;
   if (!c.output.empty()) options.sos_file = c.output + ".sos";
   const console::ScriptedRun run = console::run_scripted(
       [&](console::Console& console) { run_iirdesign(console, options); }, answers(prototype, spec));
@@ -214,7 +222,9 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
     for (const iir::Biquad& q : outcome.design.sections)
       sections.push_back({q.b[0], q.b[1], q.b[2], q.a[0], q.a[1], q.a[2]});
     result["sections"] = sections;
-    result["sections_layout"] = "b0 b1 b2 a0 a1 a2, the gain folded into the first numerator";
+    result["sections_layout"] = outcome.design.gain_spread
+                                    ? "b0 b1 b2 a0 a1 a2, the gain spread over every numerator"
+                                    : "b0 b1 b2 a0 a1 a2, the gain folded into the first numerator";
     iir::add_zeros_poles_gain(result, outcome.design.zeros, outcome.design.poles, outcome.design.gain);
     document["checks"]["sections"] = check_json(outcome.check);
   }

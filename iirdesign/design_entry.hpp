@@ -21,11 +21,12 @@ namespace iirdesign {
 struct DesignRequest {
   Prototype prototype = Prototype::elliptic;
   Specification specification;
-  std::optional<int32_t> order;  // none: the minimum order that meets the specification
+  std::optional<int32_t> order;            // none: the minimum order that meets the specification
+  CheckDepth depth = CheckDepth::figures;  // verdict: the figures of a sound band only within its limit
 };
 
 inline Outcome design(const DesignRequest& request) {
-  return design_specification(request.prototype, request.specification, request.order);
+  return design_specification(request.prototype, request.specification, request.order, request.depth);
 }
 
 }  // namespace iirdesign
