@@ -44,7 +44,9 @@ std::string sos_text(const SosHeader& h, const std::vector<dsp::Biquad>& section
   const auto key_line = [&](std::string_view key, const std::string& value) {
     line(text, "# " + std::string(key) + " = " + value);
   };
-  const auto value = [&](std::string_view key, double v) { key_line(key, header_value(v, h.seventeen_digits)); };
+  const auto value = [&](std::string_view key, double v) {
+    key_line(key, header_value(v, h.seventeen_digits));
+  };
   key_line(keys::kProgram, std::string(h.program));
   if (!h.prototype.empty()) key_line(keys::kPrototype, std::string(h.prototype));
   key_line(keys::kDesign, std::to_string(h.design));
