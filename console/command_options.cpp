@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <ostream>
 
+#include "console/printable.hpp"
+
 namespace console {
 namespace {
 
@@ -49,7 +51,9 @@ Real real_value(std::string_view option, std::string_view text, Convert convert)
 }  // namespace
 
 void report_usage_error(std::ostream& err, std::string_view program, const UsageError& error) {
-  err << program << ": " << error.option << ": " << error.message << "\n"
+  // The message may quote a value given: no control byte of it reaches
+  // the terminal.
+  err << program << ": " << printable(error.option) << ": " << printable(error.message) << "\n"
       << "Run '" << program << " --help' for the options.\n";
   err.flush();
 }
@@ -80,7 +84,21 @@ void parse_arguments(CLI::App& app, int argc, const char* const* argv) {
       auto end = message.find_first_of(" :=", dashes);
       option = message.substr(dashes, end == std::string::npos ? std::string::npos : end - dashes);
     }
+    // The option heads CLI11's message too ("--as: At Most 1 required"):
+    // told once.
+    if (message.starts_with(option + ":")) {
+      message.erase(0, option.size() + 1);
+      message.erase(0, message.find_first_not_of(' '));
+    }
     throw UsageError{option, message};
+  }
+  // An empty value ("--unit ''", an unset shell variable) is no value at
+  // all: the option would silently fall back to its default.
+  for (const CLI::Option* given : app.get_options()) {
+    if (given->get_type_size_max() == 0 || given->count() == 0) continue;
+    for (const std::string& value : given->results()) {
+      if (value.empty()) throw UsageError{given->get_name(), "is given an empty value"};
+    }
   }
 }
 
@@ -110,7 +128,11 @@ int32_t integer_value(std::string_view option, std::string_view text) {
   if (!text.empty() && text.front() == '+') ++first;
   const auto [end, error] = std::from_chars(first, text.data() + text.size(), value);
   if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-    throw UsageError{std::string(option), "\"" + std::string(text) + "\" is not a whole number"};
+    if (!plain_number(text)) not_a_number(option, text);
+    throw UsageError{std::string(option),
+                     "\"" + std::string(text) + "\" " +
+                         (error == std::errc::result_out_of_range ? "is beyond the range of a whole number"
+                                                                  : "is not a whole number")};
   }
   return value;
 }
@@ -169,7 +191,7 @@ int32_t finish_design(std::ostream& out, std::ostream& err, bool json, bool stri
       kept.push_back(notice);
       continue;
     }
-    err << notice << "\n";
+    err << printable(notice) << "\n";
     unwritten = true;
     std::erase(end.files, file);
   }
@@ -183,16 +205,21 @@ int32_t finish_design(std::ostream& out, std::ostream& err, bool json, bool stri
     checks["warnings"] = trimmed(end.warnings);
     checks["notices"] = trimmed(kept);
     document["files"] = end.files;
-    out << document.dump(2) << "\n";
+    out << json_text(document) << "\n";
   } else {
     for (const std::string& line : end.lines) out << line << "\n";
     for (const std::string& notice : kept) out << notice << "\n";
   }
   out.flush();
+  if (!out) err << (json ? "The JSON document" : "The report") << " cannot be written to standard output\n";
   err.flush();
   if (unwritten || !out) return kStatusNotWritten;
   if (strict && !end.warnings.empty()) return kStatusWarning;
   return 0;
+}
+
+std::string json_text(const nlohmann::ordered_json& document) {
+  return document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 nlohmann::ordered_json json_document(std::string_view program, std::string_view version) {

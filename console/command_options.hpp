@@ -71,6 +71,11 @@ std::size_t choice_value(std::string_view option, std::string_view text,
 // the shortest exact digits, with their point, in exponent form.
 std::string answer_text(float value);
 
+// A document as text, indented by 2. A string that is not UTF-8 (a file
+// name in Latin-1, a header's bytes) has each invalid byte replaced by
+// U+FFFD, the replacement character.
+std::string json_text(const nlohmann::ordered_json& document);
+
 // {"program": ..., "version": ...}: the start of every --json document.
 nlohmann::ordered_json json_document(std::string_view program, std::string_view version);
 

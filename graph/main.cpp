@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "console/file_identity.hpp"
 #include "console/standard_descriptors.hpp"
 #include "console/whole_file.hpp"
 #include "graph/filter_file.hpp"
@@ -125,6 +126,33 @@ graph::Glyphs glyphs_for(const Streams& streams) {
                                                                      : graph::Glyphs::Ascii;
 }
 
+// Why an output would be written over an input file or over another
+// output, the names compared as the file system sees them; empty when none
+// would.
+std::string colliding_output(const graph::ViewOptions& options, const std::string& svg_name) {
+  struct Output {
+    std::string name, option;
+  };
+  std::vector<Output> outputs{{svg_name, options.output.empty() ? "FILE" : "--output"}};
+  if (!options.csv_prefix.empty()) {
+    for (const graph::View view :
+         graph::chosen_views(options, graph::filter_file_kind(options.files.front())))
+      outputs.push_back({graph::csv_file_name(options.csv_prefix, view), "--csv"});
+  }
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    for (const std::string& file : options.files) {
+      if (console::same_file(outputs[i].name, file))
+        return outputs[i].option + ": " + outputs[i].name + " is the input file " + file +
+               "; the design would be lost";
+    }
+    for (std::size_t j = 0; j < i; ++j) {
+      if (console::same_file(outputs[i].name, outputs[j].name))
+        return outputs[i].option + ": " + outputs[i].name + " is also the " + outputs[j].option + " file";
+    }
+  }
+  return "";
+}
+
 // GRAPH on filter files, with its options.
 int filter_views(int argc, char** argv) {
   const graph::ParsedOptions parsed =
@@ -140,6 +168,11 @@ int filter_views(int argc, char** argv) {
   streams.screen_is_terminal = graph::terminal::is_terminal(STDOUT_FILENO);
   const std::string svg_name =
       options.output.empty() ? graph::svg_file_name(options.files.front()) : options.output;
+  if (const std::string clash = colliding_output(options, svg_name); !clash.empty()) {
+    std::cerr << "GRAPH: " << graph::printable(clash) << '\n' << kUsage << std::flush;
+    graph::terminal::reset_attributes();
+    return 2;
+  }
 
   std::vector<graph::NamedFilter> filters;
   for (const std::string& file : options.files) {

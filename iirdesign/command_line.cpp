@@ -186,7 +186,7 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
   if (!c.output.empty()) options.sos_file = c.output + ".sos";
   const console::ScriptedRun run = console::run_scripted(
       [&](console::Console& console) { run_iirdesign(console, options); }, answers(prototype, spec));
-  if (run.answers_ran_out) {
+  if (run.answers_ran_out || !run.file_stop.empty()) {
     return console::report_no_design(err, "iirdesign", run);
   }
 
