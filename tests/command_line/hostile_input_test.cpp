@@ -211,3 +211,28 @@ TEST_F(HostileInput, RepeatedViewsAreDrawnOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Subnormal coefficients, and values of 1e-319 beside ones of 1e5: every
+// view is drawn with finite coordinates and labels, and a range too narrow
+// to draw is refused.
+TEST_F(HostileInput, SubnormalValuesDrawFiniteViews) {
+  const std::string tiny =
+      "printf '5e-324\\n-5e-324\\n' > d.dat && printf '1e-319\\n1e5\\n-3e2\\n1e-319\\n' > e.dat && ";
+  for (const std::string file : {"d.dat", "e.dat"}) {
+    for (const std::string view : {"level", "phase", "delay", "impulse", "step", "polezero"}) {
+      SCOPED_TRACE(file + " " + view);
+      const ShellRun run =
+          run_shell(tiny + bin("GRAPH") + " --view " + view + " " + file + " && cat " + file + ".svg");
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_EQ(run.out.find("nan"), std::string::npos);
+      EXPECT_EQ(run.out.find("inf"), std::string::npos);
+    }
+  }
+  const ShellRun narrow = run_shell(tiny + bin("GRAPH") + " --range 4.9e-324,1e-323 d.dat");
+  EXPECT_EQ(narrow.status, 2);
+  EXPECT_NE(narrow.err.find("--range: "), std::string::npos) << narrow.err;
+}
+
+}  // namespace

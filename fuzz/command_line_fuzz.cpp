@@ -1,0 +1,108 @@
+// The command lines of the five designers and of coefgen, in-process, on
+// an argv split from the fuzz input: its first byte chooses the program,
+// the lines up to the first empty one are the arguments, and the rest is
+// the filter file coefgen reads (written as in.sos and in.dat). Every
+// file goes to the scratch folder: an argument cannot name another
+// folder ('/' is taken as '_'). The run must end in one of the statuses
+// 0 to 5; what it writes on standard output holds no non-finite number,
+// and a document asked for as JSON that was written (status 0 or 4) is
+// valid JSON.
+#include <cstdint>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "coefgen/program.hpp"
+#include "dravon/command_line.hpp"
+#include "dravon/program_info.hpp"
+#include "fuzz/fuzz_support.hpp"
+#include "iir/chebyshev_prototype.hpp"
+#include "iir/command_line.hpp"
+#include "iir/tormesk.hpp"
+#include "iir/tormesk_info.hpp"
+#include "iirdesign/command_line.hpp"
+#include "narvok/command_line.hpp"
+#include "narvok/program_info.hpp"
+#include "selvani/butterworth_prototype.hpp"
+#include "selvani/program_info.hpp"
+#include "selvani/selvani.hpp"
+
+namespace {
+
+constexpr std::size_t kMaxArguments = 64;
+
+struct Split {
+  std::vector<std::string> arguments;
+  std::string file;
+};
+
+Split split(const uint8_t* data, size_t size) {
+  Split s;
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  std::size_t start = 0;
+  while (start < text.size() && s.arguments.size() < kMaxArguments) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    if (end == start) {  // the empty line: the file follows
+      s.file = text.substr(start + 1);
+      return s;
+    }
+    std::string argument = text.substr(start, end - start);
+    for (char& c : argument) {
+      if (c == '/' || c == '\0') c = '_';
+    }
+    s.arguments.push_back(argument);
+    start = end + 1;
+  }
+  return s;
+}
+
+bool asks_json(const std::vector<std::string>& arguments) {
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    if (arguments[i] == "--json" || arguments[i] == "--format=json") return true;
+    if (arguments[i] == "--format" && i + 1 < arguments.size() && arguments[i + 1] == "json") return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  fuzz::enter_scratch_folder();
+  const int program = data[0] % 6;
+  Split s = split(data + 1, size - 1);
+  {
+    std::ofstream("in.sos", std::ios::binary) << s.file;
+    std::ofstream("in.dat", std::ios::binary) << s.file;
+  }
+  std::vector<const char*> argv = {"program"};
+  for (const std::string& a : s.arguments) argv.push_back(a.c_str());
+  const int argc = static_cast<int>(argv.size());
+  std::ostringstream out, err;
+  int32_t status = -1;
+  switch (program) {
+    case 0: status = narvok::run_command_line(argc, argv.data(), out, err, narvok::program_info()); break;
+    case 1: status = dravon::run_command_line(argc, argv.data(), out, err, dravon::program_info()); break;
+    case 2:
+      status = iir::run_iir_command_line(argc, argv.data(), out, err, iir::tormesk_info(), iir::kTormeskTexts,
+                                         iir::kChebyshev);
+      break;
+    case 3:
+      status = iir::run_iir_command_line(argc, argv.data(), out, err, selvani::program_info(),
+                                         selvani::kSelvaniTexts, selvani::kButterworth);
+      break;
+    case 4: status = iirdesign::run_command_line(argc, argv.data(), out, err); break;
+    default: status = coefgen::run(s.arguments, out, err); break;
+  }
+  if (status < 0 || status > 5) __builtin_trap();
+  const std::string written = out.str();
+  if (fuzz::holds_non_finite(written, std::string_view(reinterpret_cast<const char*>(data), size)))
+    __builtin_trap();
+  if ((status == 0 || status == 4) && asks_json(s.arguments) && !written.empty() &&
+      !nlohmann::json::accept(written))
+    __builtin_trap();
+  return 0;
+}
