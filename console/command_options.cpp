@@ -158,6 +158,23 @@ std::size_t choice_value(std::string_view option, std::string_view text,
   throw UsageError{std::string(option), "\"" + std::string(text) + "\" is none of " + allowed};
 }
 
+std::size_t choice_ignoring_case(std::string_view option, std::string_view text,
+                                 const std::vector<std::string>& names) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i] == lower) return i;
+  }
+  return choice_value(option, text, names);
+}
+
+std::string design_file_name(const std::string& output, std::string_view extension) {
+  if (output.size() > extension.size() && output.ends_with(extension)) return output;
+  return output + std::string(extension);
+}
+
 std::string answer_text(float value) {
   // Shortest digits that read back as the value, in exponent form: at most
   // 9 digits, a point, a sign and an exponent of two digits, 15 characters

@@ -66,6 +66,15 @@ std::vector<std::string> split_list(std::string_view text);
 std::size_t choice_value(std::string_view option, std::string_view text,
                          const std::vector<std::string>& names);
 
+// The same ignoring the case of ASCII letters, for words such as the
+// units ("Hz", "hz", "HZ").
+std::size_t choice_ignoring_case(std::string_view option, std::string_view text,
+                                 const std::vector<std::string>& names);
+
+// The file a design writes for --output NAME: NAME with the file's
+// extension, unless it has it already ("lp" and "lp.sos" both give lp.sos).
+std::string design_file_name(const std::string& output, std::string_view extension);
+
 // A text that every reader of the dialogues (fixed fields of 14 or 15
 // columns with implied decimals, free form) takes back as exactly `value`:
 // the shortest exact digits, with their point, in exponent form.

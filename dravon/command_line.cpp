@@ -261,7 +261,7 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
   }
 
   RunSettings settings;
-  if (!t.output.empty()) settings.coefficient_file = t.output + ".dat";
+  if (!t.output.empty()) settings.coefficient_file = console::design_file_name(t.output, ".dat");
   std::vector<float> coefficients;
   DesignCheck check;
   DesignResult result;

@@ -8,6 +8,7 @@
 // and a document asked for as JSON that was written (status 0 or 4) is
 // valid JSON.
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -59,10 +60,23 @@ Split split(const uint8_t* data, size_t size) {
   return s;
 }
 
+// --json or --format json, and no --help or --version (answered before
+// anything else, as text).
 bool asks_json(const std::vector<std::string>& arguments) {
+  for (const std::string& a : arguments) {
+    if (a == "--") break;
+    if (a == "--help" || a == "--version") return false;
+  }
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     if (arguments[i] == "--json" || arguments[i] == "--format=json") return true;
     if (arguments[i] == "--format" && i + 1 < arguments.size() && arguments[i + 1] == "json") return true;
+  }
+  return false;
+}
+
+bool names_type(const std::vector<std::string>& arguments) {
+  for (const std::string& a : arguments) {
+    if (a == "--type" || a.starts_with("--type=")) return true;
   }
   return false;
 }
@@ -94,15 +108,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       status = iir::run_iir_command_line(argc, argv.data(), out, err, selvani::program_info(),
                                          selvani::kSelvaniTexts, selvani::kButterworth);
       break;
-    case 4: status = iirdesign::run_command_line(argc, argv.data(), out, err); break;
+    case 4:
+      // Without --type iirdesign starts its dialogue on the real terminal.
+      if (!names_type(s.arguments)) return 0;
+      status = iirdesign::run_command_line(argc, argv.data(), out, err);
+      break;
     default: status = coefgen::run(s.arguments, out, err); break;
   }
-  if (status < 0 || status > 5) __builtin_trap();
   const std::string written = out.str();
-  if (fuzz::holds_non_finite(written, std::string_view(reinterpret_cast<const char*>(data), size)))
+  const bool finite =
+      !fuzz::holds_non_finite(written, std::string_view(reinterpret_cast<const char*>(data), size));
+  const bool json = !((status == 0 || status == 4) && asks_json(s.arguments) && !written.empty() &&
+                      !nlohmann::json::accept(written));
+  if (status < 0 || status > 5 || !finite || !json) {
+    std::fprintf(stderr, "status %d, finite %d, json %d\n--- standard output:\n%s\n--- standard error:\n%s\n",
+                 status, static_cast<int>(finite), static_cast<int>(json), written.c_str(),
+                 err.str().c_str());
     __builtin_trap();
-  if ((status == 0 || status == 4) && asks_json(s.arguments) && !written.empty() &&
-      !nlohmann::json::accept(written))
-    __builtin_trap();
+  }
   return 0;
 }

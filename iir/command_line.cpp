@@ -139,15 +139,15 @@ IirCommand read_iir_command(int argc, const char* const* argv, const IirExtras& 
   if (t.type.empty()) throw UsageError{"--type", "is needed (lowpass, highpass, bandpass or bandstop)"};
   c.type = static_cast<FilterType>(console::choice_value("--type", t.type, kTypeNames) + 1);
   c.given["type"] = t.type;
-  if (!t.unit.empty()) c.hz = console::choice_value("--unit", t.unit, {"rad/s", "hz"}) == 1;
+  if (!t.unit.empty()) c.hz = console::choice_ignoring_case("--unit", t.unit, {"rad/s", "hz"}) == 1;
   c.given["unit"] = c.hz ? "hz" : "rad/s";
   c.normalised["unit"] = "rad/s";
   edge_pair(c, "--ws", t.ws, "ws", "ws1", "ws2", c.ws, c.ws1, c.ws2);
   edge_pair(c, "--wp", t.wp, "wp", "wp1", "wp2", c.wp, c.wp1, c.wp2);
   if (t.fs.empty()) throw UsageError{"--fs", "is needed: the sampling frequency (" + unit_name(c) + ")"};
   c.fs = frequency(c, "--fs", t.fs, "fs", c.given);
-  if (t.as.empty()) throw UsageError{"--as", "is needed: the stopband attenuation, 10 to 70 dB"};
-  if (t.ap.empty()) throw UsageError{"--ap", "is needed: the passband attenuation, above 0 and at most 8 dB"};
+  if (t.as.empty()) throw UsageError{"--as", "is needed: the stopband attenuation, " + extras.as_range};
+  if (t.ap.empty()) throw UsageError{"--ap", "is needed: the passband attenuation, " + extras.ap_range};
   c.as = console::double_value("--as", t.as);
   c.ap = console::double_value("--ap", t.ap);
   c.given["as"] = c.as;
@@ -212,7 +212,7 @@ int32_t run_iir_command_line(int argc, const char* const* argv, std::ostream& ou
   }
 
   DialogueSettings settings;
-  if (!c.output.empty()) settings.sos_file = c.output + ".sos";
+  if (!c.output.empty()) settings.sos_file = console::design_file_name(c.output, ".sos");
   settings.keep_log = c.log;
   std::optional<ExportedDesign> exported;
   settings.on_design = [&exported](const ExportedDesign& e) { exported = e; };

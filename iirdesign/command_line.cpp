@@ -135,7 +135,8 @@ int32_t dialogue_with_options(int argc, const char* const* argv, std::ostream& e
       if (!options.prototype) throw UsageError{"--order", "needs --prototype (" + prototype_list() + ")"};
       options.order = order_of(e.order, *options.prototype);
     }
-    if (!e.unit.empty()) options.hertz = console::choice_value("--unit", e.unit, {"rad/s", "hz"}) == 1;
+    if (!e.unit.empty())
+      options.hertz = console::choice_ignoring_case("--unit", e.unit, {"rad/s", "hz"}) == 1;
   } catch (const UsageError& error) {
     console::report_usage_error(err, "iirdesign", error);
     return console::kStatusUsage;
@@ -153,6 +154,8 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
   Extras e;
   iir::IirExtras extras;
   extras.own_ranges = true;
+  extras.as_range = "above 0 and at most 150 dB";
+  extras.ap_range = "above 0 and at most 10 dB, below --as";
   extras.add = [&](CLI::App& app) {
     app.add_option("--prototype", e.prototype);
     app.add_option("--order", e.order);
@@ -183,7 +186,7 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
   options.order = order;
   options.hertz = c.hz;
   options.keep_log = c.log;
-  if (!c.output.empty()) options.sos_file = c.output + ".sos";
+  if (!c.output.empty()) options.sos_file = console::design_file_name(c.output, ".sos");
   const console::ScriptedRun run = console::run_scripted(
       [&](console::Console& console) { run_iirdesign(console, options); }, answers(prototype, spec));
   if (run.answers_ran_out || !run.file_stop.empty()) {

@@ -343,7 +343,7 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
   }
 
   RunSettings settings;
-  if (!t.output.empty()) settings.coefficient_file = t.output + ".dat";
+  if (!t.output.empty()) settings.coefficient_file = console::design_file_name(t.output, ".dat");
   std::vector<float> coefficients;
   settings.on_design = [&coefficients](std::span<const float> h) { coefficients.assign(h.begin(), h.end()); };
   const console::ScriptedRun run = console::run_scripted(

@@ -236,3 +236,25 @@ TEST_F(HostileInput, SubnormalValuesDrawFiniteViews) {
 }
 
 }  // namespace
+
+namespace {
+
+// A name with the file's extension keeps it; units take any case; a
+// missing value quotes the program's own range.
+TEST_F(HostileInput, OutputNamesUnitsAndRangesAreConsistent) {
+  ShellRun run = run_shell(bin("tormesk") + kLowpass + " --output lp.sos > /dev/null && " + kNarvok +
+                           " --output fir.dat > /dev/null && ls");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "fir.dat\nlp.sos\n");
+  run = run_shell(bin("selvani") + kLowpass + " --unit Hz --json");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("\"unit\": \"hz\""), std::string::npos) << run.out;
+  run = run_shell(bin("iirdesign") +
+                  " --type lowpass --ws 2000 --wp 1000 --fs 10000 --ap 1 --prototype bessel");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("--as: is needed: the stopband attenuation, above 0 and at most 150 dB"),
+            std::string::npos)
+      << run.err;
+}
+
+}  // namespace
