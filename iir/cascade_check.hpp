@@ -1,14 +1,14 @@
 // The check of a cascade of second-order sections against the
 // specification it was designed for: the poles of every section, and the
 // attenuation over every passband and stopband relative to the largest
-// passband gain, at the edges and inside (iir/band_check.*).
+// passband gain, at the edges and inside (dsp/band_check.*).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "iir/band_check.hpp"
+#include "iir/bands.hpp"
 #include "iir/band_transform.hpp"
 #include "iir/exact_design.hpp"
 #include "iir/report.hpp"

@@ -9,18 +9,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "dsp/biquad.hpp"
 #include "iir/band_transform.hpp"
 #include "iir/prototype.hpp"
 #include "iir/request.hpp"
 
 namespace iir {
 
-// (b0 + b1 z^-1 + b2 z^-2) / (a0 + a1 z^-1 + a2 z^-2). A first-order
-// section has b2 = a2 = 0.
-struct Biquad {
-  std::array<double, 3> b{};
-  std::array<double, 3> a{};
-};
+using dsp::Biquad;
 
 struct ExactDesign {
   // As many sections as the report, in its order; a0 = 1 in each, the

@@ -10,7 +10,7 @@
 // Build (the portable loops of the check; ./check's build has the vector
 // variants too):
 //   g++ -std=c++20 -O2 -ffp-contract=off -Wno-psabi -I. tools/iir_band_sweep.cpp
-//       iir/band_check.cpp iir/band_kernels.cpp iir/request.cpp
+//       dsp/band_check.cpp dsp/band_kernels.cpp iir/bands.cpp iir/request.cpp
 //       console/vector_features.cpp -o build/iir_band_sweep
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "iir/band_check.hpp"
+#include "iir/bands.hpp"
 
 int main() {
   std::string word;

@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-#include "iir/band_check.hpp"
+#include "iir/bands.hpp"
 #include "iirdesign/outcome.hpp"
 
 namespace iirdesign {

@@ -1,4 +1,4 @@
-#include "iir/band_check.hpp"
+#include "dsp/band_check.hpp"
 
 #include <algorithm>
 #include <array>
@@ -12,9 +12,9 @@
 #include <unordered_map>
 #include <utility>
 
-#include "iir/band_kernels.hpp"
+#include "dsp/band_kernels.hpp"
 
-namespace iir {
+namespace dsp {
 
 namespace {
 
@@ -655,23 +655,6 @@ class BandSearch {
 
 }  // namespace
 
-std::vector<Band> bands_of(FilterType type, const BandEdges& e, double fs) {
-  const double half = fs / 2.0;
-  switch (type) {
-    case FilterType::kLowpass: return {{true, 0.0, e.wp, false, true}, {false, e.ws, half, true, false}};
-    case FilterType::kHighpass: return {{false, 0.0, e.ws, false, true}, {true, e.wp, half, true, false}};
-    case FilterType::kBandpass:
-      return {{false, 0.0, e.ws1, false, true},
-              {true, e.wp1, e.wp2, true, true},
-              {false, e.ws2, half, true, false}};
-    case FilterType::kBandstop:
-      return {{true, 0.0, e.wp1, false, true},
-              {false, e.ws1, e.ws2, true, true},
-              {true, e.wp2, half, true, false}};
-  }
-  unknown_filter_type(type);
-}
-
 bool BandCheck::meets() const {
   if (!unstable.empty() || !std::isfinite(log10_peak) || bands.empty()) return false;
   return std::none_of(bands.begin(), bands.end(), [](const BandWorst& b) { return b.missed; });
@@ -780,4 +763,4 @@ BandCheck check_bands(const std::vector<Biquad>& sections, const std::vector<Ban
   return check;
 }
 
-}  // namespace iir
+}  // namespace dsp

@@ -16,10 +16,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "iir/exact_design.hpp"
-#include "iir/request.hpp"
+#include "dsp/biquad.hpp"
 
-namespace iir {
+namespace dsp {
 
 // Margin in dB beyond AP or short of AS before a band counts as missed.
 inline constexpr double kBandToleranceDb = 0.01;
@@ -38,9 +37,6 @@ struct BandEdges {
   double wp = 0.0, ws = 0.0;
   double wp1 = 0.0, wp2 = 0.0, ws1 = 0.0, ws2 = 0.0;
 };
-
-// The bands of a filter type, ascending.
-std::vector<Band> bands_of(FilterType type, const BandEdges& edges, double fs);
 
 struct BandWorst {
   Band band;
@@ -100,4 +96,4 @@ double largest_pole_modulus(const Biquad& section);
 // by the evaluation the check uses; -inf at an exact zero.
 double gain_db(const std::vector<Biquad>& sections, double theta);
 
-}  // namespace iir
+}  // namespace dsp

@@ -1,12 +1,12 @@
 // The portable reference of the loops of the whole-band check, and the
 // choice of a variant.
-#include "iir/band_kernels.hpp"
+#include "dsp/band_kernels.hpp"
 
-#include "iir/band_kernels_kernel.hpp"
+#include "dsp/band_kernels_kernel.hpp"
 
 FDS_BAND_KERNELS_DEFINE(scalar, 2, ElementRoot)
 
-namespace iir::detail {
+namespace dsp::detail {
 
 #ifndef FDS_ISA_VARIANTS
 // Where the build has no per-set files, every set is the reference.
@@ -58,4 +58,4 @@ BandKernels band_kernels(console::Isa isa) {
 
 BandKernels best_band_kernels() { return band_kernels(console::best_isa()); }
 
-}  // namespace iir::detail
+}  // namespace dsp::detail

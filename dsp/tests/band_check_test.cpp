@@ -1,7 +1,7 @@
 // The whole-band check of double-precision sections: exact stability, an
 // evaluation that keeps its accuracy with poles next to z = +-1, and
 // worst points found inside bands, not only at their edges.
-#include "iir/band_check.hpp"
+#include "dsp/band_check.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <complex>
 #include <numbers>
 
-namespace iir {
+namespace dsp {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
@@ -62,9 +62,8 @@ TEST(BandCheck, EvaluationKeepsItsAccuracyNextToPlusMinusOne) {
 // sampling frequency and 16.1132 dB at 0.45 of it, both at the edges.
 TEST(BandCheck, WorstPointsAtTheEdges) {
   const std::vector<Biquad> halfband = {{{0.5, 0.5, 0}, {1, 0, 0}}};
-  const BandEdges edges{.wp = 2500, .ws = 4500};
-  const BandCheck check =
-      check_bands(halfband, bands_of(FilterType::kLowpass, edges, 10000), 10000, 16.12, 3.0);
+  const std::vector<Band> lowpass = {{true, 0.0, 2500, false, true}, {false, 4500, 5000, true, false}};
+  const BandCheck check = check_bands(halfband, lowpass, 10000, 16.12, 3.0);
   EXPECT_NEAR(check.log10_peak, 0.0, 1e-15);
   EXPECT_EQ(check.peak_frequency, 0.0);
   ASSERT_EQ(check.bands.size(), 2u);
@@ -173,4 +172,4 @@ TEST(BandCheck, RootsOnTheCircleInsideABand) {
 }
 
 }  // namespace
-}  // namespace iir
+}  // namespace dsp

@@ -1,4 +1,4 @@
-// The loops of iir/band_kernels.hpp, written once and built once per
+// The loops of dsp/band_kernels.hpp, written once and built once per
 // instruction set: band_kernels.cpp builds the reference, and each
 // variant's file (band_kernels_sse2.cpp, ..._avx2, ..._avx512) includes
 // this one for its set. Everything here has internal linkage, so that no
@@ -17,9 +17,9 @@
 #include <immintrin.h>
 #endif
 
-#include "iir/band_kernels.hpp"
+#include "dsp/band_kernels.hpp"
 
-namespace iir::detail {
+namespace dsp::detail {
 namespace {
 
 // A vector of Lanes doubles, of the compiler's extensions; a block of
@@ -181,11 +181,11 @@ template <int Lanes>
 }
 
 }  // namespace
-}  // namespace iir::detail
+}  // namespace dsp::detail
 
 // The three entry points of one set, with its square root.
 #define FDS_BAND_KERNELS_DEFINE(isa, Lanes, Root)                                                        \
-  namespace iir::detail {                                                                                \
+  namespace dsp::detail {                                                                                \
   RootSums root_sums_##isa(const RootArrays& roots, const EndOffsets& a, const EndOffsets& b, double lo, \
                            double hi, double skip) {                                                     \
     return root_sums_kernel<Lanes, Root>(roots, a, b, lo, hi, skip);                                     \

@@ -7,14 +7,14 @@
 // the variant of every instruction set (two, four or eight doubles a
 // vector; console/vector_features.hpp) rounds exactly like the portable
 // reference, whichever the processor picks. The arrays are padded to a
-// multiple of kBlock with entries that add nothing. Internal to iir_core.
+// multiple of kBlock with entries that add nothing. Internal to the dsp library.
 #pragma once
 
 #include <cstddef>
 
 #include "console/vector_features.hpp"
 
-namespace iir::detail {
+namespace dsp::detail {
 
 inline constexpr std::size_t kBlock = 8;
 
@@ -86,4 +86,4 @@ FDS_BAND_KERNELS_OF(avx2)
 FDS_BAND_KERNELS_OF(avx512)
 #undef FDS_BAND_KERNELS_OF
 
-}  // namespace iir::detail
+}  // namespace dsp::detail

@@ -1,7 +1,7 @@
 // The loops of the whole-band check: every instruction set's variant gives
 // the reference's sums bit for bit, and the reference's sums are those of
 // the formulas, term by term.
-#include "iir/band_kernels.hpp"
+#include "dsp/band_kernels.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 namespace {
 
 using console::Isa;
-using iir::detail::band_kernels;
-using iir::detail::kBlock;
+using dsp::detail::band_kernels;
+using dsp::detail::kBlock;
 
 bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -25,7 +25,7 @@ bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; 
 struct Roots {
   std::vector<double> one, re, im, unc, angle, radial, modulus, weight, regular, concave;
   std::size_t minus_one = 0;
-  iir::detail::RootArrays view() const {
+  dsp::detail::RootArrays view() const {
     return {one.size(),    minus_one,      re.data(),     im.data(),      unc.data(),    angle.data(),
             radial.data(), modulus.data(), weight.data(), regular.data(), concave.data()};
   }
@@ -66,7 +66,7 @@ Roots random_roots(std::size_t count, double skip, std::mt19937_64& rng) {
   return r;
 }
 
-iir::detail::EndOffsets ends_at(double theta) {
+dsp::detail::EndOffsets ends_at(double theta) {
   return {std::cos(theta) - 1.0, std::sin(theta), std::cos(theta) + 1.0, std::sin(theta)};
 }
 
@@ -95,12 +95,12 @@ TEST(BandKernels, EverySetGivesTheReferenceBitForBit) {
     const double lo = c.lo, hi = c.hi;
     const Roots& roots = c.roots;
     const double skip = trial % 2 == 0 ? lo : NAN;
-    const iir::detail::RootSums want =
+    const dsp::detail::RootSums want =
         reference.root_sums(roots.view(), ends_at(lo), ends_at(hi), lo, hi, skip);
-    const iir::detail::ConcaveArrays circle{roots.one.size(), roots.re.data(), roots.im.data(),
+    const dsp::detail::ConcaveArrays circle{roots.one.size(), roots.re.data(), roots.im.data(),
                                             roots.weight.data(), roots.angle.data()};
-    const iir::detail::Tangents tangents = reference.tangents(circle, lo, std::sin(lo), std::cos(lo));
-    const iir::detail::PolynomialArrays poly{roots.one.size(), roots.re.data(), roots.im.data(),
+    const dsp::detail::Tangents tangents = reference.tangents(circle, lo, std::sin(lo), std::cos(lo));
+    const dsp::detail::PolynomialArrays poly{roots.one.size(), roots.re.data(), roots.im.data(),
                                              roots.modulus.data()};
     std::vector<double> squares(roots.one.size()), slopes(roots.one.size());
     reference.polynomial_terms(poly, -0.01, -0.2, 0.99, -0.2, squares.data(), slopes.data());
@@ -108,11 +108,11 @@ TEST(BandKernels, EverySetGivesTheReferenceBitForBit) {
       if (!console::isa_available(isa) || isa == Isa::scalar) continue;
       SCOPED_TRACE(console::isa_name(isa));
       const auto k = band_kernels(isa);
-      const iir::detail::RootSums got = k.root_sums(roots.view(), ends_at(lo), ends_at(hi), lo, hi, skip);
+      const dsp::detail::RootSums got = k.root_sums(roots.view(), ends_at(lo), ends_at(hi), lo, hi, skip);
       EXPECT_TRUE(same_bits(got.slope, want.slope) && same_bits(got.fourth, want.fourth) &&
                   same_bits(got.curvature, want.curvature) && same_bits(got.touching, want.touching) &&
                   same_bits(got.touching_regular, want.touching_regular));
-      const iir::detail::Tangents t = k.tangents(circle, lo, std::sin(lo), std::cos(lo));
+      const dsp::detail::Tangents t = k.tangents(circle, lo, std::sin(lo), std::cos(lo));
       EXPECT_TRUE(same_bits(t.sum, tangents.sum) && same_bits(t.magnitudes, tangents.magnitudes) &&
                   same_bits(t.at_theta, tangents.at_theta));
       std::vector<double> sq(squares.size()), sl(slopes.size());
@@ -133,7 +133,7 @@ TEST(BandKernels, RootSumsFollowTheirFormulas) {
     const Case c = random_case(20, rng);
     const double lo = c.lo, hi = c.hi;
     const Roots& r = c.roots;
-    iir::detail::RootSums want;
+    dsp::detail::RootSums want;
     for (std::size_t i = 0; i < r.one.size(); ++i) {
       if (r.concave[i] != 0.0 && r.angle[i] == lo) continue;
       const double base = r.one[i] != 0.0 ? 1.0 : -1.0;
@@ -152,7 +152,7 @@ TEST(BandKernels, RootSumsFollowTheirFormulas) {
       want.fourth += r.weight[i] * second * (1.0 + 6.0 / d + 6.0 / (d * d));
       want.curvature += r.regular[i] * second;
     }
-    const iir::detail::RootSums got = reference.root_sums(r.view(), ends_at(lo), ends_at(hi), lo, hi, lo);
+    const dsp::detail::RootSums got = reference.root_sums(r.view(), ends_at(lo), ends_at(hi), lo, hi, lo);
     EXPECT_NEAR(got.slope, want.slope, 1e-9 * want.slope);
     EXPECT_NEAR(got.fourth, want.fourth, 1e-9 * want.fourth);
     EXPECT_NEAR(got.curvature, want.curvature, 1e-9 * want.curvature);
