@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ostream>
+#include <sstream>
 
 #include "console/printable.hpp"
 
@@ -201,6 +202,7 @@ std::string unwritten_file(std::string_view notice) {
 int32_t finish_design(std::ostream& out, std::ostream& err, bool json, bool strict, DesignEnd end,
                       nlohmann::ordered_json document) {
   bool unwritten = false;
+  std::string unwritten_message;
   std::vector<std::string> kept;
   for (const std::string& notice : end.notices) {
     const std::string file = unwritten_file(notice);
@@ -209,6 +211,7 @@ int32_t finish_design(std::ostream& out, std::ostream& err, bool json, bool stri
       continue;
     }
     err << printable(notice) << "\n";
+    unwritten_message += (unwritten_message.empty() ? "" : "\n") + notice;
     unwritten = true;
     std::erase(end.files, file);
   }
@@ -222,6 +225,8 @@ int32_t finish_design(std::ostream& out, std::ostream& err, bool json, bool stri
     checks["warnings"] = trimmed(end.warnings);
     checks["notices"] = trimmed(kept);
     document["files"] = end.files;
+    document["status"] = unwritten ? kStatusNotWritten : strict && !end.warnings.empty() ? kStatusWarning : 0;
+    if (unwritten) document["message"] = unwritten_message;
     out << json_text(document) << "\n";
   } else {
     for (const std::string& line : end.lines) out << line << "\n";
@@ -233,6 +238,48 @@ int32_t finish_design(std::ostream& out, std::ostream& err, bool json, bool stri
   if (unwritten || !out) return kStatusNotWritten;
   if (strict && !end.warnings.empty()) return kStatusWarning;
   return 0;
+}
+
+int32_t json_outcome(const ProgramInfo& program, int argc, const char* const* argv, std::ostream& out,
+                     std::ostream& err, const std::function<int32_t(std::ostream&, std::ostream&)>& run) {
+  bool json = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i] != nullptr ? argv[i] : "";
+    if (argument == "--") break;
+    if (argument == "--help" || argument == "--version") return run(out, err);
+    json = json || argument == "--json";
+  }
+  if (!json) return run(out, err);
+  std::ostringstream document, messages;
+  int32_t status = run(document, messages);
+  const std::string told = messages.str();
+  err << told;
+  if (!document.str().empty()) {
+    out << document.str();
+  } else {
+    // The message: the lines told, without the pointer to --help.
+    std::string message;
+    std::size_t start = 0;
+    while (start < told.size()) {
+      std::size_t end = told.find('\n', start);
+      if (end == std::string::npos) end = told.size();
+      const std::string_view line(told.data() + start, end - start);
+      if (!line.empty() && !line.starts_with("Run '"))
+        message += (message.empty() ? "" : "\n") + std::string(line);
+      start = end + 1;
+    }
+    nlohmann::ordered_json outcome = json_document(program.name, program.version);
+    outcome["status"] = status;
+    outcome["message"] = message;
+    out << json_text(outcome) << "\n";
+  }
+  out.flush();
+  if (!out) {
+    err << "The JSON document cannot be written to standard output\n";
+    status = kStatusNotWritten;
+  }
+  err.flush();
+  return status;
 }
 
 std::string json_text(const nlohmann::ordered_json& document) {

@@ -6,6 +6,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -87,6 +88,15 @@ std::string json_text(const nlohmann::ordered_json& document);
 
 // {"program": ..., "version": ...}: the start of every --json document.
 nlohmann::ordered_json json_document(std::string_view program, std::string_view version);
+
+// Runs a designer's command line, `run(out, err)`, so that under --json
+// every outcome is one JSON document on `out`: the design's own, or, when
+// the run wrote none (a usage error, a refused design, a file that could
+// not be written), {"program", "version", "status", "message"} with the
+// lines the run told on `err` (which still go there too). Without --json,
+// or with --help or --version, it is run as it is.
+int32_t json_outcome(const ProgramInfo& program, int argc, const char* const* argv, std::ostream& out,
+                     std::ostream& err, const std::function<int32_t(std::ostream&, std::ostream&)>& run);
 
 // The end of every command-line design. `lines` (the length chosen, say)
 // and the notices of the run go to `out` as plain lines, or, with --json,

@@ -218,8 +218,8 @@ Json band_checks(const DesignInput& input, const DesignCheck& check) {
 
 }  // namespace
 
-int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-                         const console::ProgramInfo& program) {
+static int32_t design_options(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                              const console::ProgramInfo& program) {
   Typed t;
   if (const auto status = console::answer_anywhere(program, argc, argv, out)) return *status;
   CLI::App app{std::string(program.name)};
@@ -315,6 +315,13 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
     document["checks"]["bands"] = band_checks(d.input, check);
   }
   return console::finish_design(out, err, t.json, t.strict, std::move(end), std::move(document));
+}
+
+int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                         const console::ProgramInfo& program) {
+  return console::json_outcome(program, argc, argv, out, err, [&](std::ostream& o, std::ostream& e) {
+    return design_options(argc, argv, o, e, program);
+  });
 }
 
 }  // namespace dravon

@@ -185,9 +185,9 @@ IirCommand read_iir_command(int argc, const char* const* argv, const IirExtras& 
   return c;
 }
 
-int32_t run_iir_command_line(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-                             const console::ProgramInfo& program, const ProgramTexts& texts,
-                             const PrototypeKind& prototype) {
+static int32_t design_options(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                              const console::ProgramInfo& program, const ProgramTexts& texts,
+                              const PrototypeKind& prototype) {
   if (const auto status = console::answer_anywhere(program, argc, argv, out)) return *status;
   const std::string name(program.name);
   IirCommand c;
@@ -250,6 +250,14 @@ int32_t run_iir_command_line(int argc, const char* const* argv, std::ostream& ou
     checks["log_sections"] = cascade_json(exported->printed);
   }
   return console::finish_design(out, err, c.json, c.strict, std::move(end), std::move(document));
+}
+
+int32_t run_iir_command_line(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                             const console::ProgramInfo& program, const ProgramTexts& texts,
+                             const PrototypeKind& prototype) {
+  return console::json_outcome(program, argc, argv, out, err, [&](std::ostream& o, std::ostream& e) {
+    return design_options(argc, argv, o, e, program, texts, prototype);
+  });
 }
 
 }  // namespace iir

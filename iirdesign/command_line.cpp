@@ -146,7 +146,7 @@ int32_t dialogue_with_options(int argc, const char* const* argv, std::ostream& e
 
 }  // namespace
 
-int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+static int32_t design_options(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   const console::ProgramInfo program = program_info();
   if (const auto status = console::answer_anywhere(program, argc, argv, out)) return *status;
   if (!names_type(argc, argv)) return dialogue_with_options(argc, argv, err);
@@ -221,6 +221,12 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
     document["checks"]["sections"] = check_json(outcome.check);
   }
   return console::finish_design(out, err, c.json, c.strict, std::move(end), std::move(document));
+}
+
+int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  return console::json_outcome(program_info(), argc, argv, out, err, [&](std::ostream& o, std::ostream& e) {
+    return design_options(argc, argv, o, e);
+  });
 }
 
 }  // namespace iirdesign

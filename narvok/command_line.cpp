@@ -310,8 +310,8 @@ std::vector<std::string> answers(const Design& d, const Typed& t) {
 
 }  // namespace
 
-int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-                         const console::ProgramInfo& program) {
+static int32_t design_options(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                              const console::ProgramInfo& program) {
   Typed t;
   if (const auto status = console::answer_anywhere(program, argc, argv, out)) return *status;
   CLI::App app{std::string(program.name)};
@@ -391,6 +391,13 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
     document["checks"]["bands"] = band_checks(d, coefficients);
   }
   return console::finish_design(out, err, t.json, t.strict, std::move(end), std::move(document));
+}
+
+int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                         const console::ProgramInfo& program) {
+  return console::json_outcome(program, argc, argv, out, err, [&](std::ostream& o, std::ostream& e) {
+    return design_options(argc, argv, o, e, program);
+  });
 }
 
 }  // namespace narvok

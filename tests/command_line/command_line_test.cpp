@@ -433,7 +433,12 @@ TEST_F(CommandLine, BadOptionsNameTheOptionAndWriteNothing) {
     // The files a design would replace are there before, and stay.
     const ProgramRun run = run_in("bad", c.program, c.arguments, "", kOldFiles);
     EXPECT_EQ(run.status, 2) << run.err;
-    EXPECT_EQ(run.out, "");
+    // Under --json the usage error is a document too.
+    if (std::find(c.arguments.begin(), c.arguments.end(), "--json") == c.arguments.end()) {
+      EXPECT_EQ(run.out, "");
+    } else {
+      EXPECT_EQ(nlohmann::json::parse(run.out).value("status", -1), 2) << run.out;
+    }
     EXPECT_NE(run.err.find(c.program + ": " + c.option + ": "), std::string::npos) << run.err;
     EXPECT_TRUE(run.files == kOldFiles);
   }

@@ -258,3 +258,43 @@ TEST_F(HostileInput, OutputNamesUnitsAndRangesAreConsistent) {
 }
 
 }  // namespace
+
+namespace {
+
+// Under --json every outcome is one document on standard output, with the
+// status and, when there is no design, the message.
+TEST_F(HostileInput, EveryOutcomeUnderJsonIsOneDocument) {
+  const struct {
+    std::string line;
+    int status;
+    std::string message;  // the start of "message"; empty: a design's document without one
+  } cases[] = {
+      {kNarvok + " --json", 0, ""},
+      {kNarvok + " --cutoff 0.7 --json", 2, "narvok: --cutoff: "},
+      {bin("dravon") + " --length 31 --band 0,0.3,1 --band 0.25,0.5,0 --json", 2, "dravon: --band: "},
+      {bin("tormesk") + kLowpass + " --unit '' --json", 2, "tormesk: --unit: is given an empty value"},
+      {bin("selvani") +
+           " --type bandpass --ws 1000,4000 --wp 1500,3000 --fs 20000 --as 40 --ap 1 --json --bogus",
+       2, "selvani: --bogus: "},
+      {kIirdesign + " --order 0 --json", 2, "iirdesign: --order: "},
+      {"ln -s x iirdesign.log && " + kIirdesign + " --log --json", 5,
+       "iirdesign: Cannot write \"iirdesign.log\""},
+      {"mkdir lp.sos && " + bin("tormesk") + kLowpass + " --output lp --json", 5, "Cannot write \"lp.sos\""},
+      {"mkdir f.dat && " + kDravon + " --output f --json", 5, "Cannot write \"f.dat\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const ShellRun run = run_shell(c.line);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    ASSERT_TRUE(nlohmann::json::accept(run.out)) << run.out;
+    const nlohmann::json document = nlohmann::json::parse(run.out);
+    EXPECT_EQ(document.value("status", -1), c.status);
+    if (c.message.empty()) {
+      EXPECT_FALSE(document.contains("message"));
+    } else {
+      EXPECT_EQ(document.value("message", std::string()).find(c.message), 0u) << run.out;
+    }
+  }
+}
+
+}  // namespace
