@@ -199,6 +199,15 @@ std::string unwritten_file(std::string_view notice) {
   return std::string(notice.substr(kStart.size(), close - kStart.size()));
 }
 
+void place_staged_files(StagedOutputs& staged, bool strict, DesignEnd& end) {
+  const bool withheld = strict && !end.warnings.empty();
+  for (std::string& failure : staged.finish(!withheld)) end.notices.push_back(std::move(failure));
+  if (withheld) {
+    end.files.clear();
+    end.notices.push_back("No file written: the design has a warning and --strict is given");
+  }
+}
+
 int32_t finish_design(std::ostream& out, std::ostream& err, bool json, bool strict, DesignEnd end,
                       nlohmann::ordered_json document) {
   bool unwritten = false;

@@ -16,6 +16,7 @@
 
 #include "console/command_line.hpp"
 #include "console/console.hpp"
+#include "console/staged_outputs.hpp"
 
 namespace console {
 
@@ -110,6 +111,12 @@ struct DesignEnd {
   std::vector<std::string> warnings;  // those of the notices that are warnings
   std::vector<std::string> files;     // the files the design was to write
 };
+
+// Under --strict a design is written through `staged` (console/
+// staged_outputs.hpp): puts its files in place when it has no warning, or
+// withholds them all (a line says so, and no file is listed), and adds a
+// line for each file that could not be put in place.
+void place_staged_files(StagedOutputs& staged, bool strict, DesignEnd& end);
 int32_t finish_design(std::ostream& out, std::ostream& err, bool json, bool strict, DesignEnd end,
                       nlohmann::ordered_json document);
 

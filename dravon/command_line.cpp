@@ -262,6 +262,9 @@ static int32_t design_options(int argc, const char* const* argv, std::ostream& o
 
   RunSettings settings;
   if (!t.output.empty()) settings.coefficient_file = console::design_file_name(t.output, ".dat");
+  const std::string coefficient_file = settings.coefficient_file;
+  console::StagedOutputs staged(t.strict);
+  settings.coefficient_file = staged.stage(coefficient_file);
   std::vector<float> coefficients;
   DesignCheck check;
   DesignResult result;
@@ -288,9 +291,10 @@ static int32_t design_options(int argc, const char* const* argv, std::ostream& o
   for (const std::string& notice : run.notices) {
     if (notice.find("Warning:") != std::string::npos) end.warnings.push_back(notice);
   }
-  end.files.push_back(settings.coefficient_file);
+  end.files.push_back(coefficient_file);
   if (t.log) end.files.emplace_back("dravon.LOG");
   if (t.plots) end.files.insert(end.files.end(), {"LINPLOT.DAT", "LOGPLOT.DAT", "PHAPLOT.DAT"});
+  console::place_staged_files(staged, t.strict, end);
 
   Json document;
   if (t.json) {

@@ -213,6 +213,9 @@ static int32_t design_options(int argc, const char* const* argv, std::ostream& o
 
   DialogueSettings settings;
   if (!c.output.empty()) settings.sos_file = console::design_file_name(c.output, ".sos");
+  const std::string sos_file = settings.sos_file;
+  console::StagedOutputs staged(c.strict);
+  settings.sos_file = staged.stage(sos_file);
   settings.keep_log = c.log;
   std::optional<ExportedDesign> exported;
   settings.on_design = [&exported](const ExportedDesign& e) { exported = e; };
@@ -225,8 +228,9 @@ static int32_t design_options(int argc, const char* const* argv, std::ostream& o
   console::DesignEnd end;
   end.notices = run.notices;
   for (const std::string& record : exported->warnings) end.warnings.push_back(record.substr(1));
-  end.files.push_back(settings.sos_file);
+  end.files.push_back(sos_file);
   if (c.log) end.files.emplace_back(texts.log_name);
+  console::place_staged_files(staged, c.strict, end);
 
   Json document;
   if (c.json) {

@@ -187,6 +187,9 @@ static int32_t design_options(int argc, const char* const* argv, std::ostream& o
   options.hertz = c.hz;
   options.keep_log = c.log;
   if (!c.output.empty()) options.sos_file = console::design_file_name(c.output, ".sos");
+  const std::string sos_file = options.sos_file;
+  console::StagedOutputs staged(c.strict);
+  options.sos_file = staged.stage(sos_file);
   const console::ScriptedRun run = console::run_scripted(
       [&](console::Console& console) { run_iirdesign(console, options); }, answers(prototype, spec));
   if (run.answers_ran_out || !run.file_stop.empty()) {
@@ -198,8 +201,9 @@ static int32_t design_options(int argc, const char* const* argv, std::ostream& o
   if (!outcome.check.sound())
     for (const std::string& record : check_records(outcome.check, spec, c.hz, order.has_value()))
       end.warnings.push_back(record.substr(1));
-  end.files.push_back(options.sos_file);
+  end.files.push_back(sos_file);
   if (c.log) end.files.emplace_back(kLogName);
+  console::place_staged_files(staged, c.strict, end);
 
   Json document;
   if (c.json) {

@@ -562,22 +562,36 @@ TEST_F(CommandLine, JsonHoldsTheRequestTheResultTheChecksAndTheFiles) {
   EXPECT_EQ(plain.out.find("Length: 54 (the smallest that meets every band's target)\n"), 0u) << plain.out;
 }
 
-TEST_F(CommandLine, StrictEndsWithStatus4OnAWarningWithTheFilesWritten) {
+// Under --strict a warned design writes nothing, so that make does not take
+// a failed target for done: the files of an earlier run stay as they were.
+TEST_F(CommandLine, StrictEndsWithStatus4OnAWarningAndWritesNoFile) {
   // The exchange of this design stops at its pass limit: a warning.
   std::vector<std::string> arguments = {"--length",   "101",    "--band",     "0,.1,1,1", "--band",
                                         ".15,.2,0,2", "--band", ".25,.3,1,1", "--band",   ".35,.5,0,2"};
   ProgramRun run = run_in("strict", "dravon", arguments);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("Warning: no convergence after 25 iterations"), std::string::npos) << run.out;
+  arguments.insert(arguments.end(), {"--log", "--plots"});
   arguments.push_back("--strict");
-  run = run_in("strict", "dravon", arguments);
+  run = run_in("strict", "dravon", arguments, "", kOldFiles);
   EXPECT_EQ(run.status, 4);
-  EXPECT_EQ(run.files.count("filter.dat"), 1u);
+  EXPECT_TRUE(run.files == kOldFiles);  // no staging folder left either
+  EXPECT_NE(run.out.find("No file written"), std::string::npos) << run.out;
+  arguments.push_back("--json");
+  run = run_in("strict", "dravon", arguments, "", kOldFiles);
+  EXPECT_EQ(run.status, 4);
+  EXPECT_TRUE(nlohmann::json::parse(run.out)["files"].empty()) << run.out;
+  EXPECT_TRUE(run.files == kOldFiles);
   // A sound design passes --strict.
-  EXPECT_EQ(
-      run_in("strict", "dravon", {"--length", "31", "--band", "0,0.2,1", "--band", "0.25,0.5,0", "--strict"})
-          .status,
-      0);
+  run =
+      run_in("strict", "dravon",
+             {"--length", "31", "--band", "0,0.2,1", "--band", "0.25,0.5,0", "--strict", "--log", "--plots"},
+             "", kOldFiles);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.files.at("dravon.BAK"), "old log\r\n");
+  for (const char* file : {"filter.dat", "dravon.LOG", "LINPLOT.DAT", "LOGPLOT.DAT", "PHAPLOT.DAT"})
+    EXPECT_EQ(run.files.count(file), 1u) << file;
+  EXPECT_NE(run.files.at("filter.dat"), "old\r\n");
 }
 
 // --help names every option of the program's command line and shows an
