@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <iostream>
 #include <span>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -56,12 +57,13 @@ constexpr int kStatusWriteFailed = 5;
 struct Streams {
   bool key_wait = false;            // standard input is a terminal
   bool screen_is_terminal = false;  // standard output is one
+  std::string shown;                // the screen drawn, to draw again after Ctrl-Z and fg
 };
 
 void wait_if_terminal(const Streams& streams) {
   if (!streams.key_wait) return;
   std::cout << kPrompt << std::flush;
-  graph::terminal::wait_for_key(kPrompt);
+  graph::terminal::wait_for_key(kPrompt, streams.shown);
   std::cout << '\n' << std::flush;
 }
 
@@ -109,16 +111,18 @@ constexpr const char* kUsage =
     "       GRAPH [--view level|phase|delay|impulse|step|polezero]... [--log-frequency] [--floor DB]\n"
     "             [--range F1,F2 | --passband] [--csv PREFIX] [--output NAME.svg] FILE.sos|FILE.dat...\n";
 
-void show_screen(const Streams& streams, const std::vector<std::string>& lines, bool fits,
+void show_screen(Streams& streams, const std::vector<std::string>& lines, bool fits,
                  const std::string& svg_note) {
-  if (streams.screen_is_terminal) graph::terminal::clear_screen(std::cout);
+  std::ostringstream screen;
+  if (streams.screen_is_terminal) graph::terminal::clear_screen(screen);
   if (!fits) {
-    std::cout << "The terminal is too small for the plot" << svg_note << '\n';
+    screen << "The terminal is too small for the plot" << svg_note << '\n';
   } else {
     // Rows above the prompt row; the prompt (or nothing) takes the last one.
-    for (std::size_t r = 0; r + 1 < lines.size(); ++r) std::cout << lines[r] << '\n';
+    for (std::size_t r = 0; r + 1 < lines.size(); ++r) screen << lines[r] << '\n';
   }
-  std::cout << std::flush;
+  streams.shown = screen.str();
+  std::cout << streams.shown << std::flush;
 }
 
 graph::Glyphs glyphs_for(const Streams& streams) {
