@@ -201,6 +201,7 @@ std::string unwritten_file(std::string_view notice) {
 
 void place_staged_files(StagedOutputs& staged, bool strict, DesignEnd& end) {
   const bool withheld = strict && !end.warnings.empty();
+  for (std::string& notice : end.notices) notice = staged.unstaged(notice);
   for (std::string& failure : staged.finish(!withheld)) end.notices.push_back(std::move(failure));
   if (withheld) {
     end.files.clear();

@@ -79,6 +79,16 @@ std::string StagedOutputs::stage(const std::string& real) {
   return staged;
 }
 
+std::string StagedOutputs::unstaged(std::string text) const {
+  for (const auto& [staged, real] : renamed_) {
+    const std::string quoted = "\"" + staged + "\"";
+    for (std::size_t at = text.find(quoted); at != std::string::npos; at = text.find(quoted, at + 1)) {
+      text.replace(at, quoted.size(), "\"" + real + "\"");
+    }
+  }
+  return text;
+}
+
 std::vector<std::string> StagedOutputs::finish(bool keep) {
   std::vector<std::string> failures;
   if (!active()) return failures;

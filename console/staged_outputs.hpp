@@ -26,6 +26,9 @@ class StagedOutputs {
   // The name the dialogue is to write the file the user named `real`
   // under (`real` itself when inactive).
   std::string stage(const std::string& real);
+  // `text` (a notice of the dialogue) with each staged name quoted in it
+  // ("\"staged.0\"") put back as the real one.
+  std::string unstaged(std::string text) const;
   // Returns to the real folder. With `keep`, every staged file takes its
   // place (a file named in stage() its real name, any other its own; a
   // STEM.LOG first turns the real one into STEM.BAK); only a regular file,
