@@ -14,13 +14,18 @@ function(fds_folder_needs)
   endforeach()
 endfunction()
 
-# fds_add_library(name ALIAS fds::x SOURCES files... LIBS libraries...)
+# fds_add_library(name ALIAS fds::x [INTERNAL] SOURCES files... LIBS libraries...)
 # builds a static library of the current folder. Its users reach its
 # headers as "folder/file.hpp" through an include folder that holds this
 # folder alone (a link in the build tree), so a library sees the headers of
 # the libraries it links and no others: the include path shows the layers.
+# The library is installed with its folder's headers (include/fds/folder/)
+# and exported as fds::x for find_package(fds), unless it is INTERNAL: so
+# marked, or linking an internal library or one from outside the suite
+# (the command lines on CLI11, the test helpers on GoogleTest), which a
+# user of the library should not need.
 function(fds_add_library name)
-  cmake_parse_arguments(L "" "ALIAS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(L "INTERNAL" "ALIAS" "SOURCES;LIBS" ${ARGN})
   if(NOT L_ALIAS)
     message(FATAL_ERROR "fds_add_library(${name}): give its ALIAS fds::...")
   endif()
@@ -32,10 +37,52 @@ function(fds_add_library name)
     file(MAKE_DIRECTORY ${include_dir})
     file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${include_dir}/${folder} SYMBOLIC)
   endif()
-  target_include_directories(${name} PUBLIC ${include_dir})
+  target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${include_dir}>
+                                            $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/fds>)
   if(L_LIBS)
     target_link_libraries(${name} PUBLIC ${L_LIBS})
   endif()
+  get_property(internal_libraries GLOBAL PROPERTY FDS_INTERNAL_LIBRARIES)
+  foreach(lib ${L_LIBS})
+    if(lib IN_LIST internal_libraries OR NOT lib MATCHES "^fds::")
+      set(L_INTERNAL TRUE)
+    endif()
+  endforeach()
+  if(L_INTERNAL)
+    set_property(GLOBAL APPEND PROPERTY FDS_INTERNAL_LIBRARIES ${L_ALIAS})
+  else()
+    string(REPLACE "fds::" "" export_name ${L_ALIAS})
+    set_target_properties(${name} PROPERTIES EXPORT_NAME ${export_name})
+    install(TARGETS ${name} EXPORT fdsTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+    get_property(installed GLOBAL PROPERTY FDS_INSTALLED_FOLDERS)
+    if(NOT folder IN_LIST installed)
+      install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/fds/${folder}
+              FILES_MATCHING PATTERN "*.hpp" PATTERN "tests" EXCLUDE)
+      set_property(GLOBAL APPEND PROPERTY FDS_INSTALLED_FOLDERS ${folder})
+    endif()
+    set_property(GLOBAL APPEND PROPERTY FDS_LIBRARIES ${L_ALIAS})
+  endif()
+endfunction()
+
+# fds_export_package(): after every folder, the library for others:
+# fds::fds links every installed library, and find_package(fds) finds the
+# exported targets under the install prefix (lib/cmake/fds).
+function(fds_export_package)
+  get_property(libraries GLOBAL PROPERTY FDS_LIBRARIES)
+  add_library(fds_all INTERFACE)
+  add_library(fds::fds ALIAS fds_all)
+  target_link_libraries(fds_all INTERFACE ${libraries})
+  set_target_properties(fds_all PROPERTIES EXPORT_NAME fds)
+  install(TARGETS fds_all EXPORT fdsTargets)
+  set(package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/fds)
+  install(EXPORT fdsTargets NAMESPACE fds:: DESTINATION ${package_dir})
+  include(CMakePackageConfigHelpers)
+  file(WRITE ${CMAKE_BINARY_DIR}/fdsConfig.cmake
+       "include(\${CMAKE_CURRENT_LIST_DIR}/fdsTargets.cmake)\n")
+  write_basic_package_version_file(${CMAKE_BINARY_DIR}/fdsConfigVersion.cmake
+                                   VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+  install(FILES ${CMAKE_BINARY_DIR}/fdsConfig.cmake ${CMAKE_BINARY_DIR}/fdsConfigVersion.cmake
+          DESTINATION ${package_dir})
 endfunction()
 
 # The programs are linked as static position-independent executables: the

@@ -5,6 +5,8 @@
 #include <limits>
 #include <numbers>
 
+#include "dsp/band_check.hpp"
+
 namespace coefgen {
 namespace {
 
@@ -18,12 +20,6 @@ constexpr double kZeroAttenuationDb = 400.0;
 double magnitude(const Coefficients& c, double omega) {
   const double m = std::abs(response(c, omega));
   return std::isfinite(m) ? m : std::numeric_limits<double>::max();
-}
-
-double attenuation_db(const Coefficients& c, double omega) {
-  const double m = magnitude(c, omega);
-  if (!(m > 0.0)) return kZeroAttenuationDb;
-  return std::clamp(-20.0 * std::log10(m), -kZeroAttenuationDb, kZeroAttenuationDb);
 }
 
 struct Worst {
@@ -68,72 +64,62 @@ Worst largest(F f, double from, double to) {
   return w;
 }
 
-// The worst point of one band, as an absolute attenuation (-20 log10 |H|):
-// the largest of a passband, the smallest of a stopband. A passband also
-// gives its largest gain, the reference the attenuations are taken from.
-BandCheck check_band(const Coefficients& c, double from, double to, bool passband, double limit) {
-  BandCheck band;
-  band.passband = passband;
-  band.from = from;
-  band.to = to;
-  band.limit_db = limit;
-  auto attenuation = [&](double omega) { return attenuation_db(c, omega); };
-  const Worst gained = largest([&](double omega) { return -attenuation(omega); }, from, to);
-  if (passband) {
-    const Worst lost = largest(attenuation, from, to);
-    band.attenuation_db = lost.value;
-    band.at = lost.at;
-    band.gain_db = gained.value;
-    band.gain_at = gained.at;
-  } else {
-    band.attenuation_db = -gained.value;
-    band.at = gained.at;
-  }
-  return band;
-}
+// A dB figure for a report: a zero of the response on the unit circle in
+// a passband, or a pole on it in a stopband, at kZeroAttenuationDb.
+double finite_db(double db) { return std::isfinite(db) ? db : std::copysign(kZeroAttenuationDb, db); }
 
+// The bands of the requirements, measured by the suite's whole-band check:
+// the worst point of each band, to a proven bound, from the passbands'
+// peak gain (a quantized cascade whose overall gain moved a little keeps
+// its ripple and its stopband depth), and judged with the check's one
+// tolerance.
 void check_requirements(CheckResult& result, const Coefficients& q, const graph::FilterRequirements& r,
                         double fs) {
-  auto omega = [&](double edge) { return std::min(kPi, 2.0 * kPi * edge / fs); };
-  const double ws1 = omega(r.stop[0]), ws2 = omega(r.stop[1]);
-  const double wp1 = omega(r.pass[0]), wp2 = omega(r.pass[1]);
-  auto pass = [&](double a, double b) { result.bands.push_back(check_band(q, a, b, true, r.ap)); };
-  auto stop = [&](double a, double b) { result.bands.push_back(check_band(q, a, b, false, r.as)); };
+  std::vector<dsp::Biquad> sections;
+  for (const Biquad& s : q.sections) sections.push_back({s.b, {1.0, s.a[0], s.a[1]}});
+  const double top = fs / 2.0;
+  const auto edge = [&](double e) { return std::min(e, top); };
+  const double ws1 = edge(r.stop[0]), ws2 = edge(r.stop[1]), wp1 = edge(r.pass[0]), wp2 = edge(r.pass[1]);
+  std::vector<dsp::Band> bands;
   switch (r.band) {
     case graph::BandType::Lowpass:
-      pass(0.0, wp1);
-      stop(ws1, kPi);
+      bands = {{true, 0.0, wp1, false, true}, {false, ws1, top, true, false}};
       break;
     case graph::BandType::Highpass:
-      stop(0.0, ws1);
-      pass(wp1, kPi);
+      bands = {{false, 0.0, ws1, false, true}, {true, wp1, top, true, false}};
       break;
     case graph::BandType::Bandpass:
-      stop(0.0, ws1);
-      pass(wp1, wp2);
-      stop(ws2, kPi);
+      bands = {{false, 0.0, ws1, false, true}, {true, wp1, wp2, true, true}, {false, ws2, top, true, false}};
       break;
     case graph::BandType::Bandstop:
-      pass(0.0, wp1);
-      stop(ws1, ws2);
-      pass(wp2, kPi);
+      bands = {{true, 0.0, wp1, false, true}, {false, ws1, ws2, true, true}, {true, wp2, top, true, false}};
       break;
   }
-  // The attenuations count from the passband's peak, as the level of a
-  // response is drawn: a quantized cascade whose overall gain moved a
-  // little keeps its ripple and its stopband depth.
-  result.peak_gain_db = -kZeroAttenuationDb;
-  for (const BandCheck& b : result.bands) {
-    if (b.passband && b.gain_db > result.peak_gain_db) {
-      result.peak_gain_db = b.gain_db;
-      result.peak_at = b.gain_at;
+  // The figures to a millionth of a dB, beyond the digits reported.
+  dsp::BandCheckTolerances tolerances;
+  tolerances.band_db = 1e-6;
+  const dsp::BandCheck c = dsp::check_bands(sections, bands, fs, r.as, r.ap, tolerances);
+  const double to_omega = 2.0 * kPi / fs;
+  result.peak_gain_db = finite_db(20.0 * c.log10_peak);
+  result.peak_at = c.peak_frequency * to_omega;
+  for (std::size_t i = 0; i < bands.size(); ++i) {
+    BandCheck band;
+    band.passband = bands[i].passband;
+    band.from = bands[i].lo * to_omega;
+    band.to = bands[i].hi * to_omega;
+    band.limit_db = band.passband ? r.ap : r.as;
+    if (i < c.bands.size()) {
+      band.attenuation_db = finite_db(c.bands[i].attenuation);
+      band.at = c.bands[i].frequency * to_omega;
+      band.meets = !c.bands[i].missed;
+    } else {
+      // No finite peak to measure from: a pole on the circle in a
+      // passband, or no response there at all.
+      band.attenuation_db = band.passband ? kZeroAttenuationDb : -kZeroAttenuationDb;
+      band.meets = false;
     }
-  }
-  for (BandCheck& b : result.bands) {
-    b.attenuation_db += result.peak_gain_db;
-    b.meets = b.passband ? b.attenuation_db <= b.limit_db + kRequirementMarginDb
-                         : b.attenuation_db >= b.limit_db - kRequirementMarginDb;
-    result.meets = result.meets && b.meets;
+    result.meets = result.meets && band.meets;
+    result.bands.push_back(band);
   }
 }
 

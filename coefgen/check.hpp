@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "coefgen/cascade.hpp"
+#include "dsp/band_check.hpp"
 #include "graph/filter_file.hpp"
 
 namespace coefgen {
@@ -16,9 +17,10 @@ namespace coefgen {
 // rounding of the computed root only.
 inline constexpr double kUnstableModulus = 1.0 - 1e-12;
 
-// The filter misses an attenuation when it does so by more than this,
-// the tolerance of the mask GRAPH draws from the same header.
-inline constexpr double kRequirementMarginDb = 1e-3;
+// The filter misses an attenuation when it does so by more than this:
+// the whole-band check's one tolerance, which GRAPH's mask of the same
+// header shares.
+inline constexpr double kRequirementMarginDb = dsp::kBandToleranceDb;
 
 // Without requirements: the quantized response must lie within this of
 // the unquantized one where that is within 3 dB of its peak, and within
@@ -33,9 +35,6 @@ struct BandCheck {
   // of a stopband (dB below the passbands' peak gain).
   double attenuation_db = 0.0;
   double at = 0.0;
-  // A passband's largest gain (dB, 20 log10 |H|).
-  double gain_db = 0.0;
-  double gain_at = 0.0;
   double limit_db = 0.0;  // AP or AS
   bool meets = true;
 };

@@ -21,8 +21,10 @@ namespace {
 using cplx = std::complex<double>;
 
 // Error-free transformations: a + b = s + e and a * b = p + e exactly.
-// The product splits its operands in halves (no fused multiply-add is
-// used anywhere in the suite); the operands stay far from overflow here.
+// The product splits its operands in halves (Veltkamp and Dekker), exact
+// in plain double arithmetic: the suite is built without fused
+// multiply-add instructions, so std::fma would be a library call. The
+// operands stay far from overflow here.
 std::pair<double, double> two_sum(double a, double b) {
   const double s = a + b;
   const double v = s - a;
@@ -286,7 +288,8 @@ struct Sums {
 // seeks, and the peak search and the worst-point search of a passband
 // start from the same grid and halve the same intervals: each is computed
 // once and looked up by its angles, so that both searches see the very
-// same numbers as when each computed its own.
+// same numbers as when each computed its own. A stopband has one search
+// alone, which computes its own without the tables.
 struct SharedPoints {
   struct Entry {
     double db = 0.0, slope = 0.0;  // of 10 log10 |H|^2
@@ -410,7 +413,9 @@ class BandSearch {
 
   // The largest h over [lo, hi] within `tolerance`, or, once every bound
   // lies at or below `enough`, any value that shows it.
-  Result run(double lo, double hi, double tolerance, double enough, SharedPoints& shared) const {
+  // `shared` holds what another search of the same band computes too;
+  // null for a band that one search alone covers.
+  Result run(double lo, double hi, double tolerance, double enough, SharedPoints* shared) const {
     Result out;
     // A convex singular root on the band is an infinite h.
     for (std::size_t i = 0; i < kinds_.size(); ++i) {
@@ -520,7 +525,7 @@ class BandSearch {
     bool operator<(const Ranked& other) const { return bound < other.bound; }
   };
 
-  Point point(double theta, SharedPoints& shared) const {
+  Point point(double theta, SharedPoints* shared) const {
     Point p;
     p.theta = theta;
     // e^(j theta) - base is the conjugate of w - base.
@@ -538,8 +543,12 @@ class BandSearch {
     }
     if (p.concave_root) {
       p.h = -INFINITY;
+    } else if (!shared) {
+      const Value v = evaluate(*prepared_, theta, o, true);
+      p.h = sign_ * v.db;
+      p.slope = sign_ * v.slope;
     } else {
-      const auto [found, inserted] = shared.points.try_emplace(theta);
+      const auto [found, inserted] = shared->points.try_emplace(theta);
       SharedPoints::Entry& entry = found->second;
       if (inserted) {
         const Value v = evaluate(*prepared_, theta, o, true);
@@ -559,21 +568,25 @@ class BandSearch {
   // lies at a concave root: that root is left out of the sums (the bound
   // of such an interval is taken from its other end), so they are not
   // handed down.
-  Sums sums(const Point& a, const Point& b, SharedPoints& shared) const {
+  Sums sums(const Point& a, const Point& b, SharedPoints* shared) const {
     const bool at_concave = a.concave_root || b.concave_root;
     if (!at_concave) {
-      // These sums involve no choice of sign: the other search's, when it
-      // has bounded the same interval, are these.
-      const auto [found, inserted] = shared.sums.try_emplace({a.theta, b.theta});
-      if (!inserted) return found->second;
       // A root at distance 0 or less (within its uncertainty) is counted,
       // and then decides the bound.
-      const detail::RootSums r = prepared_->kernels.root_sums(roots_, a.ends, b.ends, a.theta, b.theta, NAN);
-      Sums out{r.slope, r.curvature, r.fourth, true, true};
-      if (r.touching_regular > 0.0) out.slope = out.curvature = INFINITY;
-      if (r.touching > 0.0) out.fourth = INFINITY;
-      found->second = out;
-      return out;
+      const auto computed = [&] {
+        const detail::RootSums r =
+            prepared_->kernels.root_sums(roots_, a.ends, b.ends, a.theta, b.theta, NAN);
+        Sums out{r.slope, r.curvature, r.fourth, true, true};
+        if (r.touching_regular > 0.0) out.slope = out.curvature = INFINITY;
+        if (r.touching > 0.0) out.fourth = INFINITY;
+        return out;
+      };
+      if (!shared) return computed();
+      // These sums involve no choice of sign: the other search's, when it
+      // has bounded the same interval, are these.
+      const auto [found, inserted] = shared->sums.try_emplace({a.theta, b.theta});
+      if (inserted) found->second = computed();
+      return found->second;
     }
     // Every other root at distance 0 or less makes the bound infinite.
     const double at = a.concave_root ? a.theta : b.theta;
@@ -727,7 +740,8 @@ BandCheck check_bands(const std::vector<Biquad>& sections, const std::vector<Ban
   double peak = -INFINITY;
   for (const Band& b : bands) {
     if (!b.passband) continue;
-    const BandSearch::Result r = highest.run(angle(b.lo), angle(b.hi), tolerances.peak_db, -INFINITY, shared);
+    const BandSearch::Result r =
+        highest.run(angle(b.lo), angle(b.hi), tolerances.peak_db, -INFINITY, &shared);
     if (r.value > peak) {
       peak = r.value;
       check.peak_frequency = r.at_end ? (r.theta == angle(b.lo) ? b.lo : b.hi) : frequency(r.theta);
@@ -745,7 +759,8 @@ BandCheck check_bands(const std::vector<Biquad>& sections, const std::vector<Ban
     const double limit =
         b.passband ? ap + kBandToleranceDb - peak - tolerances.peak_db : peak - as + kBandToleranceDb;
     const BandSearch::Result r =
-        search.run(lo, hi, tolerances.band_db, tolerances.verdict_only ? limit : -INFINITY, shared);
+        search.run(lo, hi, tolerances.band_db, tolerances.verdict_only ? limit : -INFINITY,
+                   b.passband ? &shared : nullptr);
     BandWorst w;
     w.band = b;
     // h = -gain for a passband search, +gain for a stopband one.

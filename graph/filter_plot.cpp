@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 #include "graph/filter_response.hpp"
 
@@ -25,8 +26,16 @@ PlotDescription describe_filter_plot(std::string_view file_name, const Filter& f
   std::string what;
   if (filter.kind == FilterFileKind::Sections) {
     const std::size_t n = filter.sections.size();
+    // The designers give the order of the lowpass prototype, half the
+    // filter's for a bandpass or bandstop: both are named.
+    std::string prototype;
+    for (const std::string& line : filter.header) {
+      const std::optional<double> p = header_value(line, "order");
+      if (p && *p >= 1 && *p != order && *p < 1e6) prototype = "prototype order " + shortest(*p) + ", ";
+    }
     what = (filter.type.empty() ? std::string("IIR filter") : filter.type) + ", order " +
-           std::to_string(order) + " (" + std::to_string(n) + (n == 1 ? " section)" : " sections)");
+           std::to_string(order) + " (" + prototype + std::to_string(n) +
+           (n == 1 ? " section)" : " sections)");
   } else {
     const std::size_t n = filter.taps.size();
     what = "FIR filter, order " + std::to_string(order) + " (" + std::to_string(n) +

@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <span>
 #include <sstream>
@@ -108,8 +109,9 @@ graph::ScreenSize screen_size(const Streams& streams) {
 
 constexpr const char* kUsage =
     "usage: GRAPH NAME  (shows NAME.DAT, writes NAME.svg)\n"
-    "       GRAPH [--view level|phase|delay|impulse|step|polezero]... [--log-frequency] [--floor DB]\n"
-    "             [--range F1,F2 | --passband] [--csv PREFIX] [--output NAME.svg] FILE.sos|FILE.dat...\n";
+    "       GRAPH [--view level|magnitude|phase|delay|impulse|step|polezero]... [--log-frequency]\n"
+    "             [--floor DB] [--range F1,F2 | --passband] [--samples N] [--csv PREFIX]\n"
+    "             [--output NAME.svg] FILE.sos|FILE.dat...\n";
 
 void show_screen(Streams& streams, const std::vector<std::string>& lines, bool fits,
                  const std::string& svg_note) {
@@ -241,7 +243,13 @@ int filter_views(int argc, char** argv) {
   const bool fits = graph::fits_a_plot(size);
   std::vector<std::string> lines;
   if (fits) {
-    lines = graph::grid_lines(graph::views_screen(set, glyphs_for(streams), size));
+    // Overlaid files on a terminal each take a colour (the title's names
+    // theirs, as the legend), unless NO_COLOR asks for none.
+    const graph::OwnedScreen screen = graph::owned_views_screen(set, glyphs_for(streams), size);
+    const char* no_colour = std::getenv("NO_COLOR");
+    const bool colours =
+        streams.screen_is_terminal && set.names.size() > 1 && (no_colour == nullptr || *no_colour == '\0');
+    lines = colours ? graph::coloured_lines(screen) : graph::grid_lines(screen.grid);
     lines.insert(lines.end() - 1, notes.begin(), notes.end());
   }
   show_screen(streams, lines, fits,

@@ -17,13 +17,14 @@ The plot viewer of the suite; narvok and dravon start it on each plot.
                     .sos file, the coefficients of a filter.dat), several
                     overlaid, stacked in filter.sos.svg (the first's name)
 Options for filter files:
-  --view V          level, phase, delay, impulse, step or polezero; again
-                    for more (default: level and polezero, for a .dat file
+  --view V          level, magnitude, phase, delay, impulse, step, polezero;
+                    again for more (default: level and polezero, for .dat
                     level and impulse); the screen shows the first
   --log-frequency   decades on the frequency axis
   --floor DB        the lowest level drawn (-100)
   --range F1,F2     the frequencies shown, in the unit of the header's FS
   --passband        the level zoomed to the passband (needs its edges)
+  --samples N       the samples of the impulse and step views
   --csv PREFIX      the numbers of each view in PREFIX.VIEW.csv
   --output NAME     the SVG file's name
 The level view shades what the header's AS and AP forbid. On a terminal

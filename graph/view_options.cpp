@@ -15,8 +15,9 @@ struct ViewWord {
   const char* word;
 };
 constexpr ViewWord kViewWords[] = {
-    {View::Level, "level"},     {View::Phase, "phase"}, {View::Delay, "delay"},
-    {View::Impulse, "impulse"}, {View::Step, "step"},   {View::PoleZero, "polezero"},
+    {View::Level, "level"},       {View::Magnitude, "magnitude"}, {View::Phase, "phase"},
+    {View::Delay, "delay"},       {View::Impulse, "impulse"},     {View::Step, "step"},
+    {View::PoleZero, "polezero"},
 };
 
 std::optional<double> number(std::string_view text) {
@@ -69,6 +70,8 @@ ParsedOptions parse_view_options(std::span<const char* const> arguments) {
   auto* floor = app.add_option("--floor", floor_text, "the lowest level drawn, dB");
   auto* range = app.add_option("--range", range_text, "F1,F2: the frequencies shown");
   auto* passband = app.add_flag("--passband", o.passband, "the level zoomed to the passband");
+  std::string samples_text;
+  auto* samples = app.add_option("--samples", samples_text, "N: the samples of the impulse and step views");
   range->excludes(passband);
   app.add_option("--csv", o.csv_prefix, "PREFIX: the numbers of each view in PREFIX.VIEW.csv");
   app.add_option("--output", o.output, "NAME.svg: the drawing");
@@ -96,6 +99,23 @@ ParsedOptions parse_view_options(std::span<const char* const> arguments) {
               "--range: two frequencies F1,F2 with 0 <= F1 < F2 (F2 - F1 at least 1e-9 F2) expected, not \"" +
                   range_text + "\""};
   }
+  if (samples->count() > 0) {
+    int32_t n = 0;
+    const auto r = std::from_chars(samples_text.data(), samples_text.data() + samples_text.size(), n);
+    if (r.ec != std::errc() || r.ptr != samples_text.data() + samples_text.size() || n < 1 ||
+        n > kMostSamples)
+      return {std::nullopt, "--samples: a whole number of samples from 1 to " + std::to_string(kMostSamples) +
+                                " expected, not \"" + samples_text + "\""};
+    o.samples = n;
+  }
+  // The impulse and step views run over samples, not frequencies: a range
+  // for them alone would change nothing.
+  if (o.range && !o.views.empty() && std::all_of(o.views.begin(), o.views.end(), [](View v) {
+        return v == View::Impulse || v == View::Step;
+      }))
+    return {std::nullopt,
+            "--range: sets the frequencies of the frequency views; the impulse and step views "
+            "take --samples N"};
   if (floor->count() > 0) {
     const auto db = number(floor_text);
     if (!db || *db < kLowestFloorDb || *db > kHighestFloorDb)

@@ -1,7 +1,8 @@
 // GRAPH's command line for filter files:
 //
 //   GRAPH [options] FILE.sos|FILE.dat ...
-//     --view V        level, phase, delay, impulse, step or polezero;
+//     --view V        level, magnitude, phase, delay, impulse, step or
+//                     polezero;
 //                     repeatable, in the order given, each view once
 //                     (default: level and
 //                     polezero for a .sos file first, level and impulse
@@ -9,7 +10,10 @@
 //     --log-frequency the frequency axis in decades
 //     --floor DB      the lowest level drawn (default -100)
 //     --range F1,F2   the frequencies shown, in the unit of the header's FS
-//                     (normalised, 0 to 0.5, without one)
+//                     (normalised, 0 to 0.5, without one); not for the
+//                     impulse and step views alone, which have none
+//     --samples N     the samples of the impulse and step views (default:
+//                     until the response has decayed)
 //     --passband      the level zoomed to the passband and its ripple
 //     --csv PREFIX    the numbers of each view in PREFIX.VIEW.csv
 //     --output NAME   the SVG file (default: the first file's name + .svg)
@@ -28,7 +32,7 @@
 
 namespace graph {
 
-enum class View { Level, Phase, Delay, Impulse, Step, PoleZero };
+enum class View { Level, Magnitude, Phase, Delay, Impulse, Step, PoleZero };
 
 // "level", "phase", ... : the word of the option and of the CSV file name.
 std::string_view view_name(View view);
@@ -37,6 +41,8 @@ inline constexpr double kDefaultFloorDb = -100.0;
 // The floor may lie anywhere from here to just below 0 dB.
 inline constexpr double kLowestFloorDb = -400.0;
 inline constexpr double kHighestFloorDb = -1.0;
+// The most samples an impulse or step view draws.
+inline constexpr int32_t kMostSamples = 1000000;
 
 struct ViewOptions {
   std::vector<std::string> files;
@@ -45,8 +51,9 @@ struct ViewOptions {
   double floor_db = kDefaultFloorDb;
   std::optional<std::pair<double, double>> range;
   bool passband = false;
-  std::string csv_prefix;  // empty: no CSV files
-  std::string output;      // empty: the first file's name + ".svg"
+  std::optional<int32_t> samples;  // of the impulse and step views
+  std::string csv_prefix;          // empty: no CSV files
+  std::string output;              // empty: the first file's name + ".svg"
 };
 
 struct ParsedOptions {

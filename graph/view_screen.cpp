@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <optional>
@@ -43,26 +44,61 @@ PlotDescription marked_title(const ViewSet& set, PlotDescription plot, Glyphs gl
   return plot;
 }
 
-ScreenGrid curves_screen(const ViewSet& set, const Curves& c, Glyphs glyphs, ScreenSize size) {
+CellOwners no_owners(const ScreenGrid& grid) {
+  CellOwners owners(grid.size());
+  for (std::size_t r = 0; r < grid.size(); ++r) owners[r].assign(grid[r].size(), kNoFile);
+  return owners;
+}
+
+// Each file's name in the title row belongs to its file.
+void own_title_names(const ViewSet& set, OwnedScreen& screen) {
+  if (set.names.size() < 2) return;
+  const std::vector<char32_t>& row = screen.grid[static_cast<std::size_t>(kTitleRow)];
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < set.names.size(); ++i) {
+    const std::u32string name(set.names[i].begin(), set.names[i].end());
+    const auto at =
+        std::search(row.begin() + static_cast<std::ptrdiff_t>(from), row.end(), name.begin(), name.end());
+    if (at == row.end() || name.empty()) return;
+    const auto start = static_cast<std::size_t>(at - row.begin());
+    for (std::size_t k = start; k < start + name.size(); ++k)
+      screen.owners[kTitleRow][k] = static_cast<int16_t>(i);
+    from = start + name.size();
+  }
+}
+
+OwnedScreen curves_screen(const ViewSet& set, const Curves& c, Glyphs glyphs, ScreenSize size) {
   const Layout l = screen_layout(size);
   const PlotDescription plot = marked_title(set, c.plot, glyphs);
-  ScreenGrid grid = render_screen(plot, as_floats(c.y.front()), glyphs, size);
+  OwnedScreen screen{render_screen(plot, as_floats(c.y.front()), glyphs, size), {}};
+  ScreenGrid& grid = screen.grid;
+  screen.owners = no_owners(grid);
+  for (std::size_t r = 0; r < grid.size(); ++r) {
+    for (std::size_t col = 0; col < grid[r].size(); ++col) {
+      if (in_plot_area(l, r, col) && grid[r][col] != U' ') screen.owners[r][col] = 0;
+    }
+  }
   for (std::size_t i = 1; i < c.y.size(); ++i) {
     const ScreenGrid other = render_screen(plot, as_floats(c.y[i]), glyphs, size);
+    const auto file = static_cast<int16_t>(i);
     for (std::size_t r = 0; r < grid.size(); ++r) {
       for (std::size_t col = 0; col < grid[r].size(); ++col) {
         if (!in_plot_area(l, r, col) || other[r][col] == U' ') continue;
+        int16_t& owner = screen.owners[r][col];
         if (glyphs == Glyphs::Braille) {
           // Braille cells join by their dots.
           const char32_t mine = grid[r][col] == U' ' ? U'\u2800' : grid[r][col];
           grid[r][col] = U'\u2800' + ((mine - U'\u2800') | (other[r][col] - U'\u2800'));
+          owner = owner == kNoFile || owner == file ? file : kSeveralFiles;
         } else if (grid[r][col] == U' ') {
           grid[r][col] = kFileMarks[i % std::size(kFileMarks)];
+          owner = file;
         }
       }
     }
   }
-  return grid;
+  own_title_names(set, screen);
+  return screen;
 }
 
 // A square region of the z plane drawn on a block of cells.
@@ -87,7 +123,8 @@ struct CellLens {
 // The unit circle in dots, then zeros 'o', poles 'x' and the poles on or
 // outside the circle 'X' on top; a root that stands for several carries
 // their number in the cells right of it, where no marker is.
-void draw_plane(ScreenGrid& grid, const CellLens& lens, const std::vector<FileGroups>& groups, bool clamp) {
+void draw_plane(ScreenGrid& grid, CellOwners& owners, const CellLens& lens,
+                const std::vector<FileGroups>& groups, bool clamp) {
   const auto dot = [&](std::complex<double> z) {
     if (const auto at = lens.cell(z, false)) grid[at->first][at->second] = U'.';
   };
@@ -104,20 +141,21 @@ void draw_plane(ScreenGrid& grid, const CellLens& lens, const std::vector<FileGr
   }
   std::vector<std::pair<std::pair<std::size_t, std::size_t>, int32_t>> counts;
   std::vector<std::pair<std::size_t, std::size_t>> marked;
-  const auto put = [&](const RootGroup& g, char32_t mark) {
+  const auto put = [&](const RootGroup& g, char32_t mark, std::size_t file) {
     const auto at = lens.cell(g.z, clamp);
     if (!at) return;
     grid[at->first][at->second] = mark;
+    owners[at->first][at->second] = static_cast<int16_t>(file);
     marked.push_back(*at);
     if (g.count > 1) counts.push_back({*at, g.count});
   };
-  for (const FileGroups& fg : groups) {
-    for (const RootGroup& g : fg.zeros) put(g, U'o');
+  for (std::size_t f = 0; f < groups.size(); ++f) {
+    for (const RootGroup& g : groups[f].zeros) put(g, U'o', f);
   }
   for (const bool unstable : {false, true}) {
-    for (const FileGroups& fg : groups) {
-      for (const RootGroup& g : fg.poles) {
-        if (g.unstable == unstable) put(g, unstable ? U'X' : U'x');
+    for (std::size_t f = 0; f < groups.size(); ++f) {
+      for (const RootGroup& g : groups[f].poles) {
+        if (g.unstable == unstable) put(g, unstable ? U'X' : U'x', f);
       }
     }
   }
@@ -128,6 +166,7 @@ void draw_plane(ScreenGrid& grid, const CellLens& lens, const std::vector<FileGr
       const std::pair<std::size_t, std::size_t> cell{at.first, at.second + 1 + i};
       if (cell.second > last_col || std::find(marked.begin(), marked.end(), cell) != marked.end()) break;
       grid[cell.first][cell.second] = static_cast<char32_t>(digits[i]);
+      owners[cell.first][cell.second] = owners[at.first][at.second];
     }
   }
 }
@@ -141,7 +180,7 @@ constexpr int32_t kInsetMinRows = 5;
 // z = 1 (bottom right) or z = -1 (bottom left). The insets cover the lower
 // corners only: the roots of real coefficients mirror there those above
 // the real axis, which stay in view.
-ScreenGrid pole_zero_screen(const ViewSet& set, Glyphs glyphs, ScreenSize size) {
+OwnedScreen pole_zero_screen(const ViewSet& set, Glyphs glyphs, ScreenSize size) {
   const double radius = plane_radius(set.roots);
   PlotDescription plot;
   plot.title = (set.names.size() > 1 ? set.title : set.names.front()) + ": poles (x) and zeros (o)";
@@ -149,7 +188,10 @@ ScreenGrid pole_zero_screen(const ViewSet& set, Glyphs glyphs, ScreenSize size) 
   plot.y = plot.x;
   plot.x_title = "real part; imaginary part upwards";
   const Layout l = screen_layout(size);
-  ScreenGrid grid = render_screen(plot, {}, glyphs, size);
+  OwnedScreen screen{render_screen(plot, {}, glyphs, size), {}};
+  ScreenGrid& grid = screen.grid;
+  screen.owners = no_owners(grid);
+  CellOwners& owners = screen.owners;
   const std::vector<FileGroups> groups = file_groups(set.roots);
   CellLens whole;
   whole.centre = {0.5 * (plot.x.lo + plot.x.hi), 0.5 * (plot.y.lo + plot.y.hi)};
@@ -159,11 +201,14 @@ ScreenGrid pole_zero_screen(const ViewSet& set, Glyphs glyphs, ScreenSize size) 
   whole.row = kPlotTopRow;
   whole.cols = l.plot_cols;
   whole.rows = l.plot_rows;
-  draw_plane(grid, whole, groups, true);
+  draw_plane(grid, owners, whole, groups, true);
 
   const int32_t cols = l.plot_cols / 3;
   const int32_t rows = l.plot_rows / 3;
-  if (cols < kInsetMinCols || rows < kInsetMinRows) return grid;
+  if (cols < kInsetMinCols || rows < kInsetMinRows) {
+    own_title_names(set, screen);
+    return screen;
+  }
   // The inset's frame in the pens of the plot's own.
   struct Box {
     char32_t horizontal, vertical, top_left, top_right, bottom_left, bottom_right;
@@ -186,6 +231,7 @@ ScreenGrid pole_zero_screen(const ViewSet& set, Glyphs glyphs, ScreenSize size) 
                          : (k == left ? box.bottom_left : box.bottom_right);
         }
         grid[static_cast<std::size_t>(r)][static_cast<std::size_t>(k)] = pen;
+        owners[static_cast<std::size_t>(r)][static_cast<std::size_t>(k)] = kNoFile;
       }
     }
     CellLens inset;
@@ -196,7 +242,7 @@ ScreenGrid pole_zero_screen(const ViewSet& set, Glyphs glyphs, ScreenSize size) 
     inset.row = top + 1;
     inset.cols = cols - 2;
     inset.rows = rows - 2;
-    draw_plane(grid, inset, groups, false);
+    draw_plane(grid, owners, inset, groups, false);
     // The label on the inset's lower edge: where it looks and how closely.
     const std::string times = magnification(radius / crowd->half) + "x";
     std::string label = " z = " + std::string(c > 0 ? "1" : "-1") + ": " + times + " ";
@@ -207,14 +253,50 @@ ScreenGrid pole_zero_screen(const ViewSet& set, Glyphs glyphs, ScreenSize size) 
       grid[static_cast<std::size_t>(top + rows - 1)][at + i] = static_cast<char32_t>(label[i]);
     }
   }
-  return grid;
+  own_title_names(set, screen);
+  return screen;
 }
+
+// The terminal palette's nearest to the SVG's file colours, in order.
+constexpr std::array<int, 6> kTerminalColours = {33, 172, 34, 135, 245, 168};
 
 }  // namespace
 
-ScreenGrid views_screen(const ViewSet& set, Glyphs glyphs, ScreenSize size) {
+OwnedScreen owned_views_screen(const ViewSet& set, Glyphs glyphs, ScreenSize size) {
   if (set.views.front() == View::PoleZero) return pole_zero_screen(set, glyphs, size);
   return curves_screen(set, set.curves.front(), glyphs, size);
+}
+
+ScreenGrid views_screen(const ViewSet& set, Glyphs glyphs, ScreenSize size) {
+  return owned_views_screen(set, glyphs, size).grid;
+}
+
+std::vector<std::string> coloured_lines(const OwnedScreen& screen) {
+  std::vector<std::string> lines;
+  lines.reserve(screen.grid.size());
+  for (std::size_t r = 0; r < screen.grid.size(); ++r) {
+    const auto& row = screen.grid[r];
+    std::size_t end = row.size();
+    while (end > 0 && row[end - 1] == U' ') --end;
+    std::string line;
+    int16_t open = kNoFile;  // the file whose colour is set
+    for (std::size_t c = 0; c < end; ++c) {
+      const int16_t owner = row[c] == U' ' ? open : screen.owners[r][c];
+      if (owner != open) {
+        line += owner >= 0
+                    ? "\x1b[38;5;" +
+                          std::to_string(
+                              kTerminalColours[static_cast<std::size_t>(owner) % kTerminalColours.size()]) +
+                          "m"
+                    : std::string("\x1b[39m");
+        open = owner;
+      }
+      line += utf8(row[c]);
+    }
+    if (open != kNoFile) line += "\x1b[39m";
+    lines.push_back(std::move(line));
+  }
+  return lines;
 }
 
 }  // namespace graph

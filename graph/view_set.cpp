@@ -7,6 +7,7 @@
 #include <limits>
 #include <numbers>
 
+#include "dsp/band_check.hpp"
 #include "graph/filter_plot.hpp"
 #include "graph/filter_views.hpp"
 
@@ -33,11 +34,61 @@ double excess(const MaskBand& band, double level_db) {
   return band.stopband ? level_db - band.bound_db : band.bound_db - level_db;
 }
 
-// The worst point of the level over every band: the standard grid and the
-// band edges themselves, judged on the level itself (the caption gives a
-// level below the floor as the floor).
-std::optional<Miss> worst_miss(const Filter& filter, const std::vector<MaskBand>& mask, double floor_db,
-                               double scale) {
+// The suite's whole-band check of the filter's sections against its
+// header's requirements, on the header's own edges and FS, as the program
+// that wrote the file checked them; none for taps or without requirements.
+std::optional<dsp::BandCheck> band_check(const Filter& filter) {
+  if (filter.kind != FilterFileKind::Sections || !filter.requirements || !(filter.fs > 0.0))
+    return std::nullopt;
+  const FilterRequirements& r = *filter.requirements;
+  const double top = filter.fs / 2.0;
+  const double ws1 = r.stop[0], ws2 = r.stop[1], wp1 = r.pass[0], wp2 = r.pass[1];
+  std::vector<dsp::Band> bands;
+  switch (r.band) {
+    case BandType::Lowpass: bands = {{true, 0.0, wp1, false, true}, {false, ws1, top, true, false}}; break;
+    case BandType::Highpass: bands = {{false, 0.0, ws1, false, true}, {true, wp1, top, true, false}}; break;
+    case BandType::Bandpass:
+      bands = {{false, 0.0, ws1, false, true}, {true, wp1, wp2, true, true}, {false, ws2, top, true, false}};
+      break;
+    case BandType::Bandstop:
+      bands = {{true, 0.0, wp1, false, true}, {false, ws1, ws2, true, true}, {true, wp2, top, true, false}};
+      break;
+  }
+  // The same bands as the mask's (an empty band has nothing to judge).
+  std::erase_if(bands, [](const dsp::Band& b) { return !(b.lo < b.hi); });
+  std::vector<dsp::Biquad> sections;
+  for (const Section& q : filter.sections) sections.push_back({{q[0], q[1], q[2]}, {q[3], q[4], q[5]}});
+  dsp::BandCheck c = dsp::check_bands(sections, bands, filter.fs, r.as, r.ap);
+  // Without a finite, nonzero passband peak there is nothing to measure from.
+  if (!std::isfinite(c.log10_peak) || c.bands.empty()) return std::nullopt;
+  return c;
+}
+
+// The worst miss of the check: the band beyond its limit by the most, its
+// level below the passbands' peak (a level under the floor as the floor).
+std::optional<Miss> checked_miss(const Filter& filter, const dsp::BandCheck& check, double floor_db,
+                                 double scale) {
+  std::optional<Miss> miss;
+  double worst = 0.0;
+  const double peak = 20.0 * check.log10_peak;
+  for (const dsp::BandWorst& w : check.bands) {
+    if (!w.missed) continue;
+    const double limit = w.band.passband ? filter.requirements->ap : filter.requirements->as;
+    const double e = w.band.passband ? w.attenuation - limit : limit - w.attenuation;
+    if (miss && !(e > worst)) continue;
+    worst = e;
+    const double level = std::clamp(peak - w.attenuation, floor_db, -kMaskFloorDb);
+    miss = Miss{level - peak, w.frequency / filter.fs * scale};
+  }
+  return miss;
+}
+
+// The worst point of the level over every band, for a filter the check
+// does not judge: the standard grid and the band edges themselves, judged
+// on the level itself (the caption gives a level below the floor as the
+// floor).
+std::optional<Miss> sampled_miss(const Filter& filter, const std::vector<MaskBand>& mask, double floor_db,
+                                 double scale) {
   std::vector<double> f;
   for (int32_t k = 0; k < kResponsePoints; ++k) f.push_back(0.5 * k / (kResponsePoints - 1));
   for (const MaskBand& b : mask) {
@@ -60,6 +111,16 @@ std::optional<Miss> worst_miss(const Filter& filter, const std::vector<MaskBand>
     }
   }
   return miss;
+}
+
+// The mask held from the peak the check found.
+std::vector<MaskBand> mask_from(const dsp::BandCheck& check, std::vector<MaskBand> mask) {
+  const double peak = 20.0 * check.log10_peak;
+  for (MaskBand& b : mask) {
+    b.bound_db += peak;
+    b.reference_db = peak;
+  }
+  return mask;
 }
 
 double lowest(const std::vector<std::vector<double>>& y) {
@@ -134,6 +195,8 @@ std::vector<MaskBand> mask_bands(const Filter& filter) {
 }
 
 std::vector<MaskBand> mask_from_peak(const Filter& filter, std::vector<MaskBand> mask) {
+  if (const std::optional<dsp::BandCheck> check = band_check(filter))
+    return mask_from(*check, std::move(mask));
   // Each passband on a grid of its own, fine enough that the peak between
   // two points lies within a few 1e-6 dB of the larger.
   constexpr int32_t kPassbandPoints = 4097;
@@ -179,7 +242,14 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
     const auto& r = filters.front().filter.requirements;
     set.sample_seconds = (r && r->hertz ? 1.0 : 2.0 * std::numbers::pi) / set.fs;
   }
-  for (const NamedFilter& f : filters) set.masks.push_back(mask_from_peak(f.filter, mask_bands(f.filter)));
+  // The check of each file that it judges: its peak holds the mask, and
+  // its verdict and worst point are the level view's miss.
+  std::vector<std::optional<dsp::BandCheck>> checks;
+  for (const NamedFilter& f : filters) {
+    checks.push_back(band_check(f.filter));
+    set.masks.push_back(checks.back() ? mask_from(*checks.back(), mask_bands(f.filter))
+                                      : mask_from_peak(f.filter, mask_bands(f.filter)));
+  }
 
   double lo = 0.0;
   double hi = 0.5;
@@ -242,8 +312,12 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
   int32_t samples = 2;
   const bool time_views = std::any_of(set.views.begin(), set.views.end(),
                                       [](View v) { return v == View::Impulse || v == View::Step; });
-  for (const NamedFilter& f : filters) {
-    if (time_views) samples = std::max(samples, response_length(f.filter));
+  if (options.samples) {
+    samples = *options.samples;
+  } else {
+    for (const NamedFilter& f : filters) {
+      if (time_views) samples = std::max(samples, response_length(f.filter));
+    }
   }
 
   for (const View view : set.views) {
@@ -264,6 +338,7 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
         for (std::size_t i = 0; i < filters.size(); ++i) {
           const Filter& filter = filters[i].filter;
           std::vector<double> level = level_db_at(filter, grid, kMaskFloorDb);
+          c.unfloored.push_back(level);
           std::vector<bool> entering(level.size(), false);
           for (std::size_t k = 0; k < level.size(); ++k) {
             for (const MaskBand& b : set.masks[i]) {
@@ -272,11 +347,20 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
             }
             level[k] = std::max(level[k], options.floor_db);
           }
+          set.misses.push_back(set.masks[i].empty() ? std::nullopt
+                               : checks[i] ? checked_miss(filter, *checks[i], options.floor_db, scale)
+                                           : sampled_miss(filter, set.masks[i], options.floor_db, scale));
+          // A miss between the grid's points (at an edge, in a narrow
+          // rise) is drawn at the grid point nearest it, when shown.
+          const double at = set.misses.back() ? set.misses.back()->frequency / scale : -1.0;
+          if (!grid.empty() && at >= grid.front() && at <= grid.back()) {
+            std::size_t k =
+                static_cast<std::size_t>(std::lower_bound(grid.begin(), grid.end(), at) - grid.begin());
+            if (k > 0 && at - grid[k - 1] < grid[k] - at) --k;
+            entering[k] = true;
+          }
           c.y.push_back(std::move(level));
           set.entering.push_back(std::move(entering));
-          set.misses.push_back(set.masks[i].empty()
-                                   ? std::nullopt
-                                   : worst_miss(filter, set.masks[i], options.floor_db, scale));
         }
         c.plot.title = filters.size() == 1 ? set.title : names + ": level in dB";
         c.plot.y_title = "level (dB)";
@@ -289,6 +373,18 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
         } else {
           c.plot.y = level_axis(options.floor_db, highest(c.y));
         }
+        break;
+      }
+      case View::Magnitude: {
+        c.x = axis_frequencies;
+        for (const NamedFilter& f : filters) {
+          std::vector<double> level = level_db_at(f.filter, grid, kMaskFloorDb);
+          for (double& v : level) v = std::pow(10.0, v / 20.0);
+          c.y.push_back(std::move(level));
+        }
+        c.plot.title = names + ": magnitude |H|";
+        c.plot.y_title = "magnitude |H|";
+        c.plot.y = nice_axis(0.0, std::max(highest(c.y), 1e-300));
         break;
       }
       case View::Phase:
@@ -344,9 +440,10 @@ std::string curves_csv(const ViewSet& set, const Curves& curves) {
     out += csv_field(n);
   }
   out += '\n';
+  const auto& values = curves.unfloored.empty() ? curves.y : curves.unfloored;
   for (std::size_t k = 0; k < curves.x.size(); ++k) {
     out += shortest_text(curves.x[k]);
-    for (const auto& y : curves.y) {
+    for (const auto& y : values) {
       out += ',';
       out += shortest_text(y[k]);
     }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "dsp/band_check.hpp"
 #include "graph/filter_file.hpp"
 #include "graph/filter_response.hpp"
 #include "graph/plot_axes.hpp"
@@ -38,7 +39,8 @@ std::vector<MaskBand> mask_bands(const Filter& filter);
 
 // The mask held against the filter's own passband gain: every bound moved
 // by the largest level over the passbands (AP and AS are attenuations
-// from that peak, as coefgen's check measures them). A design, whose gain
+// from that peak, as coefgen's check measures them), found by the suite's
+// whole-band check for a cascade of sections, on a grid for taps. A design, whose gain
 // is folded in to a peak of 0 dB, keeps its bounds at -AP and -AS; a
 // quantized twin whose gain moved is judged on its ripple and depth.
 std::vector<MaskBand> mask_from_peak(const Filter& filter, std::vector<MaskBand> mask);
@@ -47,8 +49,9 @@ std::vector<MaskBand> mask_from_peak(const Filter& filter, std::vector<MaskBand>
 std::optional<MaskBand> zoom_passband(const std::vector<MaskBand>& mask);
 
 // A level closer than this to its bound counts as meeting it: the design
-// programs put a Chebyshev ripple exactly at -AP.
-inline constexpr double kMaskToleranceDb = 1e-3;
+// programs put a Chebyshev ripple exactly at -AP. The whole-band check's
+// one tolerance, by which the designers judged the same sections.
+inline constexpr double kMaskToleranceDb = dsp::kBandToleranceDb;
 // The mask is judged on levels held no higher than this: below every
 // stopband bound (AS is at most 150 dB) and every passband one.
 inline constexpr double kMaskFloorDb = -1000.0;
@@ -65,6 +68,9 @@ struct Curves {
   View view = View::Level;
   std::vector<double> x;
   std::vector<std::vector<double>> y;
+  // The level's true values, for its CSV: y holds them at the drawing's
+  // floor (--floor), these down to -1000 dB (a zero on the unit circle).
+  std::vector<std::vector<double>> unfloored;
   PlotDescription plot;  // title, axes (x in log10 units on a log axis)
 };
 
@@ -78,7 +84,10 @@ struct ViewSet {
   std::vector<Curves> curves;                // one per chosen view but the pole-zero view
   std::vector<PoleZero> roots;               // per file, when the pole-zero view is chosen
   std::vector<std::vector<MaskBand>> masks;  // per file
-  std::vector<std::optional<Miss>> misses;   // per file, when the level view is chosen
+  // Per file, when the level view is chosen: the worst miss of the mask.
+  // For a cascade of sections, the whole-band check's verdict and worst
+  // point, the very ones of the program that wrote the file.
+  std::vector<std::optional<Miss>> misses;
   // Per file and point of the level view: the level enters a band its mask
   // forbids. Judged on the level itself, not on the curve held at the
   // floor (a stopband below an AS deeper than the floor meets its mask).

@@ -26,6 +26,22 @@ constexpr std::array<const char*, 6> kColours = {"#1f5fa8", "#d07000", "#2a8a3a"
 constexpr const char* kRed = "#c00000";
 const char* colour(std::size_t file) { return kColours[file % kColours.size()]; }
 
+// Each later file's curve is dashed in a pattern of its own too, so that
+// overlays stay apart in print and for eyes that do not tell the colours.
+constexpr std::array<const char*, 6> kDashes = {"", "7 3", "2 2", "9 3 2 3", "4 4", "1 3"};
+
+// A file's stroke as an inline style: the style sheet's class rules (the
+// first file's colour for .curve, green for .zero) win over a presentation
+// attribute, but not over a style attribute. The first file keeps the
+// classes' own look.
+std::string file_stroke(std::size_t file, bool dashed) {
+  if (file == 0) return {};
+  std::string style = std::string(" style=\"stroke:") + colour(file);
+  const char* dash = kDashes[file % kDashes.size()];
+  if (dashed && *dash != '\0') style += std::string(";stroke-dasharray:") + dash;
+  return style + "\"";
+}
+
 // Geometry of a curve panel (as the plot panels of svg_plot): the plot
 // area, and the captions below the axis title.
 constexpr double kLeft = 90.0;
@@ -33,6 +49,9 @@ constexpr double kRight = 770.0;
 constexpr double kTop = 50.0;
 constexpr double kBottom = 400.0;
 constexpr double kCaptionStep = 18.0;
+// Room for the delay's tick labels in seconds inside the frame's right
+// side ("0.00628 s" in 10 px type).
+constexpr double kSecondsWidth = 60.0;
 
 // Every coordinate written stays within the drawing's reach, whatever the
 // numbers behind it.
@@ -103,11 +122,13 @@ double legend(std::string& out, const std::vector<std::string>& names, double x_
              "\">" +
              (i % 3 == 0   ? "x o"
               : i % 3 == 1 ? "+ []"
-                           : "* <>") +
+                           : "* &lt;&gt;") +
              "</text>\n";
     } else {
+      const char* dash = kDashes[i % kDashes.size()];
       out += "<line x1=\"" + num(left + 8.0) + "\" y1=\"" + num(y - 4.0) + "\" x2=\"" + num(left + 30.0) +
-             "\" y2=\"" + num(y - 4.0) + "\" stroke=\"" + colour(i) + "\" stroke-width=\"2\"/>\n";
+             "\" y2=\"" + num(y - 4.0) + "\" stroke=\"" + colour(i) + "\" stroke-width=\"2\"" +
+             (*dash != '\0' ? std::string(" stroke-dasharray=\"") + dash + "\"" : std::string()) + "/>\n";
     }
     text(out, left + 36.0, y, "legend", fitted_name(names[i], chars));
   }
@@ -208,7 +229,7 @@ void curve_panel(std::string& out, const ViewSet& set, const Curves& c, double& 
   for (std::size_t i = 0; i < files; ++i) {
     const auto& y = c.y[i];
     const std::size_t n = y.size();
-    const std::string stroke = i == 0 ? std::string() : std::string(" stroke=\"") + colour(i) + "\"";
+    const std::string stroke = file_stroke(i, true);
     if (stems) {
       const double tip = n > 200 ? 1.2 : 2.5;
       for (std::size_t k = 0; k < n; ++k) {
@@ -247,7 +268,10 @@ void curve_panel(std::string& out, const ViewSet& set, const Curves& c, double& 
       if (open) out += "\"/>\n";
     }
   }
-  legend(out, set.names, kRight, kTop, false);
+  // The delay's ticks in seconds run down the frame's right side: the
+  // legend stands left of them.
+  const bool seconds = c.view == View::Delay && set.sample_seconds > 0.0;
+  legend(out, set.names, seconds ? kRight - kSecondsWidth : kRight, kTop, false);
 
   double y = kSvgPlotHeight - 8.0;
   if (level) {
@@ -258,7 +282,7 @@ void curve_panel(std::string& out, const ViewSet& set, const Curves& c, double& 
       y += kCaptionStep;
     }
   }
-  if (c.view == View::Delay && set.sample_seconds > 0.0) {
+  if (seconds) {
     // The same ticks in seconds, inside the frame along its right side.
     const Ticks yt = axis_ticks(c.plot.y);
     for (int32_t i = 0; i < yt.count; ++i) {
@@ -341,9 +365,8 @@ void pole_marker(std::string& out, double x, double y, std::size_t file, bool un
 void zero_marker(std::string& out, double x, double y, std::size_t file) {
   const double d = 5.0;
   if (file % 3 == 0) {
-    out += "<circle class=\"zero\"" +
-           (file == 0 ? std::string() : std::string(" stroke=\"") + colour(file) + "\"") + " cx=\"" + num(x) +
-           "\" cy=\"" + num(y) + "\" r=\"5.00\"/>\n";
+    out += "<circle class=\"zero\"" + file_stroke(file, false) + " cx=\"" + num(x) + "\" cy=\"" + num(y) +
+           "\" r=\"5.00\"/>\n";
     return;
   }
   const std::string path = file % 3 == 1 ? "M" + num(x - d) + " " + num(y - d) + " H" + num(x + d) + " V" +
@@ -351,7 +374,7 @@ void zero_marker(std::string& out, double x, double y, std::size_t file) {
                                          : "M" + num(x) + " " + num(y - d - 1) + " L" + num(x + d + 1) + " " +
                                                num(y) + " L" + num(x) + " " + num(y + d + 1) + " L" +
                                                num(x - d - 1) + " " + num(y) + " Z";
-  out += std::string("<path class=\"zero\" stroke=\"") + colour(file) + "\" d=\"" + path + "\"/>\n";
+  out += "<path class=\"zero\"" + file_stroke(file, false) + " d=\"" + path + "\"/>\n";
 }
 
 // Every marker of every file in the lens: zeros, then stable poles, then
@@ -456,9 +479,12 @@ void pole_zero_panel(std::string& out, const ViewSet& set, double& height, int32
     circle_arc(out, *lens);
     markers(out, groups, *lens, radius);
     out += "</g>\n";
+    // Two lines, each narrower than the inset, so that neither runs off
+    // the page beside an inset at its edge.
     text(out, lens->left + kInsetSize / 2, lens->top + kInsetSize + 16.0, "xlabel",
-         "near z = " + std::string(c > 0 ? "1" : "-1") + ", magnified " + magnification(radius / lens->half) +
-             " times");
+         "near z = " + std::string(c > 0 ? "1" : "-1") + ",");
+    text(out, lens->left + kInsetSize / 2, lens->top + kInsetSize + 30.0, "xlabel",
+         "magnified " + magnification(radius / lens->half) + " times");
   }
 
   double y = kCaptionTop;
@@ -510,7 +536,7 @@ void pole_zero_panel(std::string& out, const ViewSet& set, double& height, int32
   // when the names fit there; else below the captions, as wide as the page.
   const double margin = kSvgWidth - 4.0 - (kSquareLeft + kSquare + 4.0) - 8.0;
   if (legend_width(set.names, kLegendNameChars) <= margin) {
-    legend(out, set.names, kSvgWidth - 4.0, kSquareTop + kInsetSize + 30.0, true);
+    legend(out, set.names, kSvgWidth - 4.0, kSquareTop + kInsetSize + 44.0, true);
   } else {
     const auto page_chars =
         static_cast<std::size_t>((kSvgWidth - 2.0 * kLeft - kLegendLead) / kLegendCharWidth);

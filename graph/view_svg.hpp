@@ -28,6 +28,24 @@ std::string views_svg_document(const ViewSet& set);
 // first, the others over it), or the pole-zero diagram as characters.
 ScreenGrid views_screen(const ViewSet& set, Glyphs glyphs, ScreenSize size);
 
+// Which file drew each cell of a screen, for a terminal that shows colours:
+// the file's index, kNoFile for the frame, labels and blanks, kSeveralFiles
+// for a braille cell whose dots come from more than one file. A file's name
+// in the title is its own too, so the title is the legend.
+inline constexpr int16_t kNoFile = -1;
+inline constexpr int16_t kSeveralFiles = -2;
+using CellOwners = std::vector<std::vector<int16_t>>;
+struct OwnedScreen {
+  ScreenGrid grid;
+  CellOwners owners;
+};
+OwnedScreen owned_views_screen(const ViewSet& set, Glyphs glyphs, ScreenSize size);
+
+// The screen as lines in UTF-8 with each file's cells in its colour (the
+// terminal's 256-colour palette, near the SVG's colours), trailing blanks
+// removed.
+std::vector<std::string> coloured_lines(const OwnedScreen& screen);
+
 // Roots closer than this (relative to their modulus, at least 1) are one
 // marker with a multiplicity.
 inline constexpr double kCoincidentRoots = 1e-7;

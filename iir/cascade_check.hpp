@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "iir/bands.hpp"
 #include "iir/band_transform.hpp"
+#include "iir/bands.hpp"
 #include "iir/exact_design.hpp"
 #include "iir/report.hpp"
 #include "iir/request.hpp"

@@ -111,6 +111,8 @@ std::string sos_text(const SosDoubleHeader& h, const std::vector<Biquad>& sectio
   line(text, "# frequencies in " + std::string(h.unit) +
                  ", attenuations in dB; the order is that of the lowpass prototype");
   line(text, "# one section per line: b0 b1 b2 a0 a1 a2, coefficients of z^0 z^-1 z^-2");
+  if (h.gain_spread)
+    line(text, "# the gain is spread over every section's numerator: in one it would leave double's range");
   for (const Biquad& s : sections) {
     line(text, coefficients_line(s));
   }

@@ -46,6 +46,7 @@ struct SosDoubleHeader {
   double fs = 0.0, as = 0.0, ap = 0.0;
   int32_t order = 0;
   std::string_view unit = "rad/s";
+  bool gain_spread = false;  // the gain lies in every section, not the first alone
 };
 std::string sos_text(const SosDoubleHeader& header, const std::vector<Biquad>& sections);
 

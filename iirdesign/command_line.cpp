@@ -95,7 +95,11 @@ std::vector<std::string> answers(Prototype p, const Specification& s) {
 Json check_json(const DesignCheck& check) {
   Json j = Json::object();
   j["stable"] = check.stable;
-  j["largest_pole_modulus"] = check.largest_pole_modulus;
+  if (std::isfinite(check.largest_pole_modulus)) j["largest_pole_modulus"] = check.largest_pole_modulus;
+  if (check.finite_peak) {
+    j["passband_peak_db"] = check.peak_db;
+    j["passband_peak_at"] = check.peak_frequency;
+  }
   Json bands = Json::array();
   for (const BandResult& b : check.bands) {
     Json band = Json::object();
@@ -175,8 +179,11 @@ static int32_t design_options(int argc, const char* const* argv, std::ostream& o
     return console::kStatusUsage;
   }
 
-  // A refused design writes nothing: the pure design finds it first.
-  const Outcome outcome = design_specification(prototype, spec, order);
+  // A refused design writes nothing: the pure design finds it first, and
+  // the dialogue then writes that very design. The JSON carries every
+  // band's figures; without it the verdict's search is enough.
+  const Outcome outcome =
+      design_specification(prototype, spec, order, c.json ? CheckDepth::figures : CheckDepth::verdict);
   if (outcome.status != OutcomeStatus::ok) {
     err << "iirdesign: " << refusal_text(outcome, prototype) << "\n";
     return console::kStatusStopped;
@@ -186,6 +193,7 @@ static int32_t design_options(int argc, const char* const* argv, std::ostream& o
   options.order = order;
   options.hertz = c.hz;
   options.keep_log = c.log;
+  options.designed = &outcome;
   if (!c.output.empty()) options.sos_file = console::design_file_name(c.output, ".sos");
   const std::string sos_file = options.sos_file;
   console::StagedOutputs staged(c.strict);
@@ -220,8 +228,10 @@ static int32_t design_options(int argc, const char* const* argv, std::ostream& o
     for (const iir::Biquad& q : outcome.design.sections)
       sections.push_back({q.b[0], q.b[1], q.b[2], q.a[0], q.a[1], q.a[2]});
     result["sections"] = sections;
-    result["sections_layout"] = "b0 b1 b2 a0 a1 a2, the gain folded into the first numerator";
-    result["gain"] = outcome.design.gain;
+    result["sections_layout"] = outcome.design.gain_spread
+                                    ? "b0 b1 b2 a0 a1 a2, the gain spread over every numerator"
+                                    : "b0 b1 b2 a0 a1 a2, the gain folded into the first numerator";
+    if (std::isnormal(outcome.design.gain)) result["gain"] = outcome.design.gain;
     document["checks"]["sections"] = check_json(outcome.check);
   }
   return console::finish_design(out, err, c.json, c.strict, std::move(end), std::move(document));

@@ -337,6 +337,16 @@ double section_gain(const iir::Biquad& s, cplx z) {
   return std::abs(num) / std::abs(den);
 }
 
+// Whether the gain k folds into the first numerator with every nonzero
+// coefficient a normal double.
+bool folds_into_first(double k, const iir::Biquad& first) {
+  if (!std::isnormal(k)) return false;
+  return std::all_of(first.b.begin(), first.b.end(), [&](double c) {
+    const double scaled = c * k;
+    return c == 0.0 || (std::isnormal(scaled) && std::abs(scaled) < 0x1p1000);
+  });
+}
+
 void append_roots(std::vector<cplx>& out, const std::vector<Unit>& units) {
   for (const Unit& u : units) {
     out.push_back(u.z);
@@ -366,7 +376,19 @@ DigitalDesign digital_design(Prototype prototype, int32_t n, const Specification
   double monic = 1.0;
   for (const iir::Biquad& s : d.sections) monic *= section_gain(s, reference);
   d.gain = p.dc_gain / monic;
-  for (double& c : d.sections.front().b) c *= d.gain;
+  if (folds_into_first(d.gain, d.sections.front())) {
+    for (double& c : d.sections.front().b) c *= d.gain;
+    return d;
+  }
+  // A gain beyond double's normal range (poles crowded at z = +-1 make the
+  // monic sections' gain at the reference huge): log k shared out, each
+  // section's numerator scaled by its part.
+  double log_gain = std::log(p.dc_gain);
+  for (const iir::Biquad& s : d.sections) log_gain -= std::log(section_gain(s, reference));
+  const double share = std::exp(log_gain / static_cast<double>(d.sections.size()));
+  for (iir::Biquad& s : d.sections)
+    for (double& c : s.b) c *= share;
+  d.gain_spread = true;
   return d;
 }
 

@@ -71,13 +71,16 @@ double minimum_order(Prototype prototype, double ap, double as, double sigma);
 
 struct DigitalDesign {
   // a0 = 1 in every section; the gain folded into the first numerator so
-  // that the largest passband gain is 1. A first-order section has
+  // that the largest passband gain is 1 (or, where that numerator would
+  // leave double's normal range, spread evenly over every section's
+  // numerator: `gain_spread`). A first-order section has
   // b2 = a2 = 0. The pair closest to the unit circle comes last.
   std::vector<iir::Biquad> sections;
   // Every digital zero and pole (conjugates included), and the gain k of
   // H(z) = k prod(1 - z_i/z) / prod(1 - p_i/z).
   std::vector<std::complex<double>> zeros, poles;
-  double gain = 0.0;
+  double gain = 0.0;  // 0 or infinity when k lies beyond the range of double
+  bool gain_spread = false;
 };
 
 // The design of order n (1..kMaxOrder) of the prototype for the geometry.

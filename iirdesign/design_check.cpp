@@ -2,179 +2,78 @@
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
-#include <numbers>
 
 namespace iirdesign {
 
-namespace {
-
-using cplx = std::complex<double>;
-constexpr double kPi = std::numbers::pi;
-
-// A section as its leading coefficient and roots: evaluated as products of
-// distances on the unit circle, the response keeps its relative accuracy
-// where a root lies near the point (z = +-1 above all), which the sum of
-// coefficients would lose to cancellation.
-struct Factored {
-  double b0 = 1.0, a0 = 1.0;
-  std::vector<cplx> zeros, poles;
-};
-
-// The roots of c0 + c1 x + c2 x^2 in z = 1/x: those of c0 z^2 + c1 z + c2.
-// The discriminant comes from one fused multiply-add, exact but for its
-// last rounding.
-void roots(const std::array<double, 3>& c, std::vector<cplx>& out) {
-  if (c[2] == 0.0) {
-    if (c[1] != 0.0) out.push_back(-c[1] / c[0]);
-    return;
-  }
-  const double disc = std::fma(c[1], c[1], -4.0 * c[0] * c[2]);
-  if (disc >= 0.0) {
-    const double q = -0.5 * (c[1] + std::copysign(std::sqrt(disc), c[1]));
-    out.push_back(q / c[0]);
-    out.push_back(c[2] / q);
-  } else {
-    const cplx r(-c[1] / (2.0 * c[0]), std::sqrt(-disc) / (2.0 * c[0]));
-    out.push_back(r);
-    out.push_back(std::conj(r));
-  }
+bool DesignCheck::sound() const {
+  return stable && finite_peak && !bands.empty() &&
+         std::all_of(bands.begin(), bands.end(), [](const BandResult& b) { return b.met; });
 }
 
-// |H(e^(j theta))|^2. The real part of e^(j theta) - r is formed from
-// 1 - cos(theta) = 2 sin^2(theta/2) near z = 1 and from
-// 1 + cos(theta) = 2 cos^2(theta/2) near z = -1, so that it keeps its digits
-// where a root lies close to either; one sine and one cosine serve every
-// root.
-double power(const std::vector<Factored>& f, double theta) {
-  const double sh = std::sin(theta / 2.0), ch = std::cos(theta / 2.0);
-  const double one_minus_cos = 2.0 * sh * sh, one_plus_cos = 2.0 * ch * ch, s = 2.0 * sh * ch;
-  const bool near_one = theta < kPi / 2.0;
-  const auto distance_squared = [&](cplx r) {
-    const double re = near_one ? (1.0 - r.real()) - one_minus_cos : one_plus_cos - (1.0 + r.real());
-    const double im = s - r.imag();
-    return re * re + im * im;
-  };
-  double p = 1.0;
-  for (const Factored& q : f) {
-    double num = q.b0 * q.b0, den = q.a0 * q.a0;
-    for (cplx z : q.zeros) num *= distance_squared(z);
-    for (cplx z : q.poles) den *= distance_squared(z);
-    p *= num / den;
-  }
-  return p;
-}
-
-struct Interval {
-  bool passband;
-  double lo, hi;  // rad/s
-};
-
-std::vector<Interval> bands_of(const Specification& s) {
+std::vector<dsp::Band> bands_of(const Specification& s) {
   const double top = s.fs / 2.0;
   switch (s.band) {
-    case Band::lowpass: return {{true, 0.0, s.wp}, {false, s.ws, top}};
-    case Band::highpass: return {{false, 0.0, s.ws}, {true, s.wp, top}};
-    case Band::bandpass: return {{false, 0.0, s.ws1}, {true, s.wp1, s.wp2}, {false, s.ws2, top}};
-    case Band::bandstop: return {{true, 0.0, s.wp1}, {false, s.ws1, s.ws2}, {true, s.wp2, top}};
+    case Band::lowpass: return {{true, 0.0, s.wp, false, true}, {false, s.ws, top, true, false}};
+    case Band::highpass: return {{false, 0.0, s.ws, false, true}, {true, s.wp, top, true, false}};
+    case Band::bandpass:
+      return {{false, 0.0, s.ws1, false, true},
+              {true, s.wp1, s.wp2, true, true},
+              {false, s.ws2, top, true, false}};
+    case Band::bandstop:
+      return {{true, 0.0, s.wp1, false, true},
+              {false, s.ws1, s.ws2, true, true},
+              {true, s.wp2, top, true, false}};
   }
   return {};
 }
 
-// The grid of a band: points crowded towards both ends, where the ripples
-// of a band crowd, and f at each.
-struct Grid {
-  std::vector<double> x, f;
-};
+namespace {
 
-template <typename F>
-Grid grid_of(F f, double lo, double hi, int points) {
-  Grid g;
-  for (int i = 0; i <= points; ++i) {
-    g.x.push_back(lo + (hi - lo) * (1.0 - std::cos(kPi * i / points)) / 2.0);
-    g.f.push_back(f(g.x.back()));
+DesignCheck checked(const std::vector<dsp::Biquad>& sections, const Specification& spec,
+                    const dsp::BandCheckTolerances& tolerances) {
+  const dsp::BandCheck c = dsp::check_bands(sections, bands_of(spec), spec.fs, spec.as, spec.ap, tolerances);
+  DesignCheck out;
+  out.stable = c.unstable.empty();
+  if (!out.stable) out.unstable_section = c.unstable.front().number;
+  for (const dsp::Biquad& s : sections) {
+    const double m = dsp::largest_pole_modulus(s);
+    out.largest_pole_modulus = std::max(out.largest_pole_modulus, std::isnan(m) ? INFINITY : m);
   }
-  return g;
-}
-
-// The largest (or smallest) value of f over the band: the best grid point,
-// refined by golden-section search between its neighbours.
-template <typename F>
-std::pair<double, double> extreme(F f, const Grid& g, bool largest) {
-  const auto better = [&](double a, double b) { return largest ? a > b : a < b; };
-  std::size_t best = 0;
-  for (std::size_t i = 1; i < g.f.size(); ++i)
-    if (better(g.f[i], g.f[best])) best = i;
-  double x = g.x[best], best_value = g.f[best];
-  double a = g.x[best == 0 ? 0 : best - 1], b = g.x[std::min(best + 1, g.x.size() - 1)];
-  const double golden = (std::sqrt(5.0) - 1.0) / 2.0;
-  double x1 = b - golden * (b - a), x2 = a + golden * (b - a);
-  double f1 = f(x1), f2 = f(x2);
-  for (int i = 0; i < 60 && b - a > 1e-13 * (std::abs(a) + std::abs(b)); ++i) {
-    if (better(f1, f2)) {
-      b = x2, x2 = x1, f2 = f1, x1 = b - golden * (b - a), f1 = f(x1);
-    } else {
-      a = x1, x1 = x2, f1 = f2, x2 = a + golden * (b - a), f2 = f(x2);
-    }
-  }
-  if (better(f1, best_value)) x = x1, best_value = f1;
-  if (better(f2, best_value)) x = x2, best_value = f2;
-  return {x, best_value};
+  for (const dsp::SectionPole& p : c.unstable)
+    out.largest_pole_modulus = std::max(out.largest_pole_modulus, p.modulus);
+  out.finite_peak = std::isfinite(c.log10_peak) && !c.bands.empty();
+  out.peak_infinite = c.log10_peak > 0.0 && !std::isfinite(c.log10_peak);
+  if (out.finite_peak) out.peak_db = 20.0 * c.log10_peak, out.peak_frequency = c.peak_frequency;
+  for (const dsp::BandWorst& w : c.bands)
+    out.bands.push_back({w.band.passband, w.band.lo, w.band.hi, w.frequency, w.attenuation, !w.missed});
+  return out;
 }
 
 }  // namespace
 
-bool DesignCheck::sound() const {
-  return stable && std::all_of(bands.begin(), bands.end(), [](const BandResult& b) { return b.met; });
-}
-
-DesignCheck check_design(const std::vector<iir::Biquad>& sections, const Specification& spec) {
-  DesignCheck check;
-  std::vector<Factored> factored;
-  std::size_t order = 0;
-  for (std::size_t i = 0; i < sections.size(); ++i) {
-    const iir::Biquad& s = sections[i];
-    Factored f;
-    f.b0 = s.b[0];
-    f.a0 = s.a[0];
-    roots(s.b, f.zeros);
-    roots(s.a, f.poles);
-    for (cplx p : f.poles) {
-      const double m = std::abs(p);
-      check.largest_pole_modulus = std::max(check.largest_pole_modulus, m);
-      if (!(m < 1.0) && check.stable) {
-        check.stable = false;
-        check.unstable_section = static_cast<int32_t>(i + 1);
-      }
-    }
-    order += f.poles.size();
-    factored.push_back(std::move(f));
-  }
-  const double to_angle = 2.0 * kPi / spec.fs;
-  const auto power_at = [&](double w) { return power(factored, w * to_angle); };
-  // Four points for every pole, some ten for every ripple of a band: the
-  // ripples of an equiripple band all reach its extreme, and a monotone
-  // band has it at an edge, which is a grid point.
-  const int points = 4 * static_cast<int>(order) + 64;
-
-  const std::vector<Interval> bands = bands_of(spec);
-  std::vector<Grid> grids;
-  double peak = 0.0;
-  for (const Interval& b : bands) {
-    grids.push_back(grid_of(power_at, b.lo, b.hi, points));
-    if (b.passband) peak = std::max(peak, extreme(power_at, grids.back(), true).second);
-  }
-  for (std::size_t i = 0; i < bands.size(); ++i) {
-    const Interval& b = bands[i];
-    // The worst point: the least power of a passband, the most of a stopband.
-    const auto [w, p] = extreme(power_at, grids[i], !b.passband);
-    BandResult r{b.passband, b.lo, b.hi, w, 10.0 * std::log10(peak / p), false};
-    if (!std::isfinite(r.attenuation)) r.attenuation = p == 0.0 ? INFINITY : -INFINITY;
-    r.met = b.passband ? r.attenuation <= spec.ap + kCheckToleranceDb
-                       : r.attenuation >= spec.as - kCheckToleranceDb;
-    check.bands.push_back(r);
-  }
-  return check;
+DesignCheck check_design(const std::vector<dsp::Biquad>& sections, const Specification& spec,
+                         CheckDepth depth) {
+  // The figures to a few units of 1e-9 dB, as the log and the JSON print
+  // them (the evaluation's own bound is 1e-9 dB).
+  dsp::BandCheckTolerances figures;
+  figures.peak_db = figures.band_db = 2e-9;
+  if (depth == CheckDepth::figures) return checked(sections, spec, figures);
+  // The verdict takes the largest passband gain to within kVerdictPeakDb
+  // only. A band that meets by the search's early stop has shown it from
+  // the gain's upper bound; one searched to its worst point is measured
+  // from the found gain, up to kVerdictPeakDb short of the true one, so a
+  // passband within that of its limit, or any miss, is decided again from
+  // the gain to its last digits, with every band's figures.
+  constexpr double kVerdictPeakDb = 2e-3;
+  dsp::BandCheckTolerances verdict;
+  verdict.peak_db = kVerdictPeakDb;
+  verdict.verdict_only = true;
+  DesignCheck out = checked(sections, spec, verdict);
+  const bool settled =
+      out.sound() && std::none_of(out.bands.begin(), out.bands.end(), [&](const BandResult& b) {
+        return b.passband && b.attenuation > spec.ap + kCheckToleranceDb - kVerdictPeakDb;
+      });
+  return settled ? out : checked(sections, spec, figures);
 }
 
 }  // namespace iirdesign

@@ -194,6 +194,7 @@ void write_sos(Console& c, const std::string& name, int32_t ndes, Prototype p, c
   h.fs = s.fs, h.as = s.as, h.ap = s.ap;
   h.order = o.order;
   h.unit = short_unit(hertz);
+  h.gain_spread = o.design.gain_spread;
   const bool written = finite_sections(o.design.sections) &&
                        console::write_whole_file(name, iir::sos_text(h, o.design.sections), reason);
   if (!written) c.file_error(name, reason);
@@ -238,6 +239,9 @@ std::vector<std::string> check_records(const DesignCheck& check, const Specifica
     records.push_back(" Check: section " + std::to_string(check.unstable_section) +
                       " has a pole on or outside the unit circle (largest modulus " +
                       modulus(check.largest_pole_modulus) + ")");
+  if (!check.finite_peak)
+    records.push_back(check.peak_infinite ? " Check: a pole on the unit circle in a passband"
+                                          : " Check: no response left in the passbands");
   const std::string unit = std::string(" ") + short_unit(hertz);
   for (const BandResult& b : check.bands) {
     // A response that is not finite (a pole or a zero on the circle, or
@@ -307,7 +311,10 @@ void run_iirdesign(Console& c, const Options& options) {
     log.write("");
     write_specification(log, prototype, spec, options.hertz);
 
-    const Outcome outcome = design_specification(prototype, spec, options.order);
+    // The first design of a command line was made before the dialogue.
+    const Outcome outcome = ndes == 1 && options.designed
+                                ? *options.designed
+                                : design_specification(prototype, spec, options.order, CheckDepth::verdict);
     if (outcome.status != OutcomeStatus::ok) {
       const std::string why = " " + refusal_text(outcome, prototype);
       c.notice(why);

@@ -22,6 +22,9 @@ struct Options {
   bool hertz = false;                   // frequencies in Hz rather than rad/s
   std::string sos_file = "filter.sos";  // the file of the latest design's sections
   bool keep_log = true;                 // false: no iirdesign.log (a command-line design without --log)
+  // The outcome of the first design, when it was made already for the
+  // specification the answers give (a command line's design).
+  const Outcome* designed = nullptr;
 };
 
 void run_iirdesign(console::Console& console, const Options& options);

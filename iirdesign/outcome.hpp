@@ -1,7 +1,7 @@
 // A whole design of iirdesign: the order (the minimum, or the one asked
 // for), the digital sections and their check. The minimum order from the
 // closed forms is raised, a step at a time, while the check finds the
-// design short of its specification.
+// design short of its specification by more than the check's tolerance.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +27,10 @@ struct Outcome {
   DesignCheck check;
 };
 
+// With CheckDepth::verdict the check of a sound design proves the
+// verdict only; a design that misses carries the figures of every band.
 Outcome design_specification(Prototype prototype, const Specification& spec,
-                             std::optional<int32_t> fixed_order = std::nullopt);
+                             std::optional<int32_t> fixed_order = std::nullopt,
+                             CheckDepth depth = CheckDepth::figures);
 
 }  // namespace iirdesign

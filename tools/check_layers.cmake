@@ -18,8 +18,9 @@ set(allowed_dravon console response dsp)
 set(allowed_iir console zeros dsp)
 set(allowed_selvani console zeros iir dsp)
 set(allowed_iirdesign console zeros iir dsp)
+set(allowed_firdesign console dsp remez)
 set(allowed_coefgen console response graph dsp)
-set(layers console response zeros dsp remez graph narvok dravon iir selvani iirdesign coefgen)
+set(layers console response zeros dsp remez graph narvok dravon iir selvani iirdesign firdesign coefgen)
 
 cmake_minimum_required(VERSION 3.20)
 

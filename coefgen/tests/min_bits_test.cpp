@@ -1,5 +1,6 @@
 // --min-bits on designs of the four designers and iirdesign: the word length it finds
-// meets the check, and one bit fewer does not.
+// meets the check, and one bit fewer does not; and the band figures of a
+// quantized design, exact where a sampled search was not.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -95,6 +96,46 @@ TEST_F(MinBits, IsTheSmallestWordLengthThatMeetsTheCheck) {
     EXPECT_EQ(fewer.status, kStatusWarning) << fewer.err;
     EXPECT_NE(fewer.err.find("Warning: the quantized filter "), std::string::npos) << fewer.err;
   }
+}
+
+// An order-12 elliptic bandstop whose passband ripple the word length
+// strains: 22 bits miss AP by 0.015 dB at DC, against the peak in a narrow
+// rise just above WP2 (both confirmed at 40 digits); 23 bits meet within
+// the check's tolerance. A band search that samples too coarsely misses
+// that rise and answers fewer bits.
+TEST_F(MinBits, FindsTheWordLengthANarrowPassbandPeakNeeds) {
+  const console::testing::ProcessRun designed = console::testing::run_process(
+      console::testing::program_path("iirdesign"),
+      {"--prototype", "elliptic", "--type", "bandstop", "--ws", "1690,1910", "--wp", "1600,2000", "--fs",
+       "40000", "--as", "80", "--ap", "0.1", "--order", "12"},
+      "", "/nonexistent");
+  ASSERT_EQ(designed.exit_status, 0) << designed.output;
+  const Outcome found = coefgen({"filter.sos", "--min-bits"}, {});
+  ASSERT_EQ(found.status, kStatusDone) << found.err;
+  EXPECT_NE(found.err.find("Smallest word length that meets the specification: 23 bits"), std::string::npos)
+      << found.err;
+  const Outcome fewer = coefgen({"filter.sos", "--bits", "22"}, {});
+  EXPECT_NE(fewer.err.find("Passband 0 rad/s to 1600 rad/s: largest attenuation 0.1146 dB at 0 rad/s"),
+            std::string::npos)
+      << fewer.err;
+  EXPECT_NE(fewer.err.find("Attenuations from the passband's peak gain, 0.0148 dB at 2000.58 rad/s"),
+            std::string::npos)
+      << fewer.err;
+}
+
+// The band figures are the worst points to the check's proven bound: a
+// Chebyshev I highpass quantized to 19 bits has 0.66849 dB in its passband
+// (at 40 digits), where a sampled search found 0.6672.
+TEST_F(MinBits, BandFiguresAreTheWorstPointsOfTheQuantizedFilter) {
+  const console::testing::ProcessRun designed = console::testing::run_process(
+      console::testing::program_path("iirdesign"),
+      {"--unit", "hz", "--type", "highpass", "--ws", "27.2123", "--wp", "31.5848", "--fs", "531.55", "--as",
+       "32.15", "--ap", "0.667", "--prototype", "chebyshev1", "--output", "src40"},
+      "", "/nonexistent");
+  ASSERT_EQ(designed.exit_status, 0) << designed.output;
+  const Outcome r = coefgen({"src40.sos", "--format", "c", "--bits", "19", "--scale", "l2"}, {});
+  EXPECT_NE(r.err.find("Passband 31.5848 Hz to 265.775 Hz: largest attenuation 0.6685 dB"), std::string::npos)
+      << r.err;
 }
 
 // Without requirements (filter.dat has none) the word length found keeps

@@ -58,6 +58,16 @@ TEST(BandCheck, EvaluationKeepsItsAccuracyNextToPlusMinusOne) {
   }
 }
 
+// A denominator whose value at z = 1 is one rounding error of its first
+// two coefficients' sum, c0 + c1 + c2 = -2^-53 exactly (the two largest
+// cancel after 0.5065... + -1.7862... has rounded): summed plainly it is
+// 0, a pole on the circle; summed without error, |H| = 2^53, 319.09 dB.
+TEST(BandCheck, ThePolynomialsAtPlusMinusOneAreSummedWithoutError) {
+  const double c0 = 0.5065839957774371, c1 = -1.786228357467522, c2 = 1.2796443616900848;
+  const double expected = 20.0 * 53.0 * std::log10(2.0);
+  EXPECT_NEAR(gain_db({{{1, 0, 0}, {c0, c1, c2}}}, 0.0), expected, 1e-9);
+}
+
 // (1 + 1/z)/2 has |H| = cos(theta/2): 3.0103 dB at a quarter of the
 // sampling frequency and 16.1132 dB at 0.45 of it, both at the edges.
 TEST(BandCheck, WorstPointsAtTheEdges) {

@@ -70,6 +70,11 @@ TEST_F(FilterProgram, TextbookDesignsAreDrawnWithTheirLevels) {
        sos_text("# bandstop, no sampling frequency\n", butterworth_bandstop(4, 0.15, 0.3)),
        [](const std::vector<double>&, double f) { return butterworth_bandstop_db(4, 0.15, 0.3, f); },
        {"bandstop.sos: bandstop, order 8 (4 sections)", "0.5", "normalised frequency (f/fs)"}},
+      // The designers' header gives the prototype's order: both are named.
+      {"band.sos",
+       sos_text("# bandstop of a designer\n# order = 4\n", butterworth_bandstop(4, 0.15, 0.3)),
+       [](const std::vector<double>&, double f) { return butterworth_bandstop_db(4, 0.15, 0.3, f); },
+       {"band.sos: bandstop, order 8 (prototype order 4, 4 sections)"}},
       {"filter.dat",
        dat_text(fir),
        [](const std::vector<double>& h, double f) { return 20.0 * std::log10(symmetric_magnitude(h, f)); },

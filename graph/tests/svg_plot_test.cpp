@@ -265,6 +265,9 @@ TEST(SvgPlot, CrowdedRootsNearOneGetAnInset) {
   };
   const std::vector<Case> cases = {
       {"near DC", near_dc, {"near z = 1"}},
+      {"near DC and Nyquist",
+       {near_dc[0], near_dc[1], {1, -2, 1, 1, 1.998, 0.998001}, {1, -2, 1, 1, 1.997, 0.997}},
+       {"near z = 1", "near z = -1"}},
       {"spread", {{1, 0, 1, 1, -0.9, 0.81}, {1, 2, 1, 1, 0.3, 0.2}}, {}},
   };
   for (const Case& c : cases) {
@@ -272,7 +275,17 @@ TEST(SvgPlot, CrowdedRootsNearOneGetAnInset) {
     EXPECT_EQ(xml_fault(doc), "") << c.what;
     EXPECT_EQ(count_of(doc, "<clipPath"), static_cast<int>(c.insets.size())) << c.what;
     for (const std::string& s : c.insets) EXPECT_NE(doc.find(s), std::string::npos) << c.what;
-    if (!c.insets.empty()) {
+    // Every centred label stays on the page (12 px type, about 7 px a
+    // character at most).
+    for (std::size_t at = doc.find("<text class=\"xlabel\" x=\""); at != std::string::npos;
+         at = doc.find("<text class=\"xlabel\" x=\"", at + 1)) {
+      const double x = std::stod(doc.substr(at + std::strlen("<text class=\"xlabel\" x=\"")));
+      const std::size_t open = doc.find('>', at) + 1;
+      const double half = 3.5 * static_cast<double>(doc.find('<', open) - open);
+      EXPECT_GE(x - half, 0.0) << c.what << ": " << doc.substr(open, doc.find('<', open) - open);
+      EXPECT_LE(x + half, kSvgWidth) << c.what << ": " << doc.substr(open, doc.find('<', open) - open);
+    }
+    if (c.insets.size() == 1) {
       // Six poles in the square and again in the inset, where they lie apart.
       const std::size_t inset = doc.find("<g clip-path");
       EXPECT_EQ(count_of(doc.substr(0, inset), "<path class=\"pole"), 6) << c.what;
@@ -327,6 +340,95 @@ TEST(SvgPlot, PoleZeroLegendKeepsClearOfTheSquare) {
     }
     for (const std::string& t : c.expected) EXPECT_NE(doc.find(t), std::string::npos) << t;
   }
+}
+
+// The stroke a viewer paints an element with: its style attribute wins
+// over the style sheet's rule for its class, which wins over a stroke
+// attribute.
+std::string painted_stroke(const std::string& doc, std::size_t element) {
+  const std::string tag = doc.substr(element, doc.find('>', element) - element);
+  const std::size_t style = tag.find("style=\"");
+  if (style != std::string::npos) {
+    const std::size_t at = tag.find("stroke:", style);
+    if (at != std::string::npos) return tag.substr(at + 7, tag.find_first_of(";\"", at) - at - 7);
+  }
+  const std::size_t cls = tag.find("class=\"");
+  const std::string name = tag.substr(cls + 7, tag.find_first_of(" \"", cls + 7) - cls - 7);
+  const std::size_t rule = doc.find("." + name + " {");
+  if (rule != std::string::npos) {
+    const std::size_t end = doc.find('}', rule);
+    const std::size_t at = doc.find(" stroke: ", rule);
+    if (at < end) return doc.substr(at + 9, doc.find(';', at) - at - 9);
+  }
+  const std::size_t attribute = tag.find(" stroke=\"");
+  return attribute == std::string::npos
+             ? ""
+             : tag.substr(attribute + 9, tag.find('"', attribute + 9) - attribute - 9);
+}
+
+// Overlaid files are told apart in the drawing itself, not only in the
+// legend: every file's curve and zero markers are painted in its legend's
+// colour, and the colours differ.
+TEST(SvgPlot, EachOverlaidFileIsPaintedInItsLegendsColour) {
+  const std::vector<std::string> names = {"a.sos", "b.sos", "c.sos", "d.sos"};
+  std::vector<NamedFilter> filters;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const double r = 0.3 + 0.15 * static_cast<double>(i);
+    filters.push_back({names[i], sections({{1, -2 * r, 1, 1, -0.5, 0.25 + 0.1 * static_cast<double>(i)}})});
+  }
+  ViewOptions options;
+  options.files = names;
+  options.views = {View::Level, View::PoleZero};
+  const ViewSetResult r = compute_views(filters, options);
+  ASSERT_TRUE(r.set) << r.error;
+  const std::string doc = views_svg_document(*r.set);
+  EXPECT_EQ(xml_fault(doc), "");
+  std::vector<std::string> legend;  // the legend lines' colours, file by file
+  for (std::size_t at = doc.find("<line x1"); at != std::string::npos; at = doc.find("<line x1", at + 1)) {
+    const std::string stroke = painted_stroke(doc, at);
+    if (doc.substr(at, doc.find('>', at) - at).find("stroke-width=\"2\"") != std::string::npos)
+      legend.push_back(stroke);
+  }
+  ASSERT_EQ(legend.size(), names.size());
+  std::vector<std::string> curves;
+  for (std::size_t at = doc.find("<polyline class=\"curve\""); at != std::string::npos;
+       at = doc.find("<polyline class=\"curve\"", at + 1))
+    curves.push_back(painted_stroke(doc, at));
+  EXPECT_EQ(curves, legend);
+  std::vector<std::string> zeros;  // each file's first zero marker
+  for (std::size_t at = doc.find("class=\"zero\""); at != std::string::npos;
+       at = doc.find("class=\"zero\"", at + 1)) {
+    const std::string stroke = painted_stroke(doc, doc.rfind('<', at));
+    if (std::find(zeros.begin(), zeros.end(), stroke) == zeros.end()) zeros.push_back(stroke);
+  }
+  EXPECT_EQ(zeros.size(), names.size());
+}
+
+// The delay view's legend keeps clear of its tick labels in seconds, which
+// run down the inside of the frame's right side (10 px type, right-aligned).
+TEST(SvgPlot, DelayLegendKeepsClearOfTheSeconds) {
+  Filter f = sections({{1, 2, 1, 1, -0.5, 0.25}});
+  f.fs = 48000;
+  ViewOptions options;
+  options.files = {"a.sos", "b.sos"};
+  options.views = {View::Delay};
+  const ViewSetResult r = compute_views({{"a.sos", f}, {"b.sos", f}}, options);
+  ASSERT_TRUE(r.set) << r.error;
+  const std::string doc = views_svg_document(*r.set);
+  const std::size_t box = doc.find("<rect class=\"legend-box\"");
+  ASSERT_NE(box, std::string::npos);
+  const auto attribute = [&](std::size_t from, const char* name) {
+    return std::stod(doc.substr(doc.find(std::string(" ") + name + "=\"", from) + std::strlen(name) + 3));
+  };
+  const double right = attribute(box, "x") + attribute(box, "width");
+  int labels = 0;
+  for (std::size_t at = doc.find("class=\"seconds\""); at != std::string::npos;
+       at = doc.find("class=\"seconds\"", at + 1), ++labels) {
+    const std::size_t open = doc.find('>', at) + 1;
+    const double left = attribute(at, "x") - 6.0 * static_cast<double>(doc.find('<', open) - open);
+    EXPECT_GT(left, right) << doc.substr(open, doc.find('<', open) - open);
+  }
+  EXPECT_GT(labels, 2);
 }
 
 TEST(SvgPlot, FirDrawingShowsTheImpulseResponseAsStems) {

@@ -151,4 +151,24 @@ TEST_F(GraphOnTerminal, BadDataEndsWithTheAttributesReset) {
 }
 
 }  // namespace
+// Overlaid filter files on a terminal come in colours, each file's name in
+// the title in its curve's; NO_COLOR turns them off, and the attributes
+// end reset either way.
+TEST_F(GraphOnTerminal, OverlaidFilesAreColouredUnlessNoColourIsSet) {
+  write_text_file("a.sos", "1 2 1 1 -0.5 0.25\n");
+  write_text_file("b.sos", "1 -2 1 1 0.5 0.25\n");
+  for (const bool no_colour : {false, true}) {
+    std::vector<std::string> env = {"LC_ALL=C"};
+    if (no_colour) env.push_back("NO_COLOR=1");
+    const ProcessRun run =
+        run_on_pty(kGraph, {"a.sos", "b.sos"}, {PtyInput{"q", true, kPrompt}}, env, 80, 25);
+    ASSERT_EQ(run.exit_status, 0) << run.output;
+    const bool coloured = run.output.find("\x1b[38;5;33ma.sos") != std::string::npos &&
+                          run.output.find("\x1b[38;5;172mb.sos") != std::string::npos;
+    EXPECT_EQ(coloured, !no_colour) << run.output;
+    EXPECT_EQ(run.output.find("\x1b[38;5;") != std::string::npos, !no_colour);
+    EXPECT_EQ(last_attribute_sequence(run.output), "\x1b[0m");
+  }
+}
+
 }  // namespace graph

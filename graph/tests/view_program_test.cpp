@@ -200,6 +200,33 @@ TEST_F(ViewProgram, AHighOrderEllipticNearZeroHertz) {
   }
 }
 
+// The floor is for the drawing: the level's CSV keeps the true values
+// below it.
+TEST_F(ViewProgram, TheLevelCsvHoldsTheLevelBelowTheFloor) {
+  write_text_file("narrow.sos", kNarrowEllipticSos);
+  ASSERT_EQ(graph("--range 0,60 --view level --csv D narrow.sos"), 0) << file_text("err");
+  const Csv level = read_csv("D.level.csv");
+  ASSERT_EQ(level.rows.size(), 2049u);
+  EXPECT_NEAR(level.rows[2048][1], -121.61474985138794, 1e-8);
+}
+
+// The linear magnitude is the level's, and --samples sets how many samples
+// the impulse and step views run, past the decay or short of it.
+TEST_F(ViewProgram, MagnitudeAndSamples) {
+  write_text_file("f.sos", chebyshev_sos());
+  ASSERT_EQ(graph("--view level --view magnitude --view impulse --view step --samples 40 --csv M f.sos"), 0)
+      << file_text("err");
+  const Csv level = read_csv("M.level.csv");
+  const Csv magnitude = read_csv("M.magnitude.csv");
+  ASSERT_EQ(magnitude.rows.size(), level.rows.size());
+  for (std::size_t k = 0; k < level.rows.size(); k += 97)
+    EXPECT_NEAR(magnitude.rows[k][1], std::pow(10.0, level.rows[k][1] / 20.0), 1e-12) << k;
+  EXPECT_EQ(read_csv("M.impulse.csv").rows.size(), 40u);
+  EXPECT_EQ(read_csv("M.step.csv").rows.size(), 40u);
+  ASSERT_EQ(graph("--view impulse --samples 3000 --csv L f.sos"), 0) << file_text("err");
+  EXPECT_EQ(read_csv("L.impulse.csv").rows.size(), 3000u);
+}
+
 TEST_F(ViewProgram, BadOptionsAreUsageErrorsThatNameTheOption) {
   write_text_file("f.sos", chebyshev_sos());
   struct Case {
@@ -212,6 +239,10 @@ TEST_F(ViewProgram, BadOptionsAreUsageErrorsThatNameTheOption) {
       {"--floor 5 f.sos", "--floor"},
       {"--floor deep f.sos", "--floor"},
       {"--floor nan f.sos", "--floor: a level from -400 to -1 dB expected, not \"nan\""},
+      {"--samples 0 f.sos", "--samples: a whole number of samples from 1 to 1000000"},
+      {"--samples 2.5 f.sos", "--samples"},
+      {"--view impulse --view step --range 0,100 f.sos",
+       "--range: sets the frequencies of the frequency views"},
       {"--floor -inf f.sos", "--floor"},
       {"--range 3000,1000 f.sos", "--range"},
       {"--range 1000 f.sos", "--range"},
@@ -270,10 +301,12 @@ TEST_F(ViewProgram, TheMaskShowsWhereTheResponseMissesTheSpecification) {
   write_text_file("twin.sos", chebyshev_sos(40.0));
   write_text_file("narrow.sos", kNarrowEllipticSos);  // 120 dB, deeper than the floor
   // The design in 16-bit words, as coefgen writes it: 0.0046 dB of gain at
-  // 0 Hz, 1.005 dB below that at the passband edge (-1.0004 dB itself).
+  // 0 Hz, 1.005 dB below that at the passband edge (-1.0004 dB itself),
+  // held against an AP of 0.994 dB: a miss beyond the 0.01 dB tolerance
+  // from the peak, none from 0 dB.
   write_text_file(
       "q15.sos",
-      "# type = lowpass\n# WS = 2000\n# WP = 1000\n# FS = 10000\n# AS = 40\n# AP = 1\n"
+      "# type = lowpass\n# WS = 2000\n# WP = 1000\n# FS = 10000\n# AS = 40\n# AP = 0.994\n"
       "0.08599853515625 0.08599853515625 0 1 -0.82806396484375 0\n"
       "0.037841796875 0.07568359375 0.037841796875 1 -1.59442138671875 0.74578857421875\n"
       "0.08978271484375 0.17950439453125 0.08978271484375 1 -1.54095458984375 0.89996337890625\n");

@@ -152,6 +152,61 @@ TEST(Views, TheNarrowestScreenShortensTitlesByWords) {
 // The pole-zero view on the screen: coincident roots with their number,
 // poles on the circle as 'X', and an inset framed in a lower corner for
 // roots crowding near z = 1 (none on a screen too small for it).
+// Overlaid files on a terminal: every cell a file's curve or markers
+// fill is that file's, its name in the title too; the coloured lines show
+// the plain screen once the colour codes are taken out, each file in a
+// colour of its own.
+TEST(Views, OverlaidFilesOwnTheirCellsAndColours) {
+  const std::vector<std::string> names = {"a.sos", "b.sos"};
+  const std::vector<NamedFilter> filters = {{"a.sos", sections({{1, 2, 1, 1, -0.5, 0.25}})},
+                                            {"b.sos", sections({{1, -2, 1, 1, 0.5, 0.25}})}};
+  for (const View view : {View::Level, View::PoleZero}) {
+    for (const Glyphs glyphs : {Glyphs::Ascii, Glyphs::Braille}) {
+      ViewOptions options;
+      options.files = names;
+      options.views = {view};
+      const ViewSetResult r = compute_views(filters, options);
+      ASSERT_TRUE(r.set) << r.error;
+      const OwnedScreen screen = owned_views_screen(*r.set, glyphs, kStandardScreen);
+      EXPECT_EQ(screen.grid, views_screen(*r.set, glyphs, kStandardScreen));
+      std::vector<int> cells(2, 0);
+      for (std::size_t row = 1; row < screen.grid.size(); ++row) {
+        for (std::size_t col = 0; col < screen.grid[row].size(); ++col) {
+          const int16_t owner = screen.owners[row][col];
+          if (owner >= 0) ++cells[static_cast<std::size_t>(owner)];
+          if (owner != kNoFile) {
+            EXPECT_NE(screen.grid[row][col], U' ') << row << "," << col;
+          }
+        }
+      }
+      EXPECT_GT(cells[0], 3) << static_cast<int>(view);
+      EXPECT_GT(cells[1], 3) << static_cast<int>(view);
+      const std::vector<int16_t>& title = screen.owners[kTitleRow];
+      EXPECT_EQ(std::count(title.begin(), title.end(), 0), 5);
+      EXPECT_EQ(std::count(title.begin(), title.end(), 1), 5);
+
+      const std::vector<std::string> coloured = coloured_lines(screen);
+      const std::vector<std::string> plain = grid_lines(screen.grid);
+      ASSERT_EQ(coloured.size(), plain.size());
+      std::string all;
+      for (std::size_t k = 0; k < plain.size(); ++k) {
+        std::string stripped;
+        for (std::size_t i = 0; i < coloured[k].size(); ++i) {
+          if (coloured[k][i] == '\x1b') {
+            i = coloured[k].find('m', i);
+            continue;
+          }
+          stripped += coloured[k][i];
+        }
+        EXPECT_EQ(stripped, plain[k]);
+        all += coloured[k];
+      }
+      EXPECT_NE(all.find("\x1b[38;5;33m"), std::string::npos);
+      EXPECT_NE(all.find("\x1b[38;5;172m"), std::string::npos);
+    }
+  }
+}
+
 TEST(Views, ThePoleZeroScreenCountsRootsAndMagnifiesACrowd) {
   const std::vector<Section> near_dc = testing::near_dc_sections();
   struct Case {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -135,6 +136,82 @@ TEST_F(IirdesignCommandLine, EdgesInHertzGiveTheSameSectionsAndSayTheirUnit) {
   const std::string rad = file_text("rad.sos"), hz = file_text("hz.sos");
   EXPECT_NE(hz.find("# frequencies in Hz, attenuations in dB"), std::string::npos);
   EXPECT_EQ(rad.substr(rad.find("# one section")), hz.substr(hz.find("# one section")));
+}
+
+// Designs near DC and FS/2, where double precision is strained, with the
+// verdict each deserves: the misses a sampled check missed, the sound
+// designs it called missed or unbounded, and the order that rounding
+// noise raised.
+TEST_F(IirdesignCommandLine, VerdictsNearZeroAndHalfTheSamplingFrequencyAreTrue) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* order;   // the order line's start
+    const char* missed;  // the band the check misses, or nullptr for a sound design
+  };
+  const std::vector<std::string> hz{"--unit", "hz", "--strict"};
+  const Case cases[] = {
+      {{"--prototype", "butterworth", "--type", "lowpass", "--ws", "24", "--wp", "20", "--fs", "48000",
+        "--as", "120", "--ap", "0.1"},
+       "Order: 87 (the minimum",
+       nullptr},
+      {{"--prototype", "chebyshev1", "--type", "bandpass", "--ws", "0.8656002812017085,1.2370395160749301",
+        "--wp", "0.8661891339639637,0.8700188803488819", "--fs", "2.47408", "--as", "112.92", "--ap",
+        "0.1971", "--order", "20"},
+       "Order: 20 (as asked)",
+       nullptr},
+      {{"--prototype", "chebyshev2", "--type", "lowpass", "--ws", "25258.555578036197", "--wp",
+        "25252.626916849295", "--fs", "50518.0", "--as", "63.205", "--ap", "0.002717"},
+       "Order: 4 (the minimum",
+       nullptr},
+      {{"--prototype", "chebyshev1", "--type", "bandstop", "--ws",
+        "0.008814741907211474,0.008882127424639261", "--wp", "0.004486520220617717,0.00888435573718983",
+        "--fs", "8316.69", "--as", "102.1", "--ap", "0.1983"},
+       "Order: 39",
+       "passband 0.008884355737 to 4158.345 Hz"},
+      {{"--prototype", "elliptic", "--type", "highpass", "--ws", "2.877844797797397e-06", "--wp",
+        "2.8788534244715205e-06", "--fs", "1.03144", "--as", "142.83", "--ap", "0.3163"},
+       "Order: 39",
+       "passband 2.878853424e-06 to 0.51572 Hz"},
+      {{"--prototype", "chebyshev2", "--type", "bandpass", "--ws",
+        "0.007567968231315469,0.013400008172279534", "--wp", "0.00757050311362355,0.007638914742325561",
+        "--fs", "1721.99", "--as", "119.19", "--ap", "1.467"},
+       "Order: 39",
+       "stopband 0 to 0.007567968231 Hz"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.end(), hz.begin(), hz.end());
+    const CommandRun r = run(arguments);
+    const std::string said = r.out + r.err;
+    EXPECT_NE(said.find(c.order), std::string::npos) << said;
+    EXPECT_EQ(said.find("unbounded"), std::string::npos) << said;
+    if (c.missed) {
+      EXPECT_EQ(r.status, 4) << said;
+      EXPECT_NE(said.find(std::string(c.missed) + ": worst"), std::string::npos) << said;
+      EXPECT_NE(said.find("MISSED"), std::string::npos) << said;
+    } else {
+      EXPECT_EQ(r.status, 0) << said;
+      EXPECT_NE(said.find("AP and AS met over every band"), std::string::npos) << said;
+    }
+  }
+}
+
+// Poles crowded at z = 1 make the monic sections' gain at DC overflow:
+// the gain is spread over the sections, the header says so, and the
+// filter keeps its response.
+TEST_F(IirdesignCommandLine, AGainBeyondDoublesRangeIsSpreadOverTheSections) {
+  const CommandRun r = run({"--prototype", "butterworth", "--type", "lowpass", "--ws", "2.4", "--wp", "2",
+                            "--fs", "48000", "--as", "120", "--ap", "0.1", "--unit", "hz", "--json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto j = nlohmann::json::parse(r.out);
+  EXPECT_TRUE(j["checks"]["warnings"].empty());
+  const auto& sections = j["result"]["sections"];
+  ASSERT_EQ(sections.size(), 44u);
+  for (const auto& s : sections) EXPECT_GT(std::abs(s[0].get<double>()), 1e-300);
+  EXPECT_NE(file_text("filter.sos").find("# the gain is spread over every section's numerator"),
+            std::string::npos);
+  EXPECT_EQ(run(with(kLowpass, {})).status, 0);
+  EXPECT_EQ(file_text("filter.sos").find("spread"), std::string::npos);
 }
 
 }  // namespace

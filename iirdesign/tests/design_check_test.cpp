@@ -10,7 +10,6 @@
 #include <random>
 #include <string>
 
-#include "iir/bands.hpp"
 #include "iirdesign/outcome.hpp"
 
 namespace iirdesign {
@@ -66,49 +65,33 @@ TEST(DesignCheck, EveryMinimumOrderDesignOfARandomSweepIsSound) {
   EXPECT_GT(designed, 600);
 }
 
-TEST(DesignCheck, AgreesWithTheWholeBandCheckOfTheIirPrograms) {
-  // The IIR programs' check bounds each band's response between points and
-  // searches to a proven tolerance; ours samples and refines. Over a sweep,
-  // and with limits 5 % tighter that every design misses, both must find
-  // the same worst attenuations.
+TEST(DesignCheck, LimitsTighterThanTheToleranceAreMissedAndTheFiguresStay) {
+  // Every design reaches AP at a passband edge, or (Chebyshev II) AS in its
+  // stopband: an AP 0.02 dB lower and an AS 0.02 dB higher (twice the
+  // tolerance) are missed, with the same figures.
   std::mt19937_64 random(2121);
-  int compared = 0, failing = 0;
+  int compared = 0;
   for (int i = 0; i < 12; ++i) {
     for (Prototype p :
          {Prototype::butterworth, Prototype::chebyshev1, Prototype::chebyshev2, Prototype::elliptic}) {
       for (Band b : {Band::lowpass, Band::highpass, Band::bandpass, Band::bandstop}) {
         const Specification s = random_specification(random, b);
         const Outcome o = design_specification(p, s);
-        if (o.status != OutcomeStatus::ok || o.order > 30) continue;
-        for (double tighter : {0.0, 0.05}) {
-          Specification limits = s;
-          limits.ap = s.ap * (1.0 - tighter);
-          limits.as = s.as * (1.0 + tighter);
-          const DesignCheck ours = check_design(o.design.sections, limits);
-          iir::BandEdges e;
-          e.wp = s.wp, e.ws = s.ws, e.wp1 = s.wp1, e.wp2 = s.wp2, e.ws1 = s.ws1, e.ws2 = s.ws2;
-          iir::BandCheckTolerances t;
-          t.peak_db = t.band_db = 1e-7;
-          const iir::BandCheck theirs = iir::check_bands(
-              o.design.sections, iir::bands_of(static_cast<iir::FilterType>(static_cast<int>(b)), e, s.fs),
-              s.fs, limits.as, limits.ap, t);
-          ASSERT_EQ(ours.bands.size(), theirs.bands.size());
-          for (std::size_t k = 0; k < ours.bands.size(); ++k)
-            EXPECT_NEAR(ours.bands[k].attenuation, theirs.bands[k].attenuation, 1e-6)
-                << prototype_name(p) << " " << static_cast<int>(b) << " band " << k;
-          // Every design reaches AP at a passband edge: 5 % less is missed.
-          EXPECT_EQ(ours.sound(), tighter == 0.0);
-          if (tighter == 0.0) {
-            EXPECT_TRUE(theirs.meets());
-          }
-          if (!ours.sound()) ++failing;
-          ++compared;
-        }
+        if (o.status != OutcomeStatus::ok || o.order > 30 || s.ap < 0.03) continue;
+        Specification limits = s;
+        limits.ap = s.ap - 2.0 * kCheckToleranceDb;
+        limits.as = s.as + 2.0 * kCheckToleranceDb;
+        const DesignCheck tighter = check_design(o.design.sections, limits);
+        EXPECT_FALSE(tighter.sound()) << prototype_name(p) << " " << static_cast<int>(b);
+        ASSERT_EQ(tighter.bands.size(), o.check.bands.size());
+        for (std::size_t k = 0; k < tighter.bands.size(); ++k)
+          EXPECT_NEAR(tighter.bands[k].attenuation, o.check.bands[k].attenuation, 1e-6)
+              << prototype_name(p) << " " << static_cast<int>(b) << " band " << k;
+        ++compared;
       }
     }
   }
-  EXPECT_GT(compared, 150);
-  EXPECT_GT(failing, 50);
+  EXPECT_GT(compared, 100);
 }
 
 TEST(DesignCheck, EquirippleBandsReachExactlyApAndAs) {
@@ -117,11 +100,11 @@ TEST(DesignCheck, EquirippleBandsReachExactlyApAndAs) {
   const Specification s = lowpass(2000.0, 1000.0, 40.0, 1.0);
   const Outcome o = design_specification(Prototype::elliptic, s, 5);
   ASSERT_EQ(o.check.bands.size(), 2u);
-  EXPECT_NEAR(o.check.bands[0].attenuation, 1.0, kCheckToleranceDb);
-  EXPECT_NEAR(o.check.bands[1].attenuation, 40.0, kCheckToleranceDb);
+  EXPECT_NEAR(o.check.bands[0].attenuation, 1.0, 1e-6);
+  EXPECT_NEAR(o.check.bands[1].attenuation, 40.0, 1e-6);
   // Chebyshev II of its minimum order: the stopband at exactly AS.
   const Outcome c2 = design_specification(Prototype::chebyshev2, s);
-  EXPECT_NEAR(c2.check.bands[1].attenuation, 40.0, kCheckToleranceDb);
+  EXPECT_NEAR(c2.check.bands[1].attenuation, 40.0, 1e-6);
   EXPECT_LE(c2.check.bands[0].attenuation, 1.0);
 }
 
@@ -169,6 +152,41 @@ TEST(DesignCheck, NarrowBandsNearZeroAndHalfTheSamplingFrequencyStaySound) {
     const Outcome o = design_specification(c.p, c.s);
     ASSERT_EQ(o.status, OutcomeStatus::ok) << prototype_name(c.p);
     EXPECT_TRUE(o.check.sound()) << prototype_name(c.p) << " order " << o.order;
+  }
+}
+
+TEST(DesignCheck, AnOrderIsRaisedForARealMissAloneAndThenMeets) {
+  // Near 0 and FS/2 the minimum order's response misses by more than the
+  // tolerance, and the next order meets; a prototype at its limit by
+  // rounding noise keeps its order.
+  struct Case {
+    Prototype p;
+    Specification s;
+    int32_t order;
+    bool raised;
+  };
+  Specification highpass =
+      lowpass(2.907150982663879e-07, 3.0388490226832621e-07, 42.830864390919217, 0.082725879933510757, 1.0);
+  highpass.band = Band::highpass;
+  const Case cases[] = {
+      {Prototype::elliptic, highpass, 10, true},
+      {Prototype::chebyshev1,
+       lowpass(0.49999986399806273, 0.49999983445656404, 123.09018665613692, 0.012354219542657368, 1.0), 29,
+       true},
+      {Prototype::chebyshev2, lowpass(25258.555578036197, 25252.626916849295, 63.205, 0.002717, 50518.0), 4,
+       false},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = design_specification(c.p, c.s);
+    ASSERT_EQ(o.status, OutcomeStatus::ok) << prototype_name(c.p);
+    EXPECT_EQ(o.order, c.order) << prototype_name(c.p);
+    EXPECT_EQ(o.raised, c.raised) << prototype_name(c.p);
+    EXPECT_TRUE(o.check.sound()) << prototype_name(c.p);
+    if (c.raised) {
+      // The minimum order misses, by more than the tolerance.
+      const Outcome minimum = design_specification(c.p, c.s, c.order - 1);
+      EXPECT_FALSE(minimum.check.sound()) << prototype_name(c.p);
+    }
   }
 }
 

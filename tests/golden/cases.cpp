@@ -194,6 +194,13 @@ std::vector<GoldenCase> make_cases() {
     answers.push_back("0");
     add("iirdesign_" + name, "iirdesign", answers);
   }
+
+  // firdesign: a Kaiser window design of odd length and a three-band least
+  // squares of even length (type II), numbers typed as written; the
+  // equiripple method is left to its own tests.
+  add("firdesign_window_and_least_squares", "firdesign",
+      {"",   "3", "6", "60", "51",  "2",  "0",   ".2", ".25", ".5", "1", "0", "1",  "1", "2",
+       "40", "3", "0", ".1", ".15", ".3", ".35", ".5", "0",   "1",  "0", "1", "10", "1", "0"});
   return cases;
 }
 
@@ -205,9 +212,9 @@ const std::vector<GoldenCase>& golden_cases() {
 }
 
 const std::vector<std::string>& compared_files() {
-  static const std::vector<std::string> files{"filter.dat",    "LINPLOT.DAT", "LOGPLOT.DAT", "PHAPLOT.DAT",
-                                              "narvok.LOG",    "dravon.LOG",  "tormesk.log", "selvani.log",
-                                              "iirdesign.log", "filter.sos"};
+  static const std::vector<std::string> files{"filter.dat",    "LINPLOT.DAT", "LOGPLOT.DAT",  "PHAPLOT.DAT",
+                                              "narvok.LOG",    "dravon.LOG",  "tormesk.log",  "selvani.log",
+                                              "iirdesign.log", "filter.sos",  "firdesign.log"};
   return files;
 }
 

@@ -1,0 +1,24 @@
+// A complex FFT of any power-of-two size in double (iterative radix 2,
+// twiddles each computed directly, not by recurrence), and the DFT of any
+// size through it (Bluestein's chirp, with the chirp's angle n^2/(2N)
+// reduced exactly in integers).
+#pragma once
+
+#include <complex>
+#include <vector>
+
+namespace firdesign {
+
+using Complex = std::complex<double>;
+
+// In place, X(k) = sum x(n) e^{-j 2 pi k n / L}; `inverse`: e^{+j...} and
+// the 1/L.
+void fft(std::vector<Complex>& x, bool inverse = false);
+
+// The DFT of x of any length (the same sign and scaling).
+std::vector<Complex> dft(const std::vector<Complex>& x, bool inverse = false);
+
+// The smallest power of two at least n.
+size_t power_of_two_at_least(size_t n);
+
+}  // namespace firdesign

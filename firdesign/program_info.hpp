@@ -1,0 +1,10 @@
+// firdesign's name, usage text and version for --help and --version.
+#pragma once
+
+#include "console/command_line.hpp"
+
+namespace firdesign {
+
+console::ProgramInfo program_info();
+
+}  // namespace firdesign

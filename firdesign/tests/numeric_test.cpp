@@ -1,0 +1,434 @@
+// The numerical cores of firdesign against independent references: a
+// dense long-double solve in the cosine basis, scipy's firls and windows
+// (numbers computed once), a brute-force scan of the response.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "firdesign/dat_file.hpp"
+#include "firdesign/design.hpp"
+#include "firdesign/least_squares.hpp"
+#include "firdesign/linear_phase.hpp"
+#include "firdesign/measure.hpp"
+#include "firdesign/windows.hpp"
+
+namespace firdesign {
+namespace {
+
+double max_abs(const std::vector<double>& v) {
+  double m = 0.0;
+  for (double x : v) m = std::max(m, std::abs(x));
+  return m;
+}
+
+// The even-symmetric least-squares problem in its own basis, A(f) =
+// sum a_k cos(2 pi t_k f), t_k = k (type I) or k + 1/2 (type II): the
+// normal matrix (C(t_j - t_k) + C(t_j + t_k)) / 2, C(t) = sum W int cos(2 pi
+// t f), is Toeplitz plus Hankel; every integral (the plain primitive) and
+// the Cholesky solve in long double.
+std::vector<double> dense_even(const std::vector<DesignBand>& bands, int32_t length) {
+  const long double pi = 3.141592653589793238462643383279502884L;
+  const bool odd = length % 2 == 1;
+  const auto count = static_cast<size_t>((length + 1) / 2);
+  const auto t = [&](size_t k) { return static_cast<long double>(k) + (odd ? 0.0L : 0.5L); };
+  // sum W int a(f) cos(w f) df = [a(f) sin(w f)/w + slope cos(w f)/w^2] from lo to hi, w = 2 pi t.
+  const auto moment = [&](long double time, bool with_amplitude) {
+    long double sum = 0.0L;
+    for (const DesignBand& b : bands) {
+      const long double lo = b.lo, hi = b.hi;
+      const long double a_lo = with_amplitude ? b.amp_lo : 1.0L, a_hi = with_amplitude ? b.amp_hi : 1.0L;
+      if (time == 0.0L) {
+        sum += b.weight * 0.5L * (a_lo + a_hi) * (hi - lo);
+        continue;
+      }
+      const long double w = 2.0L * pi * time, slope = (a_hi - a_lo) / (hi - lo);
+      const auto primitive = [&](long double f, long double a) {
+        return a * std::sin(w * f) / w + slope * std::cos(w * f) / (w * w);
+      };
+      sum += b.weight * (primitive(hi, a_hi) - primitive(lo, a_lo));
+    }
+    return sum;
+  };
+  const size_t n = count;
+  std::vector<long double> q(n * n), y(n);
+  for (size_t j = 0; j < n; ++j) {
+    y[j] = moment(t(j), true);
+    for (size_t k = 0; k < n; ++k)
+      q[j * n + k] = 0.5L * (moment(t(j) - t(k), false) + moment(t(j) + t(k), false));
+  }
+  for (size_t j = 0; j < n; ++j) {  // Cholesky, in place
+    for (size_t k = 0; k < j; ++k) {
+      long double s = q[j * n + k];
+      for (size_t i = 0; i < k; ++i) s -= q[j * n + i] * q[k * n + i];
+      q[j * n + k] = s / q[k * n + k];
+    }
+    long double s = q[j * n + j];
+    for (size_t i = 0; i < j; ++i) s -= q[j * n + i] * q[j * n + i];
+    q[j * n + j] = std::sqrt(s);
+  }
+  for (size_t j = 0; j < n; ++j) {
+    for (size_t i = 0; i < j; ++i) y[j] -= q[j * n + i] * y[i];
+    y[j] /= q[j * n + j];
+  }
+  for (size_t j = n; j-- > 0;) {
+    for (size_t i = j + 1; i < n; ++i) y[j] -= q[i * n + j] * y[i];
+    y[j] /= q[j * n + j];
+  }
+  std::vector<double> h(static_cast<size_t>(length));
+  const auto half = static_cast<size_t>(length / 2);
+  for (size_t k = 0; k < n; ++k) {
+    const auto v = static_cast<double>(odd && k == 0 ? y[0] : 0.5L * y[k]);
+    if (odd) {
+      h[half - k] = h[half + k] = v;
+    } else {
+      h[half - 1 - k] = h[half + k] = v;
+    }
+  }
+  return h;
+}
+
+TEST(LeastSquares, MatchesADenseLongDoubleSolveOfTheCosineBasis) {
+  struct Case {
+    int32_t length;
+    std::vector<DesignBand> bands;
+  };
+  const std::vector<Case> cases = {
+      // Gaps of N df below a few ripples: beyond, the functions concentrated
+      // in the gaps leave the system too ill-conditioned for any solver to
+      // hold the taps (not the response) to 1e-9.
+      {61, {{0.0, 0.2, 1.0, 1.0, 1.0, false}, {0.23, 0.5, 0.0, 0.0, 10.0, false}}},
+      {401,
+       {{0.0, 0.1, 1.0, 1.0, 1.0, false},
+        {0.102, 0.3, 0.0, 0.0, 3.0, false},
+        {0.303, 0.5, 0.5, 0.2, 1.0, false}}},
+      {2000, {{0.0, 0.2, 1.0, 1.0, 1.0, false}, {0.2015, 0.5, 0.0, 0.0, 1.0, false}}},
+  };
+  for (const Case& c : cases) {
+    const SolveResult r = least_squares_taps(c.bands, c.length, Symmetry::Even);
+    ASSERT_EQ(r.solution.size(), static_cast<size_t>(c.length));
+    const std::vector<double> reference = dense_even(c.bands, c.length);
+    double err = 0.0;
+    for (size_t i = 0; i < reference.size(); ++i) err = std::max(err, std::abs(r.solution[i] - reference[i]));
+    EXPECT_LT(err / max_abs(reference), 1e-9) << c.length;
+  }
+}
+
+TEST(LeastSquares, MatchesScipyFirls) {
+  // scipy.signal.firls(101, [0, 0.4, 0.5, 1], [1, 1, 0, 0]) (Nyquist 1).
+  const SolveResult r = least_squares_taps(
+      {{0.0, 0.2, 1.0, 1.0, 1.0, false}, {0.25, 0.5, 0.0, 0.0, 1.0, false}}, 101, Symmetry::Even);
+  ASSERT_EQ(r.solution.size(), 101u);
+  const std::vector<std::pair<size_t, double>> reference = {{0, 2.0839274769077985e-05},
+                                                            {10, 9.489029341053918e-06},
+                                                            {25, -0.003391271297042411},
+                                                            {49, 0.3139430623317013},
+                                                            {50, 0.450116335721988}};
+  for (const auto& [i, v] : reference) EXPECT_NEAR(r.solution[i], v, 1e-9 * 0.45) << i;
+}
+
+TEST(Windows, MatchScipy) {
+  // scipy.signal.windows: kaiser(51, 0.1102 (60 - 8.7)), chebwin(51, 60), chebwin(50, 80), hamming(51).
+  const auto kaiser = window(WindowType::Kaiser, 51, 60.0);  // beta 0.1102 (60 - 8.7) = 5.65326
+  EXPECT_NEAR(kaiser[0], 0.020388000239333876, 1e-14);
+  EXPECT_NEAR(kaiser[10], 0.36357329880547473, 1e-14);
+  EXPECT_DOUBLE_EQ(kaiser[25], 1.0);
+  const auto cheb = window(WindowType::Chebyshev, 51, 60.0);
+  EXPECT_NEAR(cheb[0], 0.021390205402765823, 1e-12);
+  EXPECT_NEAR(cheb[10], 0.30417953008160964, 1e-12);
+  const auto cheb_even = window(WindowType::Chebyshev, 50, 80.0);
+  EXPECT_NEAR(cheb_even[0], 0.002767542162798944, 1e-12);
+  EXPECT_NEAR(cheb_even[10], 0.20549904758857077, 1e-12);
+  EXPECT_NEAR(cheb_even[24], 1.0, 1e-12);
+  const auto hamming = window(WindowType::Hamming, 51, 0.0);
+  EXPECT_NEAR(hamming[0], 0.08, 1e-15);
+  EXPECT_NEAR(hamming[10], 0.3978521825875243, 1e-15);
+}
+
+TEST(Angles, ReducedExactlyForLongFilters) {
+  // m f / 2 for m near 2^17 and an f with every bit set: against long double.
+  const double f = 0.1234567890123456789;
+  for (int64_t m : {1LL, 3LL, 131071LL, -131071LL, 262143LL}) {
+    const Turns t = half_turns(m, f);
+    const long double exact = static_cast<long double>(m) * f / 2.0L;
+    EXPECT_NEAR(static_cast<double>(exact - t.whole), t.fraction, 1e-15) << m;
+  }
+}
+
+// The measure against a brute-force scan of 200,001 points per band.
+TEST(Measure, FindsEveryBandsWorstPoint) {
+  const std::vector<DesignBand> bands = {{0.0, 0.2, 1.0, 1.0, 1.0, false}, {0.25, 0.5, 0.0, 0.0, 1.0, false}};
+  for (int32_t length : {31, 60}) {
+    const SolveResult r = least_squares_taps(bands, length, Symmetry::Even);
+    const std::vector<BandMeasure> m = measure(r.solution, Symmetry::Even, Phase::Linear, bands);
+    for (size_t b = 0; b < bands.size(); ++b) {
+      double worst = 0.0;
+      for (int i = 0; i <= 20000; ++i) {
+        const double f = bands[b].lo + (bands[b].hi - bands[b].lo) * i / 20000.0;
+        worst = std::max(worst, std::abs(amplitude_at(r.solution, Symmetry::Even, f) - bands[b].amp_lo));
+      }
+      EXPECT_GE(m[b].worst_deviation, worst * (1.0 - 1e-9));
+      EXPECT_LE(20.0 * std::log10(m[b].worst_deviation / worst), 0.001) << length << " band " << b;
+    }
+  }
+}
+
+Request plain(int32_t length, std::vector<dsp::FirBand> bands) {
+  Request r;
+  r.length = length;
+  r.method = Method::LeastSquares;
+  r.spec.bands = std::move(bands);
+  return r;
+}
+
+dsp::FirBand band(double lo, double hi, double a) {
+  dsp::FirBand b;
+  b.lo = lo, b.hi = hi, b.amp_lo = b.amp_hi = a;
+  return b;
+}
+
+TEST(Refusal, NamesTheBandAndTheRule) {
+  struct Case {
+    int32_t length;
+    Symmetry symmetry;
+    std::vector<dsp::FirBand> bands;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {40,
+       Symmetry::Even,
+       {band(0, 0.2, 0), band(0.3, 0.5, 1)},
+       "band 2 asks for a non-zero amplitude at FS/2"},
+      {41, Symmetry::Odd, {band(0, 0.2, 1)}, "band 1 asks for a non-zero amplitude at 0"},
+      {40, Symmetry::Odd, {band(0, 0.2, 1)}, "(type IV)"},
+      {41, Symmetry::Odd, {band(0.1, 0.5, 1)}, "type III"},
+      {131073, Symmetry::Even, {band(0, 0.2, 1)}, "outside 3 to 131072"},
+  };
+  for (const Case& c : cases) {
+    Request r = plain(c.length, c.bands);
+    r.symmetry = c.symmetry;
+    const Design d = design(r);
+    EXPECT_TRUE(d.taps.empty());
+    EXPECT_NE(d.failure.find(c.says), std::string::npos) << d.failure;
+  }
+}
+
+// Every kind and symmetry, by least squares and a window: the design meets
+// its band closely and keeps the sign conventions of the README.
+TEST(Kinds, EachTypeAndKindKeepsItsConvention) {
+  struct Case {
+    int32_t length;
+    Symmetry symmetry;
+    Kind kind;
+    std::vector<dsp::FirBand> bands;
+    double deviation;
+  };
+  const std::vector<Case> cases = {
+      {61, Symmetry::Even, Kind::Plain, {band(0, 0.2, 1), band(0.3, 0.5, 0)}, 1e-4},
+      {60, Symmetry::Even, Kind::Plain, {band(0, 0.2, 1), band(0.3, 0.5, 0)}, 1e-4},
+      {61, Symmetry::Odd, Kind::Plain, {band(0.1, 0.4, 1)}, 1e-4},
+      {60, Symmetry::Odd, Kind::Plain, {band(0.1, 0.5, 1)}, 1e-4},
+      {61, Symmetry::Odd, Kind::Hilbert, {band(0.05, 0.45, 1)}, 1e-3},
+      {31, Symmetry::Odd, Kind::Differentiator, {band(0.0, 0.4, 1)}, 1e-3},
+  };
+  for (const Case& c : cases) {
+    for (Method method : {Method::LeastSquares, Method::Window}) {
+      Request r = plain(c.length, c.bands);
+      r.symmetry = c.symmetry;
+      r.kind = c.kind;
+      r.method = method;
+      r.window = WindowType::Kaiser;
+      r.window_attenuation = 80.0;
+      const Design d = design(r);
+      ASSERT_EQ(d.taps.size(), static_cast<size_t>(c.length)) << d.failure;
+      if (method == Method::LeastSquares) {
+        for (const BandMeasure& m : d.measured) EXPECT_LT(m.worst_deviation, c.deviation) << c.length;
+      }
+      const size_t n = d.taps.size();
+      for (size_t i = 0; i < n; ++i) {
+        EXPECT_EQ(d.taps[i], c.symmetry == Symmetry::Even ? d.taps[n - 1 - i] : -d.taps[n - 1 - i]);
+      }
+      const size_t mid = n / 2;
+      // -j sign(f): h(M + 1) = 2 / pi > 0. j omega: h(M - 1) > 0 > h(M + 1).
+      if (c.kind == Kind::Hilbert) {
+        EXPECT_NEAR(d.taps[mid + 1], 2.0 / 3.141592653589793, 0.02);
+      }
+      if (c.kind == Kind::Differentiator) {
+        EXPECT_NEAR(d.taps[mid - 1], 1.0, 0.1);
+      }
+    }
+  }
+}
+
+TEST(Variants, HalfBandAndMinimumPhase) {
+  Request h = plain(43, {band(0, 0.2, 1), band(0.3, 0.5, 0)});
+  h.halfband = true;
+  const Design d = design(h);
+  ASSERT_EQ(d.taps.size(), 43u) << d.failure;
+  for (size_t i = 0; i < 43; ++i) {
+    if (i != 21 && (i % 2) == 1) {
+      EXPECT_EQ(d.taps[i], 0.0) << i;
+    }
+  }
+  EXPECT_EQ(d.taps[21], 0.5);
+  EXPECT_NEAR(d.measured[0].worst_deviation, d.measured[1].worst_deviation, 1e-12);
+
+  Request m = plain(40, {band(0, 0.2, 1), band(0.3, 0.5, 0)});
+  m.minimum_phase = true;
+  const Design p = design(m);
+  ASSERT_EQ(p.taps.size(), 40u) << p.failure;
+  EXPECT_GT(*p.measured[1].attenuation_db, 50.0);
+  EXPECT_LT(*p.measured[0].ripple_db, 0.01);
+  // Minimum phase: the energy comes first (more than half in the first eighth).
+  double head = 0.0, all = 0.0;
+  for (size_t i = 0; i < p.taps.size(); ++i) (i < 5 ? head : all) += p.taps[i] * p.taps[i];
+  EXPECT_GT(head, all);
+}
+
+TEST(LengthSearch, SmallestLengthThatMeetsTheTargets) {
+  Request r = plain(0, {band(0, 0.2, 1), band(0.25, 0.5, 0)});
+  r.length.reset();
+  r.spec.bands[0].target = dsp::FirBand::Target::Ripple, r.spec.bands[0].target_db = 0.1;
+  r.spec.bands[1].target = dsp::FirBand::Target::Attenuation, r.spec.bands[1].target_db = 60.0;
+  const Design d = design(r);
+  ASSERT_FALSE(d.taps.empty()) << d.failure;
+  EXPECT_TRUE(d.converged());
+  EXPECT_NE(d.length_reason.find("Kaiser's estimate"), std::string::npos);
+  // One tap fewer of either parity misses.
+  for (int32_t shorter : {d.length - 1, d.length - 2}) {
+    Request s = r;
+    const Design e = design_at(s, shorter);
+    bool missed = false;
+    for (const std::string& w : e.warnings) missed = missed || w.find("misses") != std::string::npos;
+    EXPECT_TRUE(missed) << shorter;
+  }
+}
+
+TEST(DatFile, HeaderAndSeventeenDigits) {
+  Request r = plain(3, {band(0, 0.5, 1)});
+  r.method = Method::Window;
+  r.window = WindowType::Rectangular;
+  Design d;
+  d.taps = {0.1, -1.0 / 3.0, 1e-300};
+  const std::string text = dat_text(r, d, true);
+  EXPECT_EQ(text,
+            "# program = firdesign\r\n# method = window\r\n# window = rectangular\r\n# length = 3\r\n"
+            "# symmetry = even\r\n# FS = 1\r\n"
+            "# band 1 = 0.0000000000000000e+00 5.0000000000000000e-01 1.0000000000000000e+00 "
+            "1.0000000000000000e+00 1.0000000000000000e+00\r\n"
+            "# frequencies normalised to FS = 1, amplitudes linear, ripple and attenuation in dB\r\n"
+            "# one tap per line, h(0) first\r\n"
+            "1.0000000000000001e-01\r\n-3.3333333333333331e-01\r\n1.0000000000000000e-300\r\n");
+}
+
+}  // namespace
+}  // namespace firdesign
+
+namespace firdesign {
+namespace {
+
+// The optimum bracket on a table of equiripple designs: each within 0.1 dB
+// of its optimum, no warning, and no worse than scipy.signal.remez on the
+// same bands and weights (its largest weighted error on 20,001 points a
+// band, computed once) nor than dravon (the largest deviation its check
+// measures on its filter.dat) where they have the design.
+TEST(Equiripple, BracketsItsOptimumOnATableOfDesigns) {
+  struct Case {
+    const char* name;
+    int32_t length;
+    Symmetry symmetry;
+    Kind kind;
+    bool halfband;
+    std::vector<dsp::FirBand> bands;
+    double scipy;   // 0: no reference
+    double dravon;  // 0: no reference
+  };
+  const std::vector<Case> cases = {
+      {"lowpass 101",
+       101,
+       Symmetry::Even,
+       Kind::Plain,
+       false,
+       {band(0, .2, 1), band(.25, .5, 0)},
+       5.270290694461583e-05,
+       0.0},
+      {"lowpass 61",
+       61,
+       Symmetry::Even,
+       Kind::Plain,
+       false,
+       {band(0, .2, 1), band(.25, .5, 0)},
+       0.0,
+       0.001515397093101889},
+      {"type II 60",
+       60,
+       Symmetry::Even,
+       Kind::Plain,
+       false,
+       {band(0, .2, 1), band(.25, .5, 0)},
+       0.0018426999562100067,
+       0.0},
+      {"type III 61",
+       61,
+       Symmetry::Odd,
+       Kind::Plain,
+       false,
+       {band(.05, .2, 0), band(.25, .45, 1)},
+       0.0014515342345323545,
+       0.0},
+      {"type IV 60", 60, Symmetry::Odd, Kind::Plain, false, {band(.05, .2, 0), band(.25, .5, 1)}, 0.0, 0.0},
+      {"5 bands 128",
+       128,
+       Symmetry::Even,
+       Kind::Plain,
+       false,
+       {band(0, .05, 0), band(.07, .15, 1), band(.17, .25, 0), band(.27, .35, 1), band(.37, .5, 0)},
+       0.005258426517116285,
+       0.005258380926579405},
+      {"differentiator 31", 31, Symmetry::Odd, Kind::Differentiator, false, {band(0, .4, 1)}, 0.0, 0.0},
+      {"half-band 43", 43, Symmetry::Even, Kind::Plain, true, {band(0, .2, 1), band(.3, .5, 0)}, 0.0, 0.0},
+  };
+  for (const Case& c : cases) {
+    Request r;
+    r.length = c.length;
+    r.symmetry = c.symmetry;
+    r.kind = c.kind;
+    r.halfband = c.halfband;
+    r.spec.bands = c.bands;
+    const Design d = design(r);
+    ASSERT_EQ(d.taps.size(), static_cast<size_t>(c.length)) << c.name << ": " << d.failure;
+    ASSERT_TRUE(d.optimum) << c.name;
+    EXPECT_TRUE(d.converged()) << c.name << ": " << (d.warnings.empty() ? "" : d.warnings.front());
+    EXPECT_LT(d.optimum->gap_db(), kOptimumToleranceDb) << c.name;
+    EXPECT_LE(d.optimum->lower, d.optimum->upper) << c.name;
+    if (c.scipy > 0.0) {
+      EXPECT_LE(d.optimum->upper, c.scipy * (1.0 + 1e-9)) << c.name;
+    }
+    if (c.dravon > 0.0) {
+      for (const BandMeasure& m : d.measured) EXPECT_LE(m.worst_deviation, c.dravon) << c.name;
+    }
+  }
+}
+
+// An equiripple length search passes over a length only on proof or on a
+// measured miss, and the length it chooses meets every target.
+TEST(Equiripple, LengthSearchMeetsTheTargetsAtTheSmallestLength) {
+  Request r;
+  r.spec.fs = 48000.0;
+  r.spec.bands = {band(0, 8000, 1), band(10000, 24000, 0)};
+  r.spec.bands[0].target = dsp::FirBand::Target::Ripple, r.spec.bands[0].target_db = 0.1;
+  r.spec.bands[1].target = dsp::FirBand::Target::Attenuation, r.spec.bands[1].target_db = 80.0;
+  const Design d = design(r);
+  ASSERT_FALSE(d.taps.empty()) << d.failure;
+  EXPECT_TRUE(d.converged());
+  EXPECT_GE(*d.measured[1].attenuation_db, 80.0 - kTargetToleranceDb);
+  for (int32_t shorter : {d.length - 1, d.length - 2}) {
+    const Design e = design_at(r, shorter);
+    bool missed = !e.failure.empty();
+    for (const std::string& w : e.warnings) missed = missed || w.find("misses") != std::string::npos;
+    EXPECT_TRUE(missed) << shorter;
+  }
+}
+
+}  // namespace
+}  // namespace firdesign

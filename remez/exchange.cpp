@@ -1,0 +1,220 @@
+#include "remez/exchange.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "remez/parallel.hpp"
+
+namespace remez {
+
+namespace {
+
+bool short_polynomial(int32_t degree) { return degree <= 160; }
+
+std::size_t grid_size(int32_t degree) {
+  const std::size_t per_degree = short_polynomial(degree) ? 8 : 12;
+  std::size_t k = 1;
+  while (k < per_degree * static_cast<std::size_t>(degree + 1)) k <<= 1;
+  return k;
+}
+
+}  // namespace
+
+DenseGrid::DenseGrid(int32_t degree)
+    : k_(grid_size(degree)), terms_(short_polynomial(degree) ? 2 : taylor_terms), fft_(2 * k_) {}
+
+void DenseGrid::set_polynomial(const std::vector<double>& c) {
+  coefficients_ = c;
+  const double h = 3.141592653589793238462643383279502884 / static_cast<double>(k_);
+  const std::size_t n1 = c.size();
+  // Coefficients of P^(d) h^d / d!: cos for even d, sin for odd d, with the
+  // signs of d/dtheta cos = -j sin, d/dtheta sin = j cos.
+  static constexpr double sign[4] = {1, -1, -1, 1};
+  std::vector<double> series[taylor_terms];
+  for (int d = 0; d < terms_; ++d) series[d].resize(n1);
+  for (std::size_t j = 0; j < n1; ++j) {
+    const double jh = static_cast<double>(j) * h;
+    double term = c[j];  // c_j (j h)^d / d!
+    for (int d = 0; d < terms_; ++d) {
+      series[d][j] = sign[d % 4] * term;
+      term = term * jh / static_cast<double>(d + 1);
+    }
+  }
+  for (int d = 0; d < terms_; d += 2)
+    cos_sin_sums(fft_, series[d], series[d + 1], work_, taylor_[d], taylor_[d + 1]);
+}
+
+double DenseGrid::value(double f) const {
+  const double position = 2.0 * static_cast<double>(k_) * f;
+  const double nearest = std::clamp(std::nearbyint(position), 0.0, static_cast<double>(k_));
+  const auto k = static_cast<std::size_t>(nearest);
+  const double s = position - nearest;
+  if (s == 0.0) return taylor_[0][k];
+  if (terms_ < taylor_terms) {
+    // Clenshaw: sum c_j cos(j theta) = c_0 + x b_1 - b_2 with
+    // b_j = c_j + 2x b_{j+1} - b_{j+2}, x = cos theta.
+    const double x = std::cos(2.0 * 3.141592653589793238462643383279502884 * f);
+    double b1 = 0.0, b2 = 0.0;
+    for (std::size_t j = coefficients_.size(); j-- > 1;) {
+      const double b0 = coefficients_[j] + (x + x) * b1 - b2;
+      b2 = b1;
+      b1 = b0;
+    }
+    return coefficients_[0] + x * b1 - b2;
+  }
+  double sum = taylor_[taylor_terms - 1][k];
+  for (int d = taylor_terms - 2; d >= 0; --d) sum = taylor_[d][k] + s * sum;
+  return sum;
+}
+
+double weighted_error(const ReducedProblem& problem, const ReducedBand& band, const DenseGrid& grid,
+                      double f) {
+  const Folded w = folded(problem, band, f);
+  return w.weight * (w.desired - grid.value(f));
+}
+
+namespace {
+
+// The maximum of sign * E on [a, b] around m (sign * E(m) >= its values at
+// a and b): successive parabolas through the best three points, a
+// golden-section step when the parabola's vertex leaves the bracket or
+// creeps; stops when the bracket is below `tol`.
+Extremum refine(const ReducedProblem& problem, const ReducedBand& band, const DenseGrid& grid, double a,
+                double m, double b, double sign, double tol) {
+  auto g = [&](double f) { return sign * weighted_error(problem, band, grid, f); };
+  double ga = g(a), gm = g(m), gb = g(b);
+  for (int round = 0; round < 40 && b - a > tol; ++round) {
+    const double p = (m - a) * (m - a) * (gm - gb) - (m - b) * (m - b) * (gm - ga);
+    const double q = (m - a) * (gm - gb) - (m - b) * (gm - ga);
+    double x;
+    bool parabolic = false;
+    if (q != 0.0) {
+      x = m - 0.5 * p / q;
+      parabolic = x > a + 0.1 * (m - a) && x < b - 0.1 * (b - m);
+      if (parabolic && std::fabs(x - m) < tol) break;  // the vertex is where we stand
+    }
+    if (!parabolic) x = (m - a > b - m) ? m - 0.381966 * (m - a) : m + 0.381966 * (b - m);
+    const double gx = g(x);
+    const double step = std::fabs(x - m);
+    if (gx >= gm) {
+      if (x < m) {
+        b = m;
+        gb = gm;
+      } else {
+        a = m;
+        ga = gm;
+      }
+      m = x;
+      gm = gx;
+    } else if (x < m) {
+      a = x;
+      ga = gx;
+    } else {
+      b = x;
+      gb = gx;
+    }
+    if (parabolic && step < 4.0 * tol) break;
+  }
+  return {m, sign * gm};
+}
+
+}  // namespace
+
+namespace {
+
+// One local extremum to refine: the samples beside it, or an edge.
+struct Candidate {
+  const ReducedBand* band;
+  double a, m, b, sign;
+  bool edge;
+};
+
+}  // namespace
+
+std::vector<Extremum> local_extrema(const ReducedProblem& problem, const DenseGrid& grid,
+                                    const std::vector<double>& reference, int threads) {
+  const auto kk = static_cast<double>(grid.intervals());
+  const double spacing = 0.5 / kk;
+  std::vector<Candidate> candidates;
+  std::vector<double> fs, es;
+  for (const ReducedBand& band : problem.bands) {
+    // The samples: the edges and every grid point strictly between them
+    // (the middle when none is).
+    fs.clear();
+    fs.push_back(band.lo);
+    const auto first = static_cast<std::size_t>(std::floor(2.0 * kk * band.lo)) + 1;
+    for (std::size_t k = first; static_cast<double>(k) * spacing < band.hi; ++k)
+      fs.push_back(static_cast<double>(k) * spacing);
+    if (fs.size() == 1 && band.hi > band.lo) fs.push_back(0.5 * (band.lo + band.hi));
+    if (band.hi > band.lo) fs.push_back(band.hi);
+    const auto from = std::lower_bound(reference.begin(), reference.end(), band.lo);
+    const auto to = std::upper_bound(reference.begin(), reference.end(), band.hi);
+    const auto grid_end = static_cast<std::ptrdiff_t>(fs.size());
+    fs.insert(fs.end(), from, to);
+    std::inplace_merge(fs.begin(), fs.begin() + grid_end, fs.end());
+    fs.erase(std::unique(fs.begin(), fs.end()), fs.end());
+    es.resize(fs.size());
+    for (std::size_t i = 0; i < fs.size(); ++i) es[i] = weighted_error(problem, band, grid, fs[i]);
+    const std::size_t last = fs.size() - 1;
+    for (std::size_t i = 0; i <= last; ++i) {
+      const double e = es[i];
+      const double left = i > 0 ? es[i - 1] : -e * 2.0;  // outside counts as smaller
+      const double right = i < last ? es[i + 1] : -e * 2.0;
+      const bool maximum = e > 0.0 && e >= left && e > right;
+      const bool minimum = e < 0.0 && e <= left && e < right;
+      if (!maximum && !minimum) continue;
+      const bool edge = i == 0 || i == last;
+      candidates.push_back(
+          {&band, edge ? fs[i] : fs[i - 1], fs[i], edge ? fs[i] : fs[i + 1], e > 0.0 ? 1.0 : -1.0, edge});
+    }
+  }
+  // Each candidate refined alone (the same result for any split).
+  std::vector<Extremum> found(candidates.size());
+  parallel_for(candidates.size(), threads, [&](std::size_t i) {
+    const Candidate& c = candidates[i];
+    if (c.edge) {
+      found[i] = {c.m, weighted_error(problem, *c.band, grid, c.m)};
+      return;
+    }
+    found[i] = refine(problem, *c.band, grid, c.a, c.m, c.b, c.sign, 1e-5 * spacing);
+  });
+  return found;
+}
+
+std::vector<Extremum> next_reference(std::vector<Extremum> extrema, std::size_t m) {
+  std::vector<Extremum> alternating;
+  for (const Extremum& e : extrema) {
+    if (!alternating.empty() && (alternating.back().error > 0.0) == (e.error > 0.0)) {
+      if (std::fabs(e.error) > std::fabs(alternating.back().error)) alternating.back() = e;
+    } else {
+      alternating.push_back(e);
+    }
+  }
+  auto size = [](const Extremum& e) { return std::fabs(e.error); };
+  while (alternating.size() > m) {
+    if (alternating.size() == m + 1) {
+      if (size(alternating.front()) < size(alternating.back())) {
+        alternating.erase(alternating.begin());
+      } else {
+        alternating.pop_back();
+      }
+      continue;
+    }
+    const auto smallest =
+        std::min_element(alternating.begin(), alternating.end(),
+                         [&](const Extremum& a, const Extremum& b) { return size(a) < size(b); });
+    const auto i = static_cast<std::size_t>(smallest - alternating.begin());
+    if (i == 0 || i + 1 == alternating.size()) {
+      alternating.erase(smallest);
+      continue;
+    }
+    // Its neighbours share a sign once it goes: the smaller of them goes too.
+    const std::size_t other = size(alternating[i - 1]) < size(alternating[i + 1]) ? i - 1 : i + 1;
+    alternating.erase(alternating.begin() + static_cast<std::ptrdiff_t>(std::max(i, other)));
+    alternating.erase(alternating.begin() + static_cast<std::ptrdiff_t>(std::min(i, other)));
+  }
+  if (alternating.size() < m) alternating.clear();
+  return alternating;
+}
+
+}  // namespace remez

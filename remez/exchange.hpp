@@ -1,0 +1,64 @@
+// One step of the exchange: the error of the trial polynomial on a dense
+// grid, its local extrema refined on each band, and the next reference.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "remez/reduced_problem.hpp"
+#include "remez/transforms.hpp"
+
+namespace remez {
+
+// P(theta) = sum_j c_j cos(j theta), theta = 2 pi f, on the grid
+// theta_k = pi k / K (f_k = k / 2K), K a power of two >= 12 (n + 1), with
+// its first nine derivatives: taylor[d][k] = P^(d)(theta_k) h^d / d!,
+// h = pi / K. Between grid points P(theta_k + s h) is the Taylor sum in s,
+// |s| <= 1/2, with a remainder below (n h / 2)^10 / 10! max|P| <=
+// (pi / 24)^10 / 10! max|P|, 4e-16 max|P|, by Bernstein's inequality
+// |P^(10)| <= n^10 max|P|: every value is as good as an exact evaluation,
+// at any n, for O(1) work. Five complex FFTs of length 2K (a cosine and a
+// sine sum each). Up to degree 160 the grid holds P alone (K >= 8 (n + 1),
+// one FFT) and P between grid points comes from Clenshaw's recurrence on
+// the coefficients, O(n) and cheaper there than four more transforms.
+class DenseGrid {
+ public:
+  DenseGrid(int32_t degree);
+  std::size_t intervals() const { return k_; }
+  void set_polynomial(const std::vector<double>& c);
+  double value(double f) const;  // P at f, from the nearest grid point
+  static constexpr int taylor_terms = 10;
+
+ private:
+  std::size_t k_;
+  int terms_;
+  Fft fft_;
+  std::vector<double> coefficients_;
+  std::vector<double> taylor_[taylor_terms];
+  std::vector<Complex> work_;
+};
+
+struct Extremum {
+  double f, error;
+};
+
+// The weighted error Wt (Dt - P) at f of band b.
+double weighted_error(const ReducedProblem& problem, const ReducedBand& band, const DenseGrid& grid,
+                      double f);
+
+// Every local extremum of the error on every band (the band edges when
+// the error is largest there), each refined to the maximum of |E| between
+// its neighbouring samples; ascending in f. The samples are the grid and
+// the current reference, where the error alternates: every lobe of the
+// error holds a reference point, so no lobe narrower than the grid (they
+// crowd at the edges) goes unseen.
+std::vector<Extremum> local_extrema(const ReducedProblem& problem, const DenseGrid& grid,
+                                    const std::vector<double>& reference, int threads);
+
+// The next reference of m points from the extrema: neighbours of one sign
+// keep the larger; while more than m remain, the smallest goes with the
+// smaller of its neighbours (which would share its sign), or the smaller
+// end when one too many is left. Empty when fewer than m alternate.
+std::vector<Extremum> next_reference(std::vector<Extremum> extrema, std::size_t m);
+
+}  // namespace remez
