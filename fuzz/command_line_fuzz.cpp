@@ -4,9 +4,10 @@
 // the filter file coefgen reads (written as in.sos and in.dat). Every
 // file goes to the scratch folder: an argument cannot name another
 // folder ('/' is taken as '_'). The run must end in one of the statuses
-// 0 to 5; what it writes on standard output holds no non-finite number,
-// and a document asked for as JSON that was written (status 0 or 4) is
-// valid JSON.
+// 0 to 5; under --json (or coefgen's --format json) what it writes on
+// standard output is one valid JSON document, whatever the status; and no
+// number written is non-finite (no null in a document, no "nan" or "inf"
+// in text).
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -74,6 +75,27 @@ bool asks_json(const std::vector<std::string>& arguments) {
   return false;
 }
 
+bool holds_null(const nlohmann::json& j) {
+  if (j.is_null()) return true;
+  if (j.is_structured()) {
+    for (const auto& item : j) {
+      if (holds_null(item)) return true;
+    }
+  }
+  return false;
+}
+
+// "nan" or "inf" in any case, anywhere in the input.
+bool spells_non_finite(std::string_view text) {
+  for (std::size_t i = 0; i + 3 <= text.size(); ++i) {
+    char w[3];
+    for (int k = 0; k < 3; ++k) w[k] = static_cast<char>(text[i + k] | 0x20);
+    if ((w[0] == 'n' && w[1] == 'a' && w[2] == 'n') || (w[0] == 'i' && w[1] == 'n' && w[2] == 'f'))
+      return true;
+  }
+  return false;
+}
+
 bool names_type(const std::vector<std::string>& arguments) {
   for (const std::string& a : arguments) {
     if (a == "--type" || a.starts_with("--type=")) return true;
@@ -116,10 +138,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     default: status = coefgen::run(s.arguments, out, err); break;
   }
   const std::string written = out.str();
-  const bool finite =
-      !fuzz::holds_non_finite(written, std::string_view(reinterpret_cast<const char*>(data), size));
-  const bool json = !((status == 0 || status == 4) && asks_json(s.arguments) && !written.empty() &&
-                      !nlohmann::json::accept(written));
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  // Every outcome under --json is a document, whatever the status.
+  const bool is_json = !written.empty() && nlohmann::json::accept(written);
+  const bool json = !(asks_json(s.arguments) && !written.empty() && !is_json);
+  // A non-finite number becomes null in a JSON document (no document of
+  // the suite holds one); in text it is spelled, and only an input that
+  // spells the words itself (a message may quote it) is not judged so.
+  const bool finite = is_json ? !holds_null(nlohmann::json::parse(written))
+                              : spells_non_finite(input) || !fuzz::holds_non_finite(written);
   if (status < 0 || status > 5 || !finite || !json) {
     std::fprintf(stderr, "status %d, finite %d, json %d\n--- standard output:\n%s\n--- standard error:\n%s\n",
                  status, static_cast<int>(finite), static_cast<int>(json), written.c_str(),
