@@ -9,6 +9,8 @@
 #include <cfloat>
 #include <cmath>
 #include <numbers>
+#include <random>
+#include <thread>
 #include <vector>
 
 namespace narvok {
@@ -317,6 +319,39 @@ TEST(Chebyshev, EveryTransformVariantGivesTheReferenceWindow) {
         ASSERT_EQ(std::bit_cast<uint32_t>(w[k]), std::bit_cast<uint32_t>(reference[k]))
             << console::isa_name(isa) << " N=" << r.n << " DF=" << df << " k=" << k + 1 << ": " << w[k]
             << " instead of " << reference[k];
+      }
+    }
+  }
+}
+
+// A long transform is shared among threads, each a run of the distances:
+// the values must be one thread's, bit for bit, for every variant.
+TEST(Chebyshev, ThreadsGiveTheValuesOfOne) {
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> sample(-1.0f, 1.0f);
+  for (const int32_t n : {1023, 1024, 1025, 600}) {
+    std::vector<float> pr(static_cast<std::size_t>(n)), pim(static_cast<std::size_t>(n));
+    for (int32_t j = 0; j < n; ++j) {
+      pr[static_cast<std::size_t>(j)] = sample(rng);
+      pim[static_cast<std::size_t>(j)] = n % 2 == 0 ? sample(rng) : 0.0f;
+    }
+    const int32_t nh = (n + 1) / 2;
+    const float step = static_cast<float>(2.0 * static_cast<double>(single_pi()) / n);
+    std::vector<float> one(static_cast<std::size_t>(nh)), shared(static_cast<std::size_t>(nh));
+    TransformArgs args{n, nh, n % 2, step, pr.data(), pim.data(), one.data()};
+    chebyshev_transform_reference(args, 0, nh);
+    if (std::thread::hardware_concurrency() > 1) {
+      EXPECT_GT(chebyshev_transform_threads(n, nh), 1) << n;
+    }
+    for (const console::Isa isa :
+         {console::Isa::scalar, console::Isa::sse2, console::Isa::avx2, console::Isa::avx512}) {
+      if (!console::isa_available(isa)) continue;
+      args.w = shared.data();
+      chebyshev_transform(isa, args);
+      for (int32_t k = 0; k < nh; ++k) {
+        ASSERT_EQ(std::bit_cast<uint32_t>(shared[static_cast<std::size_t>(k)]),
+                  std::bit_cast<uint32_t>(one[static_cast<std::size_t>(k)]))
+            << console::isa_name(isa) << " N=" << n << " k=" << k;
       }
     }
   }
