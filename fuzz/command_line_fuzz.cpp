@@ -60,9 +60,16 @@ Split split(const uint8_t* data, size_t size) {
   return s;
 }
 
+// A null anywhere but where a document says "none" on purpose (narvok's
+// -6 dB point of a cutoff the response never crosses): nlohmann-json
+// writes a NaN or an infinity as null.
 bool holds_null(const nlohmann::json& j) {
   if (j.is_null()) return true;
-  if (j.is_structured()) {
+  if (j.is_object()) {
+    for (const auto& [key, item] : j.items()) {
+      if (!(key == "minus_6_db" && item.is_null()) && holds_null(item)) return true;
+    }
+  } else if (j.is_array()) {
     for (const auto& item : j) {
       if (holds_null(item)) return true;
     }
