@@ -1,38 +1,77 @@
 #include "remez/transforms.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
 
 namespace remez {
 
-Fft::Fft(std::size_t size) : size_(size), twiddles_(size / 2) {
-  for (std::size_t k = 0; k < size / 2; ++k) {
-    const double angle = -2.0 * std::numbers::pi * static_cast<double>(k) / static_cast<double>(size);
-    twiddles_[k] = Complex(std::cos(angle), std::sin(angle));
+Fft::Fft(std::size_t size) : size_(size) {
+  // Stage by stage (len = 4, 8, .., L) the twiddles exp(-2 pi i k / len),
+  // k < len / 2, laid out contiguously, so that each stage's butterflies
+  // read them in order (and vectorise). Each one is cos and sin of
+  // -2 pi (k L / len) / L, the same numbers as from one table of L / 2.
+  for (std::size_t len = 4; len <= size; len <<= 1) {
+    const std::size_t stride = size / len;
+    for (std::size_t k = 0; k < len / 2; ++k) {
+      const double angle =
+          -2.0 * std::numbers::pi * static_cast<double>(k * stride) / static_cast<double>(size);
+      twiddles_.emplace_back(std::cos(angle), std::sin(angle));
+    }
   }
 }
 
-void Fft::forward(std::vector<Complex>& z) const {
+void Fft::forward(std::vector<Complex>& z) const { forward(z, size_); }
+
+void Fft::forward(std::vector<Complex>& z, std::size_t count) const {
   const std::size_t n = size_;
-  for (std::size_t i = 1, j = 0; i < n; ++i) {  // bit reversal
-    std::size_t bit = n >> 1;
-    for (; j & bit; bit >>= 1) j ^= bit;
-    j ^= bit;
-    if (i < j) std::swap(z[i], z[j]);
-  }
-  // The butterflies on the real and imaginary parts as plain doubles
-  // (std::complex<double> is laid out as double[2]): the compiler then
-  // keeps them in registers instead of packing and unpacking pairs.
+  // With z_j = 0 for j >= count <= P (a power of two), the bit-reversed
+  // array holds z_j at bitrev(j) * (L / P) and zeros between; the first
+  // log2(L / P) stages of butterflies only copy each z_j over its block of
+  // L / P (a + w 0 = a - w 0 = a), so the block is filled at once and those
+  // stages are skipped: the same numbers for a fraction of the work.
+  std::size_t p = 1;
+  while (p < std::min(count, n)) p <<= 1;
+  const std::size_t block = n / p;
   double* d = reinterpret_cast<double*>(z.data());
-  const double* w = reinterpret_cast<const double*>(twiddles_.data());
-  for (std::size_t len = 2; len <= n; len <<= 1) {
-    const std::size_t half = len / 2, stride = n / len;
+  std::size_t len = 2;
+  if (block > 1) {
+    std::vector<Complex> head(z.begin(), z.begin() + static_cast<std::ptrdiff_t>(std::min(count, n)));
+    head.resize(p, Complex(0.0, 0.0));
+    for (std::size_t i = 0, j = 0; i < p; ++i) {  // j = bitrev(i) over log2 P bits
+      for (std::size_t t = 0; t < block; ++t) z[j * block + t] = head[i];
+      std::size_t bit = p >> 1;
+      for (; j & bit; bit >>= 1) j ^= bit;
+      j ^= bit;
+    }
+    len = 2 * block;
+  } else {
+    for (std::size_t i = 1, j = 0; i < n; ++i) {  // bit reversal
+      std::size_t bit = n >> 1;
+      for (; j & bit; bit >>= 1) j ^= bit;
+      j ^= bit;
+      if (i < j) std::swap(z[i], z[j]);
+    }
+    // len = 2: the twiddle is 1.
+    for (std::size_t start = 0; start + 1 < n; start += 2) {
+      const double ar = d[2 * start], ai = d[2 * start + 1], br = d[2 * start + 2], bi = d[2 * start + 3];
+      d[2 * start] = ar + br;
+      d[2 * start + 1] = ai + bi;
+      d[2 * start + 2] = ar - br;
+      d[2 * start + 3] = ai - bi;
+    }
+    len = 4;
+  }
+  // The stages' twiddles start after those of len = 4 .. len / 2.
+  const double* w = reinterpret_cast<const double*>(twiddles_.data()) + 2 * (len / 2 - 2);
+  for (; len <= n; len <<= 1) {
+    const std::size_t half = len / 2;
     for (std::size_t start = 0; start < n; start += len) {
       double* lo = d + 2 * start;
       double* hi = d + 2 * (start + half);
       for (std::size_t k = 0; k < half; ++k) {
-        const double wr = w[2 * k * stride], wi = w[2 * k * stride + 1];
+        const double wr = w[2 * k], wi = w[2 * k + 1];
         const double br = hi[2 * k], bi = hi[2 * k + 1];
         const double tr = wr * br - wi * bi, ti = wr * bi + wi * br;
         const double ar = lo[2 * k], ai = lo[2 * k + 1];
@@ -42,6 +81,7 @@ void Fft::forward(std::vector<Complex>& z) const {
         hi[2 * k + 1] = ai - ti;
       }
     }
+    w += 2 * half;
   }
 }
 
@@ -114,7 +154,7 @@ void cos_sin_sums(const Fft& fft, const std::vector<double>& a, const std::vecto
   const std::size_t two_k = fft.size(), kk = two_k / 2;
   work.assign(two_k, Complex(0.0, 0.0));
   for (std::size_t j = 0; j < a.size(); ++j) work[j] = Complex(a[j], b[j]);
-  fft.forward(work);
+  fft.forward(work, a.size());
   cos_sum.resize(kk + 1);
   sin_sum.resize(kk + 1);
   for (std::size_t k = 0; k <= kk; ++k) {

@@ -19,10 +19,12 @@ class Fft {
   explicit Fft(std::size_t size);
   std::size_t size() const { return size_; }
   void forward(std::vector<Complex>& z) const;  // z.size() == size()
+  // The same when z_j = 0 for every j >= count (a zero-padded input).
+  void forward(std::vector<Complex>& z, std::size_t count) const;
 
  private:
   std::size_t size_;
-  std::vector<Complex> twiddles_;  // exp(-2 pi i k / L), k < L/2
+  std::vector<Complex> twiddles_;  // each stage's exp(-2 pi i k / len), k < len/2
 };
 
 // The DCT-I in place: V_j = v_0 + (-1)^j v_K + 2 sum_{k=1}^{K-1} v_k
