@@ -50,6 +50,10 @@ void DenseGrid::set_polynomial(const std::vector<double>& c, double accuracy) {
   }
   for (int d = 0; d < terms_; d += 2)
     cos_sin_sums(fft_, series[d], series[d + 1], work_, taylor_[d], taylor_[d + 1]);
+  // Point by point, so that one evaluation reads one or two cache lines.
+  packed_.resize((k_ + 1) * taylor_terms);
+  for (std::size_t k = 0; k <= k_; ++k)
+    for (int d = 0; d < terms_; ++d) packed_[k * taylor_terms + static_cast<std::size_t>(d)] = taylor_[d][k];
 }
 
 double DenseGrid::value(double f) const {
@@ -57,7 +61,8 @@ double DenseGrid::value(double f) const {
   const double nearest = std::clamp(std::nearbyint(position), 0.0, static_cast<double>(k_));
   const auto k = static_cast<std::size_t>(nearest);
   const double s = position - nearest;
-  if (s == 0.0) return taylor_[0][k];
+  const double* at = packed_.data() + k * taylor_terms;
+  if (s == 0.0) return at[0];
   if (terms_ < taylor_terms) {
     // Clenshaw: sum c_j cos(j theta) = c_0 + x b_1 - b_2 with
     // b_j = c_j + 2x b_{j+1} - b_{j+2}, x = cos theta.
@@ -70,8 +75,8 @@ double DenseGrid::value(double f) const {
     }
     return coefficients_[0] + x * b1 - b2;
   }
-  double sum = taylor_[taylor_terms - 1][k];
-  for (int d = taylor_terms - 2; d >= 0; --d) sum = taylor_[d][k] + s * sum;
+  double sum = at[taylor_terms - 1];
+  for (int d = taylor_terms - 2; d >= 0; --d) sum = at[d] + s * sum;
   return sum;
 }
 

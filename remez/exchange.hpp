@@ -40,6 +40,7 @@ class DenseGrid {
   Fft fft_;
   std::vector<double> coefficients_;
   std::vector<double> taylor_[taylor_terms];
+  std::vector<double> packed_;  // taylor_[d][k] at k * taylor_terms + d
   std::vector<Complex> work_;
 };
 

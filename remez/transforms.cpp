@@ -131,7 +131,12 @@ void dct1(std::vector<double>& v) {
       table[t] = std::cos(std::numbers::pi * static_cast<double>(t) / static_cast<double>(kk));
     for (std::size_t j = 0; j <= kk; ++j) {
       double s = v[0] + ((j % 2 == 0) ? v[kk] : -v[kk]);
-      for (std::size_t k = 1; k < kk; ++k) s += 2.0 * v[k] * table[j * k % (2 * kk)];
+      // t = j k mod 2K, stepped by j (no division in the loop).
+      for (std::size_t k = 1, t = j; k < kk; ++k) {
+        s += 2.0 * v[k] * table[t];
+        t += j;
+        if (t >= 2 * kk) t -= 2 * kk;
+      }
       out[j] = s;
     }
     v = out;
