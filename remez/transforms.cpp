@@ -7,18 +7,10 @@
 
 namespace remez {
 
-Fft::Fft(std::size_t size) : size_(size) {
-  // Stage by stage (len = 4, 8, .., L) the twiddles exp(-2 pi i k / len),
-  // k < len / 2, laid out contiguously, so that each stage's butterflies
-  // read them in order (and vectorise). Each one is cos and sin of
-  // -2 pi (k L / len) / L, the same numbers as from one table of L / 2.
-  for (std::size_t len = 4; len <= size; len <<= 1) {
-    const std::size_t stride = size / len;
-    for (std::size_t k = 0; k < len / 2; ++k) {
-      const double angle =
-          -2.0 * std::numbers::pi * static_cast<double>(k * stride) / static_cast<double>(size);
-      twiddles_.emplace_back(std::cos(angle), std::sin(angle));
-    }
+Fft::Fft(std::size_t size) : size_(size), twiddles_(size / 2) {
+  for (std::size_t k = 0; k < size / 2; ++k) {
+    const double angle = -2.0 * std::numbers::pi * static_cast<double>(k) / static_cast<double>(size);
+    twiddles_[k] = Complex(std::cos(angle), std::sin(angle));
   }
 }
 
@@ -63,15 +55,14 @@ void Fft::forward(std::vector<Complex>& z, std::size_t count) const {
     }
     len = 4;
   }
-  // The stages' twiddles start after those of len = 4 .. len / 2.
-  const double* w = reinterpret_cast<const double*>(twiddles_.data()) + 2 * (len / 2 - 2);
+  const double* w = reinterpret_cast<const double*>(twiddles_.data());
   for (; len <= n; len <<= 1) {
-    const std::size_t half = len / 2;
+    const std::size_t half = len / 2, stride = n / len;
     for (std::size_t start = 0; start < n; start += len) {
       double* lo = d + 2 * start;
       double* hi = d + 2 * (start + half);
       for (std::size_t k = 0; k < half; ++k) {
-        const double wr = w[2 * k], wi = w[2 * k + 1];
+        const double wr = w[2 * k * stride], wi = w[2 * k * stride + 1];
         const double br = hi[2 * k], bi = hi[2 * k + 1];
         const double tr = wr * br - wi * bi, ti = wr * bi + wi * br;
         const double ar = lo[2 * k], ai = lo[2 * k + 1];
@@ -81,7 +72,6 @@ void Fft::forward(std::vector<Complex>& z, std::size_t count) const {
         hi[2 * k + 1] = ai - ti;
       }
     }
-    w += 2 * half;
   }
 }
 
@@ -155,17 +145,15 @@ void dct1(std::vector<double>& v) {
 }
 
 void cos_sin_sums(const Fft& fft, const std::vector<double>& a, const std::vector<double>& b,
-                  std::vector<Complex>& work, std::vector<double>& cos_sum, std::vector<double>& sin_sum) {
+                  std::vector<Complex>& work, double* cos_sum, double* sin_sum, std::size_t stride) {
   const std::size_t two_k = fft.size(), kk = two_k / 2;
   work.assign(two_k, Complex(0.0, 0.0));
   for (std::size_t j = 0; j < a.size(); ++j) work[j] = Complex(a[j], b[j]);
   fft.forward(work, a.size());
-  cos_sum.resize(kk + 1);
-  sin_sum.resize(kk + 1);
   for (std::size_t k = 0; k <= kk; ++k) {
     const Complex zk = work[k], zr = work[(two_k - k) % two_k];
-    cos_sum[k] = 0.5 * (zk.real() + zr.real());
-    sin_sum[k] = 0.5 * (zk.real() - zr.real());
+    cos_sum[k * stride] = 0.5 * (zk.real() + zr.real());
+    sin_sum[k * stride] = 0.5 * (zk.real() - zr.real());
   }
 }
 

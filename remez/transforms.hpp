@@ -24,7 +24,7 @@ class Fft {
 
  private:
   std::size_t size_;
-  std::vector<Complex> twiddles_;  // each stage's exp(-2 pi i k / len), k < len/2
+  std::vector<Complex> twiddles_;  // exp(-2 pi i k / L), k < L/2
 };
 
 // The DCT-I in place: V_j = v_0 + (-1)^j v_K + 2 sum_{k=1}^{K-1} v_k
@@ -32,10 +32,11 @@ class Fft {
 void dct1(std::vector<double>& v);
 
 // For a and b of the same size n + 1 <= K + 1 and the FFT of length 2K:
-// cos_sum[k] = sum_j a_j cos(pi j k / K), sin_sum[k] = sum_j b_j sin(pi j k / K),
-// k = 0..K, from one complex transform of z_j = a_j + i b_j (zero-padded):
+// cos_sum[k stride] = sum_j a_j cos(pi j k / K),
+// sin_sum[k stride] = sum_j b_j sin(pi j k / K), k = 0..K, from one complex
+// transform of z_j = a_j + i b_j (zero-padded):
 // Re(Z_k + Z_{2K-k}) = 2 sum a_j cos, Re(Z_k - Z_{2K-k}) = 2 sum b_j sin.
 void cos_sin_sums(const Fft& fft, const std::vector<double>& a, const std::vector<double>& b,
-                  std::vector<Complex>& work, std::vector<double>& cos_sum, std::vector<double>& sin_sum);
+                  std::vector<Complex>& work, double* cos_sum, double* sin_sum, std::size_t stride);
 
 }  // namespace remez
