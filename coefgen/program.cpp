@@ -634,9 +634,11 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
       const std::optional<Target> t =
           make_target(o.format, quantize(working, fixed_point(o, bits), real), o.arithmetic, error);
       if (!t) return false;
-      const Findings f = analyse_target(*t, false);
-      if (f.overflow_possible || f.cycles.found) {
-        proofs_failed = f.overflow_possible && f.cycles.found
+      // Both verdicts only where the report names them: at the longest
+      // word, whose failure ends the search.
+      const ProofVerdicts f = prove_target(*t, bits == kMinBitsTo);
+      if (f.overflow_possible || f.cycle_found) {
+        proofs_failed = f.overflow_possible && f.cycle_found
                             ? "overflow is possible and a zero-input limit cycle exists"
                         : f.overflow_possible ? "overflow is possible"
                                               : "a zero-input limit cycle exists";
