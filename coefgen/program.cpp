@@ -1,6 +1,7 @@
 #include "coefgen/program.hpp"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -622,7 +623,13 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
     // The check first (it grows truer with each bit), then, from the
     // length it finds, the arithmetic's proofs as well: no overflow for any
     // input within full scale, and no zero-input limit cycle.
+    // Bands that set no ripple or attenuation are met at every length:
+    // the check of their taps cannot change the answer.
+    const bool bands_without_targets =
+        o.bands && std::all_of(o.bands->bands.begin(), o.bands->bands.end(),
+                               [](const dsp::FirBand& b) { return b.target == dsp::FirBand::Target::None; });
     const auto meets = [&](int32_t bits) {
+      if (bands_without_targets) return true;
       const Quantized q = quantize(working, fixed_point(o, bits), real);
       if (o.bands) return check_fir_bands(q.values.taps, *o.bands).meets;
       const CheckResult c = check_filter(reference, q.values, filter.requirements, filter.fs);
