@@ -25,9 +25,10 @@ struct SosHeader {
   int32_t design = 0;
   // The band type, edges, FS, AS, AP and their unit as entered.
   dsp::IirSpec spec;
-  // The values were entered in single precision (each is a float): they
-  // are written in the float's shortest exact form, else the double's.
-  bool single_precision = false;
+  // The values are written with 17 significant digits (%.17g: tormesk's
+  // and selvani's answers as typed, read in double), else in the shortest
+  // form that reads back as the same double (iirdesign's).
+  bool seventeen_digits = false;
   int32_t order = 0;
   // The order of the reported sections when it differs from `order` (a
   // line "# reported order = N" follows the order); 0 otherwise.
@@ -45,5 +46,9 @@ std::string sos_text(const SosHeader& header, const std::vector<dsp::Biquad>& se
 // double rounded exactly to 17 significant digits), by std::to_chars,
 // which gives the same digits many times faster than the C library.
 std::string coefficients_line(const dsp::Biquad& section);
+
+// One value in those 17 digits, as the taps and band values of an FIR
+// file are written.
+std::string exact_digits(double value);
 
 }  // namespace filter_file

@@ -13,6 +13,7 @@
 #include "filter_file/sos_file.hpp"
 #include "iir/dialogue.hpp"
 #include "iir/sos_file.hpp"
+#include "iirdesign/design_entry.hpp"
 
 namespace iirdesign {
 
@@ -304,7 +305,7 @@ void run_iirdesign(Console& c, const Options& options) {
     // The first design of a command line was made before the dialogue.
     const Outcome outcome = ndes == 1 && options.designed
                                 ? *options.designed
-                                : design_specification(prototype, spec, options.order, CheckDepth::verdict);
+                                : design({prototype, spec, options.order, CheckDepth::verdict});
     if (outcome.status != OutcomeStatus::ok) {
       const std::string why = " " + refusal_text(outcome, prototype);
       c.notice(why);
