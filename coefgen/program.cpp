@@ -1,6 +1,7 @@
 #include "coefgen/program.hpp"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -626,7 +627,13 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
     // The check first (it grows truer with each bit), then, from the
     // length it finds, the arithmetic's proofs as well: no overflow for any
     // input within full scale, and no zero-input limit cycle.
+    // Bands that set no ripple or attenuation are met at every length:
+    // the check of their taps cannot change the answer.
+    const bool bands_without_targets =
+        o.bands && std::all_of(o.bands->bands.begin(), o.bands->bands.end(),
+                               [](const dsp::FirBand& b) { return b.target == dsp::FirBand::Target::None; });
     const auto meets = [&](int32_t bits) {
+      if (bands_without_targets) return true;
       const Quantized q = quantize(working, fixed_point(o, bits), real);
       if (o.bands) return check_fir_bands(q.values.taps, *o.bands).meets;
       const CheckResult c = check_filter(reference, q.values, filter.requirements, filter.fs);
@@ -638,9 +645,11 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
       const std::optional<Target> t =
           make_target(o.format, quantize(working, fixed_point(o, bits), real), o.arithmetic, error);
       if (!t) return false;
-      const Findings f = analyse_target(*t, false);
-      if (f.overflow_possible || f.cycles.found) {
-        proofs_failed = f.overflow_possible && f.cycles.found
+      // Both verdicts only where the report names them: at the longest
+      // word, whose failure ends the search.
+      const ProofVerdicts f = prove_target(*t, bits == kMinBitsTo);
+      if (f.overflow_possible || f.cycle_found) {
+        proofs_failed = f.overflow_possible && f.cycle_found
                             ? "overflow is possible and a zero-input limit cycle exists"
                         : f.overflow_possible ? "overflow is possible"
                                               : "a zero-input limit cycle exists";

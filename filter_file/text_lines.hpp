@@ -1,8 +1,8 @@
 // Line-by-line reading of the viewer's input files in bounded memory.
 //
-// Every file GRAPH reads is small (a plot file is about 10 kB, the largest
-// filter file a few tens of kB), so a line or a file far beyond that is not
-// one of them: a device such as /dev/zero, or a log given by mistake. The
+// Every file GRAPH reads is bounded (a plot file is about 10 kB, the
+// longest FIR firdesign writes about 3.3 MB), so a line or a file far beyond
+// that is not one of them: a device such as /dev/zero, or a log given by mistake. The
 // reader stops at the first line longer than its limit, or once the file
 // has given more bytes than its limit, and says which, instead of reading
 // without end.
