@@ -7,7 +7,6 @@
 #include <map>
 #include <memory_resource>
 #include <numbers>
-#include <queue>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
@@ -275,9 +274,9 @@ void add_roots(const std::array<double, 3>& coefficients, const Expanded& e, boo
 // The sums over the roots that bound the derivatives of h on an interval
 // (see BandSearch::sums).
 struct Sums {
-  double slope = 0.0;       // of 1/d, bounding |h'|/kDbPerNeper
-  double curvature = 0.0;   // of |r|/d^2 over the regular roots
-  double fourth = 0.0;      // of the bounds on the fourth derivatives
+  double slope = 0.0;      // of 1/d, bounding |h'|/kDbPerNeper
+  double curvature = 0.0;  // of |r|/d^2 over the regular roots
+  double fourth = 0.0;     // of the bounds on the fourth derivatives
   // The same and that of |r|/d^2 over the roots that are not concave.
   double fourth_above = 0.0, bent = 0.0;
   bool exact = false;       // computed for this interval, not inherited
@@ -419,10 +418,12 @@ class BandSearch {
   // `shared` holds what another search of the same band computes too;
   // null for a band that one search alone covers.
   // `steered` bounds an interval by the tighter forms below and splits it
-  // near the cubic's maximum; else by the first two forms alone, halving
-  // it, as the figures of a band that misses have always been found.
-  Result run(double lo, double hi, double tolerance, double enough, SharedPoints* shared,
-             bool steered) const {
+  // near the cubic's maximum, and stops at the first point above `enough`:
+  // it decides that the band meets, or that it misses, and no more.
+  // Otherwise the first two forms alone bound it and it is halved.
+  struct Scratch;
+  Result run(double lo, double hi, double tolerance, double enough, SharedPoints* shared, bool steered,
+             Scratch& scratch) const {
     Result out;
     // A convex singular root on the band is an infinite h.
     for (std::size_t i = 0; i < kinds_.size(); ++i) {
@@ -435,7 +436,8 @@ class BandSearch {
         return out;
       }
     }
-    std::vector<double> breaks = {lo, hi};
+    std::vector<double>& breaks = scratch.breaks;
+    breaks.assign({lo, hi});
     for (std::size_t i = 0; i < kinds_.size(); ++i)
       if (kinds_[i] != Kind::Convex && angles_[i] > lo && angles_[i] < hi) breaks.push_back(angles_[i]);
     constexpr int kStart = 16;
@@ -443,10 +445,8 @@ class BandSearch {
     std::sort(breaks.begin(), breaks.end());
     breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
 
-    // Room for the few hundred points and intervals a band of a high order
-    // takes, so that they seldom grow on the way.
-    std::vector<Point> points;
-    points.reserve(512);
+    std::vector<Point>& points = scratch.points;
+    points.clear();
     for (const double t : breaks) points.push_back(point(t, shared));
     out.lo = points.front().h;
     out.hi = points.back().h;
@@ -465,11 +465,15 @@ class BandSearch {
 
     // The intervals stay where they are made; the queue orders their
     // bounds and indices alone.
-    std::vector<Interval> intervals;
-    intervals.reserve(1024);
-    std::priority_queue<Ranked> queue;
+    std::vector<Interval>& intervals = scratch.intervals;
+    intervals.clear();
+    // A binary heap of the bounds, largest first, as std::priority_queue
+    // keeps it.
+    std::vector<Ranked>& queue = scratch.queue;
+    queue.clear();
     const auto push = [&](const Interval& i) {
-      queue.push({i.bound, intervals.size()});
+      queue.push_back({i.bound, intervals.size()});
+      std::push_heap(queue.begin(), queue.end());
       intervals.push_back(i);
     };
     for (std::size_t k = 0; k + 1 < points.size(); ++k)
@@ -479,9 +483,10 @@ class BandSearch {
     // hundred intervals.
     for (int splits = 0; !queue.empty() && splits < kMostSplits; ++splits) {
       const double level = std::max(out.value + tolerance, enough);
-      if (!(queue.top().bound > level)) break;
-      Interval top = intervals[queue.top().index];
-      queue.pop();
+      if (!(queue.front().bound > level) || (steered && out.value > enough)) break;
+      Interval top = intervals[queue.front().index];
+      std::pop_heap(queue.begin(), queue.end());
+      queue.pop_back();
       if (!top.sums.exact) {
         // Inherited sums failed to settle it: the interval's own may.
         top = interval(steered, points, top.a, top.b, sums(points[top.a], points[top.b], shared));
@@ -533,6 +538,24 @@ class BandSearch {
     bool operator<(const Ranked& other) const { return bound < other.bound; }
   };
 
+ public:
+  // The room of a search, taken over by the next: a check's searches
+  // allocate it once, with space for the few hundred points and intervals
+  // a band of a high order takes.
+  struct Scratch {
+    std::vector<double> breaks;
+    std::vector<Point> points;
+    std::vector<Interval> intervals;
+    std::vector<Ranked> queue;
+    Scratch() {
+      breaks.reserve(256);
+      points.reserve(512);
+      intervals.reserve(1024);
+      queue.reserve(1024);
+    }
+  };
+
+ private:
   Point point(double theta, SharedPoints* shared) const {
     Point p;
     p.theta = theta;
@@ -609,7 +632,7 @@ class BandSearch {
     const Point &a = points[ia], &b = points[ib];
     const double length = b.theta - a.theta;
     Interval out{ia, ib, INFINITY, sums, 0.5 * (a.theta + b.theta)};
-    if (a.concave_root && b.concave_root) return out;  // split: each half then has a finite end
+    if (a.concave_root && b.concave_root) return out;   // split: each half then has a finite end
     const double bent = kDbPerNeper * sums.bent / 2.0;  // k of the parabolas above h
     if (a.concave_root || b.concave_root) {
       const Point& end = a.concave_root ? b : a;
@@ -639,7 +662,7 @@ class BandSearch {
       const Cubic cubic = hermite_bound(a, b, kDbPerNeper * (steered ? sums.fourth_above : sums.fourth));
       out.bound = std::min(out.bound, cubic.bound);
       if (steered) {
-        if (cubic.at > 0.0) out.split = a.theta + std::clamp(cubic.at, length / 8.0, length * 7.0 / 8.0);
+        if (cubic.at > 0.0) out.split = a.theta + std::clamp(cubic.at, length / 4.0, length * 3.0 / 4.0);
         if (std::isfinite(bent)) out.bound = std::min(out.bound, tangent_bound(a, b, bent));
       }
     }
@@ -727,7 +750,7 @@ class BandSearch {
 // The peak and every band of a check whose stability is known.
 BandCheck searched(BandCheck check, const BandSearch& highest, const BandSearch& lowest,
                    const std::vector<Band>& bands, double fs, double as, double ap,
-                   const BandCheckTolerances& tolerances, bool steered) {
+                   const BandCheckTolerances& tolerances, BandSearch::Scratch& scratch) {
   const double to_angle = 2.0 * std::numbers::pi / fs;
   // pi exactly at FS/2, where the zeros of a lowpass lie.
   const auto angle = [&](double w) { return std::numbers::pi * (2.0 * w / fs); };
@@ -737,8 +760,8 @@ BandCheck searched(BandCheck check, const BandSearch& highest, const BandSearch&
   double peak = -INFINITY;
   for (const Band& b : bands) {
     if (!b.passband) continue;
-    const BandSearch::Result r = highest.run(angle(b.lo), angle(b.hi), tolerances.peak_db, -INFINITY, &shared,
-                                             steered && tolerances.peak_db >= 1e-6);
+    const BandSearch::Result r =
+        highest.run(angle(b.lo), angle(b.hi), tolerances.peak_db, -INFINITY, &shared, false, scratch);
     if (r.value > peak) {
       peak = r.value;
       check.peak_frequency = r.at_end ? (r.theta == angle(b.lo) ? b.lo : b.hi) : frequency(r.theta);
@@ -755,22 +778,35 @@ BandCheck searched(BandCheck check, const BandSearch& highest, const BandSearch&
     // the true one by its tolerance, which only adds attenuation.
     const double limit =
         b.passband ? ap + kBandToleranceDb - peak - tolerances.peak_db : peak - as + kBandToleranceDb;
-    const BandSearch::Result r =
-        search.run(lo, hi, tolerances.band_db, tolerances.verdict_only ? limit : -INFINITY,
-                   b.passband ? &shared : nullptr, steered);
-    BandWorst w;
-    w.band = b;
-    // h = -gain for a passband search, +gain for a stopband one.
-    const double sign = b.passband ? -1.0 : 1.0;
-    w.lo_attenuation = peak - sign * r.lo;
-    w.hi_attenuation = peak - sign * r.hi;
-    w.attenuation = peak - sign * r.value;
-    const bool at_lo = r.at_end && r.theta == lo, at_hi = r.at_end && r.theta == hi && !at_lo;
-    w.frequency = at_lo ? b.lo : at_hi ? b.hi : frequency(r.theta);
-    w.at_edge = (at_lo && b.lo_is_edge) || (at_hi && b.hi_is_edge);
-    w.missed =
-        b.passband ? !(w.attenuation <= ap + kBandToleranceDb) : !(w.attenuation >= as - kBandToleranceDb);
-    check.bands.push_back(w);
+    const auto worst = [&](const BandSearch::Result& r) {
+      BandWorst w;
+      w.band = b;
+      // h = -gain for a passband search, +gain for a stopband one.
+      const double sign = b.passband ? -1.0 : 1.0;
+      w.lo_attenuation = peak - sign * r.lo;
+      w.hi_attenuation = peak - sign * r.hi;
+      w.attenuation = peak - sign * r.value;
+      const bool at_lo = r.at_end && r.theta == lo, at_hi = r.at_end && r.theta == hi && !at_lo;
+      w.frequency = at_lo ? b.lo : at_hi ? b.hi : frequency(r.theta);
+      w.at_edge = (at_lo && b.lo_is_edge) || (at_hi && b.hi_is_edge);
+      w.missed =
+          b.passband ? !(w.attenuation <= ap + kBandToleranceDb) : !(w.attenuation >= as - kBandToleranceDb);
+      return w;
+    };
+    // The verdict of a stopband, whose lobes between zeros on the circle
+    // the steered search bounds with few points, is taken from it when it
+    // meets; a miss is searched again by halving, so that its figures are
+    // those every earlier run gave.
+    if (tolerances.verdict_only && !b.passband) {
+      const BandWorst w = worst(search.run(lo, hi, tolerances.band_db, limit, nullptr, true, scratch));
+      if (!w.missed) {
+        check.bands.push_back(w);
+        continue;
+      }
+    }
+    check.bands.push_back(
+        worst(search.run(lo, hi, tolerances.band_db, tolerances.verdict_only ? limit : -INFINITY,
+                         b.passband ? &shared : nullptr, false, scratch)));
   }
   return check;
 }
@@ -840,15 +876,8 @@ BandCheck check_bands(const std::vector<Biquad>& sections, const std::vector<Ban
   roots = std::move(distinct);
 
   const BandSearch highest(prepared, roots, 1.0), lowest(prepared, roots, -1.0);
-  // A check that stops at each band's verdict steers its searches; when
-  // it finds a miss (or an unstable section) it is made again by halving,
-  // so that the figures of a miss are those of every earlier run; and so
-  // is a peak asked to the digits of a figure.
-  if (tolerances.verdict_only && check.unstable.empty()) {
-    BandCheck steered = searched(check, highest, lowest, bands, fs, as, ap, tolerances, true);
-    if (steered.meets()) return steered;
-  }
-  return searched(check, highest, lowest, bands, fs, as, ap, tolerances, false);
+  BandSearch::Scratch scratch;
+  return searched(std::move(check), highest, lowest, bands, fs, as, ap, tolerances, scratch);
 }
 
 }  // namespace dsp

@@ -99,7 +99,8 @@ template <int Lanes, class Root>
   D slope[kPer], fourth[kPer], curvature[kPer], fourth_above[kPer], bent[kPer], touching[kPer],
       touching_regular[kPer];
   for (int v = 0; v < kPer; ++v)
-    slope[v] = fourth[v] = curvature[v] = fourth_above[v] = bent[v] = touching[v] = touching_regular[v] = zero;
+    slope[v] = fourth[v] = curvature[v] = fourth_above[v] = bent[v] = touching[v] = touching_regular[v] =
+        zero;
   for (std::size_t i0 = 0; i0 < r.count; i0 += kBlock) {
     // e^(j theta) - r = (e^(j theta) - base) - offset at both ends.
     const bool minus_one = i0 < r.minus_one;
@@ -137,8 +138,8 @@ template <int Lanes, class Root>
       touching_regular[v] += positive ? zero : kept * regular;
     }
   }
-  return {total<Lanes>(slope),        total<Lanes>(fourth), total<Lanes>(curvature),
-          total<Lanes>(fourth_above), total<Lanes>(bent),   total<Lanes>(touching),
+  return {total<Lanes>(slope),           total<Lanes>(fourth), total<Lanes>(curvature),
+          total<Lanes>(fourth_above),    total<Lanes>(bent),   total<Lanes>(touching),
           total<Lanes>(touching_regular)};
 }
 
