@@ -114,6 +114,13 @@ struct Prepared {
 
 Prepared prepare(const std::vector<Biquad>& sections) {
   Prepared p;
+  // Every array at its final size at once: a first call in a process
+  // touches fresh pages for whatever it allocates.
+  const std::size_t count = (2 * sections.size() + detail::kBlock - 1) / detail::kBlock * detail::kBlock;
+  p.numerators.reserve(sections.size());
+  p.denominators.reserve(sections.size());
+  for (auto& side : p.coefficients)
+    for (std::vector<double>& power : side) power.reserve(count);
   for (const Biquad& s : sections) {
     p.numerators.push_back(expanded(s.b));
     p.denominators.push_back(expanded(s.a));
@@ -548,10 +555,10 @@ class BandSearch {
     std::vector<Interval> intervals;
     std::vector<Ranked> queue;
     Scratch() {
-      breaks.reserve(256);
-      points.reserve(512);
-      intervals.reserve(1024);
-      queue.reserve(1024);
+      breaks.reserve(64);
+      points.reserve(256);
+      intervals.reserve(512);
+      queue.reserve(512);
     }
   };
 
@@ -756,7 +763,7 @@ BandCheck searched(BandCheck check, const BandSearch& highest, const BandSearch&
   const auto angle = [&](double w) { return std::numbers::pi * (2.0 * w / fs); };
   const auto frequency = [&](double theta) { return theta / to_angle; };
   SharedPoints shared;
-  shared.points.reserve(2048);
+  shared.points.reserve(512);
   double peak = -INFINITY;
   for (const Band& b : bands) {
     if (!b.passband) continue;
@@ -855,6 +862,7 @@ BandCheck check_bands(const std::vector<Biquad>& sections, const std::vector<Ban
 
   const Prepared prepared = prepare(sections);
   std::vector<Root> roots;
+  roots.reserve(4 * sections.size());
   for (std::size_t i = 0; i < sections.size(); ++i) {
     add_roots(sections[i].b, prepared.numerators[i], true, roots);
     add_roots(sections[i].a, prepared.denominators[i], false, roots);
@@ -867,6 +875,7 @@ BandCheck check_bands(const std::vector<Biquad>& sections, const std::vector<Ban
   };
   std::sort(roots.begin(), roots.end(), [&](const Root& x, const Root& y) { return key(x) < key(y); });
   std::vector<Root> distinct;
+  distinct.reserve(roots.size());
   for (const Root& r : roots) {
     if (!distinct.empty() && key(distinct.back()) == key(r))
       distinct.back().multiplicity += 1.0;
