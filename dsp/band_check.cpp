@@ -644,13 +644,16 @@ class BandSearch {
     if (a.concave_root || b.concave_root) {
       const Point& end = a.concave_root ? b : a;
       out.bound = end.h + length * kDbPerNeper * sums.slope;
+      // h falls without bound towards the root: where it still rises from
+      // the other end that way, its top lies nearer that end.
+      const double towards = a.concave_root ? -end.slope : end.slope;
+      if (steered && towards > 0.0) out.split = end.theta + (a.concave_root ? -length : length) / 3.0;
       // The tangent at the other end, rising by the curvature of the terms
       // that are not concave, lies above h up to the root, whose own term
       // is concave there (see tangent_bound). Within u of the root (u its
       // angle's uncertainty) h is its value at the mirror point across the
       // root, up to 4 u sum 1/d.
       if (steered && std::isfinite(end.slope) && std::isfinite(bent) && length > 4.0 * concave_uncertainty_) {
-        const double towards = a.concave_root ? -end.slope : end.slope;
         const double tangent = std::max(end.h, end.h + length * (towards + bent * length)) +
                                4.0 * concave_uncertainty_ * kDbPerNeper * sums.slope + 1e-9 +
                                1e-12 * length * std::abs(end.slope);
