@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "console/format.hpp"
+#include "console/status.hpp"
 
 namespace console {
 
@@ -56,16 +57,6 @@ struct EndedBySignal {
 // /dev/zero on standard input) is the fatal input error, read in bounded
 // memory.
 inline constexpr std::size_t kMaxAnswerLength = 4096;
-
-// Exit statuses.
-inline constexpr int32_t kStatusCompleted = 0;
-inline constexpr int32_t kStatusStopped = 1;
-inline constexpr int32_t kStatusInputError = 2;
-inline constexpr int32_t kStatusInputEnded = 3;
-// One of the run's files, or its standard output, could not be written. It
-// takes the place of 0 and 1: the run may have gone on, but what the user
-// was to get is incomplete.
-inline constexpr int32_t kStatusWriteFailed = 5;
 
 class Screen {
  public:

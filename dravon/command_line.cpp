@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "console/scripted_dialogue.hpp"
 #include "dravon/design_check.hpp"
 #include "dravon/dialogue.hpp"
+#include "dravon/exchange_design.hpp"
 #include "dravon/fir2.hpp"
 #include "dravon/length_search.hpp"
 
@@ -171,16 +173,6 @@ Design understand(const Typed& t) {
   return d;
 }
 
-// The dialogue's refusal of a layout, as a sentence.
-std::string refusal_reason(DesignStatus status) {
-  switch (status) {
-    case DesignStatus::kGridTooShort: return "the bands are too narrow for the number of coefficients";
-    case DesignStatus::kCoincidentAbscissae: return "band edges too close together";
-    case DesignStatus::kOverflow: return "the design overflows single precision";
-    default: return "the band frequencies cannot be designed";
-  }
-}
-
 std::vector<std::string> answers(const Design& d, const Typed& t) {
   std::vector<std::string> a{""};
   a.push_back(t.plots ? "3" : "4");
@@ -206,6 +198,7 @@ Json band_checks(const DesignInput& input, const DesignCheck& check) {
     Json band = Json::object();
     band["band"] = b + 1;
     band["deviation"] = dev;
+    band["level"] = check.level[at];
     if (amplitude != 0.0) {
       band["ripple_db"] = 20.0 * std::log10((amplitude + dev) / amplitude);
     } else if (dev > 0.0) {
@@ -214,6 +207,46 @@ Json band_checks(const DesignInput& input, const DesignCheck& check) {
     bands.push_back(band);
   }
   return bands;
+}
+
+// The warnings of a design, as the command line tells them.
+std::vector<std::string> design_warnings(const DesignInput& input, const DesignResult& result,
+                                         const DesignCheck& check) {
+  std::vector<std::string> warnings;
+  for (const std::string& w : exchange_warnings(input, result, check)) warnings.push_back("Warning: " + w);
+  return warnings;
+}
+
+// The --json document of a design.
+Json design_document(const console::ProgramInfo& program, const Design& d, const DesignResult& result,
+                     std::span<const float> coefficients, const DesignCheck& check) {
+  Json document = console::json_document(program.name, program.version);
+  Json& request = document["request"];
+  request["given"] = d.given;
+  request["normalised"] = d.normalised;
+  if (d.automatic) {
+    Json weights = Json::array();
+    for (int32_t b = 0; b < d.input.bands; ++b)
+      weights.push_back(console::full(d.input.weights[static_cast<std::size_t>(b)]));
+    request["weights_from_targets"] = weights;
+  }
+  Json& res = document["result"];
+  res["length"] = d.input.length;
+  if (d.automatic) res["length_rule"] = "the smallest that meets every band's target";
+  // The deviation measured in each band, beside the level the exchange
+  // reports (its delta, divided by each band's weight).
+  Json deviations = Json::array();
+  for (int32_t b = 0; b < d.input.bands; ++b)
+    deviations.push_back(check.deviation[static_cast<std::size_t>(b)]);
+  res["deviation"] = deviations;
+  res["exchange_level"] = result.deviation;
+  res["converged"] = result.status == DesignStatus::kConverged && !check.exchange_failed;
+  res["iterations"] = result.passes;
+  Json values = Json::array();
+  for (const float v : coefficients) values.push_back(console::full(v));
+  res["coefficients"] = values;
+  document["checks"]["bands"] = band_checks(d.input, check);
+  return document;
 }
 
 }  // namespace
@@ -240,6 +273,7 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
   }
 
   std::string length_line;
+  std::optional<PreparedDesign> prepared;  // handed to the dialogue, which would make it again
   if (d.automatic) {
     const auto sized = smallest_length(d.input, d.targets);
     if (!sized) {
@@ -247,21 +281,39 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
       return console::kStatusStopped;
     }
     d.input = sized->input;
+    prepared = PreparedDesign{sized->input, sized->result, sized->check};
     length_line =
         "Length: " + std::to_string(d.input.length) + " (the smallest that meets every band's target)";
   } else {
     // The design is pure: made once here, a refusal (a layout the length
     // cannot take, values that overflow) is told before any file is
     // written, where the dialogue would ask again.
-    const DesignResult trial = design(d.input);
-    if (!has_coefficients(trial.status)) {
-      err << program.name << ": No design: " << refusal_reason(trial.status) << "\n";
+    const ExchangeDesign first = design_exchange(d.input);
+    if (!first.refusal.empty()) {
+      err << program.name << ": No design: " << first.refusal << "\n";
       return console::kStatusStopped;
     }
+    // An exchange that stopped short of its level is no design either: the
+    // report tells what it measured, and no file is written.
+    if (first.check.exchange_failed) {
+      console::DesignEnd end;
+      if (first.result.status == DesignStatus::kDeviationNotGrown)
+        end.notices.push_back(failure_report_record(first.result.passes));
+      for (const std::string& record : check_records(d.input, first.check)) end.notices.push_back(record);
+      end.notices.push_back(exchange_failure_record(d.input, first.check));
+      end.warnings = design_warnings(d.input, first.result, first.check);
+      const int32_t status = console::finish_design(
+          out, err, t.json, false, std::move(end),
+          t.json ? design_document(program, d, first.result, first.coefficients, first.check) : Json());
+      err << program.name << ": No design: the exchange did not converge at this length\n";
+      return status == console::kStatusNotWritten ? status : console::kStatusStopped;
+    }
+    prepared = PreparedDesign{d.input, first.result, first.check};
   }
 
   RunSettings settings;
   if (!t.output.empty()) settings.coefficient_file = t.output + ".dat";
+  settings.prepared = std::move(prepared);
   std::vector<float> coefficients;
   DesignCheck check;
   DesignResult result;
@@ -283,37 +335,15 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
   console::DesignEnd end;
   if (!length_line.empty()) end.lines.push_back(length_line);
   end.notices = run.notices;
-  if (result.status == DesignStatus::kDeviationNotGrown)
-    end.warnings.push_back(failure_report_record(result.passes).substr(1));
-  for (const std::string& notice : run.notices) {
-    if (notice.find("Warning:") != std::string::npos) end.warnings.push_back(notice);
-  }
+  end.warnings = design_warnings(d.input, result, check);
+  if (const std::string miss = exchange_failure_record(d.input, check); !miss.empty())
+    end.notices.push_back(miss);
   end.files.push_back(settings.coefficient_file);
   if (t.log) end.files.emplace_back("dravon.LOG");
   if (t.plots) end.files.insert(end.files.end(), {"LINPLOT.DAT", "LOGPLOT.DAT", "PHAPLOT.DAT"});
 
   Json document;
-  if (t.json) {
-    document = console::json_document(program.name, program.version);
-    Json& request = document["request"];
-    request["given"] = d.given;
-    request["normalised"] = d.normalised;
-    if (d.automatic) {
-      Json weights = Json::array();
-      for (int32_t b = 0; b < d.input.bands; ++b)
-        weights.push_back(console::full(d.input.weights[static_cast<std::size_t>(b)]));
-      request["weights_from_targets"] = weights;
-    }
-    Json& res = document["result"];
-    res["length"] = d.input.length;
-    if (d.automatic) res["length_rule"] = "the smallest that meets every band's target";
-    res["deviation"] = result.deviation;
-    res["iterations"] = result.passes;
-    Json values = Json::array();
-    for (const float v : coefficients) values.push_back(console::full(v));
-    res["coefficients"] = values;
-    document["checks"]["bands"] = band_checks(d.input, check);
-  }
+  if (t.json) document = design_document(program, d, result, coefficients, check);
   return console::finish_design(out, err, t.json, t.strict, std::move(end), std::move(document));
 }
 

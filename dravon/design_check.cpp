@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "console/format.hpp"
 #include "dravon/fine_response.hpp"
@@ -78,6 +79,11 @@ DesignCheck check_design(const DesignInput& input, const DesignResult& result,
 
     const double weight = input.weights[at];
     if (d * weight > 1.1 * result.deviation + weight * resolution) check.misses_equiripple = true;
+    check.level[at] = result.deviation / weight;
+    if (result.status != DesignStatus::kConverged &&
+        d > std::pow(10.0, kLevelToleranceDb / 20.0) * check.level[at] + resolution) {
+      check.exchange_failed = true;
+    }
   }
   check.pass_limit = result.status == DesignStatus::kPassLimit;
   return check;
@@ -103,6 +109,28 @@ std::vector<std::string> check_records(const DesignInput& input, const DesignChe
   if (check.misses_equiripple)
     records.emplace_back("    Warning: the design misses its equiripple level; verify it");
   return records;
+}
+
+std::string exchange_failure_record(const DesignInput& input, const DesignCheck& check) {
+  if (!check.exchange_failed) return {};
+  // The band of the largest ratio D(b) / level(b); a level of 0 counts as
+  // the smallest positive double, so its ratio stays finite.
+  std::size_t worst = 0;
+  double worst_db = -INFINITY;
+  for (int32_t b = 0; b < input.bands; ++b) {
+    const auto at = static_cast<std::size_t>(b);
+    const double db =
+        20.0 * std::log10(std::max(check.deviation[at], 1e-300) / std::max(check.level[at], 1e-300));
+    if (db > worst_db) {
+      worst_db = db;
+      worst = at;
+    }
+  }
+  char excess[32];
+  std::snprintf(excess, sizeof excess, "%+.2f", worst_db);
+  return "    Warning: the exchange did not converge: band " + std::to_string(worst + 1) + " deviates " +
+         deviation_text(check.deviation[worst]) + " where its level is " +
+         deviation_text(check.level[worst]) + " (" + excess + " dB)";
 }
 
 }  // namespace dravon

@@ -116,7 +116,7 @@ int32_t ask_length(Console& console) {
   }
 }
 
-AcceptedDesign ask_bands_and_design(Console& console, int32_t length) {
+AcceptedDesign ask_bands_and_design(Console& console, int32_t length, const PreparedDesign* prepared) {
   AcceptedDesign accepted;
   DesignInput& input = accepted.input;
   input.length = length;
@@ -126,7 +126,8 @@ AcceptedDesign ask_bands_and_design(Console& console, int32_t length) {
     ask_band_edges(console, input);
     ask_amplitudes(console, input);
     ask_weights(console, input);
-    accepted.result = design(input);
+    accepted.prepared = prepared != nullptr && prepared->input == input;
+    accepted.result = accepted.prepared ? prepared->result : design(input);
     if (has_coefficients(accepted.result.status)) return accepted;
     // What the checks above let through: a design whose values leave single
     // precision (huge amplitudes or weights, or a band region so narrow for

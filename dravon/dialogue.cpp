@@ -119,7 +119,8 @@ void run(Console& console, const response::ViewerStart& viewer, const RunSetting
   while (ask_filter_type(console)) {
     const int32_t n = ask_length(console);
     if (log) log_design_start(*log, design_counter, n);
-    const AcceptedDesign accepted = ask_bands_and_design(console, n);
+    const AcceptedDesign accepted =
+        ask_bands_and_design(console, n, settings.prepared ? &*settings.prepared : nullptr);
     if (log) log_band_input(*log, accepted.input);
 
     console.clrscr();
@@ -140,7 +141,8 @@ void run(Console& console, const response::ViewerStart& viewer, const RunSetting
     const std::span<const float> coefficients(re.data(), static_cast<size_t>(n));
     response::write_coefficient_file(console, coefficients, settings.coefficient_file);
     const DesignCheck check =
-        check_design(accepted.input, accepted.result, written_coefficients(coefficients));
+        accepted.prepared ? settings.prepared->check
+                          : check_design(accepted.input, accepted.result, written_coefficients(coefficients));
     for (const std::string& record : check_records(accepted.input, check)) console.notice(record);
     if (settings.on_design) settings.on_design({accepted.input, accepted.result, coefficients, check});
     if (log) log_coefficients(*log, coefficients);

@@ -4,11 +4,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
 #include "console/console.hpp"
 #include "dravon/design_check.hpp"
+#include "dravon/design_entry.hpp"
 #include "dravon/fir2.hpp"
 #include "response/coefficient_file.hpp"
 #include "response/plot_stage.hpp"
@@ -29,6 +31,8 @@ struct FinishedDesign {
 struct RunSettings {
   std::string coefficient_file = response::kCoefficientFileName;
   std::function<void(const FinishedDesign&)> on_design;
+  // A design already made for the answers (see PreparedDesign).
+  std::optional<PreparedDesign> prepared;
 };
 
 // Runs the whole dialogue; ends by a stop ("The Design is Completed").

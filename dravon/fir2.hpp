@@ -35,6 +35,7 @@ struct DesignInput {
   std::array<float, 2 * kMaxBands> edges{};
   std::array<float, kMaxBands> amplitudes{};
   std::array<float, kMaxBands> weights{};
+  friend bool operator==(const DesignInput&, const DesignInput&) = default;
 };
 
 enum class DesignStatus : int32_t {

@@ -4,6 +4,8 @@
 #include <numbers>
 #include <utility>
 
+#include "dsp/quadratic.hpp"
+
 namespace iir {
 
 namespace {
@@ -27,15 +29,6 @@ AnalogueSection real_pole(double p) { return {true, p, 0.0}; }
 
 double pole_sum(const AnalogueSection& s) { return (s.p1 + s.p2).real(); }
 double pole_product(const AnalogueSection& s) { return (s.p1 * s.p2).real(); }
-
-// The two roots of s^2 - 2 t s + w, the larger one first and the smaller
-// one as w/s1, so that neither is lost to cancellation.
-std::pair<cplx, cplx> quadratic_roots(cplx t, double w) {
-  cplx r = std::sqrt(t * t - w);
-  if ((std::conj(t) * r).real() < 0.0) r = -r;
-  const cplx s1 = t + r;
-  return {s1, w / s1};
-}
 
 // Digital denominator 1 + a1 z^-1 + a2 z^-2 of an analogue section. For
 // poles with sum S and product P: (z - 1)^2 - S (z^2 - 1) + P (z + 1)^2,
@@ -114,7 +107,7 @@ std::vector<AnalogueSection> analogue_sections(FilterType type, const Request& r
     // s^2 - 2 t s + W0^2, one quadratic per pole.
     const cplx t =
         type == FilterType::kBandpass ? p * (bw / proto.omegac) / 2.0 : (bw * proto.omegac) / (2.0 * p);
-    const auto [s1, s2] = quadratic_roots(t, w0sq);
+    const auto [s1, s2] = dsp::centred_quadratic_roots(t, w0sq);
     if (p.imag() == 0.0) {
       // A real pole gives one section of two real or conjugate poles.
       out.push_back({false, s1, s2});

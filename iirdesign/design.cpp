@@ -5,6 +5,8 @@
 #include <limits>
 #include <numbers>
 
+#include "dsp/golden_section.hpp"
+#include "dsp/quadratic.hpp"
 #include "iirdesign/elliptic_functions.hpp"
 
 namespace iirdesign {
@@ -36,17 +38,9 @@ double band_sigma(Band band, double p1, double p2, double s1, double s2) {
 // golden-section search; the ends themselves are candidates too.
 template <typename F>
 double maximise(F f, double lo, double hi) {
-  const double g = (std::sqrt(5.0) - 1.0) / 2.0;
-  double a = lo, b = hi;
-  double x1 = b - g * (b - a), x2 = a + g * (b - a);
-  double f1 = f(x1), f2 = f(x2);
-  for (int i = 0; i < 200 && b - a > 1e-15 * b; ++i) {
-    if (f1 < f2) {
-      a = x1, x1 = x2, f1 = f2, x2 = a + g * (b - a), f2 = f(x2);
-    } else {
-      b = x2, x2 = x1, f2 = f1, x1 = b - g * (b - a), f1 = f(x1);
-    }
-  }
+  const auto narrow = [](double a, double b) { return !(b - a > 1e-15 * b); };
+  const dsp::GoldenBracket g = dsp::golden_section_max(f, lo, hi, 200, narrow);
+  const double a = g.a, b = g.b;
   double best = (a + b) / 2.0;
   for (double x : {lo, hi})
     if (f(x) > f(best)) best = x;
@@ -147,15 +141,6 @@ struct BandRoots {
   int32_t at_origin = 0;
 };
 
-// The roots of s^2 - 2 t s + w0sq, the larger first and the other as
-// w0sq/s1, so that neither is lost to cancellation.
-std::pair<cplx, cplx> quadratic_roots(cplx t, double w0sq) {
-  cplx r = std::sqrt(t * t - w0sq);
-  if ((std::conj(t) * r).real() < 0.0) r = -r;
-  const cplx s1 = t + r;
-  return {s1, w0sq / s1};
-}
-
 void add_root(Roots& out, cplx s) {
   if (s.imag() == 0.0)
     out.reals.push_back(s.real());
@@ -168,7 +153,7 @@ void add_root(Roots& out, cplx s) {
 // (bandstop, from p = bw s/(s^2 + w0sq)).
 std::pair<cplx, cplx> band_pair(Band band, cplx p, const Geometry& g) {
   const cplx t = band == Band::bandpass ? p * g.bw / 2.0 : g.bw / (2.0 * p);
-  return quadratic_roots(t, g.w0sq);
+  return dsp::centred_quadratic_roots(t, g.w0sq);
 }
 
 BandRoots transform(const Roots& r, int32_t infinite, const Geometry& g) {

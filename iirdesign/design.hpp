@@ -9,27 +9,21 @@
 #include <utility>
 #include <vector>
 
+#include "dsp/iir_spec.hpp"
 #include "iir/exact_design.hpp"
 #include "iirdesign/prototypes.hpp"
 
 namespace iirdesign {
 
-enum class Band { lowpass = 1, highpass, bandpass, bandstop };
+using Band = dsp::BandType;
 
 inline constexpr int32_t kMaxOrder = 99;
 
 // Frequencies in rad/s (the sampling frequency too), attenuations in dB.
 // A lowpass or highpass reads ws and wp, a bandpass or bandstop the four
 // band edges.
-struct Specification {
-  Band band = Band::lowpass;
-  double ws = 0.0, wp = 0.0;
-  double ws1 = 0.0, ws2 = 0.0, wp1 = 0.0, wp2 = 0.0;
-  double fs = 0.0;
-  double as = 0.0, ap = 0.0;
-};
-
-constexpr bool is_band(Band band) { return band == Band::bandpass || band == Band::bandstop; }
+using Specification = dsp::IirSpec;
+using dsp::is_band;
 
 // The rules of a specification, group by group as the dialogue asks them:
 // the edges above 0 and in order; every edge strictly below FS/2; AS above

@@ -5,6 +5,7 @@
 #include <numbers>
 #include <vector>
 
+#include "dsp/error_free.hpp"
 #include "iirdesign/elliptic_functions.hpp"
 #include "zeros/cpoly.hpp"
 
@@ -124,33 +125,19 @@ BesselValue reverse_bessel(int32_t n, cplx s) {
 // the Bessel poles: near its zeros theta_n is the difference of terms far
 // larger than itself, and double precision alone leaves the zeros of
 // order 20 and above only a few digits.
-struct Wide {
-  double hi = 0.0, lo = 0.0;
-};
-
-Wide wide_sum(Wide a, Wide b) {
-  const double s = a.hi + b.hi, v = s - a.hi;
-  const double e = (a.hi - (s - v)) + (b.hi - v) + a.lo + b.lo;
-  const double h = s + e;
-  return {h, e - (h - s)};
-}
-
-Wide wide_product(Wide a, Wide b) {
-  const double p = a.hi * b.hi;
-  const double e = std::fma(a.hi, b.hi, -p) + (a.hi * b.lo + a.lo * b.hi);
-  const double h = p + e;
-  return {h, e - (h - p)};
-}
+using Wide = dsp::DoubleDouble;
 
 struct WideComplex {
   Wide re, im;
 };
 
-WideComplex operator+(WideComplex a, WideComplex b) { return {wide_sum(a.re, b.re), wide_sum(a.im, b.im)}; }
+WideComplex operator+(WideComplex a, WideComplex b) {
+  return {dsp::dd_sum(a.re, b.re), dsp::dd_sum(a.im, b.im)};
+}
 WideComplex operator*(WideComplex a, WideComplex b) {
-  const Wide minus_ii = wide_product(a.im, {-b.im.hi, -b.im.lo});
-  return {wide_sum(wide_product(a.re, b.re), minus_ii),
-          wide_sum(wide_product(a.re, b.im), wide_product(a.im, b.re))};
+  const Wide minus_ii = dsp::dd_product(a.im, {-b.im.hi, -b.im.lo});
+  return {dsp::dd_sum(dsp::dd_product(a.re, b.re), minus_ii),
+          dsp::dd_sum(dsp::dd_product(a.re, b.im), dsp::dd_product(a.im, b.re))};
 }
 WideComplex scaled(WideComplex a, double power_of_two) {
   return {{a.re.hi * power_of_two, a.re.lo * power_of_two}, {a.im.hi * power_of_two, a.im.lo * power_of_two}};

@@ -2,56 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 #include <cstdint>
 #include <cstdio>
-#include <numbers>
 #include <utility>
 
 namespace narvok {
 
 namespace {
-
-// Grid points per sampling frequency; the magnitude is taken at k/kGrid
-// for k = 0 .. kGrid/2.
-constexpr int32_t kGrid = 16384;
-
-// |H(k/kGrid)| for k = 0 .. kGrid/2, by a radix-2 transform of h padded
-// with zeros (h has at most 1024 coefficients).
-std::vector<double> magnitudes(std::span<const double> h) {
-  std::vector<std::complex<double>> x(kGrid);
-  for (std::size_t k = 0; k < h.size() && k < x.size(); ++k) x[k] = h[k];
-  for (int32_t i = 1, j = 0; i < kGrid; ++i) {
-    int32_t bit = kGrid >> 1;
-    for (; j & bit; bit >>= 1) j ^= bit;
-    j ^= bit;
-    if (i < j) std::swap(x[i], x[j]);
-  }
-  // e^(-2 pi j k/kGrid), each computed afresh so that no rounding
-  // accumulates, once per run of the program.
-  static const std::vector<std::complex<double>> twiddles = [] {
-    std::vector<std::complex<double>> t(kGrid / 2);
-    for (int32_t k = 0; k < kGrid / 2; ++k) t[k] = std::polar(1.0, -2.0 * std::numbers::pi * k / kGrid);
-    return t;
-  }();
-  for (int32_t len = 2; len <= kGrid; len <<= 1) {
-    const int32_t stride = kGrid / len;
-    for (int32_t start = 0; start < kGrid; start += len) {
-      for (int32_t k = 0; k < len / 2; ++k) {
-        // The product written out: finite values throughout, so none of
-        // the library's handling of infinities is needed.
-        const std::complex<double> w = twiddles[k * stride], v = x[start + k + len / 2];
-        const std::complex<double> t(w.real() * v.real() - w.imag() * v.imag(),
-                                     w.real() * v.imag() + w.imag() * v.real());
-        x[start + k + len / 2] = x[start + k] - t;
-        x[start + k] += t;
-      }
-    }
-  }
-  std::vector<double> m(kGrid / 2 + 1);
-  for (int32_t k = 0; k <= kGrid / 2; ++k) m[k] = std::abs(x[k]);
-  return m;
-}
 
 struct Region {
   bool passband = false;
@@ -68,6 +25,11 @@ std::vector<Region> ideal_regions(FilterType type, const Cutoffs& c) {
   return {};
 }
 
+std::vector<double> cutoff_list(FilterType type, const Cutoffs& c) {
+  if (type == FilterType::kLowpass || type == FilterType::kHighpass) return {c.fc};
+  return {c.fl, c.fh};
+}
+
 double decibels(double ratio) { return 20.0 * std::log10(std::max(ratio, 1e-300)); }
 
 std::string fixed(double v, int decimals) {
@@ -76,117 +38,242 @@ std::string fixed(double v, int decimals) {
   return text;
 }
 
+// An edge on the printed grid of 4 decimals, rounded up or down.
+double up4(double f) { return std::ceil(f * 1e4) / 1e4; }
+double down4(double f) { return std::floor(f * 1e4) / 1e4; }
+double nearest4(double f) { return std::round(f * 1e4) / 1e4; }
+
+// How close to the largest estimate a peak's estimate must come to be
+// refined: the cubic's estimates lie within about 1e-4 of a lobe's height.
+constexpr double kRefineWithin = 1e-3;
+
+// The largest | |A(f)| - target | over [lo, hi] (target 0 or 1): the ends,
+// summed directly; every extremum of A between them, estimated by the
+// cubic through the grid's neighbours and, where the estimate comes near
+// the largest, refined to the exact extremum; and, for the target 1, a
+// sign change of A, where |A| is 0.
+double band_peak(const TapResponse& r, double lo, double hi, double target) {
+  const auto distance = [target](double a) { return std::fabs(std::fabs(a) - target); };
+  const TapResponse::Point at_lo = r.at(lo), at_hi = r.at(hi);
+  double best = std::max(distance(at_lo.a), distance(at_hi.a));
+  if (!(hi > lo)) return best;
+
+  struct Candidate {
+    double estimate, f0, f1;
+  };
+  std::vector<Candidate> candidates;
+  const int32_t first = std::max<int32_t>(0, static_cast<int32_t>(std::ceil(lo * r.grid_size())));
+  const int32_t last = std::min(r.last_point(), static_cast<int32_t>(std::floor(hi * r.grid_size())));
+  double f0 = lo, a0 = at_lo.a, s0 = at_lo.slope;
+  for (int32_t k = first; k <= last + 1; ++k) {
+    double f1, a1, s1;
+    if (k <= last) {
+      f1 = r.frequency(k);
+      if (!(f1 > f0) || !(f1 < hi)) continue;
+      a1 = r.amplitude(k);
+      s1 = r.slope(k);
+    } else {
+      f1 = hi;
+      a1 = at_hi.a;
+      s1 = at_hi.slope;
+    }
+    if (target != 0.0 && ((a0 < 0.0) != (a1 < 0.0))) best = std::max(best, target);
+    if ((s0 >= 0.0 && s1 < 0.0) || (s0 <= 0.0 && s1 > 0.0)) {
+      const TapResponse::Extremum e = TapResponse::cubic_extremum(f0, a0, s0, f1, a1, s1);
+      candidates.push_back({distance(e.a), f0, f1});
+    }
+    f0 = f1;
+    a0 = a1;
+    s0 = s1;
+  }
+  std::sort(candidates.begin(), candidates.end(),
+            [](const Candidate& x, const Candidate& y) { return x.estimate > y.estimate; });
+  for (const Candidate& c : candidates) {
+    if (c.estimate < (1.0 - kRefineWithin) * best) break;
+    best = std::max(best, distance(r.extremum(c.f0, c.f1).a));
+  }
+  return best;
+}
+
+// The band found beside the cutoffs, on the grid, then refined.
+struct FoundStop {
+  int32_t null_lo = 0, null_hi = 0;
+  double delta = 0.0;
+};
+
 }  // namespace
 
-AchievedResponse achieved_response(std::span<const double> h, FilterType type, const Cutoffs& cutoffs) {
-  const std::vector<double> m = magnitudes(h);
-  const int32_t last = kGrid / 2;
+AchievedResponse achieved_response(const TapResponse& r, FilterType type, const Cutoffs& cutoffs,
+                                   double transition) {
+  const int32_t last = r.last_point();
+  const auto m = [&r](int32_t k) { return std::fabs(r.amplitude(k)); };
   const std::vector<Region> regions = ideal_regions(type, cutoffs);
-  // The grid points of a region, rounded inward; a region narrower than a
-  // grid step keeps the point nearest its middle.
-  const auto first_of = [&](const Region& r) {
-    return std::min(last, static_cast<int32_t>(std::ceil(r.lo * kGrid)));
-  };
-  const auto last_of = [&](const Region& r) {
-    return std::max(first_of(r), std::min(last, static_cast<int32_t>(std::floor(r.hi * kGrid))));
-  };
-
-  // Each stopband: its first null on each side that borders a cutoff, its
-  // peak level delta beyond them, and where |H| last rises above delta.
-  struct Stop {
-    int32_t from = 0, to = 0;
-    double delta = 0.0;
-  };
-  std::vector<Stop> stops(regions.size());
-  for (std::size_t r = 0; r < regions.size(); ++r) {
-    if (regions[r].passband) continue;
-    const int32_t a = first_of(regions[r]), b = last_of(regions[r]);
-    int32_t null_lo = a, null_hi = b;
-    if (regions[r].lo > 0.0) {
-      while (null_lo < b && m[null_lo + 1] < m[null_lo]) ++null_lo;
-    }
-    if (regions[r].hi < 0.5) {
-      while (null_hi > a && m[null_hi - 1] < m[null_hi]) --null_hi;
-    }
-    if (null_lo > null_hi) std::swap(null_lo, null_hi);
-    const double delta = *std::max_element(m.begin() + null_lo, m.begin() + null_hi + 1);
-    int32_t from = a, to = b;
-    if (regions[r].lo > 0.0) {
-      for (int32_t k = null_lo; k >= a; --k)
-        if (m[k] > delta) {
-          from = k + 1;
-          break;
-        }
-    }
-    if (regions[r].hi < 0.5) {
-      for (int32_t k = null_hi; k <= b; ++k)
-        if (m[k] > delta) {
-          to = k - 1;
-          break;
-        }
-    }
-    stops[r] = {std::min(from, to), std::max(from, to), delta};
-  }
-
   AchievedResponse out;
-  for (std::size_t r = 0; r < regions.size(); ++r) {
-    const Region& region = regions[r];
-    int32_t from = first_of(region), to = last_of(region);
-    double db = 0.0;
-    if (region.passband) {
-      // The passband ends where | |H| - 1 | last stays within the peak level
-      // of the stopband beyond the cutoff.
-      const auto within = [&](int32_t k, double delta) { return std::abs(m[k] - 1.0) <= delta; };
-      if (region.lo > 0.0 && r > 0) {
-        int32_t k = from;
-        while (k < to && !within(k, stops[r - 1].delta)) ++k;
-        from = k;
-      }
-      if (region.hi < 0.5 && r + 1 < regions.size()) {
-        int32_t k = to;
-        while (k > from && !within(k, stops[r + 1].delta)) --k;
-        to = k;
-      }
-      double d = 0.0;
-      for (int32_t k = from; k <= to; ++k) d = std::max(d, std::abs(m[k] - 1.0));
-      db = decibels(1.0 + d);
-      if (db > 3.0) out.separates = false;
-    } else {
-      from = stops[r].from;
-      to = stops[r].to;
-      const double peak = *std::max_element(m.begin() + from, m.begin() + to + 1);
-      db = -decibels(peak);
-      if (db < 10.0) out.separates = false;
+
+  if (transition > 0.0) {
+    // The bands asked for: each measured over its edges and the printed
+    // ones (rounded to the nearest 4 decimals), so the figure holds on both.
+    for (const Region& region : regions) {
+      const double lo = region.lo > 0.0 ? region.lo + transition / 2.0 : 0.0;
+      const double hi = region.hi < 0.5 ? region.hi - transition / 2.0 : 0.5;
+      if (lo > hi) continue;
+      AchievedBand band;
+      band.passband = region.passband;
+      band.printed_lo = nearest4(lo);
+      band.printed_hi = nearest4(hi);
+      band.lo = std::max(0.0, std::min(lo, band.printed_lo));
+      band.hi = std::min(0.5, std::max(hi, band.printed_hi));
+      band.deviation = band_peak(r, band.lo, band.hi, region.passband ? 1.0 : 0.0);
+      out.bands.push_back(band);
     }
-    out.bands.push_back(
-        {region.passband, static_cast<double>(from) / kGrid, static_cast<double>(to) / kGrid, db});
+  } else {
+    // The grid points of a region, rounded inward; a region narrower than
+    // a grid step keeps the point nearest its middle.
+    const auto first_of = [&](const Region& g) {
+      return std::min(last, static_cast<int32_t>(std::ceil(g.lo * r.grid_size())));
+    };
+    const auto last_of = [&](const Region& g) {
+      return std::max(first_of(g), std::min(last, static_cast<int32_t>(std::floor(g.hi * r.grid_size()))));
+    };
+    // Each stopband: its first null on each side that borders a cutoff,
+    // and its peak level delta beyond them.
+    std::vector<FoundStop> stops(regions.size());
+    for (std::size_t g = 0; g < regions.size(); ++g) {
+      if (regions[g].passband) continue;
+      const int32_t a = first_of(regions[g]), b = last_of(regions[g]);
+      FoundStop& s = stops[g];
+      s.null_lo = a;
+      s.null_hi = b;
+      if (regions[g].lo > 0.0) {
+        while (s.null_lo < b && m(s.null_lo + 1) < m(s.null_lo)) ++s.null_lo;
+      }
+      if (regions[g].hi < 0.5) {
+        while (s.null_hi > a && m(s.null_hi - 1) < m(s.null_hi)) --s.null_hi;
+      }
+      if (s.null_lo > s.null_hi) std::swap(s.null_lo, s.null_hi);
+      s.delta = band_peak(r, r.frequency(s.null_lo), r.frequency(s.null_hi), 0.0);
+    }
+    for (std::size_t g = 0; g < regions.size(); ++g) {
+      const Region& region = regions[g];
+      AchievedBand band;
+      band.passband = region.passband;
+      if (!region.passband) {
+        // From where |H| last rises above delta on the side of a cutoff.
+        const FoundStop& s = stops[g];
+        const int32_t a = first_of(region), b = last_of(region);
+        band.lo = region.lo > 0.0 ? r.frequency(a) : 0.0;
+        band.hi = region.hi < 0.5 ? r.frequency(b) : 0.5;
+        // The grid's last point above delta toward the cutoff, and the
+        // crossing after it; when there is none, the cutoff itself or the
+        // crossing between it and the first grid point.
+        const auto above = [&r, &s](double f) { return std::fabs(r.at(f).a) > s.delta; };
+        if (region.lo > 0.0) {
+          int32_t k = s.null_lo;
+          while (k > a && !(m(k - 1) > s.delta)) --k;
+          if (k > a) {
+            band.lo = r.crossing(r.frequency(k - 1), r.frequency(k), s.delta);
+          } else {
+            band.lo = above(region.lo) ? r.crossing(region.lo, r.frequency(a), s.delta) : region.lo;
+          }
+        }
+        if (region.hi < 0.5) {
+          int32_t k = s.null_hi;
+          while (k < b && !(m(k + 1) > s.delta)) ++k;
+          if (k < b) {
+            band.hi = r.crossing(r.frequency(k), r.frequency(k + 1), s.delta);
+          } else {
+            band.hi = above(region.hi) ? r.crossing(r.frequency(b), region.hi, s.delta) : region.hi;
+          }
+        }
+        band.deviation = s.delta;
+      } else {
+        // The passband ends where | |H| - 1 | comes within the peak level of
+        // the stopband beyond the cutoff.
+        int32_t from = first_of(region), to = last_of(region);
+        band.lo = region.lo > 0.0 ? r.frequency(from) : 0.0;
+        band.hi = region.hi < 0.5 ? r.frequency(to) : 0.5;
+        const auto outside = [&](double a, double delta) { return std::fabs(std::fabs(a) - 1.0) > delta; };
+        const auto level = [](double a, double delta) {
+          return std::fabs(a) < 1.0 ? 1.0 - delta : 1.0 + delta;
+        };
+        if (region.lo > 0.0 && g > 0) {
+          const double delta = stops[g - 1].delta;
+          int32_t k = from;
+          while (k < to && outside(r.amplitude(k), delta)) ++k;
+          if (k > from) {
+            band.lo = r.crossing(r.frequency(k - 1), r.frequency(k), level(r.amplitude(k - 1), delta));
+          } else {
+            const double a = r.at(region.lo).a;
+            band.lo = outside(a, delta) ? r.crossing(region.lo, r.frequency(k), level(a, delta)) : region.lo;
+          }
+          from = k;
+        }
+        if (region.hi < 0.5 && g + 1 < regions.size()) {
+          const double delta = stops[g + 1].delta;
+          int32_t k = to;
+          while (k > from && outside(r.amplitude(k), delta)) --k;
+          if (k < to) {
+            band.hi = r.crossing(r.frequency(k), r.frequency(k + 1), level(r.amplitude(k + 1), delta));
+          } else {
+            const double a = r.at(region.hi).a;
+            band.hi = outside(a, delta) ? r.crossing(r.frequency(k), region.hi, level(a, delta)) : region.hi;
+          }
+        }
+        if (band.hi < band.lo) band.hi = band.lo;
+        band.deviation = band_peak(r, band.lo, band.hi, 1.0);
+      }
+      // Rounded into the band, so the figure holds at the printed edges;
+      // a band narrower than the printed grid keeps its own edges.
+      band.printed_lo = band.lo > 0.0 ? up4(band.lo) : 0.0;
+      band.printed_hi = band.hi < 0.5 ? down4(band.hi) : 0.5;
+      if (band.printed_lo > band.printed_hi) {
+        band.printed_lo = band.lo;
+        band.printed_hi = band.hi;
+      }
+      out.bands.push_back(band);
+    }
   }
 
-  // Each cutoff: the crossing of |H| = 1/2 nearest to it, between grid
-  // points by linear interpolation.
-  std::vector<double> edges;
-  if (type == FilterType::kLowpass || type == FilterType::kHighpass) {
-    edges = {cutoffs.fc};
-  } else {
-    edges = {cutoffs.fl, cutoffs.fh};
+  for (AchievedBand& band : out.bands) {
+    if (band.passband) {
+      band.db = decibels(1.0 + band.deviation);
+      if (!(band.db <= kSeparatingRippleDb)) out.separates = false;
+    } else {
+      band.db = -decibels(band.deviation);
+      if (!(band.db >= kSeparatingAttenuationDb)) out.separates = false;
+    }
   }
-  for (const double c : edges) {
-    const int32_t centre = std::clamp(static_cast<int32_t>(std::lround(c * kGrid)), 0, last);
-    double at = c;
-    for (int32_t step = 0; step <= last; ++step) {
-      bool found = false;
-      for (const int32_t k : {centre - step, centre + step - 1}) {
-        if (k < 0 || k + 1 > last) continue;
-        const double u = m[k] - 0.5, v = m[k + 1] - 0.5;
-        if ((u <= 0.0) != (v <= 0.0)) {
-          at = (k + u / (u - v)) / kGrid;
-          found = true;
-          break;
+
+  // Each cutoff: the crossing of |H| = 1/2 nearest it between the two
+  // bands beside it, when both separate (|H| runs from above 0.59 to below
+  // 0.32 there, so it crosses 1/2).
+  for (const double c : cutoff_list(type, cutoffs)) {
+    AchievedCutoff cut{c, std::nullopt};
+    const AchievedBand* below = nullptr;
+    const AchievedBand* above = nullptr;
+    for (const AchievedBand& band : out.bands) {
+      if (band.hi <= c) below = &band;
+      if (band.lo >= c && above == nullptr) above = &band;
+    }
+    const auto separated = [](const AchievedBand* b) {
+      return b != nullptr && (b->passband ? b->db <= kSeparatingRippleDb : b->db >= kSeparatingAttenuationDb);
+    };
+    if (separated(below) && separated(above) && below->passband != above->passband) {
+      const int32_t from = std::max<int32_t>(0, static_cast<int32_t>(std::floor(below->hi * r.grid_size())));
+      const int32_t to = std::min(last, static_cast<int32_t>(std::ceil(above->lo * r.grid_size())));
+      int32_t nearest = -1;
+      double distance = INFINITY;
+      for (int32_t k = from; k < to; ++k) {
+        if ((m(k) > 0.5) == (m(k + 1) > 0.5)) continue;
+        const double d = std::fabs(0.5 * (r.frequency(k) + r.frequency(k + 1)) - c);
+        if (d < distance) {
+          distance = d;
+          nearest = k;
         }
       }
-      if (found) break;
+      if (nearest >= 0) cut.minus_six_db = r.crossing(r.frequency(nearest), r.frequency(nearest + 1), 0.5);
     }
-    out.cutoffs.push_back({c, at});
+    out.cutoffs.push_back(cut);
   }
   return out;
 }
@@ -195,7 +282,7 @@ std::vector<std::string> achieved_records(const AchievedResponse& a) {
   std::vector<std::string> records;
   double worst_ripple = 0.0, worst_attenuation = INFINITY;
   for (const AchievedBand& b : a.bands) {
-    const std::string range = fixed(b.lo, 4) + "-" + fixed(b.hi, 4);
+    const std::string range = fixed(b.printed_lo, 4) + "-" + fixed(b.printed_hi, 4);
     if (b.passband) {
       records.push_back("    Passband " + range + ": ripple " + fixed(b.db, 2) + " dB");
       worst_ripple = std::max(worst_ripple, b.db);
@@ -204,8 +291,10 @@ std::vector<std::string> achieved_records(const AchievedResponse& a) {
       worst_attenuation = std::min(worst_attenuation, b.db);
     }
   }
-  for (const AchievedCutoff& c : a.cutoffs)
-    records.push_back("    Cutoff " + fixed(c.cutoff, 4) + ": -6 dB at " + fixed(c.minus_six_db, 4));
+  for (const AchievedCutoff& c : a.cutoffs) {
+    records.push_back("    Cutoff " + fixed(c.cutoff, 4) +
+                      (c.minus_six_db ? ": -6 dB at " + fixed(*c.minus_six_db, 4) : ": no -6 dB point"));
+  }
   if (!a.separates)
     records.push_back("    Warning: the design does not separate its bands (ripple " +
                       fixed(worst_ripple, 2) + " dB, attenuation " + fixed(worst_attenuation, 2) +

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <numbers>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -14,6 +13,7 @@
 #include "narvok/dialogue.hpp"
 #include "narvok/length_choice.hpp"
 #include "narvok/wdesig.hpp"
+#include "narvok/window_design.hpp"
 #include "narvok/window_steps.hpp"
 #include "narvok/windows.hpp"
 
@@ -163,8 +163,8 @@ Design understand(const Typed& t) {
     d.given["ripple"] = console::full(d.ripple);
   }
   if (!t.transition.empty()) {
-    refuse(kaiser && !t.length.empty(), "--transition",
-           "the kaiser window takes it only for its length estimate, without --length");
+    refuse(kaiser && !t.length.empty() && t.length != "auto", "--transition",
+           "the kaiser window takes it only for its length estimate, without --length or with --length auto");
     nlohmann::ordered_json given_width = nlohmann::ordered_json::array();
     nlohmann::ordered_json normal_width = nlohmann::ordered_json::array();
     d.transition = frequency(d, "--transition", t.transition, given_width, normal_width);
@@ -177,7 +177,7 @@ Design understand(const Typed& t) {
   // The length: the dialogue's limits, before the odd-length rule.
   const int32_t shortest = band_type(d.type) ? 4 : 3;
   const int32_t longest = odd_rule(d.type) ? kMaxLength - 1 : kMaxLength;
-  if (!t.length.empty()) {
+  if (!t.length.empty() && t.length != "auto") {
     d.length = console::integer_value("--length", t.length);
     if (d.length < shortest || d.length > longest) {
       throw UsageError{"--length", "takes " + std::to_string(shortest) + " to " + std::to_string(longest) +
@@ -186,11 +186,38 @@ Design understand(const Typed& t) {
     d.given["length"] = d.length;
   } else {
     require(kaiser || chebyshev, "--length",
-            "for the " + window_name + " window (only kaiser and chebyshev find their own)");
+            "for the " + window_name + " window (only kaiser and chebyshev find their own, --length auto)");
     require(!kaiser || !t.transition.empty(), "--transition",
             "for the kaiser window's length estimate when no --length is given");
   }
   return d;
+}
+
+// The request the dialogue is answered, at length n.
+WindowRequest window_request(const Design& d, int32_t n) {
+  WindowRequest r;
+  r.type = d.type;
+  r.window = d.window;
+  r.length = n;
+  if (band_type(d.type)) {
+    r.cutoffs.fl = d.edges[0];
+    r.cutoffs.fh = d.edges[1];
+  } else {
+    r.cutoffs.fc = d.edges[0];
+  }
+  r.values.alpha = d.alpha;
+  r.values.attenuation = d.attenuation;
+  r.values.chebyshev.df = d.transition;
+  r.values.chebyshev.ripple_db = d.ripple;
+  return r;
+}
+
+// Whether every stopband asked (DF/2 from the cutoffs) reaches the
+// attenuation.
+bool stopbands_reach(const AchievedResponse& achieved, double attenuation) {
+  for (const AchievedBand& band : achieved.bands)
+    if (!band.passband && !(band.db >= attenuation)) return false;
+  return true;
 }
 
 // The refusals of a design whose options are each sound: the dialogue's
@@ -205,8 +232,26 @@ std::optional<std::string> choose_length(Design& d, bool length_given) {
              " dB across the width " + console::answer_text(d.transition) + " is " + std::to_string(n) +
              " coefficients, more than " + std::to_string(longest);
     }
-    d.length = std::max(n, shortest);
-    d.length_rule = "the Kaiser estimate from the attenuation and the transition width";
+    // Kaiser's estimate may fall short of the attenuation at the edges
+    // asked (by a dB or two): the length grows from it until every
+    // stopband reaches it, measured as the design reports it.
+    const int32_t step = odd_rule(d.type) ? 2 : 1;
+    for (int32_t length = std::max(n, shortest);; length = final_length(window_request(d, length)) + step) {
+      if (length > longest) {
+        return "No design: no Kaiser window of " + std::to_string(std::max(n, shortest)) + " to " +
+               std::to_string(longest) + " coefficients reaches " + console::answer_text(d.attenuation) +
+               " dB over the stopbands " + console::answer_text(d.transition / 2) + " from the cutoffs";
+      }
+      const WindowDesign trial = design_window(window_request(d, length), {d.transition});
+      if (stopbands_reach(trial.achieved, d.attenuation)) {
+        d.length = length;
+        break;
+      }
+    }
+    d.length_rule = d.length == std::max(n, shortest)
+                        ? "the Kaiser estimate from the attenuation and the transition width"
+                        : "the Kaiser estimate from the attenuation and the transition width, raised until "
+                          "every stopband reaches the attenuation";
   }
   if (d.window != WindowType::kChebyshev) return std::nullopt;
   if (!length_given) {
@@ -237,55 +282,32 @@ std::optional<std::string> choose_length(Design& d, bool length_given) {
   return std::nullopt;
 }
 
-// The bands a design with a transition width answers for, DF/2 on either
-// side of each cutoff, and in each the largest distance D of |H(f)| from
-// its amplitude (1 or 0), on a grid of 1/4096 of the sampling frequency and
-// at the band's edges, with the ripple 20 log10(1 + D) or the attenuation
-// -20 log10(D) in dB. The response is summed directly in double, e^(-2 pi i f n)
-// by rotation.
-nlohmann::ordered_json band_checks(const Design& d, const std::vector<float>& h) {
+// The achieved response as JSON: the bands measured (edges, the largest
+// deviation, the ripple or attenuation, the edges shown) and each cutoff's
+// -6 dB point (null where there is none).
+nlohmann::ordered_json achieved_json(const AchievedResponse& achieved) {
   nlohmann::ordered_json bands = nlohmann::ordered_json::array();
-  if (!(d.transition > 0.0f)) return bands;
-  const double half = d.transition / 2.0;
-  std::vector<double> cuts;
-  for (const float f : d.edges) cuts.push_back(f);
-  // Band k lies between cut k-1 and cut k; the first passes for a lowpass
-  // or bandstop filter, and the bands alternate.
-  const bool first_passes = d.type == FilterType::kLowpass || d.type == FilterType::kBandstop;
-  for (std::size_t k = 0; k <= cuts.size(); ++k) {
-    const double lo = k == 0 ? 0.0 : cuts[k - 1] + half;
-    const double hi = k == cuts.size() ? 0.5 : cuts[k] - half;
-    if (lo > hi) continue;
-    const bool passes = (k % 2 == 0) == first_passes;
-    const double amplitude = passes ? 1.0 : 0.0;
-    double worst = 0.0;
-    const int32_t steps = std::max(1, static_cast<int32_t>(std::ceil((hi - lo) * 4096.0)));
-    for (int32_t i = 0; i <= steps; ++i) {
-      const double f = lo + (hi - lo) * i / steps;
-      const double c = std::cos(2.0 * std::numbers::pi * f);
-      const double s = -std::sin(2.0 * std::numbers::pi * f);
-      double zr = 1.0, zi = 0.0, re = 0.0, im = 0.0;
-      for (const float v : h) {
-        re += v * zr;
-        im += v * zi;
-        const double next = zr * c - zi * s;
-        zi = zr * s + zi * c;
-        zr = next;
-      }
-      worst = std::max(worst, std::fabs(std::hypot(re, im) - amplitude));
-    }
+  for (const AchievedBand& b : achieved.bands) {
     nlohmann::ordered_json band = nlohmann::ordered_json::object();
-    band["band"] = passes ? "passband" : "stopband";
-    band["edges"] = {lo, hi};
-    band["deviation"] = worst;
-    if (passes) {
-      band["ripple_db"] = 20.0 * std::log10(1.0 + worst);
-    } else if (worst > 0.0) {
-      band["attenuation_db"] = -20.0 * std::log10(worst);
-    }
+    band["band"] = b.passband ? "passband" : "stopband";
+    band["edges"] = {b.lo, b.hi};
+    band["printed_edges"] = {b.printed_lo, b.printed_hi};
+    band["deviation"] = b.deviation;
+    band[b.passband ? "ripple_db" : "attenuation_db"] = b.db;
     bands.push_back(band);
   }
   return bands;
+}
+
+nlohmann::ordered_json cutoffs_json(const AchievedResponse& achieved) {
+  nlohmann::ordered_json cutoffs = nlohmann::ordered_json::array();
+  for (const AchievedCutoff& c : achieved.cutoffs) {
+    nlohmann::ordered_json cut = nlohmann::ordered_json::object();
+    cut["cutoff"] = c.cutoff;
+    cut["minus_6_db"] = c.minus_six_db ? nlohmann::ordered_json(*c.minus_six_db) : nlohmann::ordered_json();
+    cutoffs.push_back(cut);
+  }
+  return cutoffs;
 }
 
 // The answers a user would type for this one design, then 0 to end.
@@ -337,15 +359,22 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
     console::report_usage_error(err, program.name, e);
     return console::kStatusUsage;
   }
-  if (const auto refusal = choose_length(d, !t.length.empty())) {
+  if (const auto refusal = choose_length(d, !t.length.empty() && t.length != "auto")) {
     err << program.name << ": " << *refusal << "\n";
     return console::kStatusStopped;
   }
 
   RunSettings settings;
   if (!t.output.empty()) settings.coefficient_file = t.output + ".dat";
+  settings.measure.transition = d.transition;
   std::vector<float> coefficients;
-  settings.on_design = [&coefficients](std::span<const float> h) { coefficients.assign(h.begin(), h.end()); };
+  AchievedResponse achieved;
+  std::vector<std::string> warnings;
+  settings.on_design = [&](const WindowDesign& design) {
+    coefficients = design.coefficients;
+    achieved = design.achieved;
+    warnings = design.warnings;
+  };
   const console::ScriptedRun run = console::run_scripted(
       [&](console::Console& c) {
         narvok::run(
@@ -369,9 +398,7 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
     end.lines.push_back(line);
   }
   end.notices = run.notices;
-  for (const std::string& notice : run.notices) {
-    if (notice.find("Warning") != std::string::npos) end.warnings.push_back(notice);
-  }
+  end.warnings = warnings;
   end.files.push_back(settings.coefficient_file);
   if (t.log) end.files.emplace_back("narvok.LOG");
   if (t.plots) end.files.insert(end.files.end(), {"LINPLOT.DAT", "LOGPLOT.DAT", "PHAPLOT.DAT"});
@@ -388,7 +415,8 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
     nlohmann::ordered_json values = nlohmann::ordered_json::array();
     for (const float v : coefficients) values.push_back(console::full(v));
     result["coefficients"] = values;
-    document["checks"]["bands"] = band_checks(d, coefficients);
+    document["checks"]["bands"] = achieved_json(achieved);
+    document["checks"]["cutoffs"] = cutoffs_json(achieved);
   }
   return console::finish_design(out, err, t.json, t.strict, std::move(end), std::move(document));
 }

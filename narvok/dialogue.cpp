@@ -1,5 +1,6 @@
 #include "narvok/dialogue.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -169,25 +170,22 @@ void run(Console& console, const response::ViewerStart& viewer, const RunSetting
 
     console.clrscr();
     console.show(design_header(design_counter), 2);
-    const Cutoffs cutoffs = wdesig(console, log, n, filter_type, window_type, c);
+    const WindowRequest request = ask_window_request(console, log, n, filter_type, window_type);
+    const WindowDesign design = design_window(request, settings.measure);
+    if (!design.refusal.empty()) throw std::logic_error("narvok: a request the dialogue took is refused");
+    for (const std::string& line : design.report) console.notice(line);
+    n = design.length;
     if (log) {
       log->write_list({text("Number of Filter Coefficients:")});
       log->write_list({console::integer(n)});
     }
 
-    expand_symmetric(n, c, w);
-    for (int32_t p = 0; p < n; ++p) {
-      c[p] = w[p];
-      w[p] = 0.0f;
-    }
-    response::write_coefficient_file(console, std::span<const float>(c.data(), n), settings.coefficient_file);
+    std::copy(design.coefficients.begin(), design.coefficients.end(), c.begin());
+    std::fill(w.begin(), w.end(), 0.0f);
+    response::write_coefficient_file(console, design.records, settings.coefficient_file);
     // What the coefficients as written achieve, told on the console.
-    std::vector<double> written;
-    for (int32_t p = 0; p < n; ++p)
-      written.push_back(std::strtod(console::list_real_form(c[p]).c_str(), nullptr));
-    for (const std::string& record : achieved_records(achieved_response(written, filter_type, cutoffs)))
-      console.notice(record);
-    if (settings.on_design) settings.on_design(std::span<const float>(c.data(), n));
+    for (const std::string& record : achieved_records(design.achieved)) console.notice(record);
+    if (settings.on_design) settings.on_design(design);
     if (log) {
       log->write_list({text("Filter Coefficients:")});
       for (int32_t p = 0; p < n; ++p) log->write_joined({"        ", console::exp_field(c[p], 20, 10)});

@@ -7,17 +7,19 @@
 #include <string>
 
 #include "console/console.hpp"
+#include "narvok/window_design.hpp"
 #include "response/coefficient_file.hpp"
 #include "response/plot_stage.hpp"
 
 namespace narvok {
 
 // What a run may change beyond its answers: the name of the coefficient
-// file, and who is told of each finished design (a command line, for its
-// report).
+// file, the bands its achieved response is measured over, and who is told
+// of each finished design (a command line, for its report).
 struct RunSettings {
   std::string coefficient_file = response::kCoefficientFileName;
-  std::function<void(std::span<const float> coefficients)> on_design;
+  MeasureBands measure;
+  std::function<void(const WindowDesign& design)> on_design;
 };
 
 // Runs the whole dialogue; ends by a stop ("The Design is Completed").

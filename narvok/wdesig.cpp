@@ -128,49 +128,56 @@ void expand_symmetric(int32_t n, const CoefficientArray& c, CoefficientArray& fu
   }
 }
 
-Cutoffs wdesig(console::Console& console, console::RecordFile* log, int32_t& n, FilterType filter_type,
-               WindowType window_type, CoefficientArray& c) {
+std::vector<std::string> windowed_half_response(const WindowRequest& request, CoefficientArray& c) {
+  const int32_t n = final_length(request);
+  const int32_t nh = (n + 1) / 2;
+  ideal_half_response(n, request.type, request.cutoffs, c);
+  HalfWindow w;
+  for (int32_t k = 0; k < nh; ++k) w[k] = 1.0f;
+  std::vector<std::string> report = compute_window(request.window, n, nh, n % 2, request.values, w);
+  if (request.window != WindowType::kRectangular) {
+    for (int32_t k = 0; k < nh; ++k) c[k] = w[k] * c[k];
+  }
+  if (needs_odd_length(request.type)) complement_half_response(nh, c);
+  return report;
+}
+
+WindowRequest ask_window_request(console::Console& console, console::RecordFile* log, int32_t n,
+                                 FilterType filter_type, WindowType window_type) {
   const WindowEntry& window = window_entry(window_type);
   if (n > kMaxLength || (n >= window.refused_from && n < window.shortest_length)) {
     console.show(" " + int_field(n, 4) + " IS OUTOF BOUND");
     console.plain_stop();
   }
-  int32_t nh = (n + 1) / 2;
-
-  Cutoffs cutoffs;
+  WindowRequest request;
+  request.type = filter_type;
+  request.window = window_type;
+  request.length = n;
   if (is_band_type(filter_type)) {
-    read_band_edges(console, log, filter_type, cutoffs);
+    read_band_edges(console, log, filter_type, request.cutoffs);
   } else {
-    cutoffs.fc = read_cutoff(console, log);
+    request.cutoffs.fc = read_cutoff(console, log);
   }
-
   // The odd-length rule comes after the Chebyshev parameters, which belong
   // to the length entered; the window itself gets the final length.
-  const bool raise_length = n % 2 == 0 && needs_odd_length(filter_type);
-  ChebyshevSetup chebyshev;
+  const int32_t final_n = final_length(request);
   if (window_type == WindowType::kChebyshev) {
-    chebyshev = chebyshev_entry(console, log, n, raise_length ? n + 1 : n);
+    request.values.chebyshev = chebyshev_entry(console, log, n, final_n);
   }
-  int32_t parity = n % 2;
-  if (raise_length) {
+  if (final_n != n) {
     console.notice(console::list_record({text("Number of Filters must be an odd integer for High-")}));
     console.notice(console::list_record({text("Pass or Band-Stop filters, therefore increased by 1")}));
-    n = n + 1;
-    nh = (n + 1) / 2;
-    parity = 1;
   }
+  ask_window_value(console, log, window_type, request.values);
+  return request;
+}
 
-  ideal_half_response(n, filter_type, cutoffs, c);
-
-  HalfWindow w;
-  for (int32_t k = 0; k < nh; ++k) w[k] = 1.0f;
-  window_step(console, log, window_type, n, nh, parity, w, chebyshev);
-  if (window_type != WindowType::kRectangular) {
-    for (int32_t k = 0; k < nh; ++k) c[k] = w[k] * c[k];
-  }
-
-  if (needs_odd_length(filter_type)) complement_half_response(nh, c);
-  return cutoffs;
+Cutoffs wdesig(console::Console& console, console::RecordFile* log, int32_t& n, FilterType filter_type,
+               WindowType window_type, CoefficientArray& c) {
+  const WindowRequest request = ask_window_request(console, log, n, filter_type, window_type);
+  for (const std::string& line : windowed_half_response(request, c)) console.notice(line);
+  n = final_length(request);
+  return request.cutoffs;
 }
 
 }  // namespace narvok

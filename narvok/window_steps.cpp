@@ -36,9 +36,6 @@ void log_value(console::RecordFile* log, float v, const char* unit = nullptr) {
   }
 }
 
-// The raised-cosine windows report their alpha after the window.
-void show_alpha(console::Console& console, float alpha) { console.notice(" ALPHA = " + value_field(alpha)); }
-
 // Generalized Hamming coefficient, 0 <= alpha <= 1, asked again with the reason.
 float generalized_hamming_alpha(console::Console& console, console::RecordFile* log) {
   float alpha = 0.0f;
@@ -138,48 +135,54 @@ const WindowEntry& window_entry(WindowType type) {
   throw std::invalid_argument("unknown window type " + std::to_string(static_cast<int32_t>(type)));
 }
 
-void window_step(console::Console& console, console::RecordFile* log, WindowType window_type, int32_t n,
-                 int32_t nh, int32_t parity, HalfWindow& w, const ChebyshevSetup& chebyshev) {
+void ask_window_value(console::Console& console, console::RecordFile* log, WindowType window_type,
+                      WindowValues& values) {
+  if (window_type == WindowType::kGeneralizedHamming) values.alpha = generalized_hamming_alpha(console, log);
+  if (window_type == WindowType::kKaiser) values.attenuation = kaiser_attenuation(console, log);
+}
+
+std::vector<std::string> compute_window(WindowType window_type, int32_t n, int32_t nh, int32_t parity,
+                                        const WindowValues& values, HalfWindow& w) {
+  std::vector<std::string> report;
+  const auto alpha_line = [](float alpha) { return " ALPHA = " + value_field(alpha); };
   switch (window_type) {
     case WindowType::kRectangular:
       // w stays 1.0; the designer does not apply it.
-      console.notice(" RECTANGULAR WINDOW-NF=" + length_field(n));
+      report.push_back(" RECTANGULAR WINDOW-NF=" + length_field(n));
       break;
     case WindowType::kTriangular:
       wtrian(n, w, nh, parity);
-      console.notice(" TRIANGULAR WINDOW-NF=" + length_field(n));
+      report.push_back(" TRIANGULAR WINDOW-NF=" + length_field(n));
       break;
     case WindowType::kHamming: {
       const float alpha = 0.54f;
-      console.notice(" HAMMING WINDOW-NF=" + length_field(n));
+      report.push_back(" HAMMING WINDOW-NF=" + length_field(n));
       wcosin(n, w, nh, parity, alpha, static_cast<float>(1.0 - alpha));
-      show_alpha(console, alpha);
+      report.push_back(alpha_line(alpha));
       break;
     }
-    case WindowType::kGeneralizedHamming: {
-      const float alpha = generalized_hamming_alpha(console, log);
-      console.notice(" GENERALIZED HAMMING WINDOW-NF=" + length_field(n));
-      wcosin(n, w, nh, parity, alpha, static_cast<float>(1.0 - alpha));
-      show_alpha(console, alpha);
+    case WindowType::kGeneralizedHamming:
+      report.push_back(" GENERALIZED HAMMING WINDOW-NF=" + length_field(n));
+      wcosin(n, w, nh, parity, values.alpha, static_cast<float>(1.0 - values.alpha));
+      report.push_back(alpha_line(values.alpha));
       break;
-    }
     case WindowType::kHann:
-      console.notice(" HANNING WINDOW-NF=" + length_field(n));  // the filter's own length
+      report.push_back(" HANNING WINDOW-NF=" + length_field(n));  // the filter's own length
       hann_window(n, nh, parity, w);
-      show_alpha(console, 0.5f);
+      report.push_back(alpha_line(0.5f));
       break;
     case WindowType::kKaiser: {
-      const float att = kaiser_attenuation(console, log);
-      const float beta = kaiser_beta(att);
+      const float beta = kaiser_beta(values.attenuation);
       wkaisr(n, w, nh, parity, beta);
-      console.notice(" KAISER WINDOW-NF=" + length_field(n));
-      console.notice(" ATT= " + value_field(att) + "BETA= " + value_field(beta));
+      report.push_back(" KAISER WINDOW-NF=" + length_field(n));
+      report.push_back(" ATT= " + value_field(values.attenuation) + "BETA= " + value_field(beta));
       break;
     }
-    case WindowType::kChebyshev:
+    case WindowType::kChebyshev: {
+      const ChebyshevSetup& chebyshev = values.chebyshev;
       wcheby(n, w, nh, parity, chebyshev.dp, chebyshev.x0);
-      console.notice(" CHEBYSHEV WINDOW-NF=" + length_field(n));
-      console.notice(" DP= " + value_field(chebyshev.dp) + "DF= " + value_field(chebyshev.df));
+      report.push_back(" CHEBYSHEV WINDOW-NF=" + length_field(n));
+      report.push_back(" DP= " + value_field(chebyshev.dp) + "DF= " + value_field(chebyshev.df));
       // The sidelobe level is fixed by N and DF; say so where it is far from
       // the ripple that was entered (the log shows that one).
       if (const double level = -20.0 * std::log10(static_cast<double>(chebyshev.dp));
@@ -187,12 +190,22 @@ void window_step(console::Console& console, console::RecordFile* log, WindowType
         const std::string dp = value_field(chebyshev.dp);
         char db[32];
         std::snprintf(db, sizeof db, "%.2f", std::isfinite(level) ? level : 0.0);
-        console.notice("    The ripple follows from the length and the width: DP = " +
-                       dp.substr(dp.find_first_not_of(' ')) + " (" + db +
-                       " dB); the ripple entered is not used.");
+        report.push_back("    The ripple follows from the length and the width: DP = " +
+                         dp.substr(dp.find_first_not_of(' ')) + " (" + db +
+                         " dB); the ripple entered is not used.");
       }
       break;
+    }
   }
+  return report;
+}
+
+void window_step(console::Console& console, console::RecordFile* log, WindowType window_type, int32_t n,
+                 int32_t nh, int32_t parity, HalfWindow& w, const ChebyshevSetup& chebyshev) {
+  WindowValues values;
+  values.chebyshev = chebyshev;
+  ask_window_value(console, log, window_type, values);
+  for (const std::string& line : compute_window(window_type, n, nh, parity, values, w)) console.notice(line);
 }
 
 }  // namespace narvok

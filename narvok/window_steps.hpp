@@ -7,10 +7,13 @@
 #include <climits>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console.hpp"
 #include "console/record_file.hpp"
+#include "narvok/window_request.hpp"
 
 namespace narvok {
 
@@ -19,17 +22,6 @@ namespace narvok {
 // computes one more than the 512 distinct values of the longest filter.
 inline constexpr int32_t kHalfWindowCapacity = 513;
 using HalfWindow = std::array<float, kHalfWindowCapacity>;
-
-// The windows, numbered as in the window menu.
-enum class WindowType : int32_t {
-  kRectangular = 1,
-  kTriangular = 2,
-  kHamming = 3,
-  kGeneralizedHamming = 4,
-  kHann = 5,
-  kKaiser = 6,
-  kChebyshev = 7,
-};
 
 // What the menu, the log and the designer know of each window.
 struct WindowEntry {
@@ -62,15 +54,6 @@ std::optional<WindowType> window_from_menu(int32_t answer);
 // The entry of a window of the list.
 const WindowEntry& window_entry(WindowType type);
 
-// Dolph-Chebyshev parameters derived before the odd-length rule.
-struct ChebyshevSetup {
-  float dp = 0.0f;         // sidelobe ripple, linear
-  float df = 0.0f;         // transition (main lobe) width
-  float x0 = 0.0f;         // abscissa of the main lobe centre
-  float xn = 0.0f;         // N - 1 of the length the parameters were derived for
-  float ripple_db = 0.0f;  // the ripple entered, which the window does not use
-};
-
 // Ripple and width entry with their log lines, then the parameters for
 // the current length n. final_n is the length the window will have after
 // the odd-length rule; a width whose window would leave single precision
@@ -78,6 +61,16 @@ struct ChebyshevSetup {
 // is off.
 ChebyshevSetup chebyshev_entry(console::Console& console, console::RecordFile* log, int32_t n,
                                int32_t final_n);
+
+// Asks the window's own value (the generalized Hamming alpha, the Kaiser
+// attenuation) into `values`, with its log lines; other windows ask none.
+void ask_window_value(console::Console& console, console::RecordFile* log, WindowType window_type,
+                      WindowValues& values);
+
+// The window into w[0..nh-1], which holds 1.0 on entry (the rectangular
+// window leaves it so), and its report lines. A pure function.
+std::vector<std::string> compute_window(WindowType window_type, int32_t n, int32_t nh, int32_t parity,
+                                        const WindowValues& values, HalfWindow& w);
 
 // Window step of a design: w[0..nh-1] holds 1.0 on entry. Asks the window's
 // own parameter (generalized Hamming, Kaiser), computes the window into w

@@ -32,8 +32,12 @@ struct TransformArgs {
   float* w;
 };
 
-// The variant of `isa`, which console::isa_available must grant.
+// The variant of `isa`, which console::isa_available must grant. A long
+// transform is shared among up to eight threads (chebyshev_transform_threads
+// of them), each forming a run of the distances: the values are the same
+// to the bit.
 void chebyshev_transform(console::Isa isa, const TransformArgs& args);
+int32_t chebyshev_transform_threads(int32_t n, int32_t nh);
 
 // The variants behind chebyshev_transform: the reference here, one per
 // instruction set each in its own translation unit built for that set. Distances k_begin..k_end-1

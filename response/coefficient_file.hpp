@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "console/console.hpp"
+#include "response/coefficient_records.hpp"
 
 namespace response {
 
@@ -17,5 +20,9 @@ inline constexpr const char* kCoefficientFileName = "filter.dat";
 void write_coefficient_file(console::Console& console, std::span<const float> h);
 // The same under another name (a command line's --output).
 void write_coefficient_file(console::Console& console, std::span<const float> h, const std::string& name);
+
+// Writes those records as the file, the same bytes as from h.
+void write_coefficient_file(console::Console& console, const CoefficientRecords& records,
+                            const std::string& name);
 
 }  // namespace response

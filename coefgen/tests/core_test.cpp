@@ -2,6 +2,7 @@
 // and the check's worst points.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <numbers>
 #include <sstream>
@@ -106,6 +107,23 @@ TEST(Scaling, EachPartialCascadeHasNormOneAndTheResponseIsKept) {
   }
 }
 
+TEST(Scaling, PeakScalingOfALongCascadeKeepsEachPartialPeakAndTakesLittleTime) {
+  // 300 first-order lowpass sections: every pole at angle 0, where each
+  // partial cascade's peak lies. Each was refined from scratch once per
+  // pole, a time cubic in the sections (12 s here, far more under the
+  // sanitizers); now each frequency's partial product is kept (0.1 s).
+  std::vector<Biquad> sections;
+  for (int k = 0; k < 300; ++k) {
+    const double p = 0.3 + 0.6 * ((k * 37) % 300) / 300.0;
+    sections.push_back(Biquad{{0.7, 0.7, 0.0}, {-p, 0.0}});
+  }
+  const auto start = std::chrono::steady_clock::now();
+  const ScaledCascade s = scale_cascade(sections, Scaling::Peak);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 8.0);
+  for (const std::size_t k : {1u, 50u, 299u}) EXPECT_NEAR(peak_gain(s.sections, k), 1.0, 1e-12);
+}
+
 TEST(Scaling, PeakGainFindsAResonanceNarrowerThanItsGrid) {
   const std::vector<Biquad> sections = resonant_cascade();
   // A brute-force maximum over a million points around the resonance.
@@ -125,10 +143,10 @@ TEST(Check, WorstPointsOfEachBandAgainstTheRequirements) {
   // point is its edge and the stopband's too.
   const Coefficients c{true, {Biquad{{0.1, 0.1, 0.0}, {-0.8, 0.0}}}, {}};
   auto level = [&](double omega) { return -20.0 * std::log10(std::abs(response(c, omega))); };
-  graph::FilterRequirements r;
-  r.band = graph::BandType::Lowpass;
-  r.pass = {500, 500};
-  r.stop = {2000, 2000};
+  filter_file::FilterRequirements r;
+  r.band = dsp::BandType::lowpass;
+  r.wp = 500;
+  r.ws = 2000;
   r.ap = std::ceil(level(2 * kPi * 500 / 10000) * 100) / 100;  // just met
   r.as = std::floor(level(2 * kPi * 2000 / 10000));
   const double gain = 20.0 * std::log10(std::abs(response(c, 0.0)));  // 0 dB at DC
@@ -140,7 +158,7 @@ TEST(Check, WorstPointsOfEachBandAgainstTheRequirements) {
   EXPECT_NEAR(met.bands[0].attenuation_db, level(2 * kPi * 500 / 10000), 1e-9);
   EXPECT_NEAR(met.bands[1].at, 2 * kPi * 2000 / 10000, 1e-9);
   // Missed by more than the margin on either side fails.
-  graph::FilterRequirements tight = r;
+  filter_file::FilterRequirements tight = r;
   tight.ap = met.bands[0].attenuation_db - 0.02;
   EXPECT_FALSE(check_filter(c, c, tight, 10000).meets);
   tight = r;

@@ -91,6 +91,7 @@ struct CheckCase {
   DesignInput input;
   bool pass_limit;
   bool misses;
+  bool failed = false;  // the exchange stopped short of its level by more than 0.1 dB
 };
 
 std::vector<CheckCase> check_cases() {
@@ -112,10 +113,16 @@ std::vector<CheckCase> check_cases() {
       {"pass limit, five bands",
        make_input(127, {0, .055f, .08f, .105f, .125f, .14f, .22f, .38f, .44f, .5f}, {1, .5f, 0, .25f, 1},
                   {1, 2, 3, 2, 1}),
-       true, true},
-      {"pass limit, two bands", make_input(54, {.03f, .27f, .32f, .47f}, {0, 1}, {4, 10}), true, true},
-      // Ill-conditioned: an error far beyond the exchange's delta.
+       true, true, true},
+      {"pass limit, two bands", make_input(54, {.03f, .27f, .32f, .47f}, {0, 1}, {4, 10}), true, true, true},
+      // Ill-conditioned: an error far beyond the exchange's delta, though
+      // the exchange converged.
       {"ill-conditioned", make_input(101, {.1f, .2f, .25f, .4f}, {1, 0}, {1, 1}), false, true},
+      // The deviation stopped growing: far from its level (2e4 in the
+      // passband), and within 0.1 dB of it (the design stands).
+      {"stopped, wide transition", make_input(128, {0, .1f, .3f, .5f}, {1, 0}, {1, 1}), false, true, true},
+      {"stopped at its level", make_input(64, {0, .108231865f, .200813323f, .5f}, {1, 0}, {1, 5.32591105f}),
+       false, false},
   };
 }
 
@@ -143,6 +150,11 @@ TEST(DesignCheck, DeviationsOfTheWrittenCoefficientsAndWarnings) {
     }
     EXPECT_EQ(check.pass_limit, c.pass_limit);
     EXPECT_EQ(check.misses_equiripple, c.misses);
+    EXPECT_EQ(check.exchange_failed, c.failed);
+    EXPECT_EQ(dravon::exchange_failure_record(c.input, check).empty(), !c.failed);
+    for (int32_t b = 0; b < c.input.bands; ++b) {
+      EXPECT_EQ(check.level[static_cast<size_t>(b)], r.deviation / c.input.weights[static_cast<size_t>(b)]);
+    }
     const auto records = dravon::check_records(c.input, check);
     EXPECT_EQ(records.size(),
               static_cast<size_t>(c.input.bands) + (c.pass_limit ? 1 : 0) + (c.misses ? 1 : 0));
@@ -165,6 +177,13 @@ TEST(DesignCheck, RecordTexts) {
       "    Warning: the design misses its equiripple level; verify it",
   };
   EXPECT_EQ(dravon::check_records(input, check), expected);
+
+  // A failed exchange names the band furthest above its level.
+  check.level = {1.0e-3, 1.0e-3, 1.0e-3};
+  check.exchange_failed = true;
+  EXPECT_EQ(dravon::exchange_failure_record(input, check),
+            "    Warning: the exchange did not converge: band 3 deviates 5.0000E-01 where its level is "
+            "1.0000E-03 (+53.98 dB)");
 }
 
 }  // namespace

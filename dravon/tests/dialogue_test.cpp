@@ -335,5 +335,32 @@ TEST_F(DravonDialogue, TheHundredthDesignShowsAsterisks) {
   EXPECT_NE(r.screen.find("****** FILTER DESIGN NUMBER ** ******"), std::string::npos);
 }
 
+// A design handed to the dialogue is taken in place of designing again
+// when the answers give its input, and only then: marked here by a centre
+// tap of its own, which shows in filter.dat.
+TEST_F(DravonDialogue, APreparedDesignIsTakenForItsOwnInputOnly) {
+  const DesignInput input = testing::make_input(31, {0, .2f, .25f, .5f}, {1, 0}, {1, 1});
+  PreparedDesign prepared{input, design(input), {}};
+  prepared.result.half_response[15] = 0.75f;  // h(16), the centre of 31 taps
+  const std::string answers =
+      script({"", "4", "0", "1", "31", "2", "0", ".2", ".25", ".5", "1.", "0", "1.", "1.", ""});
+  for (const bool same : {true, false}) {
+    SCOPED_TRACE(same);
+    RunSettings settings;
+    settings.prepared = prepared;
+    if (!same) settings.prepared->input.weights[1] = 2.0f;
+    const auto r = run_script(
+        [&](console::Console& c) {
+          dravon::run(
+              c, [](const std::string&) {}, settings);
+        },
+        answers);
+    EXPECT_EQ(r.status, console::kStatusCompleted);
+    const auto lines = file_lines("filter.dat");
+    ASSERT_EQ(lines.size(), 31u);
+    EXPECT_EQ(lines[15] == "   7.500000E-001", same) << lines[15];
+  }
+}
+
 }  // namespace
 }  // namespace dravon

@@ -160,7 +160,8 @@ TEST_F(NarvokDialogue, EvenLowpassIsMirroredAroundTwoMiddleValues) {
 // After each design, what filter.dat achieves: a line per band of the
 // ideal response and per cutoff, and a flag for a design that does not
 // separate its bands (a Chebyshev window whose width is far too small for
-// its length: a peak gain of +93 dB).
+// its length: a peak gain of +93 dB, and no -6 dB point). Edges are
+// rounded into their bands.
 TEST_F(NarvokDialogue, TheAchievedResponseFollowsEachDesign) {
   struct Row {
     const char* name;
@@ -184,7 +185,8 @@ TEST_F(NarvokDialogue, TheAchievedResponseFollowsEachDesign) {
        {"2", "7", "18", "0.3126918", "68.1122", "0.0001147"},
        {"   The ripple follows from the length and the width: DP = 29026.3300000 (-89.26 dB); the ripple "
         "entered is not used.",
-        "   Stopband 0.0000-0.3127: attenuation -92.73 dB", "   Passband 0.3127-0.5000: ripple 92.73 dB",
+        "   Stopband 0.0000-0.3126: attenuation -92.73 dB", "   Passband 0.3127-0.5000: ripple 92.73 dB",
+        "   Cutoff 0.3127: no -6 dB point",
         "   Warning: the design does not separate its bands (ripple 92.73 dB, attenuation -92.73 dB); verify "
         "it"},
        true},

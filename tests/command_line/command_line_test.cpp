@@ -122,12 +122,14 @@ std::vector<Twin> twins() {
        {"--type", "lowpass", "--window", "hann", "--length", "50", "--cutoff", "0.2", "--output", "hann50"},
        answers({"", "4", "0", "1", "5", "50", ".2", "0"}),
        {{"hann50.dat", "filter.dat"}}},
-      // Kaiser's estimate for 60 dB across 0.05: 74, made odd for a highpass.
+      // Kaiser's estimate for 60 dB across 0.05: 74, made odd for a
+      // highpass (75), raised to 77 where both bands 0.025 from the cutoff
+      // reach 60 dB.
       {"narvok_highpass_kaiser_estimate_log",
        "narvok",
        {"--type", "highpass", "--window", "kaiser", "--attenuation", "60", "--transition", "0.05", "--cutoff",
         "0.3", "--log"},
-       answers({"", "4", "1", "2", "6", "74", ".3", "60.", "0"}),
+       answers({"", "4", "1", "2", "6", "77", ".3", "60.", "0"}),
        with(dat, {{"narvok.LOG", "narvok.LOG"}})},
       {"narvok_lowpass_kaiser_length",
        "narvok",
@@ -557,13 +559,52 @@ TEST_F(CommandLine, JsonHoldsTheRequestTheResultTheChecksAndTheFiles) {
   EXPECT_EQ(plain.out.find("Length: 54 (the smallest that meets every band's target)\n"), 0u) << plain.out;
 }
 
+// The Kaiser specification mode: a length from Kaiser's estimate, raised
+// until the stopbands asked (DF/2 beyond each edge) reach the attenuation,
+// measured once for the console and the JSON; --length auto is the same.
+TEST_F(CommandLine, KaiserSpecificationMeetsTheAttenuationAtTheEdgesAsked) {
+  const std::vector<std::string> spec = {"--fs",         "8000",   "--type",        "bandpass",
+                                         "--window",     "kaiser", "--band",        "800,1200",
+                                         "--transition", "200",    "--attenuation", "60"};
+  auto json = spec;
+  json.insert(json.end(), {"--json", "--strict"});
+  const ProgramRun run = run_in("kaiser", "narvok", json);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto doc = nlohmann::json::parse(run.out);
+  const auto& bands = doc["checks"]["bands"];
+  ASSERT_EQ(bands.size(), 3u);
+  const double edges[][2] = {{0.0, 0.0875}, {0.1125, 0.1375}, {0.1625, 0.5}};  // 700, 900, 1100, 1300 Hz
+  for (std::size_t b = 0; b < 3; ++b) {
+    EXPECT_NEAR(bands[b]["printed_edges"][0].get<double>(), edges[b][0], 1e-12);
+    EXPECT_NEAR(bands[b]["printed_edges"][1].get<double>(), edges[b][1], 1e-12);
+    if (b != 1) {
+      EXPECT_GE(bands[b]["attenuation_db"].get<double>(), 60.0);
+    }
+  }
+  // The console's lines are the JSON's figures.
+  std::vector<std::string> notices = doc["checks"]["notices"].get<std::vector<std::string>>();
+  char line[96];
+  std::snprintf(line, sizeof line, "Stopband 0.0000-0.0875: attenuation %.2f dB",
+                bands[0]["attenuation_db"].get<double>());
+  EXPECT_NE(std::find(notices.begin(), notices.end(), std::string(line)), notices.end()) << line;
+  EXPECT_GT(doc["result"]["length"].get<int>(), 146);  // Kaiser's estimate reaches 58.8 dB at 700 Hz
+  auto automatic = spec;
+  automatic.insert(automatic.end(), {"--length", "auto"});
+  const ProgramRun same = run_in("kaiser-auto", "narvok", automatic);
+  EXPECT_EQ(same.status, 0) << same.err;
+  const ProgramRun plain = run_in("kaiser", "narvok", spec);
+  EXPECT_EQ(same.out, plain.out);
+  EXPECT_EQ(same.files, plain.files);
+}
+
 TEST_F(CommandLine, StrictEndsWithStatus4OnAWarningWithTheFilesWritten) {
-  // The exchange of this design stops at its pass limit: a warning.
-  std::vector<std::string> arguments = {"--length",   "101",    "--band",     "0,.1,1,1", "--band",
-                                        ".15,.2,0,2", "--band", ".25,.3,1,1", "--band",   ".35,.5,0,2"};
+  // The exchange of this design stops when its deviation no longer grows,
+  // within 0.1 dB of its level: a design that stands, with a warning.
+  std::vector<std::string> arguments = {"--length",        "64",     "--band",
+                                        "0,0.108231865,1", "--band", "0.200813323,0.5,0,5.32591105"};
   ProgramRun run = run_in("strict", "dravon", arguments);
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.out.find("Warning: no convergence after 25 iterations"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("FAILURE TO CONVERGE"), std::string::npos) << run.out;
   arguments.push_back("--strict");
   run = run_in("strict", "dravon", arguments);
   EXPECT_EQ(run.status, 4);
@@ -573,6 +614,58 @@ TEST_F(CommandLine, StrictEndsWithStatus4OnAWarningWithTheFilesWritten) {
       run_in("strict", "dravon", {"--length", "31", "--band", "0,0.2,1", "--band", "0.25,0.5,0", "--strict"})
           .status,
       0);
+}
+
+// An exchange that stopped short of its level (its deviation stopped
+// growing, or the pass limit) leaves coefficients that deviate far more
+// than it reports: no design, status 1 with or without --strict, nothing
+// written, and the report tells the deviations measured beside the level.
+TEST_F(CommandLine, AFailedExchangeIsNoDesign) {
+  const std::vector<std::vector<std::string>> designs = {
+      {"--length", "128", "--band", "0,0.1,1", "--band", "0.3,0.5,0"},  // 2e4 in the passband
+      {"--length", "101", "--band", "0,.1,1,1", "--band", ".15,.2,0,2", "--band", ".25,.3,1,1", "--band",
+       ".35,.5,0,2"},  // the pass limit, band 3 at twice its level
+  };
+  for (const auto& arguments : designs) {
+    SCOPED_TRACE(arguments[1]);
+    for (const char* extra : {"--log", "--strict"}) {
+      auto with_extra = arguments;
+      with_extra.emplace_back(extra);
+      const ProgramRun run = run_in("failed", "dravon", with_extra, "", kOldFiles);
+      EXPECT_EQ(run.status, 1) << run.err;
+      EXPECT_NE(run.err.find("No design: the exchange did not converge at this length"), std::string::npos)
+          << run.err;
+      EXPECT_NE(run.out.find("Warning: the exchange did not converge: band "), std::string::npos) << run.out;
+      EXPECT_TRUE(run.files == kOldFiles);
+    }
+    auto json = arguments;
+    json.emplace_back("--json");
+    const ProgramRun run = run_in("failed", "dravon", json);
+    EXPECT_EQ(run.status, 1);
+    const auto doc = nlohmann::json::parse(run.out);
+    EXPECT_FALSE(doc["result"]["converged"].get<bool>());
+    EXPECT_TRUE(doc["files"].empty());
+    const double level = doc["result"]["exchange_level"].get<double>();
+    const auto& measured = doc["result"]["deviation"];
+    ASSERT_EQ(measured.size(), doc["checks"]["bands"].size());
+    double worst = 0.0;
+    for (std::size_t b = 0; b < measured.size(); ++b) {
+      const auto& band = doc["checks"]["bands"][b];
+      EXPECT_EQ(measured[b].get<double>(), band["deviation"].get<double>());
+      worst = std::max(worst, band["deviation"].get<double>() / band["level"].get<double>());
+    }
+    EXPECT_GT(worst, 1.5);
+    EXPECT_GT(level, 0.0);
+  }
+  // A sound design says it converged, its deviations near its level.
+  const ProgramRun sound =
+      run_in("failed", "dravon", {"--length", "31", "--band", "0,0.2,1", "--band", "0.25,0.5,0", "--json"});
+  ASSERT_EQ(sound.status, 0);
+  const auto doc = nlohmann::json::parse(sound.out);
+  EXPECT_TRUE(doc["result"]["converged"].get<bool>());
+  for (const auto& band : doc["checks"]["bands"]) {
+    EXPECT_NEAR(band["deviation"].get<double>() / band["level"].get<double>(), 1.0, 0.1);
+  }
 }
 
 // --help names every option of the program's command line and shows an

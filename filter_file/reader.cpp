@@ -1,4 +1,4 @@
-#include "graph/filter_file.hpp"
+#include "filter_file/reader.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -6,10 +6,11 @@
 #include <cmath>
 #include <cstring>
 #include <istream>
+#include <numbers>
 #include <optional>
 #include <sstream>
 
-namespace graph {
+namespace filter_file {
 namespace {
 
 bool ends_with(std::string_view s, std::string_view tail) {
@@ -108,19 +109,6 @@ std::string type_from_header(const std::string& header) {
   return type;
 }
 
-// The blank-separated fields of a line.
-std::vector<std::string_view> fields(std::string_view line) {
-  std::vector<std::string_view> out;
-  std::size_t at = 0;
-  constexpr std::string_view kBlank = " \t\r";
-  while ((at = line.find_first_not_of(kBlank, at)) != std::string_view::npos) {
-    const std::size_t end = std::min(line.find_first_of(kBlank, at), line.size());
-    out.push_back(line.substr(at, end - at));
-    at = end;
-  }
-  return out;
-}
-
 // The largest coefficient a filter file may hold. The views add up to
 // the file's whole length of such values (a step response, a response at
 // zero frequency) and round their axes out beyond the largest value: all
@@ -183,6 +171,7 @@ FilterRead parse_sections(LineReader& reader, std::istream& in, FilterRead resul
   if (in.bad()) return fail("read error after line " + std::to_string(reader.line_number()));
   if (result.filter.sections.empty()) return fail("holds no sections");
   result.filter.type = type_from_header(header);
+  result.filter.unit = header_unit(result.filter.header);
   result.filter.requirements = header_requirements(result.filter.header, result.filter.fs);
   result.ok = true;
   return result;
@@ -204,6 +193,10 @@ FilterRead parse_coefficients(LineReader& reader, std::istream& in, FilterRead r
       if (first_blank_line == 0) first_blank_line = n;
       continue;
     }
+    if (text[0] == '#' && result.filter.taps.empty() && first_blank_line == 0) {
+      result.filter.header.emplace_back(text);
+      continue;
+    }
     if (first_blank_line != 0) return fail(line_fault(first_blank_line, "is empty, a number was expected"));
     if (static_cast<int32_t>(result.filter.taps.size()) == kMaxCoefficients) {
       return fail("more than " + std::to_string(kMaxCoefficients) + " coefficients (line " +
@@ -221,6 +214,18 @@ FilterRead parse_coefficients(LineReader& reader, std::istream& in, FilterRead r
   if (!reader.fault().empty()) return fail(reader.fault() + ", far more than any filter file");
   if (in.bad()) return fail("read error after line " + std::to_string(reader.line_number()));
   if (result.filter.taps.empty()) return fail("holds no coefficients");
+  FirHeaderRead fir = parse_fir_header(result.filter.header);
+  if (!fir.error.empty()) return fail(fir.error);
+  if (fir.header) {
+    if (static_cast<std::size_t>(fir.header->length) != result.filter.taps.size()) {
+      return fail("the header gives length " + std::to_string(fir.header->length) + ", the file holds " +
+                  std::to_string(result.filter.taps.size()) + " taps");
+    }
+    result.filter.fs = fir.header->spec.fs;
+    result.filter.fir_spec = fir.header->spec;
+    result.filter.fir_header = std::move(fir.header);
+  }
+  result.filter.unit = header_unit(result.filter.header);
   result.ok = true;
   return result;
 }
@@ -229,6 +234,14 @@ FilterRead parse_coefficients(LineReader& reader, std::istream& in, FilterRead r
 int32_t degree(double c1, double c2) { return c2 != 0.0 ? 2 : c1 != 0.0 ? 1 : 0; }
 
 }  // namespace
+
+std::optional<dsp::FrequencyUnit> header_unit(const std::vector<std::string>& header) {
+  std::string text;
+  for (const std::string& h : header) text += lower(h) + '\n';
+  if (text.find("rad/s") != std::string::npos) return dsp::FrequencyUnit::rad_per_s;
+  if (has_word(text, "hz")) return dsp::FrequencyUnit::hertz;
+  return std::nullopt;
+}
 
 FilterFileKind filter_file_kind(std::string_view argument) {
   if (ends_with(argument, ".sos")) return FilterFileKind::Sections;
@@ -278,11 +291,8 @@ std::optional<FilterRequirements> header_requirements(const std::vector<std::str
   };
   FilterRequirements r;
   const std::string_view word(band);
-  r.band = word == "lowpass"    ? BandType::Lowpass
-           : word == "highpass" ? BandType::Highpass
-           : word == "bandpass" ? BandType::Bandpass
-                                : BandType::Bandstop;
-  const bool two_edges = r.band == BandType::Lowpass || r.band == BandType::Highpass;
+  r.band = dsp::band_type_named(word).value_or(dsp::BandType::bandstop);
+  const bool two_edges = r.band == dsp::BandType::lowpass || r.band == dsp::BandType::highpass;
   const auto ws1 = value(two_edges ? "WS" : "WS1");
   const auto wp1 = value(two_edges ? "WP" : "WP1");
   const auto ws2 = two_edges ? ws1 : value("WS2");
@@ -290,8 +300,12 @@ std::optional<FilterRequirements> header_requirements(const std::vector<std::str
   const auto as = value("AS");
   const auto ap = value("AP");
   if (!ws1 || !wp1 || !ws2 || !wp2 || !as || !ap) return std::nullopt;
-  r.stop = {*ws1, *ws2};
-  r.pass = {*wp1, *wp2};
+  if (two_edges) {
+    r.ws = *ws1, r.wp = *wp1;
+  } else {
+    r.ws1 = *ws1, r.ws2 = *ws2, r.wp1 = *wp1, r.wp2 = *wp2;
+  }
+  r.fs = fs;
   r.as = *as;
   r.ap = *ap;
   for (const double edge : {*ws1, *ws2, *wp1, *wp2}) {
@@ -300,14 +314,14 @@ std::optional<FilterRequirements> header_requirements(const std::vector<std::str
   if (!(r.ap >= 0.0 && r.as > r.ap)) return std::nullopt;
   bool ordered = false;
   switch (r.band) {
-    case BandType::Lowpass: ordered = *wp1 < *ws1; break;
-    case BandType::Highpass: ordered = *ws1 < *wp1; break;
-    case BandType::Bandpass: ordered = *ws1 < *wp1 && *wp1 < *wp2 && *wp2 < *ws2; break;
-    case BandType::Bandstop: ordered = *wp1 < *ws1 && *ws1 < *ws2 && *ws2 < *wp2; break;
+    case dsp::BandType::lowpass: ordered = *wp1 < *ws1; break;
+    case dsp::BandType::highpass: ordered = *ws1 < *wp1; break;
+    case dsp::BandType::bandpass: ordered = *ws1 < *wp1 && *wp1 < *wp2 && *wp2 < *ws2; break;
+    case dsp::BandType::bandstop: ordered = *wp1 < *ws1 && *ws1 < *ws2 && *ws2 < *wp2; break;
   }
   if (!ordered) return std::nullopt;
   // The designers that take Hz say so in the header; rad/s otherwise.
-  r.hertz = has_word(text, "hz") && text.find("rad/s") == std::string::npos;
+  r.unit = header_unit(header).value_or(dsp::FrequencyUnit::rad_per_s);
   return r;
 }
 
@@ -331,6 +345,13 @@ FilterRead read_filter_file(const std::string& file_name, FilterFileKind kind) {
   return parse_filter(in, kind, file_name);
 }
 
+double sample_period(const Filter& filter) {
+  if (!(filter.fs > 0.0)) return 0.0;
+  const bool radians =
+      filter.unit ? *filter.unit == dsp::FrequencyUnit::rad_per_s : filter.kind == FilterFileKind::Sections;
+  return (radians ? 2.0 * std::numbers::pi : 1.0) / filter.fs;
+}
+
 int32_t filter_order(const Filter& filter) {
   if (filter.kind == FilterFileKind::Coefficients) {
     return static_cast<int32_t>(filter.taps.size()) - 1;
@@ -346,4 +367,4 @@ int32_t filter_order(const Filter& filter) {
   return std::max(numerator, denominator);
 }
 
-}  // namespace graph
+}  // namespace filter_file

@@ -1,4 +1,4 @@
-#include "graph/filter_file.hpp"
+#include "filter_file/reader.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace graph {
+namespace filter_file {
 namespace {
 
 FilterRead parse(const std::string& text, FilterFileKind kind) {
@@ -93,25 +93,25 @@ TEST(FilterFile, TheHeaderGivesTheRequirementsOfTheDesign) {
       {"lowpass",
        designed_header("lowpass", lowpass_edges, rest),
        true,
-       BandType::Lowpass,
+       dsp::BandType::lowpass,
        {2000, 2000},
        {1000, 1000}},
       {"highpass",
        designed_header("highpass", "# WS = 1000\r\n# WP = 2000\r\n", rest),
        true,
-       BandType::Highpass,
+       dsp::BandType::highpass,
        {1000, 1000},
        {2000, 2000}},
       {"bandpass",
        designed_header("bandpass", band_edges, rest),
        true,
-       BandType::Bandpass,
+       dsp::BandType::bandpass,
        {1000, 4000},
        {1500, 3000}},
       {"bandstop",
        designed_header("bandstop", "# WS1 = 1500\r\n# WS2 = 3000\r\n# WP1 = 1000\r\n# WP2 = 4000\r\n", rest),
        true,
-       BandType::Bandstop,
+       dsp::BandType::bandstop,
        {1500, 3000},
        {1000, 4000}},
       {"edges on the wrong sides", designed_header("highpass", lowpass_edges, rest), false, {}, {}, {}},
@@ -150,7 +150,7 @@ TEST(FilterFile, TheHeaderGivesTheRequirementsOfTheDesign) {
       {"one line of values",
        "# lowpass: WS = 2000, WP = 1000, FS = 10000, AS = 40, AP = 1\n1 0 1 1 0 0.5\n",
        true,
-       BandType::Lowpass,
+       dsp::BandType::lowpass,
        {2000, 2000},
        {1000, 1000}},
   };
@@ -160,11 +160,12 @@ TEST(FilterFile, TheHeaderGivesTheRequirementsOfTheDesign) {
     ASSERT_EQ(r.filter.requirements.has_value(), c.present) << c.what;
     if (!c.present) continue;
     EXPECT_EQ(r.filter.requirements->band, c.band) << c.what;
-    EXPECT_EQ(r.filter.requirements->stop, c.stop) << c.what;
-    EXPECT_EQ(r.filter.requirements->pass, c.pass) << c.what;
+    EXPECT_EQ(r.filter.requirements->stop_edges(), c.stop) << c.what;
+    EXPECT_EQ(r.filter.requirements->pass_edges(), c.pass) << c.what;
+    EXPECT_EQ(r.filter.requirements->fs, 10000.0) << c.what;
     EXPECT_EQ(r.filter.requirements->as, 40.0) << c.what;
     EXPECT_EQ(r.filter.requirements->ap, 1.0) << c.what;
-    EXPECT_FALSE(r.filter.requirements->hertz) << c.what;
+    EXPECT_EQ(r.filter.requirements->unit, dsp::FrequencyUnit::rad_per_s) << c.what;
   }
   // The unit is the header's: Hz when it says so.
   const FilterRead hz = parse(
@@ -172,7 +173,7 @@ TEST(FilterFile, TheHeaderGivesTheRequirementsOfTheDesign) {
       "# frequencies in Hz, attenuations in dB\n1 0 1 1 0 0.5\n",
       FilterFileKind::Sections);
   ASSERT_TRUE(hz.filter.requirements.has_value());
-  EXPECT_TRUE(hz.filter.requirements->hertz);
+  EXPECT_EQ(hz.filter.requirements->unit, dsp::FrequencyUnit::hertz);
   EXPECT_EQ(hz.filter.requirements->as, 60.0);
   // The header's lines are kept as read, for a program that copies them.
   EXPECT_EQ(hz.filter.header.front(), "# type = lowpass");
@@ -227,4 +228,4 @@ TEST(FilterFile, LinesAndFilesBeyondTheLimitsStopTheReading) {
 }
 
 }  // namespace
-}  // namespace graph
+}  // namespace filter_file

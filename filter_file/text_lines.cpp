@@ -1,4 +1,4 @@
-#include "graph/text_lines.hpp"
+#include "filter_file/text_lines.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 #include <exception>
 #include <streambuf>
 
-namespace graph {
+namespace filter_file {
 
 bool LineReader::next(std::string& line) {
   line.clear();
@@ -95,6 +95,18 @@ std::string_view trim(std::string_view s) {
   if (first == std::string_view::npos) return {};
   const auto last = s.find_last_not_of(kSpace);
   return s.substr(first, last - first + 1);
+}
+
+std::vector<std::string_view> fields(std::string_view line) {
+  std::vector<std::string_view> out;
+  std::size_t at = 0;
+  constexpr std::string_view kBlank = " \t\r";
+  while ((at = line.find_first_not_of(kBlank, at)) != std::string_view::npos) {
+    const std::size_t end = std::min(line.find_first_of(kBlank, at), line.size());
+    out.push_back(line.substr(at, end - at));
+    at = end;
+  }
+  return out;
 }
 
 std::optional<double> parse_number(std::string_view field) {
@@ -231,4 +243,4 @@ FileBytes read_regular_file(const std::string& file_name, std::size_t max_bytes)
   return file;
 }
 
-}  // namespace graph
+}  // namespace filter_file

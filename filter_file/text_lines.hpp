@@ -14,8 +14,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-namespace graph {
+namespace filter_file {
 
 struct LineLimits {
   std::size_t max_line = 0;   // characters of one line, its CR LF not counted
@@ -53,6 +54,9 @@ class LineReader {
 // The field without its surrounding blanks, tabs and line-end characters.
 std::string_view trim(std::string_view s);
 
+// The fields of a line separated by blanks, tabs or CRs.
+std::vector<std::string_view> fields(std::string_view line);
+
 // One decimal number filling the whole field (the list-directed forms, a
 // Fortran "D" exponent, a leading plus), in double; infinities and NaN are
 // returned as such so the caller can name them as not finite. Nothing for
@@ -80,4 +84,4 @@ struct FileBytes {
 };
 FileBytes read_regular_file(const std::string& file_name, std::size_t max_bytes);
 
-}  // namespace graph
+}  // namespace filter_file

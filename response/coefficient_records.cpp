@@ -1,0 +1,30 @@
+#include "response/coefficient_records.hpp"
+
+#include <charconv>
+
+#include "console/format.hpp"
+
+namespace response {
+
+CoefficientRecords coefficient_records(std::span<const float> h) {
+  CoefficientRecords records;
+  records.text.reserve(h.size() * 18);
+  records.values.reserve(h.size());
+  for (const float value : h) {
+    // The record's blank, then the item's separating blank, as
+    // RecordFile::write_list_real writes it.
+    const std::string form = console::list_real_form(value);
+    records.text += "  ";
+    records.text += form;
+    records.text += '\n';
+    // The form is a number with leading blanks (or asterisks for a value
+    // that is not finite, which no design stores: 0 then).
+    const std::size_t start = form.find_first_not_of(' ');
+    double read = 0.0;
+    if (start != std::string::npos) std::from_chars(form.data() + start, form.data() + form.size(), read);
+    records.values.push_back(read);
+  }
+  return records;
+}
+
+}  // namespace response
