@@ -659,13 +659,17 @@ class BandSearch {
     const double c2 = (3.0 * rise - 2.0 * a.slope - b.slope) / length;
     const double c3 = (a.slope + b.slope - 2.0 * rise) / (length * length);
     double top = std::max(a.h, b.h), at = 0.0;
-    // The critical points of a.h + s x + c2 x^2 + c3 x^3 on (0, L).
-    for (const cplx& root : quadratic_roots(3.0 * c3, 2.0 * c2, a.slope)) {
-      const double x = root.real();
-      if (!(root.imag() == 0.0 && x > 0.0 && x < length)) continue;
-      const double value = a.h + x * (a.slope + x * (c2 + x * c3));
-      if (value > top) top = value, at = x;
-    }
+    // The critical points of a.h + s x + c2 x^2 + c3 x^3 on (0, L). Where
+    // the cubic falls from a and rises to b its derivative, a quadratic,
+    // changes sign once inside, at a minimum: no maximum to seek.
+    const bool dips = a.slope <= 0.0 && b.slope >= 0.0;
+    if (!dips)
+      for (const cplx& root : quadratic_roots(3.0 * c3, 2.0 * c2, a.slope)) {
+        const double x = root.real();
+        if (!(root.imag() == 0.0 && x > 0.0 && x < length)) continue;
+        const double value = a.h + x * (a.slope + x * (c2 + x * c3));
+        if (value > top) top = value, at = x;
+      }
     const double l2 = length * length;
     return {top + fourth * l2 * l2 / 384.0, at};
   }
