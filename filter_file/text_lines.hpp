@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/printable.hpp"
+
 namespace filter_file {
 
 struct LineLimits {
@@ -67,11 +69,8 @@ std::optional<double> parse_number(std::string_view field);
 // its non-printable bytes escaped as by printable().
 std::string quoted(std::string_view s);
 
-// Text for a message on the terminal: every byte that is not part of a
-// printable character (control characters such as ESC and BEL, C1
-// controls, bytes that are not UTF-8) as \xNN, so that nothing read from a
-// file or a name can retitle, clear or reprogram the terminal.
-std::string printable(std::string_view s);
+// Text for a message on the terminal (see console/printable.hpp).
+using console::printable;
 
 // A whole file read into memory, at most `max_bytes` + 1 bytes (the line
 // reader then names a file beyond the limit). Only a regular file is read;
