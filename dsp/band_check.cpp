@@ -189,9 +189,9 @@ double root_uncertainty(const std::array<double, 3>& c, cplx x) {
 void add_roots(const std::array<double, 3>& coefficients, const Expanded& e, bool numerator,
                std::vector<Root>& out) {
   const auto& one = e.near_one;
-  const std::vector<cplx> about_one = quadratic_roots(one[2], one[1], one[0]);
+  const QuadraticRoots about_one = quadratic_roots(one[2], one[1], one[0]);
   const auto& minus = e.near_minus_one;
-  const std::vector<cplx> about_minus_one = quadratic_roots(minus[2], minus[1], minus[0]);
+  const QuadraticRoots about_minus_one = quadratic_roots(minus[2], minus[1], minus[0]);
   // Both roots lie on the circle when their product b0/b2 is 1 and they
   // are a conjugate pair (or a double root at +-1, found exactly below).
   const bool pair_on_circle = coefficients[2] != 0.0 && coefficients[0] == coefficients[2] &&
