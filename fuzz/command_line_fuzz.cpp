@@ -21,14 +21,14 @@
 #include "fuzz/fuzz_support.hpp"
 #include "iir/chebyshev_prototype.hpp"
 #include "iir/command_line.hpp"
-#include "iir/tormesk.hpp"
-#include "iir/tormesk_info.hpp"
 #include "iirdesign/command_line.hpp"
 #include "narvok/command_line.hpp"
 #include "narvok/program_info.hpp"
 #include "selvani/butterworth_prototype.hpp"
 #include "selvani/program_info.hpp"
 #include "selvani/selvani.hpp"
+#include "tormesk/program_info.hpp"
+#include "tormesk/tormesk.hpp"
 
 namespace {
 
@@ -115,8 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 0: status = narvok::run_command_line(argc, argv.data(), out, err, narvok::program_info()); break;
     case 1: status = dravon::run_command_line(argc, argv.data(), out, err, dravon::program_info()); break;
     case 2:
-      status = iir::run_iir_command_line(argc, argv.data(), out, err, iir::tormesk_info(), iir::kTormeskTexts,
-                                         iir::kChebyshev);
+      status = iir::run_iir_command_line(argc, argv.data(), out, err, tormesk::program_info(),
+                                         tormesk::kTormeskTexts, iir::kChebyshev);
       break;
     case 3:
       status = iir::run_iir_command_line(argc, argv.data(), out, err, selvani::program_info(),
