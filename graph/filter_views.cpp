@@ -75,10 +75,11 @@ Complex value(const Scaled& s, const dsp::UnitPoint& w) { return dsp::polynomial
 
 double squared(Complex v) { return v.real() * v.real() + v.imag() * v.imag(); }
 
-// log10 |H(w)|: the squared magnitudes multiplied with the exponent kept
+// log10 |H(w)| from the polynomials' values at w: the squared magnitudes multiplied with the exponent kept
 // apart (so that no product of many sections overflows or underflows), and
 // one logarithm at the end. -inf where a numerator vanishes.
-double log10_magnitude(const Polynomials& p, const dsp::UnitPoint& w) {
+double log10_magnitude(const Polynomials& p, std::span<const Complex> numerators,
+                       std::span<const Complex> denominators) {
   double mantissa = 1.0;
   int64_t exponent = 0;  // of 2
   // Only a mantissa far from 1 is brought back: a factor lies between
@@ -90,9 +91,9 @@ double log10_magnitude(const Polynomials& p, const dsp::UnitPoint& w) {
     mantissa = std::frexp(mantissa, &e);
     exponent += e;
   };
-  for (const Scaled& num : p.numerators) {
-    if (num.zero) return kMinusInfinity;
-    const double n2 = squared(value(num, w));
+  for (std::size_t i = 0; i < numerators.size(); ++i) {
+    if (p.numerators[i].zero) return kMinusInfinity;
+    const double n2 = squared(numerators[i]);
     if (n2 == 0.0) return kMinusInfinity;
     if (n2 < 1e-100) {
       int e = 0;
@@ -102,11 +103,11 @@ double log10_magnitude(const Polynomials& p, const dsp::UnitPoint& w) {
     mantissa *= n2;
     renormalise();
   }
-  for (const Scaled& den : p.denominators) {
+  for (std::size_t i = 0; i < denominators.size(); ++i) {
     // A denominator that vanishes (a pole exactly on the unit circle, at
     // this very frequency) counts as the smallest double: the point then
     // stands far above all others, never at infinity.
-    const double d2 = den.zero ? 0.0 : squared(value(den, w));
+    const double d2 = p.denominators[i].zero ? 0.0 : squared(denominators[i]);
     if (d2 == 0.0) {
       exponent += 2 * 1074;  // 1 / denorm_min^2
     } else {
@@ -236,33 +237,49 @@ std::vector<double> frequency_grid(double lo, double hi, int32_t points, bool lo
 }
 
 std::vector<double> level_db_at(const Filter& filter, std::span<const double> frequencies, double floor_db) {
-  const Polynomials p = polynomials(filter);
-  std::vector<double> db(frequencies.size(), floor_db);
-  for (std::size_t k = 0; k < frequencies.size(); ++k) {
-    db[k] = std::max(20.0 * log10_magnitude(p, unit_delay(frequencies[k])), floor_db);
-  }
-  return db;
+  return frequency_views_at(filter, frequencies, floor_db, true, false).level_db;
 }
 
 std::vector<double> phase_deg_at(const Filter& filter, std::span<const double> frequencies) {
+  return frequency_views_at(filter, frequencies, kLevelFloorDb, false, true).phase_deg;
+}
+
+FrequencyViews frequency_views_at(const Filter& filter, std::span<const double> frequencies, double floor_db,
+                                  bool level, bool phase) {
   const Polynomials p = polynomials(filter);
-  std::vector<double> phase(frequencies.size(), 0.0);
+  FrequencyViews out;
+  if (level) out.level_db.assign(frequencies.size(), floor_db);
+  if (phase) out.phase_deg.assign(frequencies.size(), 0.0);
+  if (!level && !phase) return out;
   constexpr double kTurn = 2.0 * std::numbers::pi;
   double previous_raw = 0.0;
   double unwrapped = 0.0;
+  // Each polynomial's value at the point, once for both views.
+  std::vector<Complex> numerators(p.numerators.size());
+  std::vector<Complex> denominators(p.denominators.size());
   for (std::size_t k = 0; k < frequencies.size(); ++k) {
     const dsp::UnitPoint w = unit_delay(frequencies[k]);
+    for (std::size_t i = 0; i < numerators.size(); ++i) {
+      numerators[i] = p.numerators[i].zero ? Complex(0.0, 0.0) : value(p.numerators[i], w);
+    }
+    for (std::size_t i = 0; i < denominators.size(); ++i) {
+      denominators[i] = p.denominators[i].zero ? Complex(0.0, 0.0) : value(p.denominators[i], w);
+    }
+    if (level) {
+      out.level_db[k] = std::max(20.0 * log10_magnitude(p, numerators, denominators), floor_db);
+    }
+    if (!phase) continue;
     // The phase of the product of the numerators and the conjugate
     // denominators, kept near unit size; it differs from the sum of the
     // sections' phases by whole turns only, which the unwrapping removes.
     Complex product = 1.0;
-    for (const Scaled& num : p.numerators) {
-      product *= value(num, w);
+    for (const Complex& v : numerators) {
+      product *= v;
       const double size = std::max(std::fabs(product.real()), std::fabs(product.imag()));
       if (size > 0.0) product /= size;
     }
-    for (const Scaled& den : p.denominators) {
-      product *= std::conj(value(den, w));
+    for (const Complex& v : denominators) {
+      product *= std::conj(v);
       const double size = std::max(std::fabs(product.real()), std::fabs(product.imag()));
       if (size > 0.0) product /= size;
     }
@@ -274,9 +291,9 @@ std::vector<double> phase_deg_at(const Filter& filter, std::span<const double> f
       unwrapped += step - kTurn * std::round(step / kTurn);
     }
     previous_raw = raw;
-    phase[k] = clamped(unwrapped * (180.0 / std::numbers::pi));
+    out.phase_deg[k] = clamped(unwrapped * (180.0 / std::numbers::pi));
   }
-  return phase;
+  return out;
 }
 
 std::vector<double> group_delay_at(const Filter& filter, std::span<const double> frequencies) {
@@ -297,7 +314,10 @@ int32_t response_length(const Filter& filter) {
   if (filter.kind == FilterFileKind::Coefficients) {
     return std::clamp(static_cast<int32_t>(filter.taps.size()), 2, kMaxResponseSamples);
   }
-  const std::vector<double> h = run(filter, kMaxResponseSamples, false);
+  return response_length(run(filter, kMaxResponseSamples, false));
+}
+
+int32_t response_length(std::span<const double> h) {
   double peak = 0.0;
   for (double v : h) peak = std::max(peak, std::fabs(v));
   std::size_t last = 0;

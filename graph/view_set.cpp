@@ -89,15 +89,22 @@ std::optional<Miss> checked_miss(const Filter& filter, const dsp::BandCheck& che
 // does not judge: the standard grid and the band edges themselves, judged
 // on the level itself (the caption gives a level below the floor as the
 // floor).
+// `standard` holds the level on that grid when the view has it already.
 std::optional<Miss> sampled_miss(const Filter& filter, const std::vector<MaskBand>& mask, double floor_db,
-                                 double scale) {
+                                 double scale, const std::vector<double>* standard) {
   std::vector<double> f;
   for (int32_t k = 0; k < kResponsePoints; ++k) f.push_back(0.5 * k / (kResponsePoints - 1));
+  std::vector<double> edges;
   for (const MaskBand& b : mask) {
-    f.push_back(b.lo);
-    f.push_back(b.hi);
+    edges.push_back(b.lo);
+    edges.push_back(b.hi);
   }
-  const std::vector<double> level = level_db_at(filter, f, kMaskFloorDb);
+  f.insert(f.end(), edges.begin(), edges.end());
+  std::vector<double> level = standard ? *standard : level_db_at(filter, f, kMaskFloorDb);
+  if (standard) {
+    const std::vector<double> at_edges = level_db_at(filter, edges, kMaskFloorDb);
+    level.insert(level.end(), at_edges.begin(), at_edges.end());
+  }
   double worst = kMaskToleranceDb;
   std::optional<Miss> miss;
   for (std::size_t k = 0; k < f.size(); ++k) {
@@ -248,11 +255,16 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
   }
   // The check of each file that it judges: its peak holds the mask, and
   // its verdict and worst point are the level view's miss.
+  // Only the level view draws the bounds and the misses: without it the
+  // masks keep their bands (the zoom and the log axis take their edges)
+  // with the bounds as the header gives them, and no check is run.
+  const bool level_view = std::find(set.views.begin(), set.views.end(), View::Level) != set.views.end();
   std::vector<std::optional<dsp::BandCheck>> checks;
   for (const NamedFilter& f : filters) {
-    checks.push_back(band_check(f.filter));
-    set.masks.push_back(checks.back() ? mask_from(*checks.back(), mask_bands(f.filter))
-                                      : mask_from_peak(f.filter, mask_bands(f.filter)));
+    checks.push_back(level_view ? band_check(f.filter) : std::nullopt);
+    set.masks.push_back(!level_view     ? mask_bands(f.filter)
+                        : checks.back() ? mask_from(*checks.back(), mask_bands(f.filter))
+                                        : mask_from_peak(f.filter, mask_bands(f.filter)));
   }
 
   double lo = 0.0;
@@ -313,16 +325,45 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
 
   // The cascades run their 8192 samples to find the length only when an
   // impulse or step view is drawn.
+  // That run is kept: the impulse view is its start.
   int32_t samples = 2;
   const bool time_views = std::any_of(set.views.begin(), set.views.end(),
                                       [](View v) { return v == View::Impulse || v == View::Step; });
+  std::vector<std::vector<double>> impulses;  // per file, when run to find the length
   if (options.samples) {
     samples = *options.samples;
-  } else {
+  } else if (time_views) {
     for (const NamedFilter& f : filters) {
-      if (time_views) samples = std::max(samples, response_length(f.filter));
+      if (f.filter.kind == FilterFileKind::Sections) {
+        impulses.push_back(impulse_response(f.filter, kMaxResponseSamples));
+        samples = std::max(samples, response_length(impulses.back()));
+      } else {
+        impulses.emplace_back();
+        samples = std::max(samples, response_length(f.filter));
+      }
     }
   }
+  const auto impulse = [&](std::size_t i) {
+    if (i < impulses.size() && !impulses[i].empty()) {
+      return std::vector<double>(impulses[i].begin(), impulses[i].begin() + samples);
+    }
+    return impulse_response(filters[i].filter, samples);
+  };
+
+  // The level and the phase from one evaluation of each section per point,
+  // for the views that draw them (the magnitude is the level's).
+  const auto chosen = [&](View v) {
+    return std::find(set.views.begin(), set.views.end(), v) != set.views.end();
+  };
+  const bool want_level = chosen(View::Level) || chosen(View::Magnitude);
+  const bool want_phase = chosen(View::Phase);
+  std::vector<FrequencyViews> responses;
+  if (want_level || want_phase) {
+    for (const NamedFilter& f : filters)
+      responses.push_back(frequency_views_at(f.filter, grid, kMaskFloorDb, want_level, want_phase));
+  }
+  // The grid is the mask's standard one when the whole axis is drawn linearly.
+  const bool standard_grid = !log_axis && lo == 0.0 && hi == 0.5;
 
   for (const View view : set.views) {
     if (view == View::PoleZero) {
@@ -341,7 +382,7 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
         set.entering.clear();
         for (std::size_t i = 0; i < filters.size(); ++i) {
           const Filter& filter = filters[i].filter;
-          std::vector<double> level = level_db_at(filter, grid, kMaskFloorDb);
+          std::vector<double> level = responses[i].level_db;
           c.unfloored.push_back(level);
           std::vector<bool> entering(level.size(), false);
           for (std::size_t k = 0; k < level.size(); ++k) {
@@ -353,7 +394,8 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
           }
           set.misses.push_back(set.masks[i].empty() ? std::nullopt
                                : checks[i] ? checked_miss(filter, *checks[i], options.floor_db, scale)
-                                           : sampled_miss(filter, set.masks[i], options.floor_db, scale));
+                                           : sampled_miss(filter, set.masks[i], options.floor_db, scale,
+                                                          standard_grid ? &c.unfloored.back() : nullptr));
           // A miss between the grid's points (at an edge, in a narrow
           // rise) is drawn at the grid point nearest it, when shown.
           const double at = set.misses.back() ? set.misses.back()->frequency / scale : -1.0;
@@ -381,8 +423,8 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
       }
       case View::Magnitude: {
         c.x = axis_frequencies;
-        for (const NamedFilter& f : filters) {
-          std::vector<double> level = level_db_at(f.filter, grid, kMaskFloorDb);
+        for (std::size_t i = 0; i < filters.size(); ++i) {
+          std::vector<double> level = responses[i].level_db;
           for (double& v : level) v = std::pow(10.0, v / 20.0);
           c.y.push_back(std::move(level));
         }
@@ -395,8 +437,8 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
       case View::Delay: {
         const bool phase = view == View::Phase;
         c.x = axis_frequencies;
-        for (const NamedFilter& f : filters) {
-          c.y.push_back(phase ? phase_deg_at(f.filter, grid) : group_delay_at(f.filter, grid));
+        for (std::size_t i = 0; i < filters.size(); ++i) {
+          c.y.push_back(phase ? responses[i].phase_deg : group_delay_at(filters[i].filter, grid));
         }
         c.plot.title = names + (phase ? ": unwrapped phase in degrees" : ": group delay in samples");
         c.plot.y_title = phase ? "phase (degrees)" : "group delay (samples)";
@@ -407,8 +449,8 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
       case View::Step: {
         const bool step = view == View::Step;
         for (int32_t n = 0; n < samples; ++n) c.x.push_back(n);
-        for (const NamedFilter& f : filters) {
-          c.y.push_back(step ? step_response(f.filter, samples) : impulse_response(f.filter, samples));
+        for (std::size_t i = 0; i < filters.size(); ++i) {
+          c.y.push_back(step ? step_response(filters[i].filter, samples) : impulse(i));
         }
         c.plot.title = names + (step ? ": step response" : ": impulse response h(n)");
         c.plot.y_title = step ? "step response" : "h(n)";
