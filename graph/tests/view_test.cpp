@@ -128,6 +128,29 @@ TEST(Views, OptionsInTheirOrderAndTheDefaults) {
             (std::vector<View>{View::Level, View::PoleZero}));
 }
 
+// The views share one evaluation per point and one run of the cascade:
+// each curve is the same whether its view is drawn alone or with all the
+// others, for sections and for taps.
+TEST(Views, EachViewIsTheSameAloneAndWithTheOthers) {
+  const std::vector<View> all = {View::Level, View::Magnitude, View::Phase,
+                                 View::Delay, View::Impulse,   View::Step};
+  Filter cascade = sections({{1, 2, 1, 1, -0.5, 0.25}, {1, -1.9, 1, 1, -1.8, 0.9}, {1, 1, 0, 1, -0.3, 0}});
+  for (const Filter& f : {cascade, taps({0.1, -0.3, 0.7, -0.3, 0.1})}) {
+    ViewOptions options;
+    options.files = {"f"};
+    options.views = all;
+    const ViewSetResult together = compute_views({{"f", f}}, options);
+    ASSERT_TRUE(together.set);
+    ASSERT_EQ(together.set->curves.size(), all.size());
+    for (std::size_t v = 0; v < all.size(); ++v) {
+      options.views = {all[v]};
+      const ViewSetResult alone = compute_views({{"f", f}}, options);
+      ASSERT_TRUE(alone.set);
+      EXPECT_EQ(alone.set->curves.front().y, together.set->curves[v].y) << view_name(all[v]);
+    }
+  }
+}
+
 // At 40 columns the screen's title and axis title lose whole words.
 TEST(Views, TheNarrowestScreenShortensTitlesByWords) {
   ViewOptions options;
