@@ -218,6 +218,43 @@ std::vector<double> run(const Filter& filter, int32_t length, bool step) {
   return y;
 }
 
+// The impulse and the step responses of a cascade in one pass: the two
+// runs are independent chains through the sections, which the processor
+// overlaps; each sample is computed by the very operations of run().
+TimeResponses run_both(const Filter& filter, int32_t length) {
+  if (filter.kind == FilterFileKind::Coefficients)
+    return {run(filter, length, false), run(filter, length, true)};
+  const auto n = static_cast<std::size_t>(std::max(length, 0));
+  TimeResponses r{std::vector<double>(n, 0.0), std::vector<double>(n, 0.0)};
+  struct State {
+    double b0, b1, b2, a1, a2;
+    double s1 = 0.0, s2 = 0.0;  // the impulse's run
+    double t1 = 0.0, t2 = 0.0;  // the step's
+  };
+  std::vector<State> states;
+  for (const Section& s : filter.sections) {
+    const double a0 = s[3];
+    states.push_back(State{s[0] / a0, s[1] / a0, s[2] / a0, s[4] / a0, s[5] / a0});
+  }
+  for (std::size_t k = 0; k < n; ++k) {
+    double v = k == 0 ? 1.0 : 0.0;
+    double u = 1.0;
+    for (State& st : states) {
+      const double out = clamped(st.b0 * v + st.s1);
+      const double step_out = clamped(st.b0 * u + st.t1);
+      st.s1 = clamped(st.b1 * v - st.a1 * out + st.s2);
+      st.t1 = clamped(st.b1 * u - st.a1 * step_out + st.t2);
+      st.s2 = clamped(st.b2 * v - st.a2 * out);
+      st.t2 = clamped(st.b2 * u - st.a2 * step_out);
+      v = out;
+      u = step_out;
+    }
+    r.impulse[k] = v;
+    r.step[k] = u;
+  }
+  return r;
+}
+
 }  // namespace
 
 std::vector<double> frequency_grid(double lo, double hi, int32_t points, bool logarithmic) {
@@ -332,5 +369,7 @@ std::vector<double> impulse_response(const Filter& filter, int32_t length) {
 }
 
 std::vector<double> step_response(const Filter& filter, int32_t length) { return run(filter, length, true); }
+
+TimeResponses time_responses(const Filter& filter, int32_t length) { return run_both(filter, length); }
 
 }  // namespace graph

@@ -65,5 +65,11 @@ int32_t response_length(std::span<const double> impulse);
 // the largest finite value of its sign.
 std::vector<double> impulse_response(const Filter& filter, int32_t length);
 std::vector<double> step_response(const Filter& filter, int32_t length);
+// Both at once, in about the time of one: the same samples as the two above.
+struct TimeResponses {
+  std::vector<double> impulse;
+  std::vector<double> step;
+};
+TimeResponses time_responses(const Filter& filter, int32_t length);
 
 }  // namespace graph

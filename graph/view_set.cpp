@@ -325,29 +325,34 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
 
   // The cascades run their 8192 samples to find the length only when an
   // impulse or step view is drawn.
-  // That run is kept: the impulse view is its start.
+  // That run is kept: the impulse view is its start. With the step view
+  // too, the step response runs beside it.
   int32_t samples = 2;
-  const bool time_views = std::any_of(set.views.begin(), set.views.end(),
-                                      [](View v) { return v == View::Impulse || v == View::Step; });
-  std::vector<std::vector<double>> impulses;  // per file, when run to find the length
-  if (options.samples) {
-    samples = *options.samples;
-  } else if (time_views) {
+  const bool impulse_view = std::find(set.views.begin(), set.views.end(), View::Impulse) != set.views.end();
+  const bool step_view = std::find(set.views.begin(), set.views.end(), View::Step) != set.views.end();
+  std::vector<TimeResponses> runs;  // per file
+  if (impulse_view || step_view) {
     for (const NamedFilter& f : filters) {
-      if (f.filter.kind == FilterFileKind::Sections) {
-        impulses.push_back(impulse_response(f.filter, kMaxResponseSamples));
-        samples = std::max(samples, response_length(impulses.back()));
+      const bool cascade = f.filter.kind == FilterFileKind::Sections;
+      const int32_t length = options.samples ? *options.samples : cascade ? kMaxResponseSamples : 0;
+      if (impulse_view && step_view) {
+        runs.push_back(time_responses(f.filter, length));
       } else {
-        impulses.emplace_back();
-        samples = std::max(samples, response_length(f.filter));
+        runs.push_back(
+            {impulse_view || !options.samples ? impulse_response(f.filter, length) : std::vector<double>{},
+             step_view && options.samples ? step_response(f.filter, length) : std::vector<double>{}});
       }
+      if (!options.samples)
+        samples =
+            std::max(samples, cascade ? response_length(runs.back().impulse) : response_length(f.filter));
     }
+    if (options.samples) samples = *options.samples;
   }
-  const auto impulse = [&](std::size_t i) {
-    if (i < impulses.size() && !impulses[i].empty()) {
-      return std::vector<double>(impulses[i].begin(), impulses[i].begin() + samples);
-    }
-    return impulse_response(filters[i].filter, samples);
+  const auto time_curve = [&](std::size_t i, bool step) {
+    const std::vector<double>& y = step ? runs[i].step : runs[i].impulse;
+    if (y.size() >= static_cast<std::size_t>(samples))
+      return std::vector<double>(y.begin(), y.begin() + samples);
+    return step ? step_response(filters[i].filter, samples) : impulse_response(filters[i].filter, samples);
   };
 
   // The level and the phase from one evaluation of each section per point,
@@ -450,7 +455,7 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
         const bool step = view == View::Step;
         for (int32_t n = 0; n < samples; ++n) c.x.push_back(n);
         for (std::size_t i = 0; i < filters.size(); ++i) {
-          c.y.push_back(step ? step_response(filters[i].filter, samples) : impulse(i));
+          c.y.push_back(time_curve(i, step));
         }
         c.plot.title = names + (step ? ": step response" : ": impulse response h(n)");
         c.plot.y_title = step ? "step response" : "h(n)";

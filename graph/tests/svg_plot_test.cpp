@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -120,6 +122,23 @@ std::vector<std::pair<double, double>> polyline_points(const std::string& doc) {
     points.emplace_back(std::stod(pair.substr(0, comma)), std::stod(pair.substr(comma + 1)));
   }
   return points;
+}
+
+// The coordinates' two decimals are the exactly rounded ones: near a half,
+// where the product by 100 could round either way, beyond 1e6, a negative
+// value that rounds to zero, and a sweep of ordinary coordinates.
+TEST(SvgPlot, NumbersAreRoundedExactlyToHundredths) {
+  const auto exact = [](double v) {
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v + 0.0, std::chars_format::fixed, 2);
+    return std::string(buf, r.ptr);
+  };
+  std::vector<double> values = {0.0,    -0.0,    0.005,  0.015,    2.675,   1.005,   -0.001,
+                                -0.005, 0.125,   -0.125, 99.995,   123.445, 1e6,     999999.995,
+                                -1e7,   1.23e30, 5e-324, 0.994999, 0.995,   -399.99, 1234567.125};
+  for (int32_t k = 0; k < 200000; ++k) values.push_back(std::ldexp(k * 2654435761.0, -30) - 1000.0);
+  for (int32_t k = 0; k < 20000; ++k) values.push_back(k / 200.0 + 0.0025 * (k % 3));
+  for (double v : values) EXPECT_EQ(num(v), exact(v)) << v;
 }
 
 TEST(SvgPlot, CheckerRejectsBrokenDocuments) {
