@@ -5,6 +5,7 @@
 #include <complex>
 #include <limits>
 #include <numbers>
+#include <thread>
 
 #include "dsp/response.hpp"
 #include "graph/filter_response.hpp"
@@ -182,6 +183,35 @@ double clamped(double v) {
   return std::isnan(v) ? kLargest : std::copysign(kLargest, v);
 }
 
+// The points k = 0..count-1 in contiguous blocks over a few threads, when
+// their work (terms: the polynomials' coefficients per point) pays for
+// them. Each point is computed by the same code whichever block holds it,
+// so the values do not depend on the split.
+template <class Block>
+void over_points(std::size_t count, std::size_t terms, Block block) {
+  constexpr std::size_t kTermsPerThread = 200000;
+  const std::size_t available = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+  const std::size_t threads = std::clamp<std::size_t>(count * terms / kTermsPerThread, 1, available);
+  if (threads == 1) {
+    block(std::size_t{0}, count);
+    return;
+  }
+  std::vector<std::thread> pool;
+  const std::size_t size = (count + threads - 1) / threads;
+  for (std::size_t start = size; start < count; start += size) {
+    pool.emplace_back([&block, start, size, count] { block(start, std::min(start + size, count)); });
+  }
+  block(std::size_t{0}, std::min(size, count));
+  for (std::thread& t : pool) t.join();
+}
+
+std::size_t terms(const Polynomials& p) {
+  std::size_t n = 0;
+  for (const Scaled& s : p.numerators) n += s.c.size();
+  for (const Scaled& s : p.denominators) n += s.c.size();
+  return n;
+}
+
 // The cascade (or FIR filter) run on x(n) = 1 at n = 0 (impulse) or at
 // every n >= 0 (step), transposed direct form II per section in double.
 std::vector<double> run(const Filter& filter, int32_t length, bool step) {
@@ -286,48 +316,50 @@ FrequencyViews frequency_views_at(const Filter& filter, std::span<const double> 
   const Polynomials p = polynomials(filter);
   FrequencyViews out;
   if (level) out.level_db.assign(frequencies.size(), floor_db);
-  if (phase) out.phase_deg.assign(frequencies.size(), 0.0);
   if (!level && !phase) return out;
+  std::vector<double> raw(phase ? frequencies.size() : 0, 0.0);  // the phase within one turn
+  over_points(frequencies.size(), terms(p), [&](std::size_t first, std::size_t end) {
+    // Each polynomial's value at the point, once for both views.
+    std::vector<Complex> numerators(p.numerators.size());
+    std::vector<Complex> denominators(p.denominators.size());
+    for (std::size_t k = first; k < end; ++k) {
+      const dsp::UnitPoint w = unit_delay(frequencies[k]);
+      for (std::size_t i = 0; i < numerators.size(); ++i) {
+        numerators[i] = p.numerators[i].zero ? Complex(0.0, 0.0) : value(p.numerators[i], w);
+      }
+      for (std::size_t i = 0; i < denominators.size(); ++i) {
+        denominators[i] = p.denominators[i].zero ? Complex(0.0, 0.0) : value(p.denominators[i], w);
+      }
+      if (level) out.level_db[k] = std::max(20.0 * log10_magnitude(p, numerators, denominators), floor_db);
+      if (!phase) continue;
+      // The phase of the product of the numerators and the conjugate
+      // denominators, kept near unit size; it differs from the sum of the
+      // sections' phases by whole turns only, which the unwrapping removes.
+      Complex product = 1.0;
+      for (const Complex& v : numerators) {
+        product *= v;
+        const double size = std::max(std::fabs(product.real()), std::fabs(product.imag()));
+        if (size > 0.0) product /= size;
+      }
+      for (const Complex& v : denominators) {
+        product *= std::conj(v);
+        const double size = std::max(std::fabs(product.real()), std::fabs(product.imag()));
+        if (size > 0.0) product /= size;
+      }
+      raw[k] = std::arg(product);
+    }
+  });
+  if (!phase) return out;
+  out.phase_deg.assign(frequencies.size(), 0.0);
   constexpr double kTurn = 2.0 * std::numbers::pi;
-  double previous_raw = 0.0;
   double unwrapped = 0.0;
-  // Each polynomial's value at the point, once for both views.
-  std::vector<Complex> numerators(p.numerators.size());
-  std::vector<Complex> denominators(p.denominators.size());
-  for (std::size_t k = 0; k < frequencies.size(); ++k) {
-    const dsp::UnitPoint w = unit_delay(frequencies[k]);
-    for (std::size_t i = 0; i < numerators.size(); ++i) {
-      numerators[i] = p.numerators[i].zero ? Complex(0.0, 0.0) : value(p.numerators[i], w);
-    }
-    for (std::size_t i = 0; i < denominators.size(); ++i) {
-      denominators[i] = p.denominators[i].zero ? Complex(0.0, 0.0) : value(p.denominators[i], w);
-    }
-    if (level) {
-      out.level_db[k] = std::max(20.0 * log10_magnitude(p, numerators, denominators), floor_db);
-    }
-    if (!phase) continue;
-    // The phase of the product of the numerators and the conjugate
-    // denominators, kept near unit size; it differs from the sum of the
-    // sections' phases by whole turns only, which the unwrapping removes.
-    Complex product = 1.0;
-    for (const Complex& v : numerators) {
-      product *= v;
-      const double size = std::max(std::fabs(product.real()), std::fabs(product.imag()));
-      if (size > 0.0) product /= size;
-    }
-    for (const Complex& v : denominators) {
-      product *= std::conj(v);
-      const double size = std::max(std::fabs(product.real()), std::fabs(product.imag()));
-      if (size > 0.0) product /= size;
-    }
-    const double raw = std::arg(product);
+  for (std::size_t k = 0; k < raw.size(); ++k) {
     if (k == 0) {
-      unwrapped = raw - kTurn * std::round(raw / kTurn);  // the principal value
+      unwrapped = raw[k] - kTurn * std::round(raw[k] / kTurn);  // the principal value
     } else {
-      const double step = raw - previous_raw;
+      const double step = raw[k] - raw[k - 1];
       unwrapped += step - kTurn * std::round(step / kTurn);
     }
-    previous_raw = raw;
     out.phase_deg[k] = clamped(unwrapped * (180.0 / std::numbers::pi));
   }
   return out;
@@ -336,14 +368,16 @@ FrequencyViews frequency_views_at(const Filter& filter, std::span<const double> 
 std::vector<double> group_delay_at(const Filter& filter, std::span<const double> frequencies) {
   const Polynomials p = polynomials(filter);
   std::vector<double> delay(frequencies.size(), 0.0);
-  for (std::size_t k = 0; k < frequencies.size(); ++k) {
-    const double omega = 2.0 * std::numbers::pi * frequencies[k];
-    const Complex w = std::polar(1.0, -omega);
-    double d = 0.0;
-    for (const Scaled& num : p.numerators) d += delay_of(num, omega, w);
-    for (const Scaled& den : p.denominators) d -= delay_of(den, omega, w);
-    delay[k] = clamped(d);
-  }
+  over_points(frequencies.size(), terms(p), [&](std::size_t first, std::size_t end) {
+    for (std::size_t k = first; k < end; ++k) {
+      const double omega = 2.0 * std::numbers::pi * frequencies[k];
+      const Complex w = std::polar(1.0, -omega);
+      double d = 0.0;
+      for (const Scaled& num : p.numerators) d += delay_of(num, omega, w);
+      for (const Scaled& den : p.denominators) d -= delay_of(den, omega, w);
+      delay[k] = clamped(d);
+    }
+  });
   return delay;
 }
 
