@@ -220,6 +220,34 @@ std::string filter_svg(const Filter& filter, std::vector<View> views = {}) {
 
 using testing::sections;
 
+// An FIR filter longer than the root finder is run on has no roots in its
+// panel but a note saying so, beside a file whose roots are drawn; the
+// longest one it takes is solved.
+TEST(SvgPlot, PoleZeroPanelNotesTapsTooManyToSolve) {
+  std::vector<double> long_taps(kMaxPoleZeroTaps + 1, 0.0);
+  long_taps[0] = 1.0;
+  long_taps.back() = -0.5;
+  const Filter too_long = testing::taps(long_taps);
+  const PoleZero none = pole_zero(too_long);
+  EXPECT_EQ(none.unsolved_taps, kMaxPoleZeroTaps + 1);
+  EXPECT_TRUE(none.zeros.empty() && none.poles.empty());
+
+  ViewOptions options;
+  options.files = {"long.dat", "short.dat"};
+  options.views = {View::PoleZero};
+  const ViewSetResult r =
+      compute_views({{"long.dat", too_long}, {"short.dat", testing::taps({1, -0.5, 0.25})}}, options);
+  ASSERT_TRUE(r.set);
+  const std::string svg = views_svg_document(*r.set);
+  EXPECT_NE(svg.find("long.dat: the zeros of 2049 taps are not sought (more than 2048)"), std::string::npos);
+  EXPECT_NE(svg.find("short.dat: 2 poles, 2 zeros"), std::string::npos);
+  EXPECT_EQ(pole_zero_csv(*r.set).find("long.dat"), std::string::npos);
+  options.files = {"long.dat"};
+  const ViewSetResult alone = compute_views({{"long.dat", too_long}}, options);
+  ASSERT_TRUE(alone.set);
+  EXPECT_NE(views_svg_document(*alone.set).find(">the zeros of 2049 taps"), std::string::npos);
+}
+
 // One marker for every distinct pole and zero, coincident roots once with
 // their multiplicity; red crosses, drawn after every other marker, and a
 // caption naming the sections exactly for poles on or outside the circle.
