@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "filter_file/sos_file.hpp"
 #include "filter_file/text_lines.hpp"
 
 namespace filter_file {
@@ -86,11 +87,14 @@ FirHeaderRead parse_fir_header(const std::vector<std::string>& lines) {
       }
       h.length = n, has_length = true;
     } else if (key == keys::kSymmetry) {
-      if (value != "even" && value != "odd") {
-        read.error = refused(raw, "the symmetry is even or odd");
+      if (value != "even" && value != "odd" && value != "none") {
+        read.error = refused(raw, "the symmetry is even, odd or none");
         return read;
       }
-      h.odd_symmetry = value == "odd", has_symmetry = true;
+      h.symmetry = value == "odd"    ? FirHeader::Symmetry::Odd
+                   : value == "none" ? FirHeader::Symmetry::None
+                                     : FirHeader::Symmetry::Even;
+      has_symmetry = true;
     } else if (key == keys::kFs) {
       const std::optional<double> fs = number(value);
       if (!fs || !(*fs > 0.0)) {
@@ -149,27 +153,24 @@ std::string fir_dat_text(const FirHeader& h, std::span<const double> taps) {
   key_line(keys::kMethod, h.method);
   if (!h.window.empty()) key_line(keys::kWindow, h.window);
   key_line(keys::kLength, std::to_string(h.length));
-  key_line(keys::kSymmetry, h.odd_symmetry ? "odd" : "even");
+  key_line(keys::kSymmetry, h.symmetry == FirHeader::Symmetry::Odd    ? "odd"
+                            : h.symmetry == FirHeader::Symmetry::None ? "none"
+                                                                      : "even");
   key_line(keys::kFs, shortest(h.spec.fs));
   for (std::size_t k = 0; k < h.spec.bands.size(); ++k) {
     const dsp::FirBand& b = h.spec.bands[k];
-    std::string value = shortest(b.lo) + " " + shortest(b.hi) + " " + shortest(b.amp_lo) + " " +
-                        shortest(b.amp_hi) + " " + shortest(b.weight);
+    std::string value = exact_digits(b.lo) + " " + exact_digits(b.hi) + " " + exact_digits(b.amp_lo) + " " +
+                        exact_digits(b.amp_hi) + " " + exact_digits(b.weight);
     if (b.target == dsp::FirBand::Target::Ripple)
-      value += " " + std::string(keys::kRipple) + " " + shortest(b.target_db);
+      value += " " + std::string(keys::kRipple) + " " + exact_digits(b.target_db);
     if (b.target == dsp::FirBand::Target::Attenuation)
-      value += " " + std::string(keys::kAttenuation) + " " + shortest(b.target_db);
+      value += " " + std::string(keys::kAttenuation) + " " + exact_digits(b.target_db);
     key_line(std::string(keys::kBand) + " " + std::to_string(k + 1), value);
   }
   line(text, h.unit ? "# " + unit_line_start(*h.unit) + ", amplitudes linear, ripple and attenuation in dB"
                     : "# frequencies normalised to FS = 1, amplitudes linear, ripple and attenuation in dB");
   line(text, "# one tap per line, h(0) first");
-  for (const double t : taps) {
-    char buffer[32];
-    line(text, std::string(
-                   buffer,
-                   std::to_chars(buffer, buffer + sizeof buffer, t, std::chars_format::scientific, 16).ptr));
-  }
+  for (const double t : taps) line(text, exact_digits(t));
   return text;
 }
 

@@ -78,7 +78,9 @@ struct FirHeader {
   std::string method;   // "remez", "window", ...
   std::string window;   // empty when the header has no window line
   int32_t length = 0;
-  bool odd_symmetry = false;               // h(n) = -h(N-1-n)
+  // even: h(n) = h(N-1-n); odd: h(n) = -h(N-1-n); none: a minimum-phase
+  // filter, which has no symmetry.
+  enum class Symmetry { Even, Odd, None } symmetry = Symmetry::Even;
   std::optional<dsp::FrequencyUnit> unit;  // nothing: normalised to FS = 1
   dsp::FirSpec spec;                       // spec.fs from the FS line
 };

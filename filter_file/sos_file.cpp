@@ -32,6 +32,12 @@ std::string coefficients_line(const dsp::Biquad& s) {
   return std::string(buffer, at);
 }
 
+std::string exact_digits(double value) {
+  char buffer[40];
+  return std::string(
+      buffer, std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 16).ptr);
+}
+
 std::string sos_text(const SosHeader& h, const std::vector<dsp::Biquad>& sections) {
   std::string text;
   const auto key_line = [&](std::string_view key, const std::string& value) {

@@ -46,4 +46,8 @@ std::string sos_text(const SosHeader& header, const std::vector<dsp::Biquad>& se
 // which gives the same digits many times faster than the C library.
 std::string coefficients_line(const dsp::Biquad& section);
 
+// One value in those 17 digits, as the taps and band values of an FIR
+// file are written.
+std::string exact_digits(double value);
+
 }  // namespace filter_file

@@ -74,7 +74,7 @@ TEST(FilterFile, TheFirHeaderReadsBackAsWritten) {
   h.method = "remez";
   h.window = "kaiser";
   h.length = 3;
-  h.odd_symmetry = false;
+  h.symmetry = FirHeader::Symmetry::Even;
   h.unit = kHz;
   h.spec.fs = 48000;
   h.spec.bands = {{0, 4800, 1, 1, 1, dsp::FirBand::Target::Ripple, 0.1},
@@ -84,8 +84,13 @@ TEST(FilterFile, TheFirHeaderReadsBackAsWritten) {
   const std::string text = fir_dat_text(h, taps);
   EXPECT_EQ(text,
             "# program = firdesign\r\n# method = remez\r\n# window = kaiser\r\n# length = 3\r\n"
-            "# symmetry = even\r\n# FS = 48000\r\n# band 1 = 0 4800 1 1 1 ripple 0.1\r\n"
-            "# band 2 = 7200 24000 0 0 10 attenuation 60\r\n# band 3 = 24000 24000 0.5 0.25 0.1\r\n"
+            "# symmetry = even\r\n# FS = 48000\r\n"
+            "# band 1 = 0.0000000000000000e+00 4.8000000000000000e+03 1.0000000000000000e+00 "
+            "1.0000000000000000e+00 1.0000000000000000e+00 ripple 1.0000000000000001e-01\r\n"
+            "# band 2 = 7.2000000000000000e+03 2.4000000000000000e+04 0.0000000000000000e+00 "
+            "0.0000000000000000e+00 1.0000000000000000e+01 attenuation 6.0000000000000000e+01\r\n"
+            "# band 3 = 2.4000000000000000e+04 2.4000000000000000e+04 5.0000000000000000e-01 "
+            "2.5000000000000000e-01 1.0000000000000001e-01\r\n"
             "# frequencies in Hz, amplitudes linear, ripple and attenuation in dB\r\n"
             "# one tap per line, h(0) first\r\n"
             "1.0000000000000001e-01\r\n3.0000000000000004e-01\r\n-1.0000000000000000e-300\r\n");
@@ -104,7 +109,12 @@ TEST(FilterFile, TheFirHeaderReadsBackAsWritten) {
   }
   EXPECT_EQ(read.filter.fir_header->method, "remez");
   EXPECT_EQ(read.filter.fir_header->window, "kaiser");
-  EXPECT_FALSE(read.filter.fir_header->odd_symmetry);
+  EXPECT_EQ(read.filter.fir_header->symmetry, FirHeader::Symmetry::Even);
+  // A minimum-phase filter has no symmetry: "none", written and read.
+  h.symmetry = FirHeader::Symmetry::None;
+  const FilterRead minimum = parse(fir_dat_text(h, taps), kDat);
+  ASSERT_TRUE(minimum.ok) << minimum.error;
+  EXPECT_EQ(minimum.filter.fir_header->symmetry, FirHeader::Symmetry::None);
   const FilterRead plain = parse(" 0.25\r\n 0.5\r\n", kDat);
   ASSERT_TRUE(plain.ok);
   EXPECT_FALSE(plain.filter.fir_spec);
@@ -129,7 +139,7 @@ TEST(FilterFile, AFaultyFirHeaderIsRefused) {
       {"an unknown target", head + "# band 1 = 0 1 1 1 1 depth 3\n", "a band is LO HI"},
       {"four numbers", head + "# band 1 = 0 1 1 1\n", "a band is LO HI"},
       {"no symmetry", "# length = 2\n# FS = 10\n# band 1 = 0 1 1 1 1\n", "lacks its symmetry line"},
-      {"a bad symmetry", "# symmetry = both\n", "the symmetry is even or odd"},
+      {"a bad symmetry", "# symmetry = both\n", "the symmetry is even, odd or none"},
       {"a length of taps not held", "# length = 3\n# symmetry = odd\n# FS = 10\n# band 1 = 0 1 1 1 1\n",
        "the header gives length 3, the file holds 2 taps"},
   };
