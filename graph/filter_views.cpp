@@ -9,6 +9,7 @@
 
 #include "dsp/response.hpp"
 #include "graph/filter_response.hpp"
+#include "graph/fir_spectrum.hpp"
 
 namespace graph {
 namespace {
@@ -311,13 +312,53 @@ std::vector<double> phase_deg_at(const Filter& filter, std::span<const double> f
   return frequency_views_at(filter, frequencies, kLevelFloorDb, false, true).phase_deg;
 }
 
+namespace {
+
+// The phase in degrees unwrapped from its values within one turn: each step
+// taken as the one of the 2 pi multiples that lies within half a turn of no
+// change, from the principal value at the first point.
+std::vector<double> unwrapped_degrees(const std::vector<double>& raw) {
+  std::vector<double> phase(raw.size(), 0.0);
+  constexpr double kTurn = 2.0 * std::numbers::pi;
+  double unwrapped = 0.0;
+  for (std::size_t k = 0; k < raw.size(); ++k) {
+    if (k == 0) {
+      unwrapped = raw[k] - kTurn * std::round(raw[k] / kTurn);
+    } else {
+      const double step = raw[k] - raw[k - 1];
+      unwrapped += step - kTurn * std::round(step / kTurn);
+    }
+    phase[k] = clamped(unwrapped * (180.0 / std::numbers::pi));
+  }
+  return phase;
+}
+
+// A long FIR filter on the standard grid goes by the transform.
+bool by_spectrum(const Filter& filter, std::span<const double> frequencies) {
+  return filter.kind == FilterFileKind::Coefficients &&
+         filter.taps.size() > static_cast<std::size_t>(kPointwiseTaps) && standard_grid(frequencies);
+}
+
+}  // namespace
+
 FrequencyViews frequency_views_at(const Filter& filter, std::span<const double> frequencies, double floor_db,
                                   bool level, bool phase) {
-  const Polynomials p = polynomials(filter);
   FrequencyViews out;
   if (level) out.level_db.assign(frequencies.size(), floor_db);
   if (!level && !phase) return out;
   std::vector<double> raw(phase ? frequencies.size() : 0, 0.0);  // the phase within one turn
+  if (by_spectrum(filter, frequencies)) {
+    const Spectrum s = fir_spectrum(filter.taps);
+    for (std::size_t k = 0; k < frequencies.size(); ++k) {
+      const double n2 = squared(s.value[k]);
+      if (level && n2 > 0.0)
+        out.level_db[k] = std::max(10.0 * std::log10(n2) + 20.0 * std::log10(s.scale), floor_db);
+      if (phase) raw[k] = std::arg(s.value[k]);
+    }
+    if (phase) out.phase_deg = unwrapped_degrees(raw);
+    return out;
+  }
+  const Polynomials p = polynomials(filter);
   over_points(frequencies.size(), terms(p), [&](std::size_t first, std::size_t end) {
     // Each polynomial's value at the point, once for both views.
     std::vector<Complex> numerators(p.numerators.size());
@@ -349,25 +390,32 @@ FrequencyViews frequency_views_at(const Filter& filter, std::span<const double> 
       raw[k] = std::arg(product);
     }
   });
-  if (!phase) return out;
-  out.phase_deg.assign(frequencies.size(), 0.0);
-  constexpr double kTurn = 2.0 * std::numbers::pi;
-  double unwrapped = 0.0;
-  for (std::size_t k = 0; k < raw.size(); ++k) {
-    if (k == 0) {
-      unwrapped = raw[k] - kTurn * std::round(raw[k] / kTurn);  // the principal value
-    } else {
-      const double step = raw[k] - raw[k - 1];
-      unwrapped += step - kTurn * std::round(step / kTurn);
-    }
-    out.phase_deg[k] = clamped(unwrapped * (180.0 / std::numbers::pi));
-  }
+  if (phase) out.phase_deg = unwrapped_degrees(raw);
   return out;
 }
 
 std::vector<double> group_delay_at(const Filter& filter, std::span<const double> frequencies) {
   const Polynomials p = polynomials(filter);
   std::vector<double> delay(frequencies.size(), 0.0);
+  if (by_spectrum(filter, frequencies)) {
+    // Re(slope conj(value)) / |value|^2 from the transform; near a zero on
+    // the circle, as the sums take it.
+    const Spectrum s = fir_spectrum(filter.taps);
+    const Scaled& h = p.numerators.front();
+    for (std::size_t k = 0; k < frequencies.size(); ++k) {
+      const double v2 = squared(s.value[k]);
+      const double omega = 2.0 * std::numbers::pi * frequencies[k];
+      // The quotient's error from the transform's rounding; where it could
+      // reach 1e-9 of the delay (near a zero), the sums at that point.
+      const double d = v2 > 0.0 ? (s.slope[k] * std::conj(s.value[k])).real() / v2 : 0.0;
+      const double size = std::sqrt(v2);
+      const double error = (s.slope_error * size + std::abs(s.slope[k]) * s.value_error) / v2;
+      delay[k] = clamped(v2 > 0.0 && error <= 1e-9 * std::max(1.0, std::fabs(d))
+                             ? d
+                             : delay_of(h, omega, std::polar(1.0, -omega)));
+    }
+    return delay;
+  }
   over_points(frequencies.size(), terms(p), [&](std::size_t first, std::size_t end) {
     for (std::size_t k = first; k < end; ++k) {
       const double omega = 2.0 * std::numbers::pi * frequencies[k];

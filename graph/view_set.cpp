@@ -99,12 +99,12 @@ std::optional<Miss> sampled_miss(const Filter& filter, const std::vector<MaskBan
     edges.push_back(b.lo);
     edges.push_back(b.hi);
   }
-  f.insert(f.end(), edges.begin(), edges.end());
+  // The grid and the edges apart: a long FIR filter takes the grid by its
+  // transform, the few edges by sums.
   std::vector<double> level = standard ? *standard : level_db_at(filter, f, kMaskFloorDb);
-  if (standard) {
-    const std::vector<double> at_edges = level_db_at(filter, edges, kMaskFloorDb);
-    level.insert(level.end(), at_edges.begin(), at_edges.end());
-  }
+  f.insert(f.end(), edges.begin(), edges.end());
+  const std::vector<double> at_edges = level_db_at(filter, edges, kMaskFloorDb);
+  level.insert(level.end(), at_edges.begin(), at_edges.end());
   double worst = kMaskToleranceDb;
   std::optional<Miss> miss;
   for (std::size_t k = 0; k < f.size(); ++k) {
