@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <thread>
 
 #include "dsp/band_check.hpp"
 #include "graph/filter_plot.hpp"
@@ -259,12 +260,21 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
   // masks keep their bands (the zoom and the log axis take their edges)
   // with the bounds as the header gives them, and no check is run.
   const bool level_view = std::find(set.views.begin(), set.views.end(), View::Level) != set.views.end();
-  std::vector<std::optional<dsp::BandCheck>> checks;
-  for (const NamedFilter& f : filters) {
-    checks.push_back(level_view ? band_check(f.filter) : std::nullopt);
-    set.masks.push_back(!level_view     ? mask_bands(f.filter)
-                        : checks.back() ? mask_from(*checks.back(), mask_bands(f.filter))
-                                        : mask_from_peak(f.filter, mask_bands(f.filter)));
+  // The checks run on a thread of their own beside the views' work, which
+  // takes only the bands' edges; the held masks replace the header's when
+  // it has finished.
+  for (const NamedFilter& f : filters) set.masks.push_back(mask_bands(f.filter));
+  std::vector<std::optional<dsp::BandCheck>> checks(filters.size());
+  std::vector<std::vector<MaskBand>> held(filters.size());
+  std::jthread checking;
+  if (level_view) {
+    checking = std::jthread([&] {
+      for (std::size_t i = 0; i < filters.size(); ++i) {
+        checks[i] = band_check(filters[i].filter);
+        held[i] =
+            checks[i] ? mask_from(*checks[i], set.masks[i]) : mask_from_peak(filters[i].filter, set.masks[i]);
+      }
+    });
   }
 
   double lo = 0.0;
@@ -330,23 +340,26 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
   int32_t samples = 2;
   const bool impulse_view = std::find(set.views.begin(), set.views.end(), View::Impulse) != set.views.end();
   const bool step_view = std::find(set.views.begin(), set.views.end(), View::Step) != set.views.end();
-  std::vector<TimeResponses> runs;  // per file
+  std::vector<TimeResponses> runs(filters.size());  // per file
+  // On a thread of their own too, beside the frequency views.
+  std::jthread running;
   if (impulse_view || step_view) {
-    for (const NamedFilter& f : filters) {
-      const bool cascade = f.filter.kind == FilterFileKind::Sections;
-      const int32_t length = options.samples ? *options.samples : cascade ? kMaxResponseSamples : 0;
-      if (impulse_view && step_view) {
-        runs.push_back(time_responses(f.filter, length));
-      } else {
-        runs.push_back(
-            {impulse_view || !options.samples ? impulse_response(f.filter, length) : std::vector<double>{},
-             step_view && options.samples ? step_response(f.filter, length) : std::vector<double>{}});
+    running = std::jthread([&] {
+      for (std::size_t i = 0; i < filters.size(); ++i) {
+        const Filter& f = filters[i].filter;
+        const bool cascade = f.kind == FilterFileKind::Sections;
+        const int32_t length = options.samples ? *options.samples : cascade ? kMaxResponseSamples : 0;
+        if (impulse_view && step_view) {
+          runs[i] = time_responses(f, length);
+        } else {
+          runs[i] = {impulse_view || !options.samples ? impulse_response(f, length) : std::vector<double>{},
+                     step_view && options.samples ? step_response(f, length) : std::vector<double>{}};
+        }
+        if (!options.samples)
+          samples = std::max(samples, cascade ? response_length(runs[i].impulse) : response_length(f));
       }
-      if (!options.samples)
-        samples =
-            std::max(samples, cascade ? response_length(runs.back().impulse) : response_length(f.filter));
-    }
-    if (options.samples) samples = *options.samples;
+      if (options.samples) samples = *options.samples;
+    });
   }
   const auto time_curve = [&](std::size_t i, bool step) {
     const std::vector<double>& y = step ? runs[i].step : runs[i].impulse;
@@ -369,6 +382,9 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
   }
   // The grid is the mask's standard one when the whole axis is drawn linearly.
   const bool standard_grid = !log_axis && lo == 0.0 && hi == 0.5;
+  if (checking.joinable()) checking.join();
+  if (level_view) set.masks = std::move(held);
+  if (running.joinable()) running.join();
 
   for (const View view : set.views) {
     if (view == View::PoleZero) {
