@@ -10,6 +10,7 @@
 #include "dsp/response.hpp"
 #include "graph/filter_response.hpp"
 #include "graph/fir_spectrum.hpp"
+#include "graph/worker_threads.hpp"
 
 namespace graph {
 namespace {
@@ -190,20 +191,20 @@ double clamped(double v) {
 // so the values do not depend on the split.
 template <class Block>
 void over_points(std::size_t count, std::size_t terms, Block block) {
-  constexpr std::size_t kTermsPerThread = 200000;
-  const std::size_t available = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+  const std::size_t available = std::min<std::size_t>(usable_processors(), 4);
   const std::size_t threads = std::clamp<std::size_t>(count * terms / kTermsPerThread, 1, available);
   if (threads == 1) {
     block(std::size_t{0}, count);
     return;
   }
-  std::vector<std::thread> pool;
+  std::vector<std::jthread> pool;
   const std::size_t size = (count + threads - 1) / threads;
   for (std::size_t start = size; start < count; start += size) {
-    pool.emplace_back([&block, start, size, count] { block(start, std::min(start + size, count)); });
+    pool.push_back(
+        worker_thread([&block, start, size, count] { block(start, std::min(start + size, count)); }));
   }
   block(std::size_t{0}, std::min(size, count));
-  for (std::thread& t : pool) t.join();
+  for (std::jthread& t : pool) t.join();
 }
 
 std::size_t terms(const Polynomials& p) {

@@ -12,6 +12,7 @@
 #include "graph/filter_plot.hpp"
 #include "graph/filter_views.hpp"
 #include "graph/fir_mask.hpp"
+#include "graph/worker_threads.hpp"
 
 namespace graph {
 namespace {
@@ -266,9 +267,19 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
   for (const NamedFilter& f : filters) set.masks.push_back(mask_bands(f.filter));
   std::vector<std::optional<dsp::BandCheck>> checks(filters.size());
   std::vector<std::vector<MaskBand>> held(filters.size());
+  // Small filters keep to one thread: there a thread costs more than it saves.
+  std::size_t terms = 0;
+  for (const NamedFilter& f : filters) terms += 6 * f.filter.sections.size() + f.filter.taps.size();
+  const bool beside =
+      usable_processors() > 1 && terms * static_cast<std::size_t>(kViewPoints) >= 2 * kTermsPerThread;
+  const auto on_thread = [beside](auto work) {
+    if (beside) return worker_thread(std::move(work));
+    work();
+    return std::jthread();
+  };
   std::jthread checking;
   if (level_view) {
-    checking = std::jthread([&] {
+    checking = on_thread([&] {
       for (std::size_t i = 0; i < filters.size(); ++i) {
         checks[i] = band_check(filters[i].filter);
         held[i] =
@@ -344,7 +355,7 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
   // On a thread of their own too, beside the frequency views.
   std::jthread running;
   if (impulse_view || step_view) {
-    running = std::jthread([&] {
+    running = on_thread([&] {
       for (std::size_t i = 0; i < filters.size(); ++i) {
         const Filter& f = filters[i].filter;
         const bool cascade = f.kind == FilterFileKind::Sections;
