@@ -53,6 +53,12 @@ struct EndedBySignal {
   int signal;
 };
 
+// A real answer in single precision, and the same text read in double.
+struct RealAnswer {
+  float value = 0.0f;
+  double typed = 0.0;
+};
+
 // No user types an answer this long; a longer line (a binary file or
 // /dev/zero on standard input) is the fatal input error, read in bounded
 // memory.
@@ -155,6 +161,9 @@ class Console {
   // Free-form reads: blank lines are skipped; a null answer keeps `previous`.
   int32_t read_free_int(int32_t previous);
   float read_free_real(float previous);
+  // The same read, the answer also kept in double as typed (for a design
+  // made from the answers as written beside the single-precision one).
+  RealAnswer read_free_real_answer(const RealAnswer& previous);
 
   // Pause: "Pause.", "Please press <return> to continue.", wait for Enter.
   void pause();

@@ -8,12 +8,13 @@ namespace filter_file {
 
 namespace {
 
-// The shortest decimal that reads back as the same float (1000, 0.1,
-// 4999.25) or the same double.
-std::string shortest(double v, bool single_precision) {
-  char buffer[32];
-  const auto end = single_precision ? std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(v)).ptr
-                                    : std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
+// The shortest decimal that reads back as the same double (1000, 0.1), or
+// 17 significant digits as %.17g writes them (10000, 0.10000000000000001).
+std::string header_value(double v, bool seventeen_digits) {
+  char buffer[40];
+  const auto end = seventeen_digits
+                       ? std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 17).ptr
+                       : std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
   return std::string(buffer, end);
 }
 
@@ -43,7 +44,9 @@ std::string sos_text(const SosHeader& h, const std::vector<dsp::Biquad>& section
   const auto key_line = [&](std::string_view key, const std::string& value) {
     line(text, "# " + std::string(key) + " = " + value);
   };
-  const auto value = [&](std::string_view key, double v) { key_line(key, shortest(v, h.single_precision)); };
+  const auto value = [&](std::string_view key, double v) {
+    key_line(key, header_value(v, h.seventeen_digits));
+  };
   key_line(keys::kProgram, std::string(h.program));
   if (!h.prototype.empty()) key_line(keys::kPrototype, std::string(h.prototype));
   key_line(keys::kDesign, std::to_string(h.design));

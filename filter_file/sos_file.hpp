@@ -25,9 +25,10 @@ struct SosHeader {
   int32_t design = 0;
   // The band type, edges, FS, AS, AP and their unit as entered.
   dsp::IirSpec spec;
-  // The values were entered in single precision (each is a float): they
-  // are written in the float's shortest exact form, else the double's.
-  bool single_precision = false;
+  // The values are written with 17 significant digits (%.17g: tormesk's
+  // and selvani's answers as typed, read in double), else in the shortest
+  // form that reads back as the same double (iirdesign's).
+  bool seventeen_digits = false;
   int32_t order = 0;
   // The order of the reported sections when it differs from `order` (a
   // line "# reported order = N" follows the order); 0 otherwise.

@@ -9,7 +9,7 @@ std::string sos_text(const SosHeader& h, const std::vector<Biquad>& sections) {
   filter_file::SosHeader header;
   header.program = h.program;
   header.design = h.design;
-  const Request& r = h.request;
+  const ExactRequest& r = h.request;
   header.spec = {static_cast<dsp::BandType>(static_cast<int32_t>(h.type)),
                  r.ws,
                  r.wp,
@@ -21,7 +21,7 @@ std::string sos_text(const SosHeader& h, const std::vector<Biquad>& sections) {
                  r.as,
                  r.ap,
                  dsp::FrequencyUnit::rad_per_s};
-  header.single_precision = true;
+  header.seventeen_digits = true;
   header.order = h.order;
   header.reported_order = h.reported_order;
   return filter_file::sos_text(header, sections);

@@ -1,5 +1,5 @@
-// filter.sos of tormesk and selvani: their single-precision request as the
-// header of filter_file::sos_text.
+// filter.sos of tormesk and selvani: their answers as typed, in double, as
+// the header of filter_file::sos_text.
 //
 //   # comment lines: program, design number, type, edges, FS, AS, AP, order
 //   b0 b1 b2 a0 a1 a2      one line per section, coefficients of z^0, z^-1,
@@ -12,18 +12,18 @@
 #include <vector>
 
 #include "filter_file/sos_file.hpp"
-#include "iir/exact_design.hpp"
 #include "iir/request.hpp"
 
 namespace iir {
 
+using dsp::Biquad;
 using filter_file::kSosFileName;
 
 struct SosHeader {
   std::string_view program;  // "tormesk"
   int32_t design = 0;
   FilterType type = FilterType::kLowpass;
-  Request request;
+  ExactRequest request;  // the answers as typed, read in double
   int32_t order = 0;
   // The order of the reported sections when it differs from `order` (a
   // line "# reported order = N" follows the order); 0 otherwise.
@@ -31,8 +31,9 @@ struct SosHeader {
 };
 
 // The whole text of the file (filter_file::sos_text), lines ended by CR LF
-// as every file of the suite. The header values are the entered
-// single-precision values in their shortest exact form.
+// as every file of the suite. The header values are the typed answers in
+// double, each with 17 significant digits (%.17g: enough for any double to
+// read back as itself).
 std::string sos_text(const SosHeader& header, const std::vector<Biquad>& sections);
 
 using filter_file::coefficients_line;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -435,7 +436,12 @@ TEST_F(CommandLine, BadOptionsNameTheOptionAndWriteNothing) {
     // The files a design would replace are there before, and stay.
     const ProgramRun run = run_in("bad", c.program, c.arguments, "", kOldFiles);
     EXPECT_EQ(run.status, 2) << run.err;
-    EXPECT_EQ(run.out, "");
+    // Under --json the usage error is a document too.
+    if (std::find(c.arguments.begin(), c.arguments.end(), "--json") == c.arguments.end()) {
+      EXPECT_EQ(run.out, "");
+    } else {
+      EXPECT_EQ(nlohmann::json::parse(run.out).value("status", -1), 2) << run.out;
+    }
     EXPECT_NE(run.err.find(c.program + ": " + c.option + ": "), std::string::npos) << run.err;
     EXPECT_TRUE(run.files == kOldFiles);
   }
@@ -476,6 +482,60 @@ TEST_F(CommandLine, ARefusedDesignSaysWhyAndWritesNothing) {
     EXPECT_EQ(run.status, 1) << run.err << run.out;
     EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
     EXPECT_TRUE(run.files == kOldFiles);
+  }
+}
+
+// --json of the IIR programs: the zeros, poles and gain beside the
+// sections, the same filter. The cascade of the sections and the product
+// of the zeros and poles with the gain give the same response along the
+// whole circle, to the rounding of the coefficients; every root is
+// counted (twice the sections of a band design, less one for an odd
+// lowpass) and the poles lie inside the circle.
+TEST_F(CommandLine, JsonOfTheIirProgramsHoldsTheirZerosPolesAndGain) {
+  const struct {
+    std::string program;
+    std::vector<std::string> arguments;
+  } cases[] = {
+      {"tormesk",
+       {"--type", "lowpass", "--ws", "2000", "--wp", "1000", "--fs", "10000", "--as", "40", "--ap", "1"}},
+      {"selvani",
+       {"--type", "bandstop", "--ws", "1500,2000", "--wp", "1000,3000", "--fs", "10000", "--as", "25", "--ap",
+        "1"}},
+      {"iirdesign",
+       {"--prototype", "elliptic", "--type", "bandpass", "--ws", "1000,3000", "--wp", "1500,2000", "--fs",
+        "10000", "--as", "40", "--ap", "1"}},
+  };
+  using cplx = std::complex<double>;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    std::vector<std::string> arguments = c.arguments;
+    arguments.push_back("--json");
+    const ProgramRun run = run_in("zpk", c.program, arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto result = nlohmann::json::parse(run.out)["result"];
+    const auto roots = [&](const char* key) {
+      std::vector<cplx> out;
+      for (const auto& r : result[key]) out.emplace_back(r[0].get<double>(), r[1].get<double>());
+      return out;
+    };
+    const std::vector<cplx> zeros = roots("zeros"), poles = roots("poles");
+    const double gain = result["gain"].get<double>();
+    std::size_t order = 0;
+    for (const auto& q : result["sections"]) order += q[5].get<double>() != 0.0 ? 2 : 1;
+    EXPECT_EQ(poles.size(), order);
+    EXPECT_EQ(zeros.size(), order);
+    for (const cplx& p : poles) EXPECT_LT(std::abs(p), 1.0);
+    for (int k = 0; k <= 64; ++k) {
+      const cplx zi = std::polar(1.0, -M_PI * k / 64.0);
+      cplx cascade = 1.0, product = gain;
+      for (const auto& q : result["sections"])
+        cascade *= (q[0].get<double>() + zi * (q[1].get<double>() + zi * q[2].get<double>())) /
+                   (q[3].get<double>() + zi * (q[4].get<double>() + zi * q[5].get<double>()));
+      for (const cplx& z : zeros) product *= 1.0 - z * zi;
+      for (const cplx& p : poles) product /= 1.0 - p * zi;
+      EXPECT_LT(std::abs(cascade - product), 1e-9 * std::max(1.0, std::abs(cascade)))
+          << "at " << k << "/64 of pi";
+    }
   }
 }
 
@@ -597,7 +657,9 @@ TEST_F(CommandLine, KaiserSpecificationMeetsTheAttenuationAtTheEdgesAsked) {
   EXPECT_EQ(same.files, plain.files);
 }
 
-TEST_F(CommandLine, StrictEndsWithStatus4OnAWarningWithTheFilesWritten) {
+// Under --strict a warned design writes nothing, so that make does not take
+// a failed target for done: the files of an earlier run stay as they were.
+TEST_F(CommandLine, StrictEndsWithStatus4OnAWarningAndWritesNoFile) {
   // The exchange of this design stops when its deviation no longer grows,
   // within 0.1 dB of its level: a design that stands, with a warning.
   std::vector<std::string> arguments = {"--length",        "64",     "--band",
@@ -605,15 +667,27 @@ TEST_F(CommandLine, StrictEndsWithStatus4OnAWarningWithTheFilesWritten) {
   ProgramRun run = run_in("strict", "dravon", arguments);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("FAILURE TO CONVERGE"), std::string::npos) << run.out;
+  arguments.insert(arguments.end(), {"--log", "--plots"});
   arguments.push_back("--strict");
-  run = run_in("strict", "dravon", arguments);
+  run = run_in("strict", "dravon", arguments, "", kOldFiles);
   EXPECT_EQ(run.status, 4);
-  EXPECT_EQ(run.files.count("filter.dat"), 1u);
+  EXPECT_TRUE(run.files == kOldFiles);  // no staging folder left either
+  EXPECT_NE(run.out.find("No file written"), std::string::npos) << run.out;
+  arguments.push_back("--json");
+  run = run_in("strict", "dravon", arguments, "", kOldFiles);
+  EXPECT_EQ(run.status, 4);
+  EXPECT_TRUE(nlohmann::json::parse(run.out)["files"].empty()) << run.out;
+  EXPECT_TRUE(run.files == kOldFiles);
   // A sound design passes --strict.
-  EXPECT_EQ(
-      run_in("strict", "dravon", {"--length", "31", "--band", "0,0.2,1", "--band", "0.25,0.5,0", "--strict"})
-          .status,
-      0);
+  run =
+      run_in("strict", "dravon",
+             {"--length", "31", "--band", "0,0.2,1", "--band", "0.25,0.5,0", "--strict", "--log", "--plots"},
+             "", kOldFiles);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.files.at("dravon.BAK"), "old log\r\n");
+  for (const char* file : {"filter.dat", "dravon.LOG", "LINPLOT.DAT", "LOGPLOT.DAT", "PHAPLOT.DAT"})
+    EXPECT_EQ(run.files.count(file), 1u) << file;
+  EXPECT_NE(run.files.at("filter.dat"), "old\r\n");
 }
 
 // An exchange that stopped short of its level (its deviation stopped

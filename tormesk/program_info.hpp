@@ -4,8 +4,8 @@
 
 #include "console/command_line.hpp"
 
-namespace iir {
+namespace tormesk {
 
-console::ProgramInfo tormesk_info();
+console::ProgramInfo program_info();
 
-}  // namespace iir
+}  // namespace tormesk

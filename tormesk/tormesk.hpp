@@ -1,12 +1,13 @@
-// tormesk: the IIR designer with the Chebyshev prototype.
+// tormesk: the IIR designer with the Chebyshev prototype. It runs the IIR
+// dialogue of iir/ with its prototype and these texts.
 #pragma once
 
 #include "console/console.hpp"
 #include "iir/dialogue.hpp"
 
-namespace iir {
+namespace tormesk {
 
-inline constexpr ProgramTexts kTormeskTexts{
+inline constexpr iir::ProgramTexts kTormeskTexts{
     "          (Chebyshev Approximation)",
     "tormesk.log",
     "Chebyshev IIR Filter Design:",
@@ -18,4 +19,4 @@ inline constexpr ProgramTexts kTormeskTexts{
 
 void run_tormesk(console::Console& console);
 
-}  // namespace iir
+}  // namespace tormesk

@@ -1,4 +1,4 @@
-#include "iirdesign/design.hpp"
+#include "iir/digital_design.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -7,9 +7,9 @@
 
 #include "dsp/golden_section.hpp"
 #include "dsp/quadratic.hpp"
-#include "iirdesign/elliptic_functions.hpp"
+#include "iir/elliptic_functions.hpp"
 
-namespace iirdesign {
+namespace iir::exact {
 
 namespace {
 
@@ -70,7 +70,17 @@ bool passband_valid(double ap, double as) { return ap > 0.0 && ap <= 10.0 && ap 
 
 double prewarp(double w, double fs) { return std::tan(std::numbers::pi * w / fs); }
 
-Geometry band_geometry(const Specification& s) {
+namespace {
+Geometry geometry(const Specification& s, bool move_bandstop_edges);
+}  // namespace
+
+Geometry band_geometry(const Specification& s) { return geometry(s, true); }
+
+Geometry entered_geometry(const Specification& s) { return geometry(s, false); }
+
+namespace {
+
+Geometry geometry(const Specification& s, bool move_bandstop_edges) {
   Geometry g;
   g.band = s.band;
   switch (s.band) {
@@ -85,7 +95,7 @@ Geometry band_geometry(const Specification& s) {
     case Band::bandstop: {
       double p1 = prewarp(s.wp1, s.fs), p2 = prewarp(s.wp2, s.fs);
       const double s1 = prewarp(s.ws1, s.fs), s2 = prewarp(s.ws2, s.fs);
-      if (s.band == Band::bandstop) {
+      if (s.band == Band::bandstop && move_bandstop_edges) {
         // Each passband edge may move towards its stopband edge: the
         // passband then grows, and the filter still meets the entered one.
         const double moved1 = maximise([&](double x) { return band_sigma(s.band, x, p2, s1, s2); }, p1, s1);
@@ -101,6 +111,8 @@ Geometry band_geometry(const Specification& s) {
   }
   return g;
 }
+
+}  // namespace
 
 std::pair<double, double> passband_edges(const Geometry& g, double fs) {
   // Omega1 Omega2 = w0sq and Omega2 - Omega1 = bw.
@@ -270,14 +282,14 @@ std::size_t count_reals(const std::vector<Unit>& units) {
 // the unit circle first takes the zero pair nearest to it and becomes the
 // last section, and so on outwards. Two real poles share a section; so do
 // two real zeros.
-std::vector<iir::Biquad> pair_sections(std::vector<Unit> poles, std::vector<Unit> zeros) {
-  std::vector<iir::Biquad> reversed;
+std::vector<dsp::Biquad> pair_sections(std::vector<Unit> poles, std::vector<Unit> zeros) {
+  std::vector<dsp::Biquad> reversed;
   while (!poles.empty()) {
     std::size_t closest = 0;
     for (std::size_t i = 1; i < poles.size(); ++i)
       if (1.0 - std::abs(poles[i].z) < 1.0 - std::abs(poles[closest].z)) closest = i;
     const Unit pole = take(poles, closest);
-    iir::Biquad section;
+    dsp::Biquad section;
     std::array<double, 3> a = pole.poly;
     int32_t order = pole.pair ? 2 : 1;
     if (!pole.pair) {
@@ -315,7 +327,7 @@ std::vector<iir::Biquad> pair_sections(std::vector<Unit> poles, std::vector<Unit
 }
 
 // |B(z)/A(z)| of a monic section at a point z of the unit circle.
-double section_gain(const iir::Biquad& s, cplx z) {
+double section_gain(const dsp::Biquad& s, cplx z) {
   const cplx x = 1.0 / z;
   const cplx num = s.b[0] + x * (s.b[1] + x * s.b[2]);
   const cplx den = s.a[0] + x * (s.a[1] + x * s.a[2]);
@@ -324,7 +336,7 @@ double section_gain(const iir::Biquad& s, cplx z) {
 
 // Whether the gain k folds into the first numerator with every nonzero
 // coefficient a normal double.
-bool folds_into_first(double k, const iir::Biquad& first) {
+bool folds_into_first(double k, const dsp::Biquad& first) {
   if (!std::isnormal(k)) return false;
   return std::all_of(first.b.begin(), first.b.end(), [&](double c) {
     const double scaled = c * k;
@@ -337,6 +349,53 @@ void append_roots(std::vector<cplx>& out, const std::vector<Unit>& units) {
     out.push_back(u.z);
     if (u.pair) out.push_back(std::conj(u.z));
   }
+}
+
+// A product of positive factors kept as a mantissa and a power of two, so
+// that a long cascade of small or large factors neither underflows nor
+// overflows (each scaling by a power of two is exact).
+struct ScaledProduct {
+  double mantissa = 1.0;
+  int exponent = 0;
+  void times(double x) {
+    int e = 0;
+    mantissa = std::frexp(mantissa * x, &e);
+    exponent += e;
+  }
+};
+
+// The gain k that gives the prototype's gain dc_gain at the image of its
+// Omega = 0, where that gain is known: z = 1 (lowpass, bandstop), z = -1
+// (highpass), the passband centre (bandpass). It is folded into the first
+// numerator, or spread evenly over the sections as powers of two where it
+// lies beyond the range of double (k is then 0 or infinity). The monic
+// response there comes from the sections' coefficients, or `from_roots`
+// from the zeros and poles themselves: a pole at a distance d from the
+// reference then carries a relative error of about eps/d, where the
+// coefficients' 1 + a1/z + a2/z^2 carries eps/d^2.
+void fold_gain(DigitalDesign& d, const Geometry& g, double dc_gain, bool from_roots = false) {
+  cplx reference = 1.0;
+  if (g.band == Band::highpass) reference = -1.0;
+  if (g.band == Band::bandpass) reference = std::polar(1.0, 2.0 * std::atan(std::sqrt(g.w0sq)));
+  ScaledProduct monic;
+  if (from_roots) {
+    for (const cplx z : d.zeros) monic.times(std::abs(1.0 - z / reference));
+    for (const cplx p : d.poles) monic.times(1.0 / std::abs(1.0 - p / reference));
+  } else {
+    for (const dsp::Biquad& s : d.sections) monic.times(section_gain(s, reference));
+  }
+  const double scale = dc_gain / monic.mantissa;
+  d.gain = std::ldexp(scale, -monic.exponent);
+  if (std::isnormal(d.gain)) {
+    for (double& c : d.sections.front().b) c *= d.gain;
+    return;
+  }
+  d.gain_spread = true;
+  const int count = static_cast<int>(d.sections.size());
+  const int share = -monic.exponent / count;
+  for (dsp::Biquad& s : d.sections)
+    for (double& c : s.b) c = std::ldexp(c, share);
+  for (double& c : d.sections.front().b) c = std::ldexp(c * scale, -monic.exponent - share * count);
 }
 
 }  // namespace
@@ -359,7 +418,7 @@ DigitalDesign digital_design(Prototype prototype, int32_t n, const Specification
   if (g.band == Band::highpass) reference = -1.0;
   if (g.band == Band::bandpass) reference = std::polar(1.0, 2.0 * std::atan(std::sqrt(g.w0sq)));
   double monic = 1.0;
-  for (const iir::Biquad& s : d.sections) monic *= section_gain(s, reference);
+  for (const dsp::Biquad& s : d.sections) monic *= section_gain(s, reference);
   d.gain = p.dc_gain / monic;
   if (folds_into_first(d.gain, d.sections.front())) {
     for (double& c : d.sections.front().b) c *= d.gain;
@@ -369,12 +428,100 @@ DigitalDesign digital_design(Prototype prototype, int32_t n, const Specification
   // monic sections' gain at the reference huge): log k shared out, each
   // section's numerator scaled by its part.
   double log_gain = std::log(p.dc_gain);
-  for (const iir::Biquad& s : d.sections) log_gain -= std::log(section_gain(s, reference));
+  for (const dsp::Biquad& s : d.sections) log_gain -= std::log(section_gain(s, reference));
   const double share = std::exp(log_gain / static_cast<double>(d.sections.size()));
-  for (iir::Biquad& s : d.sections)
+  for (dsp::Biquad& s : d.sections)
     for (double& c : s.b) c *= share;
   d.gain_spread = true;
   return d;
 }
 
-}  // namespace iirdesign
+DigitalDesign row_design(Prototype prototype, int32_t n, const Specification& spec,
+                         const std::vector<std::array<double, 3>>& report_denominators) {
+  const Geometry g = entered_geometry(spec);
+  const AnaloguePrototype p = analogue_prototype(prototype, n, spec.ap, spec.as, g.sigma);
+
+  // The rows of the report: the real pole first, then the pairs from the
+  // most to the least damped (the real part ascending).
+  std::vector<cplx> rows(p.poles.reals.begin(), p.poles.reals.end());
+  std::vector<cplx> pairs = p.poles.pairs;
+  std::stable_sort(pairs.begin(), pairs.end(), [](cplx a, cplx b) { return a.real() < b.real(); });
+  rows.insert(rows.end(), pairs.begin(), pairs.end());
+
+  // Each section's poles as one unit (a pair, or one real pole) or two
+  // real units.
+  std::vector<std::vector<Unit>> section_poles;
+  const auto one = [](cplx s) {
+    return s.imag() == 0.0 ? real_unit(bilinear(s).real()) : pair_unit(bilinear(s));
+  };
+  for (const cplx row : rows) {
+    const bool real = row.imag() == 0.0;
+    switch (g.band) {
+      case Band::lowpass: section_poles.push_back({one(g.scale * row)}); break;
+      case Band::highpass: section_poles.push_back({one(std::conj(g.scale / row))}); break;
+      case Band::bandpass:
+      case Band::bandstop: {
+        const auto [s1, s2] = band_pair(g.band, row, g);
+        if (!real) {
+          section_poles.push_back({pair_unit(bilinear(s1))});
+          section_poles.push_back({pair_unit(bilinear(s2))});
+        } else if (s1.imag() == 0.0) {
+          section_poles.push_back({real_unit(bilinear(s1).real()), real_unit(bilinear(s2).real())});
+        } else {
+          section_poles.push_back({pair_unit(bilinear(s1))});  // s2 = conj(s1)
+        }
+        break;
+      }
+    }
+  }
+  const auto denominator = [](const std::vector<Unit>& units) {
+    return units.size() == 2 ? product(units[0].poly, units[1].poly) : units[0].poly;
+  };
+
+  // The two sections of a band pole pair in the order of the report's two,
+  // whichever factor its zero finder returned first.
+  if (is_band(g.band) && report_denominators.size() == section_poles.size()) {
+    const auto distance = [](const std::array<double, 3>& a, const std::array<double, 3>& r) {
+      return std::abs(a[1] - r[1]) + std::abs(a[2] - r[2]);
+    };
+    for (std::size_t i = n % 2 == 1 ? 1 : 0; i + 1 < section_poles.size(); i += 2) {
+      const auto d0 = denominator(section_poles[i]), d1 = denominator(section_poles[i + 1]);
+      const auto &r0 = report_denominators[i], &r1 = report_denominators[i + 1];
+      if (distance(d0, r1) + distance(d1, r0) < distance(d0, r0) + distance(d1, r1))
+        std::swap(section_poles[i], section_poles[i + 1]);
+    }
+  }
+
+  // The zeros of a section of the type: at z = -1 (the analogue zeros at
+  // infinity), at z = 1 (those at s = 0), both for a bandpass, or the notch
+  // pair at the image of the band centre for a bandstop.
+  const auto zeros_of = [&](bool first_order) -> std::vector<Unit> {
+    switch (g.band) {
+      case Band::lowpass:
+        return first_order ? std::vector<Unit>{real_unit(-1.0)}
+                           : std::vector<Unit>{real_unit(-1.0), real_unit(-1.0)};
+      case Band::highpass:
+        return first_order ? std::vector<Unit>{real_unit(1.0)}
+                           : std::vector<Unit>{real_unit(1.0), real_unit(1.0)};
+      case Band::bandpass: return {real_unit(1.0), real_unit(-1.0)};
+      case Band::bandstop: return {circle_unit(std::sqrt(g.w0sq))};
+    }
+    return {};
+  };
+
+  DigitalDesign d;
+  for (const std::vector<Unit>& poles : section_poles) {
+    const bool first_order = poles.size() == 1 && !poles[0].pair;
+    const std::vector<Unit> zeros = zeros_of(first_order);
+    dsp::Biquad section;
+    section.a = denominator(poles);
+    section.b = zeros.size() == 2 ? product(zeros[0].poly, zeros[1].poly) : zeros[0].poly;
+    d.sections.push_back(section);
+    append_roots(d.poles, poles);
+    append_roots(d.zeros, zeros);
+  }
+  fold_gain(d, g, p.dc_gain, true);
+  return d;
+}
+
+}  // namespace iir::exact

@@ -1,9 +1,9 @@
-#include "iirdesign/elliptic_functions.hpp"
+#include "iir/elliptic_functions.hpp"
 
 #include <cmath>
 #include <numbers>
 
-namespace iirdesign {
+namespace iir::exact {
 
 namespace {
 
@@ -100,4 +100,4 @@ Modulus degree_modulus(int n, const Modulus& k1) {
   return {std::sqrt((1.0 - kc) * (1.0 + kc)), kc};
 }
 
-}  // namespace iirdesign
+}  // namespace iir::exact

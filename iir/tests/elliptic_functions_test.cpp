@@ -1,14 +1,14 @@
 // The Jacobi functions and complete integrals against values computed once
 // with scipy.special (ellipk, ellipkm1, ellipj), and the degree equation at
 // its extremes: a modulus within 1e-12 of 1, a tiny one, order 99.
-#include "iirdesign/elliptic_functions.hpp"
+#include "iir/elliptic_functions.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <complex>
 
-namespace iirdesign {
+namespace iir::exact {
 namespace {
 
 using cplx = std::complex<double>;
@@ -85,4 +85,4 @@ TEST(DegreeEquation, TheModulusOfOrderNSolvesItAtEveryExtreme) {
 }
 
 }  // namespace
-}  // namespace iirdesign
+}  // namespace iir::exact

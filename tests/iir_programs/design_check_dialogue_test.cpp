@@ -16,8 +16,8 @@
 #include "console/tests/test_support.hpp"
 #include "iir/cascade_check.hpp"
 #include "iir/tests/dialogue_script.hpp"
-#include "iir/tormesk.hpp"
 #include "selvani/selvani.hpp"
+#include "tormesk/tormesk.hpp"
 
 namespace selvani {
 namespace {
@@ -35,7 +35,7 @@ struct Program {
   Dialogue run;
   const char* log;
 };
-const Program kTormesk{iir::run_tormesk, "tormesk.log"};
+const Program kTormesk{tormesk::run_tormesk, "tormesk.log"};
 const Program kSelvani{run_selvani, "selvani.log"};
 
 int count(const std::string& text, const std::string& what) {
@@ -248,8 +248,9 @@ TEST_F(DesignCheckDialogue, SoundDesignsOfEveryTypeGetNoWarning) {
 // The layout of filter.sos, rewritten by every design, and the overall gain
 // on the console measured against the printed report.
 TEST_F(DesignCheckDialogue, FilterSosHoldsTheLatestDesignAndTheGainNoticeItsScale) {
-  const auto r = run_script(iir::run_tormesk, script({"", "4", "1500", "2000", "1000", "3000", "10000", "25",
-                                                      "1", "1", "2000", "1000", "10000", "40", "1", "0"}));
+  const auto r =
+      run_script(tormesk::run_tormesk, script({"", "4", "1500", "2000", "1000", "3000", "10000", "25", "1",
+                                               "1", "2000", "1000", "10000", "40", "1", "0"}));
   ASSERT_EQ(r.status, 0);
   const std::vector<std::string> lines = file_lines("filter.sos");
   ASSERT_GE(lines.size(), 11u);
@@ -291,8 +292,8 @@ TEST_F(DesignCheckDialogue, FilterSosHoldsTheLatestDesignAndTheGainNoticeItsScal
 
 TEST_F(DesignCheckDialogue, FilterSosThatCannotBeWrittenIsANoticeAndTheDesignsGoOn) {
   std::filesystem::create_directory("filter.sos");
-  const auto r = run_script(iir::run_tormesk, script({"", "3", "5", "40", "10", "20", "10000", "40", "1", "1",
-                                                      "2000", "1000", "10000", "40", "1", "0"}));
+  const auto r = run_script(tormesk::run_tormesk, script({"", "3", "5", "40", "10", "20", "10000", "40", "1",
+                                                          "1", "2000", "1000", "10000", "40", "1", "0"}));
   ASSERT_EQ(r.status, console::kStatusWriteFailed);
   EXPECT_NE(r.screen.find("\nCannot write \"filter.sos\": "), std::string::npos);
   const std::vector<std::string> log = file_lines("tormesk.log");

@@ -73,8 +73,8 @@ TEST(ExactChebyshevDesign, SectionsFollowTheReportOrder) {
     SCOPED_TRACE(c.name);
     const DesignOutcome out = run_design(c, kChebyshev);
     ASSERT_EQ(out.status, DesignStatus::Ok);
-    const ExactDesign d =
-        exact_design(c.type, c.request, out.n, chebyshev_exact(out.n, c.request.ap), out.filter);
+    const exact::DigitalDesign d =
+        sos_design(c.type, widened(c.request), out.n, kChebyshev.chain, out.filter).design;
     ASSERT_EQ(static_cast<int32_t>(d.sections.size()), out.filter.nsec);
     for (int32_t i = 0; i < out.filter.nsec; ++i) {
       const Section& s = out.filter.sections[i];
@@ -96,8 +96,8 @@ TEST(ExactChebyshevDesign, SectionsFollowTheReportOrder) {
 // the cascade still peaks at 1.
 TEST(ExactChebyshevDesign, AGainBeyondTheDoubleRangeIsSpreadOverTheSections) {
   const Request r = lowpass_spec(1, 1.5f, 10000, 40, 1);
-  const ExactDesign d =
-      exact_design(FilterType::kLowpass, r, 99, chebyshev_exact(99, r.ap), AnalogueFilter{});
+  const exact::DigitalDesign d =
+      sos_design(FilterType::kLowpass, widened(r), 99, kChebyshev.chain, AnalogueFilter{}).design;
   EXPECT_EQ(d.gain, 0.0);
   ASSERT_EQ(d.sections.size(), 50u);
   for (const Biquad& q : d.sections)

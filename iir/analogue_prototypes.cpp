@@ -1,4 +1,4 @@
-#include "iirdesign/prototypes.hpp"
+#include "iir/analogue_prototypes.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "dsp/error_free.hpp"
-#include "iirdesign/elliptic_functions.hpp"
+#include "iir/elliptic_functions.hpp"
 #include "zeros/cpoly.hpp"
 
-namespace iirdesign {
+namespace iir::exact {
 
 namespace {
 
@@ -429,4 +429,4 @@ AnaloguePrototype analogue_prototype(Prototype prototype, int32_t n, double ap, 
   return {};
 }
 
-}  // namespace iirdesign
+}  // namespace iir::exact

@@ -9,9 +9,9 @@
 
 #include "console/tests/test_support.hpp"
 #include "iir/tests/dialogue_script.hpp"
-#include "iir/tormesk.hpp"
+#include "tormesk/tormesk.hpp"
 
-namespace iir {
+namespace tormesk {
 namespace {
 
 using console::testing::file_lines;
@@ -280,4 +280,4 @@ TEST_F(TormeskDialogue, RealProgramOnAPipe) {
 }
 
 }  // namespace
-}  // namespace iir
+}  // namespace tormesk

@@ -10,7 +10,7 @@
 #include <complex>
 #include <vector>
 
-namespace iirdesign {
+namespace iir::exact {
 
 struct Modulus {
   double k = 0.0;
@@ -52,4 +52,4 @@ Modulus degree_modulus(int n, const Modulus& k1);
 // K(k) K'(k1) / (K'(k) K(k1)).
 double degree_ratio(const Modulus& k, const Modulus& k1);
 
-}  // namespace iirdesign
+}  // namespace iir::exact
