@@ -236,6 +236,15 @@ int filter_views(int argc, char** argv) {
       }
     }
   }
+  // Below a pole-zero plot, the files whose roots were not sought.
+  if (set.views.front() == graph::View::PoleZero) {
+    for (std::size_t i = 0; i < set.roots.size() && notes.size() < 3; ++i) {
+      if (set.roots[i].unsolved_taps > 0) {
+        notes.push_back(graph::fitted_title(
+            graph::unsolved_note(set.names[i], set.roots[i], set.names.size() > 1), size.cols));
+      }
+    }
+  }
   size.rows -= static_cast<int32_t>(notes.size());
   const bool fits = graph::fits_a_plot(size);
   std::vector<std::string> lines;
