@@ -46,9 +46,17 @@ PlotDescription describe_filter_plot(std::string_view file_name, const Filter& f
   d.y = Axis{kLevelFloorDb, 0.0, 10.0};
   if (filter.fs > 0.0) {
     d.x = frequency_axis(0.5 * filter.fs);
-    d.x_title = "frequency (FS = " + shortest(filter.fs) + ")";
+    const std::string unit = frequency_unit_word(filter);
+    d.x_title =
+        "frequency" + (unit.empty() ? std::string() : " in " + unit) + " (FS = " + shortest(filter.fs) + ")";
   }
   return d;
+}
+
+std::string frequency_unit_word(const Filter& filter) {
+  if (!(filter.fs > 0.0)) return {};
+  if (filter.unit) return *filter.unit == dsp::FrequencyUnit::hertz ? "Hz" : "rad/s";
+  return filter.fir_header ? std::string() : std::string("rad/s");
 }
 
 }  // namespace graph

@@ -65,7 +65,7 @@ TEST_F(FilterProgram, TextbookDesignsAreDrawnWithTheirLevels) {
       {"lowpass.sos",
        sos_text("# selvani design 1\n# Butterworth lowpass\n# FS = 10000\n", butterworth_lowpass(4, 0.1)),
        [](const std::vector<double>&, double f) { return butterworth_lowpass_db(4, 0.1, f); },
-       {"lowpass.sos: Butterworth lowpass, order 4 (2 sections)", "5000", "frequency (FS = 10000)"}},
+       {"lowpass.sos: Butterworth lowpass, order 4 (2 sections)", "5000", "frequency in rad/s (FS = 10000)"}},
       {"bandstop.sos",
        sos_text("# bandstop, no sampling frequency\n", butterworth_bandstop(4, 0.15, 0.3)),
        [](const std::vector<double>&, double f) { return butterworth_bandstop_db(4, 0.15, 0.3, f); },
