@@ -33,9 +33,9 @@ PlotDescription describe_filter_plot(std::string_view file_name, const Filter& f
       const std::optional<double> p = header_value(line, "order");
       if (p && *p >= 1 && *p != order && *p < 1e6) prototype = "prototype order " + shortest(*p) + ", ";
     }
-    what = (filter.type.empty() ? std::string("IIR filter") : filter.type) + ", order " +
-           std::to_string(order) + " (" + prototype + std::to_string(n) +
-           (n == 1 ? " section)" : " sections)");
+    what = (filter.type.empty() ? std::string("IIR filter") : filter.type) +
+           (prototype.empty() ? ", order " : ", filter order ") + std::to_string(order) + " (" + prototype +
+           std::to_string(n) + (n == 1 ? " section)" : " sections)");
   } else {
     const std::size_t n = filter.taps.size();
     what = "FIR filter, order " + std::to_string(order) + " (" + std::to_string(n) +

@@ -220,9 +220,14 @@ void show_prototype_menu(Console& c) {
 
 std::string order_record(const Outcome& o, bool fixed) {
   const std::string n = std::to_string(o.order);
-  if (fixed) return " Order: " + n + " (as asked)";
-  if (o.raised) return " Order: " + n + " (the closed form's minimum, raised until the check was met)";
-  return " Order: " + n + " (the minimum for this specification)";
+  // The order is the lowpass prototype's; a bandpass or bandstop doubles
+  // it, and the line says both, in the words GRAPH's title uses.
+  const std::string band = is_band(o.geometry.band)
+                               ? ": prototype order " + n + ", filter order " + std::to_string(2 * o.order)
+                               : "";
+  if (fixed) return " Order: " + n + " (as asked)" + band;
+  if (o.raised) return " Order: " + n + " (the closed form's minimum, raised until the check was met)" + band;
+  return " Order: " + n + " (the minimum for this specification)" + band;
 }
 
 std::vector<std::string> check_records(const DesignCheck& check, const Specification& s, bool hertz,

@@ -74,7 +74,7 @@ TEST_F(FilterProgram, TextbookDesignsAreDrawnWithTheirLevels) {
       {"band.sos",
        sos_text("# bandstop of a designer\n# order = 4\n", butterworth_bandstop(4, 0.15, 0.3)),
        [](const std::vector<double>&, double f) { return butterworth_bandstop_db(4, 0.15, 0.3, f); },
-       {"band.sos: bandstop, order 8 (prototype order 4, 4 sections)"}},
+       {"band.sos: bandstop, filter order 8 (prototype order 4, 4 sections)"}},
       {"filter.dat",
        dat_text(fir),
        [](const std::vector<double>& h, double f) { return 20.0 * std::log10(symmetric_magnitude(h, f)); },
