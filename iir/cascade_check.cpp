@@ -208,6 +208,18 @@ CascadeCheck check_cascade(const std::vector<Biquad>& sections, FilterType type,
   return check;
 }
 
+double passband_log10_peak(const std::vector<Biquad>& sections, FilterType type, const ExactRequest& request,
+                           double peak_db) {
+  // The peak is searched over the passbands alone, in their order, before
+  // any band's worst point, so the stopbands do not change it. With no
+  // limit on the passbands' attenuation, their verdict searches stop at
+  // their first grid.
+  std::vector<Band> passbands = bands_of(type, edges_of(request), request.fs);
+  std::erase_if(passbands, [](const Band& b) { return !b.passband; });
+  const BandCheckTolerances peak_only{peak_db, 1e-4, true};
+  return check_bands(sections, passbands, request.fs, request.as, INFINITY, peak_only).log10_peak;
+}
+
 std::vector<Biquad> printed_sections(const AnalogueFilter& reported) {
   return printed_sections(reported, section_fields(reported));
 }

@@ -63,6 +63,13 @@ CascadeCheck check_cascade(const std::vector<Biquad>& sections, FilterType type,
 CascadeCheck check_cascade(const std::vector<Biquad>& sections, FilterType type, const ExactRequest& request,
                            const BandCheckTolerances& tolerances = {});
 
+// log10 of the largest passband gain of the sections, found as
+// check_cascade finds it with the same peak tolerance (the very same
+// value), without searching the bands for their worst points: +inf for a
+// pole on the unit circle in a passband, -inf for no gain there.
+double passband_log10_peak(const std::vector<Biquad>& sections, FilterType type, const ExactRequest& request,
+                           double peak_db);
+
 // The reported sections with their coefficients as the report prints them
 // (7 significant digits), in powers of 1/z.
 std::vector<Biquad> printed_sections(const AnalogueFilter& reported);

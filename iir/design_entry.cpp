@@ -53,9 +53,9 @@ std::vector<std::array<double, 3>> report_denominators(const AnalogueFilter& rep
 // measured: the first numerator divided by it. (The rounding of a1 and a2
 // moves the sections' response from that of the zeros and poles, whose
 // gain k stays.)
-void normalise_to_peak(exact::DigitalDesign& d, const CascadeCheck& check) {
-  if (!std::isfinite(check.log10_peak) || d.sections.empty()) return;
-  const double factor = std::pow(10.0, -check.log10_peak);
+void normalise_to_peak(exact::DigitalDesign& d, double log10_peak) {
+  if (!std::isfinite(log10_peak) || d.sections.empty()) return;
+  const double factor = std::pow(10.0, -log10_peak);
   for (double& b : d.sections.front().b) b *= factor;
 }
 
@@ -67,19 +67,23 @@ SosDesign sos_design(FilterType type, const ExactRequest& request, int32_t n, ex
   out.design =
       exact::row_design(prototype, n, specification_of(type, request), report_denominators(reported));
   if (!all_finite(out.design)) return out;
-  out.check = check_cascade(out.design.sections, type, request, kVerdictAndGain);
-  normalise_to_peak(out.design, out.check);
   // The first numerator of a lowpass, highpass or bandpass is k (1, 2, 1),
   // k (1, -2, 1), k (1, 0, -1) or k (1, +-1, 0): scaled, its coefficients
   // keep those exact ratios (doubling is exact), so only the gain moves,
-  // by an ulp, and the verdict stands. A bandstop's notch k (1, -2c, 1)
-  // does not keep its ratio: rounding moves the zero pair, which next to a
-  // band edge near DC or FS/2 moves the response there by 1e-4 dB, so its
-  // verdict is taken again on the coefficients as stored.
-  if (type == FilterType::kBandstop)
+  // by an ulp, and the verdict taken before the scaling stands. A
+  // bandstop's notch k (1, -2c, 1) does not keep its ratio: rounding moves
+  // the zero pair, which next to a band edge near DC or FS/2 moves the
+  // response there by 1e-4 dB, so its verdict is taken on the coefficients
+  // as stored, and before the scaling only the peak is measured.
+  if (type == FilterType::kBandstop) {
+    normalise_to_peak(out.design,
+                      passband_log10_peak(out.design.sections, type, request, kVerdictAndGain.peak_db));
     out.check = check_cascade(out.design.sections, type, request, kSosVerdict);
-  else
-    out.check.log10_peak = 0.0;
+    return out;
+  }
+  out.check = check_cascade(out.design.sections, type, request, kVerdictAndGain);
+  normalise_to_peak(out.design, out.check.log10_peak);
+  out.check.log10_peak = 0.0;
   return out;
 }
 
