@@ -246,7 +246,9 @@ AchievedResponse achieved_response(const TapResponse& r, FilterType type, const 
 
   // Each cutoff: the crossing of |H| = 1/2 nearest it between the two
   // bands beside it, when both separate (|H| runs from above 0.59 to below
-  // 0.32 there, so it crosses 1/2).
+  // 0.32 there, so it crosses 1/2). A band asked for that the transition
+  // width leaves empty (past 0 or 1/2) takes no part: the crossing is
+  // sought from the other band up to 0 or 1/2.
   for (const double c : cutoff_list(type, cutoffs)) {
     AchievedCutoff cut{c, std::nullopt};
     const AchievedBand* below = nullptr;
@@ -258,9 +260,12 @@ AchievedResponse achieved_response(const TapResponse& r, FilterType type, const 
     const auto separated = [](const AchievedBand* b) {
       return b != nullptr && (b->passband ? b->db <= kSeparatingRippleDb : b->db >= kSeparatingAttenuationDb);
     };
-    if (separated(below) && separated(above) && below->passband != above->passband) {
-      const int32_t from = std::max<int32_t>(0, static_cast<int32_t>(std::floor(below->hi * r.grid_size())));
-      const int32_t to = std::min(last, static_cast<int32_t>(std::ceil(above->lo * r.grid_size())));
+    const bool left_empty = transition > 0.0 && out.separates && (below == nullptr) != (above == nullptr);
+    if ((separated(below) && separated(above) && below->passband != above->passband) ||
+        (left_empty && separated(below != nullptr ? below : above))) {
+      const double lo = below != nullptr ? below->hi : 0.0, hi = above != nullptr ? above->lo : 0.5;
+      const int32_t from = std::max<int32_t>(0, static_cast<int32_t>(std::floor(lo * r.grid_size())));
+      const int32_t to = std::min(last, static_cast<int32_t>(std::ceil(hi * r.grid_size())));
       int32_t nearest = -1;
       double distance = INFINITY;
       for (int32_t k = from; k < to; ++k) {
