@@ -460,10 +460,10 @@ def iir_arguments(c):
     return a + ["--log", "--json"]
 
 
-def iir_bands(c, q):
-    """(passband, lo, hi) in the given units, with every value passed through q."""
-    half = q(c["fs"]) / 2
-    ws, wp = [q(x) for x in c["ws"]], [q(x) for x in c["wp"]]
+def iir_bands(c):
+    """(passband, lo, hi) in the request's units."""
+    half = c["fs"] / 2
+    ws, wp = c["ws"], c["wp"]
     if c["kind"] == "lowpass":
         return [(True, 0.0, wp[0]), (False, ws[0], half)]
     if c["kind"] == "highpass":
@@ -518,6 +518,26 @@ def unstable(sos):
     return any(np.max(np.abs(np.roots(row[3:])), initial=0.0) >= 1 - 1e-12 for row in sos if any(row[4:]))
 
 
+def normalised_request(c, n, q):
+    """The request in the JSON's normalised units (rad/s), every value through q."""
+    pick = lambda k: [q(n[k])] if k in n else [q(n[k + "1"]), q(n[k + "2"])]
+    return dict(kind=c["kind"], fs=q(n["fs"]), ws=pick("ws"), wp=pick("wp"), as_=q(n["as"]), ap=q(n["ap"]))
+
+
+def edge_figures(out, what, sos, peak, edges, typed, single):
+    """Each edge's attenuation in the JSON against the exact one, at the
+    edge as the JSON gives it (single precision, with FS so) or at the
+    typed edge, whichever it is nearer: the figure names no more."""
+    values = typed["ws"] + typed["wp"]
+    for e in edges:
+        out["verdicts"] += 1
+        nearest = min(values, key=lambda v: abs(v - e["edge"]))
+        exact = [attenuation_at(sos, peak, e["edge"], single["fs"]), attenuation_at(sos, peak, nearest, typed["fs"])]
+        figure = e["attenuation_db"]
+        best = min(exact, key=lambda x: abs(x - figure) if math.isfinite(x) and figure is not None else math.inf)
+        figure_error(out, "%s attenuation at %s edge %r" % (what, e["band"], e["edge"]), figure, best, deep=True)
+
+
 def iir_judge(program, c, folder, out):
     name = c["program"]
     arguments = iir_arguments(c)
@@ -529,22 +549,19 @@ def iir_judge(program, c, folder, out):
     d = json.loads(r.stdout)
     warnings = d["checks"]["warnings"]
     out["order"] = d["result"]["order"]
-    fs_n = d["request"]["normalised"]["fs"]  # the JSON's edges are in its normalised units
+    typed = normalised_request(c, d["request"]["normalised"], float)
+    single = normalised_request(c, d["request"]["normalised"], f32)
     # The log's 7-digit sections, on the classic single-precision request.
     printed = read_log_sections(folder, name)
-    single = dict(c, fs=f32(c["fs"]), as_=f32(c["as_"]), ap=f32(c["ap"]))
     said_unstable = any("Filter Section Number" in w for w in warnings)
     out["verdicts"] += 1
     if said_unstable != unstable(printed):
         wrong(out, "%s: printed sections unstable %s, warned %s" % (name, unstable(printed), said_unstable), 0.0)
     if not said_unstable and not unstable(printed):
-        excess, peak, _ = band_excesses(printed, single, iir_bands(c, f32))
+        excess, peak, _ = band_excesses(printed, single, iir_bands(single))
         warned = any("the reported sections give" in w for w in warnings)
         verdict(out, "%s log sections" % name, warned, max(excess))
-        for e in d["checks"]["log_sections"]["edges"]:
-            out["verdicts"] += 1
-            figure_error(out, "%s log sections' attenuation at %s edge %r" % (name, e["band"], e["edge"]),
-                         e["attenuation_db"], attenuation_at(printed, peak, e["edge"], fs_n), deep=True)
+        edge_figures(out, name + " log sections'", printed, peak, d["checks"]["log_sections"]["edges"], typed, single)
     # filter.sos, on the request as typed.
     sos = read_sos(folder)
     if unstable(sos):
@@ -552,15 +569,12 @@ def iir_judge(program, c, folder, out):
         if not any("filter.sos" in w and "misses" in w for w in warnings):
             wrong(out, "%s: filter.sos unstable, no warning" % name, 0.0)
         return
-    excess, peak, _ = band_excesses(sos, c, iir_bands(c, float))
+    excess, peak, _ = band_excesses(sos, typed, iir_bands(typed))
     warned = any("filter.sos" in w and "misses" in w for w in warnings)
     verdict(out, "%s filter.sos" % name, warned, max(excess))
     out["verdicts"] += 1
     figure_error(out, "%s filter.sos largest passband gain (dB)" % name, 0.0, peak)
-    for e in d["checks"]["sections"]["edges"]:
-        out["verdicts"] += 1
-        figure_error(out, "%s filter.sos attenuation at %s edge %r" % (name, e["band"], e["edge"]),
-                     e["attenuation_db"], attenuation_at(sos, peak, e["edge"], fs_n), deep=True)
+    edge_figures(out, name + " filter.sos", sos, peak, d["checks"]["sections"]["edges"], typed, single)
 
 
 # --- verdicts ---------------------------------------------------------------
