@@ -18,17 +18,18 @@ Coefficients from_filter(const graph::Filter& filter) {
   return c;
 }
 
+std::complex<double> section_response(const Biquad& s, std::complex<double> w) {
+  const std::complex<double> num = s.b[0] + w * (s.b[1] + w * s.b[2]);
+  const std::complex<double> den = 1.0 + w * (s.a[0] + w * s.a[1]);
+  // A pole exactly on the circle at this frequency: the largest finite
+  // gain stands for it, so no infinity reaches a report.
+  return den == 0.0 ? num * 1e300 : num / den;
+}
+
 std::complex<double> cascade_response(const std::vector<Biquad>& sections, std::size_t count, double omega) {
   const std::complex<double> w = std::polar(1.0, -omega);  // z^-1
   std::complex<double> h = 1.0;
-  for (std::size_t k = 0; k < count && k < sections.size(); ++k) {
-    const Biquad& s = sections[k];
-    const std::complex<double> num = s.b[0] + w * (s.b[1] + w * s.b[2]);
-    const std::complex<double> den = 1.0 + w * (s.a[0] + w * s.a[1]);
-    // A pole exactly on the circle at this frequency: the largest finite
-    // gain stands for it, so no infinity reaches a report.
-    h *= std::abs(den) == 0.0 ? num * 1e300 : num / den;
-  }
+  for (std::size_t k = 0; k < count && k < sections.size(); ++k) h *= section_response(sections[k], w);
   return h;
 }
 

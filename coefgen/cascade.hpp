@@ -30,6 +30,8 @@ Coefficients from_filter(const graph::Filter& filter);
 // The response at omega (radians per sample) of the first `count` sections
 // (all of them by default), or of the FIR filter.
 std::complex<double> response(const Coefficients& c, double omega);
+// One section's response at w = e^(-i omega).
+std::complex<double> section_response(const Biquad& section, std::complex<double> w);
 std::complex<double> cascade_response(const std::vector<Biquad>& sections, std::size_t count, double omega);
 
 // The signal x passed through one section in place (direct form I, from

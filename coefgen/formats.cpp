@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <numbers>
 
+#include "coefgen/routine.hpp"
+#include "coefgen/signal_file.hpp"
 #include "console/command_options.hpp"
 
 namespace coefgen {
@@ -80,13 +82,45 @@ std::string guard_open(const Document& d) {
 
 std::string guard_close(const Document& d) { return "\n#endif /* " + upper(d.name) + "_H */\n"; }
 
+// The macros every header has beside its arrays: the sampling frequency
+// (when the design header gives it), and the state's size, the reference
+// routine's with one, else that of a direct form I (x1, x2, y1, y2 per
+// stage) or of an FIR delay line.
+std::string common_macros(const Document& d) {
+  const std::string prefix = upper(d.name);
+  std::string text;
+  if (d.fs > 0.0) {
+    text += "#define " + prefix + "_FS " + c_real(d.fs, RealType::Double) +
+            (d.fs_unit.empty() ? "" : " /* " + d.fs_unit + " */") + "\n";
+  }
+  if (d.routine) return text;  // the routine defines its state's size
+  const Coefficients& v = d.quantized.values;
+  const bool library = d.format != Format::C;
+  if (v.iir) {
+    text += "#define " + prefix + "_STATE_SIZE (4 * " + std::to_string(v.sections.size()) + ")\n";
+  } else if (library) {
+    text += "/* The library's FIR state holds TAPS + blockSize - 1 samples. */\n";
+    text += "#define " + prefix + "_STATE_SIZE(block_size) (" + std::to_string(v.taps.size()) +
+            " + (block_size) - 1)\n";
+  } else {
+    text +=
+        "#define " + prefix + "_STATE_SIZE " + std::to_string(v.taps.empty() ? 0 : v.taps.size() - 1) + "\n";
+  }
+  return text;
+}
+
+std::string routine_part(const Document& d) {
+  return d.routine ? routine_text(*d.routine, d.name, upper(d.name)) : std::string();
+}
+
 std::string render_c(const Document& d) {
   const Coefficients& v = d.quantized.values;
   const char* type = d.type == RealType::Float ? "float" : "double";
   std::string text = c_comment(d) + guard_open(d);
   if (v.iir) {
     const std::string count = upper(d.name) + "_SECTIONS";
-    text += "#define " + count + " " + std::to_string(v.sections.size()) + "\n\n";
+    text += "#define " + count + " " + std::to_string(v.sections.size()) + "\n";
+    text += "#define " + upper(d.name) + "_STAGES " + count + "\n" + common_macros(d) + "\n";
     text += "/* One row per section, {b0, b1, b2, a0, a1, a2}:\n";
     text += "   H(z) = (b0 + b1 z^-1 + b2 z^-2) / (a0 + a1 z^-1 + a2 z^-2), a0 = 1. */\n";
     text += std::string("static const ") + type + " " + d.name + "_sos[" + count + "][6] = {\n";
@@ -97,12 +131,12 @@ std::string render_c(const Document& d) {
     }
   } else {
     const std::string count = upper(d.name) + "_TAPS";
-    text += "#define " + count + " " + std::to_string(v.taps.size()) + "\n\n";
+    text += "#define " + count + " " + std::to_string(v.taps.size()) + "\n" + common_macros(d) + "\n";
     text += "/* h(0) first: y(n) = sum of taps[k] x(n - k). */\n";
     text += std::string("static const ") + type + " " + d.name + "_taps[" + count + "] = {\n";
     for (const double h : v.taps) text += "    " + c_real(h, d.type) + ",\n";
   }
-  return text + "};\n" + guard_close(d);
+  return text + "};\n" + routine_part(d) + guard_close(d);
 }
 
 std::string render_cmsis(const Document& d) {
@@ -121,7 +155,7 @@ std::string render_cmsis(const Document& d) {
     const int32_t per_stage = q15 ? 6 : 5;
     text += "#define " + stages + " " + std::to_string(q.values.sections.size()) + "\n";
     if (!f32) text += "#define " + prefix + "_POST_SHIFT " + std::to_string(post_shift(q)) + "\n";
-    text += "\n";
+    text += common_macros(d) + "\n";
     if (f32) {
       text +=
           "/* The biquad cascade layout, 5 values per stage {b0, b1, b2, -a1, -a2}\n"
@@ -155,6 +189,7 @@ std::string render_cmsis(const Document& d) {
     const std::string taps = prefix + "_TAPS";
     text += "#define " + taps + " " + std::to_string(q.values.taps.size()) + "\n";
     if (!f32) text += "#define " + prefix + "_POST_SHIFT " + std::to_string(post_shift(q)) + "\n";
+    text += common_macros(d);
     text +=
         "\n/* Time-reversed, h(N-1) first, as the library's FIR filters take them\n"
         "   (arm_fir_init_" +
@@ -170,16 +205,26 @@ std::string render_cmsis(const Document& d) {
               ",\n";
     }
   }
-  return text + "};\n" + guard_close(d);
+  return text + "};\n" + routine_part(d) + guard_close(d);
 }
 
 std::string render_coe(const Document& d) {
   std::string text;
   for (const std::string& line : comment_lines(d)) text += line.empty() ? ";\n" : "; " + line + "\n";
-  text += "radix=10;\ncoefdata=\n";
+  text += "radix=" + std::to_string(d.radix) + ";\ncoefdata=\n";
   const std::vector<int64_t>& words = d.quantized.tap_words;
+  // Radix 16: each word's two's complement in bits / 4 hex digits (rounded up).
+  const int32_t digits = (d.quantized.bits + 3) / 4;
+  const uint64_t mask = d.quantized.bits >= 64 ? ~uint64_t{0} : (uint64_t{1} << d.quantized.bits) - 1;
   for (std::size_t n = 0; n < words.size(); ++n) {
-    text += std::to_string(words[n]) + (n + 1 < words.size() ? ",\n" : ";\n");
+    std::string word = std::to_string(words[n]);
+    if (d.radix == 16) {
+      char buffer[32];
+      std::snprintf(buffer, sizeof buffer, "%0*llX", static_cast<int>(digits),
+                    static_cast<unsigned long long>(static_cast<uint64_t>(words[n]) & mask));
+      word = buffer;
+    }
+    text += word + (n + 1 < words.size() ? ",\n" : ";\n");
   }
   return text;
 }
@@ -192,13 +237,47 @@ std::string render_csv(const Document& d) {
     for (std::size_t k = 0; k < v.sections.size(); ++k) {
       const Biquad& s = v.sections[k];
       text += std::to_string(k + 1);
-      for (const double c : {s.b[0], s.b[1], s.b[2], 1.0, s.a[0], s.a[1]}) text += "," + full_precision(c);
+      for (const double c : {s.b[0], s.b[1], s.b[2], 1.0, s.a[0], s.a[1]}) {
+        text += ',';
+        text += full_precision(c);
+      }
       text += "\n";
     }
   } else {
     text = "tap,h\n";
     for (std::size_t n = 0; n < v.taps.size(); ++n)
       text += std::to_string(n) + "," + full_precision(v.taps[n]) + "\n";
+  }
+  return text;
+}
+
+// The biquads as MiniDSP's advanced biquad text takes them: a1 and a2
+// negated, ten biquads a block (one block per set of ten), numbered 1 to
+// 10 in each.
+std::string render_minidsp(const Document& d) {
+  const std::vector<Biquad>& sections = d.quantized.values.sections;
+  std::string text;
+  for (std::size_t k = 0; k < sections.size(); ++k) {
+    const Biquad& s = sections[k];
+    const bool last_in_block = k % 10 == 9 || k + 1 == sections.size();
+    if (k % 10 == 0 && k > 0) text += "\n";
+    text += "biquad" + std::to_string(k % 10 + 1) + ",\n";
+    text += "b0=" + full_precision(s.b[0]) + ",\nb1=" + full_precision(s.b[1]) +
+            ",\nb2=" + full_precision(s.b[2]) + ",\na1=" + full_precision(0.0 - s.a[0]) +
+            ",\na2=" + full_precision(0.0 - s.a[1]) + (last_in_block ? "\n" : ",\n");
+  }
+  return text;
+}
+
+// The taps comma-separated, one a line, after "#" comment lines: the
+// words in fixed point, else the reals.
+std::string render_intel_fir(const Document& d) {
+  std::string text;
+  for (const std::string& line : comment_lines(d)) text += line.empty() ? "#\n" : "# " + line + "\n";
+  const Quantized& q = d.quantized;
+  for (std::size_t n = 0; n < q.values.taps.size(); ++n) {
+    text += q.fixed ? std::to_string(q.tap_words[n]) : full_precision(q.values.taps[n]);
+    text += n + 1 < q.values.taps.size() ? ",\n" : "\n";
   }
   return text;
 }
@@ -275,6 +354,9 @@ std::string render_json(const Document& d) {
   check["frequencies"] = "fractions of the sampling frequency";
   check["warnings"] = d.warnings;
   doc["check"] = check;
+  // The whole report, the arithmetic's noise, overflow and limit-cycle
+  // lines included.
+  doc["report"] = d.report;
   return doc.dump(2) + "\n";
 }
 
@@ -293,6 +375,9 @@ std::string render(const Document& d) {
     case Format::Coe: return render_coe(d);
     case Format::Csv: return render_csv(d);
     case Format::Json: return render_json(d);
+    case Format::MiniDsp: return render_minidsp(d);
+    case Format::IntelFir: return render_intel_fir(d);
+    case Format::Wav: return wav_float(d.quantized.values.taps, d.sample_rate);
   }
   return {};
 }

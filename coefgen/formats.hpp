@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "coefgen/arithmetic.hpp"
 #include "coefgen/check.hpp"
 #include "coefgen/quantize.hpp"
 #include "coefgen/scaling.hpp"
 
 namespace coefgen {
 
-enum class Format { C, CmsisF32, CmsisQ15, CmsisQ31, Coe, Csv, Json };
+enum class Format { C, CmsisF32, CmsisQ15, CmsisQ31, Coe, Csv, Json, MiniDsp, IntelFir, Wav };
 
 // Everything a format may show.
 struct Document {
@@ -29,6 +30,11 @@ struct Document {
   std::optional<int32_t> min_bits;    // when --min-bits found one
   std::vector<std::string> report;    // the report's lines, also the comment block's
   std::vector<std::string> warnings;  // "Warning: ..."
+  double fs = 0.0;                    // the header's, 0 without
+  std::string fs_unit;                // "Hz", "rad/s" or ""
+  int32_t sample_rate = 48000;        // of a WAV file, in Hz
+  int32_t radix = 10;                 // of the coe words
+  std::optional<Program> routine;     // the reference routine, in a C header
 };
 
 // The postShift of the library's fixed-point layouts: the fraction length

@@ -1,6 +1,7 @@
 #include "coefgen/program.hpp"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -9,9 +10,14 @@
 #include <optional>
 #include <ostream>
 #include <system_error>
+#include <thread>
 
 #include "coefgen/check.hpp"
+#include "coefgen/fir_check.hpp"
 #include "coefgen/formats.hpp"
+#include "coefgen/routine.hpp"
+#include "coefgen/signal_file.hpp"
+#include "coefgen/target.hpp"
 #include "console/command_line.hpp"
 #include "console/command_options.hpp"
 #include "console/whole_file.hpp"
@@ -38,7 +44,59 @@ struct Options {
   bool strict = false;
   bool min_bits = false;
   std::string quantized_file;
+  // The target's arithmetic and what is done with it.
+  ArithmeticChoice arithmetic;
+  bool arithmetic_given = false;  // --structure, --accumulator or --overflow
+  std::string simulate;
+  std::string simulate_output;
+  bool routine = false;
+  std::string noise_csv;
+  int32_t radix = 10;
+  // An FIR filter's bands, from the command line.
+  std::optional<double> fs;
+  std::vector<std::string> band_texts;
+  std::optional<dsp::FirSpec> bands;
 };
+
+// "LO,HI,A[,ripple=R|attenuation=S]" as a band (frequencies in the unit of
+// fs); a malformed one throws the usage error.
+dsp::FirBand parse_band(const std::string& text) {
+  std::vector<std::string> fields;
+  for (std::size_t at = 0;;) {
+    const std::size_t comma = text.find(',', at);
+    fields.push_back(text.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+    if (comma == std::string::npos) break;
+    at = comma + 1;
+  }
+  const auto bad = [&](const std::string& why) {
+    return console::UsageError{"--band", "\"" + text + "\": " + why + " (LO,HI,A[,ripple=R|attenuation=S])"};
+  };
+  if (fields.size() < 3 || fields.size() > 4) throw bad("three or four fields");
+  const auto value = [&](const std::string& field) {
+    double v = 0.0;
+    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), v);
+    if (field.empty() || error != std::errc{} || end != field.data() + field.size() || !std::isfinite(v))
+      throw bad("\"" + field + "\" is not a number");
+    return v;
+  };
+  dsp::FirBand b;
+  b.lo = value(fields[0]);
+  b.hi = value(fields[1]);
+  b.amp_lo = b.amp_hi = value(fields[2]);
+  if (!(b.lo >= 0.0 && b.hi > b.lo)) throw bad("the edges must rise from 0 or more");
+  if (b.amp_lo < 0.0) throw bad("the amplitude cannot be negative");
+  if (fields.size() == 4) {
+    const std::string& t = fields[3];
+    const bool ripple = t.rfind("ripple=", 0) == 0, attenuation = t.rfind("attenuation=", 0) == 0;
+    if (!ripple && !attenuation) throw bad("the fourth field is ripple=R or attenuation=S");
+    b.target = ripple ? dsp::FirBand::Target::Ripple : dsp::FirBand::Target::Attenuation;
+    b.target_db = value(t.substr(ripple ? 7 : 12));
+    if (!(b.target_db > 0.0)) throw bad("the target must be more than 0 dB");
+    if (attenuation && b.amp_lo != 0.0) throw bad("an attenuation is for a band of amplitude 0");
+    if (ripple && b.amp_lo == 0.0) throw bad("a ripple is for a band of amplitude above 0");
+  }
+  return b;
+}
 
 std::string number(double v, int digits = 4) {
   char buffer[64];
@@ -78,11 +136,15 @@ void parse_options(const std::vector<std::string>& arguments, Options& o) {
                                                  {"cmsis-q31", Format::CmsisQ31},
                                                  {"coe", Format::Coe},
                                                  {"csv", Format::Csv},
-                                                 {"json", Format::Json}};
+                                                 {"json", Format::Json},
+                                                 {"minidsp", Format::MiniDsp},
+                                                 {"intel-fir", Format::IntelFir},
+                                                 {"wav", Format::Wav}};
   std::string type = "float", rounding = "nearest", scaling = "none";
   app.add_option("FILE", o.file)->required();
   app.add_option("--format", o.format_name)
-      ->check(CLI::IsMember({"c", "cmsis-f32", "cmsis-q15", "cmsis-q31", "coe", "csv", "json"}));
+      ->check(CLI::IsMember(
+          {"c", "cmsis-f32", "cmsis-q15", "cmsis-q31", "coe", "csv", "json", "minidsp", "intel-fir", "wav"}));
   CLI::Option* type_option = app.add_option("--type", type)->check(CLI::IsMember({"float", "double"}));
   app.add_option("--name", o.name);
   app.add_option("--output", o.output);
@@ -94,6 +156,20 @@ void parse_options(const std::vector<std::string>& arguments, Options& o) {
   app.add_flag("--strict", o.strict);
   app.add_flag("--min-bits", o.min_bits);
   app.add_option("--quantized", o.quantized_file);
+  std::string structure = "df1", overflow = "saturate";
+  CLI::Option* structure_option =
+      app.add_option("--structure", structure)->check(CLI::IsMember({"df1", "tdf2"}));
+  CLI::Option* accumulator_option =
+      app.add_option("--accumulator", o.arithmetic.accumulator)->check(CLI::Range(2, 120));
+  CLI::Option* overflow_option =
+      app.add_option("--overflow", overflow)->check(CLI::IsMember({"saturate", "wrap"}));
+  app.add_option("--simulate", o.simulate);
+  app.add_option("--simulate-output", o.simulate_output);
+  app.add_flag("--routine", o.routine);
+  app.add_option("--noise-csv", o.noise_csv);
+  app.add_option("--fs", o.fs);
+  app.add_option("--band", o.band_texts);
+  CLI::Option* radix_option = app.add_option("--radix", o.radix)->check(CLI::IsMember({10, 16}));
   std::vector<const char*> argv = {"coefgen"};
   for (const std::string& a : arguments) argv.push_back(a.c_str());
   console::parse_arguments(app, static_cast<int>(argv.size()), argv.data());
@@ -103,6 +179,34 @@ void parse_options(const std::vector<std::string>& arguments, Options& o) {
   o.rounding = rounding == "truncate" ? Rounding::Truncate : Rounding::Nearest;
   o.scaling = scaling == "peak" ? Scaling::Peak : scaling == "l2" ? Scaling::L2 : Scaling::None;
   o.scaling_given = scale_option->count() > 0;
+  o.arithmetic.structure = structure == "tdf2" ? Structure::TransposedDirectFormII : Structure::DirectFormI;
+  o.arithmetic.overflow = overflow == "wrap" ? Overflow::Wrap : Overflow::Saturate;
+  o.arithmetic.rounding = o.rounding;
+  const CLI::Option* given_arithmetic = structure_option->count() > 0     ? structure_option
+                                        : accumulator_option->count() > 0 ? accumulator_option
+                                        : overflow_option->count() > 0    ? overflow_option
+                                                                          : nullptr;
+  o.arithmetic_given = given_arithmetic != nullptr;
+  if (radix_option->count() > 0 && o.format != Format::Coe)
+    throw console::UsageError{"--radix", "the radix is chosen for --format coe only"};
+  if (o.fs && !(*o.fs > 0.0 && std::isfinite(*o.fs)))
+    throw console::UsageError{"--fs", "the sampling frequency must be above 0"};
+  if (o.fs && o.band_texts.empty()) throw console::UsageError{"--fs", "the sampling frequency is for --band"};
+  if (!o.band_texts.empty()) {
+    dsp::FirSpec spec;
+    spec.fs = o.fs.value_or(1.0);
+    for (const std::string& t : o.band_texts) {
+      spec.bands.push_back(parse_band(t));
+      const dsp::FirBand& b = spec.bands.back();
+      if (b.hi > spec.fs / 2.0 * (1.0 + 1e-12))
+        throw console::UsageError{"--band", "\"" + t + "\" reaches beyond half the sampling frequency"};
+      if (spec.bands.size() > 1 && b.lo < spec.bands[spec.bands.size() - 2].hi)
+        throw console::UsageError{"--band", "\"" + t + "\" overlaps or precedes the band before it"};
+    }
+    o.bands = spec;
+  }
+  if (!o.simulate_output.empty() && o.simulate.empty())
+    throw console::UsageError{"--simulate-output", "there is no simulation without --simulate IN"};
 
   if (!is_c_identifier(o.name))
     throw console::UsageError{"--name", "\"" + o.name + "\" is not a C identifier"};
@@ -128,6 +232,27 @@ void parse_options(const std::vector<std::string>& arguments, Options& o) {
   if (o.min_bits && (o.bits || o.fraction)) {
     throw console::UsageError{o.bits ? "--bits" : "--frac", "--min-bits chooses the word length itself"};
   }
+  if (o.arithmetic_given && library_fixed) {
+    throw console::UsageError{
+        given_arithmetic->get_name(),
+        o.format_name + " has the library's own arithmetic; this option is for --bits B"};
+  }
+  const bool fixed_words = library_fixed || o.bits || o.min_bits || o.format == Format::Coe;
+  if (!fixed_words) {
+    const std::string needs = o.arithmetic_given     ? given_arithmetic->get_name()
+                              : !o.simulate.empty()  ? "--simulate"
+                              : o.routine            ? "--routine"
+                              : !o.noise_csv.empty() ? "--noise-csv"
+                                                     : "";
+    if (!needs.empty()) {
+      throw console::UsageError{needs,
+                                "the target's arithmetic is fixed point: give --bits B, or --format "
+                                "cmsis-q15 or cmsis-q31"};
+    }
+  }
+  if (o.routine && o.format != Format::C && !library_fixed)
+    throw console::UsageError{"--routine",
+                              "the routine goes into a C header: --format c, cmsis-q15 or cmsis-q31"};
   if (o.fraction && !o.bits && !library_fixed && o.format != Format::Coe) {
     throw console::UsageError{"--frac", "a fraction length needs a word length (--bits)"};
   }
@@ -305,6 +430,49 @@ bool ends_with(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// The smallest word length from `from` to `to` that passes, by bisection
+// (the check grows truer with every bit), made sure of by the answer
+// passing and one bit fewer failing; where that does not hold, every
+// length is tried from the smallest on. None: nothing passes.
+template <typename Passes>
+std::optional<int32_t> smallest_passing(int32_t from, int32_t to, Passes passes) {
+  if (!passes(to)) return std::nullopt;
+  int32_t lo = from - 1, hi = to;  // lo fails (or lies below the range), hi passes
+  while (hi - lo > 1) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    (passes(mid) ? hi : lo) = mid;
+  }
+  if (hi == from || !passes(hi - 1)) return hi;
+  for (int32_t bits = from; bits <= to; ++bits) {
+    if (passes(bits)) return bits;
+  }
+  return std::nullopt;
+}
+
+// A WAV file's sampling rate from the header's FS (in Hz), else 48 kHz.
+int32_t wav_rate(double fs, const std::string& unit) {
+  const double hz = unit == "rad/s" ? fs / kTwoPi : fs;
+  if (hz >= 1.0 && hz <= 4294967295.0) return static_cast<int32_t>(std::min(std::round(hz), 2147483647.0));
+  return 48000;
+}
+
+// The random round-off noise's spectrum as a GRAPH-style CSV: frequency
+// (the header's unit, or a fraction of FS), then its density in dB re full
+// scale (whose mean over the band is the random noise power).
+std::string noise_csv(const Roundoff& r, const Coefficients& q, const Frequencies& f) {
+  constexpr int kPoints = 512;
+  std::string text = "frequency,noise\n";
+  char buffer[96];
+  for (int i = 0; i <= kPoints; ++i) {
+    const double omega = std::numbers::pi * i / kPoints;
+    const double x = f.fs > 0.0 ? omega / kTwoPi * f.fs : omega / kTwoPi;
+    const double density = noise_density(r, q, omega);
+    std::snprintf(buffer, sizeof buffer, "%.9g,%.6f\n", x, 10.0 * std::log10(std::max(density, 1e-300)));
+    text += buffer;
+  }
+  return text;
+}
+
 constexpr std::string_view kHelp =
     R"(Usage: coefgen FILE [options] | coefgen [--help | --version]
 
@@ -314,7 +482,8 @@ largest pole modulus and the header's AS and AP at each band's worst point
 (without them, its distance from the unquantized response). The report and
 the warnings go to standard error.
 
-  --format F      c (default), cmsis-f32, cmsis-q15, cmsis-q31, coe, csv, json
+  --format F      c (default), cmsis-f32, cmsis-q15, cmsis-q31, coe, csv, json,
+                  minidsp (biquads), intel-fir, wav (FIR taps); --radix 16 (coe)
   --type T        float (default) or double, for --format c
   --name NAME     the arrays' C name (default filter)
   --output OUT    write the code to OUT (whole, or not at all)
@@ -323,6 +492,16 @@ the warnings go to standard error.
   --scale S       none (default), peak or l2: an IIR cascade's gain spread
   --min-bits      the smallest word length from 4 to 32 that meets the check
   --quantized Q   also write the quantized filter as Q (.sos or .dat)
+  --band LO,HI,A[,ripple=R|attenuation=S]  an FIR band to check (repeat;
+                  --fs FS gives the edges' unit, else fractions of FS)
+
+In fixed point the target's arithmetic (cmsis-q15/q31: the library's direct
+form I; --bits B: --structure df1|tdf2, --accumulator BITS, --overflow
+saturate|wrap) is analysed: round-off noise, overflow, limit cycles.
+  --simulate IN   filter IN (text in [-1, 1), or WAV) bit for bit to
+                  --simulate-output OUT (default standard output)
+  --routine       add a C function that filters in that arithmetic
+  --noise-csv P   the noise spectrum as P.noise.csv
   --strict        a warning gives exit status 4
 
 Exit status: 0 done, 1 a bad FILE, 2 a usage error, 4 a warning under
@@ -368,6 +547,17 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
     return usage("--format", "coe: a coefficient file holds the taps of an FIR filter; " + o.file +
                                  " is an IIR cascade (use c, cmsis-*, csv or json)");
   }
+  if (o.format == Format::MiniDsp && !iir) {
+    return usage("--format", "minidsp: the biquad text holds IIR sections; " + o.file + " is an FIR filter");
+  }
+  if ((o.format == Format::IntelFir || o.format == Format::Wav) && iir) {
+    return usage("--format", o.format_name + ": the file holds the taps of an FIR filter; " + o.file +
+                                 " is an IIR cascade");
+  }
+  if (o.bands && iir) {
+    return usage("--band",
+                 o.file + " is an IIR cascade; its bands come from its header (--band is for FIR taps)");
+  }
   if (o.scaling_given && o.scaling != Scaling::None && !iir) {
     return usage("--scale", o.file + " is an FIR filter; scaling is for IIR cascades");
   }
@@ -384,6 +574,11 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
   }
   if (!o.output.empty() && !o.quantized_file.empty() && same_file(o.output, o.quantized_file)) {
     return usage("--quantized", o.quantized_file + " is also the --output file");
+  }
+  for (const std::string& other : {o.file, o.simulate, o.output, o.quantized_file}) {
+    if (!o.simulate_output.empty() && !other.empty() && same_file(o.simulate_output, other)) {
+      return usage("--simulate-output", o.simulate_output + " is also " + other + "; it would be lost");
+    }
   }
 
   const Coefficients reference = from_filter(filter);
@@ -415,22 +610,56 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
   d.rounding = o.rounding;
   d.scaling = o.scaling;
   d.factors = scaled.factors;
+  d.fs = filter.fs;
+  d.fs_unit = frequency_unit(filter);
+  d.sample_rate = wav_rate(filter.fs, d.fs_unit);
+  d.radix = o.radix;
 
   std::vector<std::string> search;
   if (o.min_bits) {
-    for (int32_t bits = kMinBitsFrom; bits <= kMinBitsTo; ++bits) {
+    // The check and the arithmetic's proofs at one word length.
+    // The check first (it grows truer with each bit), then, from the
+    // length it finds, the arithmetic's proofs as well: no overflow for any
+    // input within full scale, and no zero-input limit cycle.
+    const auto meets = [&](int32_t bits) {
       const Quantized q = quantize(working, fixed_point(o, bits), real);
+      if (o.bands) return check_fir_bands(q.values.taps, *o.bands).meets;
       const CheckResult c = check_filter(reference, q.values, filter.requirements, filter.fs);
-      if (c.stable && c.meets) {
-        d.min_bits = bits;
-        break;
+      return c.stable && c.meets;
+    };
+    std::string proofs_failed;
+    const auto proved = [&](int32_t bits) {
+      std::string error;
+      const std::optional<Target> t =
+          make_target(o.format, quantize(working, fixed_point(o, bits), real), o.arithmetic, error);
+      if (!t) return false;
+      const Findings f = analyse_target(*t, false);
+      if (f.overflow_possible || f.cycles.found) {
+        proofs_failed = f.overflow_possible && f.cycles.found
+                            ? "overflow is possible and a zero-input limit cycle exists"
+                        : f.overflow_possible ? "overflow is possible"
+                                              : "a zero-input limit cycle exists";
+        return false;
       }
+      return true;
+    };
+    d.min_bits = smallest_passing(kMinBitsFrom, kMinBitsTo, meets);
+    std::optional<int32_t> with_proofs;
+    if (d.min_bits) with_proofs = smallest_passing(*d.min_bits, kMinBitsTo, proved);
+    if (with_proofs) d.min_bits = with_proofs;
+    const std::string range =
+        " from " + std::to_string(kMinBitsFrom) + " to " + std::to_string(kMinBitsTo) + " bits";
+    if (!d.min_bits) {
+      search.push_back("No word length" + range + " meets the specification; " + std::to_string(kMinBitsTo) +
+                       " bits used");
+    } else if (with_proofs) {
+      search.push_back("Smallest word length that meets the specification: " + std::to_string(*d.min_bits) +
+                       " bits, with no possible overflow and no zero-input limit cycle");
+    } else {
+      search.push_back("Smallest word length that meets the specification: " + std::to_string(*d.min_bits) +
+                       " bits (at " + std::to_string(kMinBitsTo) + " bits " + proofs_failed +
+                       ": no length is proved free of both)");
     }
-    search.push_back(
-        d.min_bits
-            ? "Smallest word length that meets the specification: " + std::to_string(*d.min_bits) + " bits"
-            : "No word length from " + std::to_string(kMinBitsFrom) + " to " + std::to_string(kMinBitsTo) +
-                  " bits meets the specification; " + std::to_string(kMinBitsTo) + " bits used");
   }
   const std::optional<int32_t> bits =
       o.min_bits ? std::optional<int32_t>(d.min_bits.value_or(kMinBitsTo)) : o.bits;
@@ -453,6 +682,46 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
                                  (iir && o.scaling == Scaling::None ? " (try --scale peak or l2)" : ""));
   }
   d.check = check_filter(reference, d.quantized.values, filter.requirements, filter.fs);
+  std::string target_error;
+  const std::optional<Target> target = make_target(o.format, d.quantized, o.arithmetic, target_error);
+  // An arithmetic the engine cannot hold is refused when asked for, else
+  // said in the report.
+  const bool arithmetic_asked =
+      o.arithmetic_given || !o.simulate.empty() || o.routine || !o.noise_csv.empty();
+  if (!target_error.empty() && arithmetic_asked) return usage("--accumulator", target_error);
+  if (o.routine && target) {
+    std::string why;
+    if (!routine_supported(target->program, why)) return usage("--routine", why);
+    d.routine = target->program;
+  }
+  // The signal is read, and refused, before anything is written.
+  SignalRead signal;
+  if (!o.simulate.empty()) {
+    signal = read_signal(o.simulate);
+    if (!signal.ok) {
+      err << "coefgen: " << signal.error << "\n";
+      return kStatusBadFile;
+    }
+  }
+  // The simulation, the unquantized filter's output and the analysis are
+  // independent: the first two run on threads of their own.
+  Simulated simulated;
+  std::vector<double> unquantized;
+  std::thread simulation, reference_run;
+  if (target && signal.ok) {
+    simulation = std::thread([&] {
+      const int32_t b = target->program.arithmetic.bits;
+      std::vector<int64_t> words;
+      words.reserve(signal.samples.size());
+      for (const double v : signal.samples) words.push_back(signal_word(v, b));
+      simulated = simulate(target->program, words);
+    });
+    reference_run = std::thread([&] { unquantized = filter_reference(working, signal.samples); });
+  }
+  std::optional<Findings> findings;
+  if (target) findings = analyse_target(*target);
+  if (simulation.joinable()) simulation.join();
+  if (reference_run.joinable()) reference_run.join();
 
   d.report.push_back(o.file + ": " +
                      (iir ? "IIR, " + counted(reference.sections.size(), "section")
@@ -466,8 +735,44 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
     for (const double f : scaled.factors) line += " " + number(f, 6);
     d.report.push_back(line);
   }
-  for (const std::string& line : check_lines(d.check, frequencies, iir)) d.report.push_back(line);
-  d.warnings = warning_lines(d.check, frequencies);
+  if (o.bands) {
+    const FirCheck fir = check_fir_bands(d.quantized.values.taps, *o.bands);
+    d.check.meets = fir.meets;
+    const auto at = [&](double f) { return number(f, 6) + (o.fs ? "" : " x FS"); };
+    for (const FirBandResult& b : fir.bands) {
+      std::string line = "Band " + at(b.band.lo) + " to " + at(b.band.hi) + " (amplitude " +
+                         number(b.band.amp_lo) + "): " + (b.stopband ? "attenuation " : "ripple ") +
+                         decibels(b.worst_db) + " dB at " + at(b.at);
+      if (b.band.target != dsp::FirBand::Target::None) {
+        line += std::string(b.stopband ? " (at least " : " (at most ") + number(b.band.target_db) + " dB)";
+      }
+      d.report.push_back(line);
+      if (!b.meets) {
+        d.warnings.push_back(
+            "Warning: the quantized filter misses the specification: " + decibels(b.worst_db) + " dB at " +
+            at(b.at) + " (band " + at(b.band.lo) + " to " + at(b.band.hi) +
+            (b.stopband ? ", attenuation at least " : ", ripple at most ") + number(b.band.target_db) +
+            " dB)");
+      }
+    }
+  } else {
+    for (const std::string& line : check_lines(d.check, frequencies, iir)) d.report.push_back(line);
+    d.warnings = warning_lines(d.check, frequencies);
+  }
+  if (!target_error.empty()) d.report.push_back("Arithmetic: not analysed (" + target_error + ")");
+  if (findings) {
+    d.report.insert(d.report.end(), findings->lines.begin(), findings->lines.end());
+    d.warnings.insert(d.warnings.end(), findings->warnings.begin(), findings->warnings.end());
+  }
+  std::string simulated_text;
+  if (target && signal.ok) {
+    const int32_t b = target->program.arithmetic.bits;
+    const Simulated& sim = simulated;
+    d.report.push_back(comparison_line(compare(sim, b, unquantized), signal.samples.size()));
+    const int32_t rate =
+        signal.sample_rate > 0 ? signal.sample_rate : wav_rate(filter.fs, frequency_unit(filter));
+    simulated_text = ends_with(o.simulate_output, ".wav") ? wav_pcm(sim.y, b, rate) : words_text(sim.y, b);
+  }
 
   const std::string text = render(d);
   for (const std::string& line : d.report) err << line << "\n";
@@ -476,7 +781,17 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
   if (!o.quantized_file.empty() && !write_out(o.quantized_file, filter_file_text(d), out, err)) {
     return kStatusNotWritten;
   }
-  if (!write_out(o.output, text, out, err)) return kStatusNotWritten;
+  if (!o.noise_csv.empty() && findings &&
+      !write_out(o.noise_csv + ".noise.csv", noise_csv(findings->roundoff, target->exact, frequencies), out,
+                 err)) {
+    return kStatusNotWritten;
+  }
+  // With --simulate, standard output takes the simulated signal and the
+  // code goes only to --output.
+  if (!o.simulate.empty() && !write_out(o.simulate_output, simulated_text, out, err))
+    return kStatusNotWritten;
+  if ((o.simulate.empty() || !o.output.empty()) && !write_out(o.output, text, out, err))
+    return kStatusNotWritten;
   return o.strict && !d.warnings.empty() ? kStatusWarning : kStatusDone;
 }
 

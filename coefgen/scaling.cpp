@@ -5,40 +5,70 @@
 #include <complex>
 #include <limits>
 #include <numbers>
+#include <unordered_map>
 
 namespace coefgen {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-double gain(const std::vector<Biquad>& sections, std::size_t count, double omega) {
-  const double g = std::abs(cascade_response(sections, count, omega));
-  return std::isfinite(g) ? g : std::numeric_limits<double>::max();
-}
+// The gains of the first `count` sections at the frequencies a search
+// asks for. The product of the sections that are final (those the scaling
+// has already fixed) is kept for each frequency, so that the next partial
+// cascade, asked at the same frequency, costs one section: the sections
+// are multiplied in the same order as from scratch, so the gain is the
+// same to the bit.
+class Gains {
+ public:
+  Gains(const std::vector<Biquad>& sections, std::size_t final_count)
+      : sections_(sections), final_(final_count) {}
+  void set_final(std::size_t count) { final_ = count; }
+
+  double operator()(std::size_t count, double omega) {
+    Prefix& p = prefixes_.try_emplace(omega, Prefix{std::polar(1.0, -omega), 1.0, 0}).first->second;
+    const std::size_t kept = std::min(count, final_);
+    while (p.count < kept) p.h *= section_response(sections_[p.count++], p.w);
+    std::complex<double> h = p.h;
+    for (std::size_t k = p.count; k < count && k < sections_.size(); ++k)
+      h *= section_response(sections_[k], p.w);
+    const double g = std::abs(h);
+    return std::isfinite(g) ? g : std::numeric_limits<double>::max();
+  }
+
+ private:
+  struct Prefix {
+    std::complex<double> w;  // z^-1
+    std::complex<double> h;  // the product of the first `count` sections
+    std::size_t count;
+  };
+  const std::vector<Biquad>& sections_;
+  std::size_t final_;
+  std::unordered_map<double, Prefix> prefixes_;
+};
 
 // The largest gain in [lo, hi] near a local maximum, by golden-section
 // search: 60 steps narrow the interval to 1e-12 of its width.
-double refine_peak(const std::vector<Biquad>& sections, std::size_t count, double lo, double hi) {
+double refine_peak(Gains& gain, std::size_t count, double lo, double hi) {
   const double r = (std::sqrt(5.0) - 1.0) / 2.0;
   double a = std::max(lo, 0.0), b = std::min(hi, kPi);
   double c = b - r * (b - a), d = a + r * (b - a);
-  double fc = gain(sections, count, c), fd = gain(sections, count, d);
+  double fc = gain(count, c), fd = gain(count, d);
   for (int i = 0; i < 60; ++i) {
     if (fc > fd) {
       b = d;
       d = c;
       fd = fc;
       c = b - r * (b - a);
-      fc = gain(sections, count, c);
+      fc = gain(count, c);
     } else {
       a = c;
       c = d;
       fc = fd;
       d = a + r * (b - a);
-      fd = gain(sections, count, d);
+      fd = gain(count, d);
     }
   }
-  return std::max({fc, fd, gain(sections, count, lo), gain(sections, count, hi)});
+  return std::max({fc, fd, gain(count, lo), gain(count, hi)});
 }
 
 }  // namespace
@@ -53,7 +83,8 @@ constexpr double kStep = kPi / kGrid;
 // The peak gain of the first `count` sections from their gains `g` on the
 // grid: each local maximum's neighbourhood refined, and the pole angles,
 // where a resonance narrower than the grid lies.
-double peak_from_grid(const std::vector<double>& g, const std::vector<Biquad>& sections, std::size_t count) {
+double peak_from_grid(const std::vector<double>& g, Gains& gain, const std::vector<Biquad>& sections,
+                      std::size_t count) {
   double peak = *std::max_element(g.begin(), g.end());
   // The local maxima of the grid, the highest first: a resonance shows as
   // one of them. A handful is refined; a flat response has thousands.
@@ -67,19 +98,31 @@ double peak_from_grid(const std::vector<double>& g, const std::vector<Biquad>& s
   std::sort(maxima.begin(), maxima.end(),
             [&](int a, int b) { return g[static_cast<std::size_t>(a)] > g[static_cast<std::size_t>(b)]; });
   constexpr std::size_t kRefined = 16;
+  // Each interval is refined once: real poles share the angles 0 and pi,
+  // and a grid maximum at either end is the interval of such a pole.
+  std::vector<std::pair<double, double>> refined;
+  auto refine = [&](double lo, double hi) {
+    const std::pair<double, double> interval{lo, hi};
+    if (std::find(refined.begin(), refined.end(), interval) != refined.end()) return;
+    refined.push_back(interval);
+    peak = std::max(peak, refine_peak(gain, count, lo, hi));
+  };
   for (std::size_t m = 0; m < maxima.size() && m < kRefined; ++m) {
     const int i = maxima[m];
-    peak = std::max(peak, refine_peak(sections, count, (i - 1) * kStep, (i + 1) * kStep));
+    refine((i - 1) * kStep, (i + 1) * kStep);
   }
   // A resonance can hide between grid points, but not from its pole's
   // angle: the gain there decides whether it is worth refining (each
   // refinement costs 60 evaluations of the whole partial cascade, and a
-  // long cascade has many poles far below its peak).
+  // long cascade has many poles far below its peak). Poles at the same
+  // angle (every real pole lies at 0 or pi) are looked at once.
+  std::vector<double> seen;
   for (const double angle : pole_angles(sections, count)) {
-    const double at_pole = gain(sections, count, angle);
+    if (std::find(seen.begin(), seen.end(), angle) != seen.end()) continue;
+    seen.push_back(angle);
+    const double at_pole = gain(count, angle);
     peak = std::max(peak, at_pole);
-    if (at_pole > 0.5 * peak)
-      peak = std::max(peak, refine_peak(sections, count, angle - kStep, angle + kStep));
+    if (at_pole > 0.5 * peak) refine(angle - kStep, angle + kStep);
   }
   return peak;
 }
@@ -92,9 +135,10 @@ double magnitude_of(std::complex<double> h) {
 }  // namespace
 
 double peak_gain(const std::vector<Biquad>& sections, std::size_t count) {
+  Gains gain(sections, sections.size());
   std::vector<double> g(kGrid + 1);
-  for (int i = 0; i <= kGrid; ++i) g[static_cast<std::size_t>(i)] = gain(sections, count, i * kStep);
-  return peak_from_grid(g, sections, count);
+  for (int i = 0; i <= kGrid; ++i) g[static_cast<std::size_t>(i)] = gain(count, i * kStep);
+  return peak_from_grid(g, gain, sections, count);
 }
 
 double l2_norm(const std::vector<Biquad>& sections, std::size_t count) {
@@ -158,18 +202,21 @@ ScaledCascade scale_cascade(const std::vector<Biquad>& sections, Scaling scaling
   // section's work per partial cascade on the grid.
   std::vector<std::complex<double>> partial(scaling == Scaling::Peak ? kGrid + 1 : 0, 1.0);
   std::vector<double> g(partial.size());
+  std::vector<std::complex<double>> w(partial.size());  // e^(-i omega) on the grid
+  for (std::size_t i = 0; i < w.size(); ++i) w[i] = std::polar(1.0, -(static_cast<double>(i) * kStep));
+  Gains gains(out.sections, 0);
   double product = 1.0;
   for (std::size_t k = 0; k + 1 < sections.size(); ++k) {
     double factor = 1.0;
     if (scaling == Scaling::L2) {
       factor = l2[k];
     } else {
-      const std::vector<Biquad> section{out.sections[k]};
       for (std::size_t i = 0; i < partial.size(); ++i) {
-        partial[i] *= cascade_response(section, 1, static_cast<double>(i) * kStep);
+        partial[i] *= section_response(out.sections[k], w[i]);
         g[i] = magnitude_of(partial[i]);
       }
-      const double n = peak_from_grid(g, out.sections, k + 1);
+      gains.set_final(k);
+      const double n = peak_from_grid(g, gains, out.sections, k + 1);
       factor = n > 0.0 && std::isfinite(n) ? 1.0 / n : 1.0;
       for (std::complex<double>& h : partial) h *= factor;
     }

@@ -314,7 +314,7 @@ Result design_at(const Request& request, bool below_floor_search) {
       return result;
     }
     const std::vector<double> c = cosine_coefficients(problem, p, threads);
-    grid.set_polynomial(c);
+    grid.set_polynomial(c, 1e-9 * levelled);
     const std::vector<Extremum> extrema = local_extrema(problem, grid, reference, threads);
     double largest = 0.0;
     for (const Extremum& e : extrema) largest = std::max(largest, std::fabs(e.error));

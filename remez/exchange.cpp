@@ -21,10 +21,18 @@ std::size_t grid_size(int32_t degree) {
 }  // namespace
 
 DenseGrid::DenseGrid(int32_t degree)
-    : k_(grid_size(degree)), terms_(short_polynomial(degree) ? 2 : taylor_terms), fft_(2 * k_) {}
+    : k_(grid_size(degree)), short_(short_polynomial(degree)), terms_(taylor_terms), fft_(2 * k_) {}
 
-void DenseGrid::set_polynomial(const std::vector<double>& c) {
+void DenseGrid::set_polynomial(const std::vector<double>& c, double accuracy) {
   coefficients_ = c;
+  // The Taylor remainder's bound, (n h / 2)^10 / 10! sum |c_j|.
+  double size = 0.0;
+  for (double cj : c) size += std::fabs(cj);
+  double bound = size;
+  const double nh2 =
+      0.5 * static_cast<double>(c.size()) * 3.141592653589793238462643383279502884 / static_cast<double>(k_);
+  for (int d = 1; d <= taylor_terms; ++d) bound *= nh2 / d;
+  terms_ = short_ && bound > accuracy ? 2 : taylor_terms;
   const double h = 3.141592653589793238462643383279502884 / static_cast<double>(k_);
   const std::size_t n1 = c.size();
   // Coefficients of P^(d) h^d / d!: cos for even d, sin for odd d, with the
@@ -168,7 +176,11 @@ std::vector<Extremum> local_extrema(const ReducedProblem& problem, const DenseGr
           {&band, edge ? fs[i] : fs[i - 1], fs[i], edge ? fs[i] : fs[i + 1], e > 0.0 ? 1.0 : -1.0, edge});
     }
   }
-  // Each candidate refined alone (the same result for any split).
+  // Each candidate refined alone (the same result for any split), to a
+  // ten-millionth of the grid spacing on the Taylor sums, a hundred-
+  // thousandth with Clenshaw's O(n) evaluations (the value's error then
+  // about 1e-10 of the error's size, the maximum being quadratic).
+  const double tol = (grid.clenshaw() ? 1e-5 : 1e-7) * spacing;
   std::vector<Extremum> found(candidates.size());
   parallel_for(candidates.size(), threads, [&](std::size_t i) {
     const Candidate& c = candidates[i];
@@ -176,7 +188,7 @@ std::vector<Extremum> local_extrema(const ReducedProblem& problem, const DenseGr
       found[i] = {c.m, weighted_error(problem, *c.band, grid, c.m)};
       return;
     }
-    found[i] = refine(problem, *c.band, grid, c.a, c.m, c.b, c.sign, 1e-5 * spacing);
+    found[i] = refine(problem, *c.band, grid, c.a, c.m, c.b, c.sign, tol);
   });
   return found;
 }

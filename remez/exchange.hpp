@@ -18,19 +18,24 @@ namespace remez {
 // (pi / 24)^10 / 10! max|P|, 4e-16 max|P|, by Bernstein's inequality
 // |P^(10)| <= n^10 max|P|: every value is as good as an exact evaluation,
 // at any n, for O(1) work. Five complex FFTs of length 2K (a cosine and a
-// sine sum each). Up to degree 160 the grid holds P alone (K >= 8 (n + 1),
-// one FFT) and P between grid points comes from Clenshaw's recurrence on
-// the coefficients, O(n) and cheaper there than four more transforms.
+// sine sum each). Up to degree 160 the grid is coarser, K >= 8 (n + 1),
+// the bound (pi / 16)^10 / 10! max|P| = 2.4e-14 max|P|: when that is above
+// a billionth of the levelled error the grid holds P alone (one FFT) and P
+// between grid points comes from Clenshaw's recurrence, O(n).
 class DenseGrid {
  public:
   DenseGrid(int32_t degree);
   std::size_t intervals() const { return k_; }
-  void set_polynomial(const std::vector<double>& c);
+  // `accuracy`: the error P's values may have; on a short grid the Taylor
+  // sums are used only when their bound is below it.
+  void set_polynomial(const std::vector<double>& c, double accuracy);
   double value(double f) const;  // P at f, from the nearest grid point
+  bool clenshaw() const { return terms_ < taylor_terms; }
   static constexpr int taylor_terms = 10;
 
  private:
   std::size_t k_;
+  bool short_;
   int terms_;
   Fft fft_;
   std::vector<double> coefficients_;

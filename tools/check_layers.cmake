@@ -20,7 +20,8 @@ set(allowed_selvani console zeros iir dsp)
 set(allowed_iirdesign console zeros iir dsp)
 set(allowed_firdesign console dsp remez)
 set(allowed_coefgen console response graph dsp)
-set(layers console response zeros dsp remez graph narvok dravon iir selvani iirdesign firdesign coefgen)
+set(allowed_fds console dsp response remez narvok dravon firdesign)
+set(layers console response zeros dsp remez graph narvok dravon iir selvani iirdesign firdesign coefgen fds)
 
 cmake_minimum_required(VERSION 3.20)
 

@@ -2,6 +2,7 @@
 // and the check's worst points.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <numbers>
 #include <sstream>
@@ -104,6 +105,23 @@ TEST(Scaling, EachPartialCascadeHasNormOneAndTheResponseIsKept) {
       EXPECT_NEAR(std::abs(cascade_response(s.sections, 3, omega)), before, 1e-12 * (before + 1.0));
     }
   }
+}
+
+TEST(Scaling, PeakScalingOfALongCascadeKeepsEachPartialPeakAndTakesLittleTime) {
+  // 300 first-order lowpass sections: every pole at angle 0, where each
+  // partial cascade's peak lies. Each was refined from scratch once per
+  // pole, a time cubic in the sections (12 s here, far more under the
+  // sanitizers); now each frequency's partial product is kept (0.1 s).
+  std::vector<Biquad> sections;
+  for (int k = 0; k < 300; ++k) {
+    const double p = 0.3 + 0.6 * ((k * 37) % 300) / 300.0;
+    sections.push_back(Biquad{{0.7, 0.7, 0.0}, {-p, 0.0}});
+  }
+  const auto start = std::chrono::steady_clock::now();
+  const ScaledCascade s = scale_cascade(sections, Scaling::Peak);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 8.0);
+  for (const std::size_t k : {1u, 50u, 299u}) EXPECT_NEAR(peak_gain(s.sections, k), 1.0, 1e-12);
 }
 
 TEST(Scaling, PeakGainFindsAResonanceNarrowerThanItsGrid) {

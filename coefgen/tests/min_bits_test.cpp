@@ -82,16 +82,20 @@ TEST_F(MinBits, IsTheSmallestWordLengthThatMeetsTheCheck) {
         console::testing::run_process(console::testing::program_path(d.program), d.answers, "/nonexistent");
     ASSERT_EQ(designed.exit_status, 0) << designed.output;
 
-    const Outcome found = coefgen({d.file, "--min-bits", "--strict"}, d.options);
+    const Outcome found = coefgen({d.file, "--min-bits"}, d.options);
     ASSERT_EQ(found.status, kStatusDone) << found.err;
     const std::size_t at = found.err.find(kFound);
     ASSERT_NE(at, std::string::npos) << found.err;
     const int32_t bits = std::stoi(found.err.substr(at + kFound.size()));
     ASSERT_GT(bits, kMinBitsFrom) << "one bit fewer lies outside the search";
 
-    // The same word length given with --bits passes; one fewer warns.
+    // The same word length given with --bits passes the check (the direct
+    // form's zero-input limit cycles, when it has them, still warn); one
+    // fewer fails it.
     const Outcome same = coefgen({d.file, "--bits", std::to_string(bits), "--strict"}, d.options);
-    EXPECT_EQ(same.status, kStatusDone) << same.err;
+    const bool cycles = same.err.find("Warning: zero-input limit cycle") != std::string::npos;
+    EXPECT_EQ(same.status, cycles ? kStatusWarning : kStatusDone) << same.err;
+    EXPECT_EQ(same.err.find("Warning: the quantized filter "), std::string::npos) << same.err;
     const Outcome fewer = coefgen({d.file, "--bits", std::to_string(bits - 1), "--strict"}, d.options);
     EXPECT_EQ(fewer.status, kStatusWarning) << fewer.err;
     EXPECT_NE(fewer.err.find("Warning: the quantized filter "), std::string::npos) << fewer.err;

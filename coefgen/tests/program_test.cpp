@@ -204,7 +204,7 @@ TEST_F(Coefgen, WarningsGoToTheReportAndTheCommentAndStrictTurnsThemIntoStatus4)
     std::string warning;  // empty: none
   };
   const std::vector<Case> cases = {
-      {{"lowpass.sos", "--bits", "20", "--scale", "peak"}, ""},
+      {{"lowpass.sos", "--type", "double", "--scale", "peak"}, ""},
       {{"lowpass.sos", "--bits", "9", "--scale", "peak"},
        "Warning: the quantized filter misses the specification: 1.4069 dB at 1000 rad/s (passband, AP = 1 "
        "dB)"},

@@ -199,3 +199,23 @@ TEST(EquirippleDesign, DepthDownToTheRoundingOfDouble) {
 }
 
 }  // namespace
+
+namespace {
+
+// The O(N^2) steps and the extrema are split over threads item by item:
+// the taps are the same to the last bit for any number of them.
+TEST(EquirippleDesign, SameTapsForAnyNumberOfThreads) {
+  Request r = request(2049, Symmetry::Even,
+                      {{0, 0.25 - 2.0 / 2049, 1, 1, 1, false}, {0.25 + 2.0 / 2049, 0.5, 0, 0, 1, false}});
+  r.tolerance = 1e-7;
+  r.threads = 1;
+  const Result one = remez::design(r);
+  r.threads = 3;
+  const Result three = remez::design(r);
+  ASSERT_TRUE(one.converged) << one.failure;
+  EXPECT_EQ(one.taps, three.taps);
+  EXPECT_EQ(one.largest_error, three.largest_error);
+  EXPECT_NEAR(20.0 * std::log10(one.largest_error), -70.9, 0.05);
+}
+
+}  // namespace

@@ -1,17 +1,55 @@
 // Designs one filter of each kind through the installed library and checks
 // each against its specification; exits 1 on any miss.
+#include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <vector>
 
 #include "dsp/band_check.hpp"
+#include "fds/fir.hpp"
+
+namespace {
+
+// |sum h(n) e^{-j 2 pi f n}|
+double magnitude(const std::vector<double>& h, double f) {
+  double re = 0.0, im = 0.0;
+  for (std::size_t n = 0; n < h.size(); ++n) {
+    re += h[n] * std::cos(2.0 * std::numbers::pi * f * static_cast<double>(n));
+    im -= h[n] * std::sin(2.0 * std::numbers::pi * f * static_cast<double>(n));
+  }
+  return std::hypot(re, im);
+}
+
+int report(const char* what, bool good) {
+  std::printf("%s: %s\n", what, good ? "meets" : "misses");
+  return good ? 0 : 1;
+}
+
+}  // namespace
 
 int main() {
   int failures = 0;
+
+  // An equiripple lowpass of 101 taps, pass to 0.2, stop from 0.25.
+  firdesign::Request request;
+  request.spec.bands = {{0.0, 0.2, 1.0, 1.0, 1.0}, {0.25, 0.5, 0.0, 0.0, 1.0}};
+  request.length = 101;
+  const fds::FirFilter equiripple = fds::design_fir(request);
+  failures +=
+      report("equiripple lowpass", equiripple.outcome.met() && magnitude(equiripple.taps, 0.3) < 1e-3);
+
+  // narvok's Hamming lowpass of 51 taps at 0.2.
+  narvok::WindowRequest window;
+  window.type = narvok::FilterType::kLowpass;
+  window.window = narvok::WindowType::kHamming;
+  window.length = 51;
+  window.cutoffs.fc = 0.2f;
+  const fds::FirFilter hamming = fds::design_window_classic(window);
+  failures += report("Hamming lowpass", hamming.outcome.met() && magnitude(hamming.taps, 0.35) < 0.01);
+
   // A first-order lowpass (1 + 1/z)/2 judged by the whole-band check.
   const std::vector<dsp::Biquad> halfband = {{{0.5, 0.5, 0}, {1, 0, 0}}};
   const std::vector<dsp::Band> bands = {{true, 0.0, 2000, false, true}, {false, 4500, 5000, true, false}};
-  const dsp::BandCheck check = dsp::check_bands(halfband, bands, 10000, 16.0, 3.0);
-  std::printf("first-order lowpass: %s\n", check.meets() ? "meets" : "misses");
-  if (!check.meets()) ++failures;
+  failures += report("first-order lowpass", dsp::check_bands(halfband, bands, 10000, 16.0, 3.0).meets());
   return failures == 0 ? 0 : 1;
 }

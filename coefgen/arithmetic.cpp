@@ -1,0 +1,201 @@
+#include "coefgen/arithmetic.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace coefgen {
+namespace {
+
+// Sums of up to 2^120 in magnitude: products of 32-bit words shifted by the
+// alignment of the two coefficient formats.
+__extension__ typedef __int128 Wide;
+__extension__ typedef unsigned __int128 UnsignedWide;
+
+// v kept to `bits` bits (2 to 127): clipped to the range, or its low bits
+// taken as two's complement. `clipped` counts a change.
+Wide fit(Wide v, int32_t bits, Overflow overflow, int64_t& clipped) {
+  const Wide top = Wide{1} << (bits - 1);
+  if (v >= -top && v < top) return v;
+  ++clipped;
+  if (overflow == Overflow::Saturate) return v < 0 ? -top : top - 1;
+  const UnsignedWide mask = (UnsignedWide{1} << bits) - 1;
+  const UnsignedWide low = static_cast<UnsignedWide>(v) & mask;
+  return low >= static_cast<UnsignedWide>(top) ? static_cast<Wide>(low) - (Wide{1} << bits)
+                                               : static_cast<Wide>(low);
+}
+
+struct Engine {
+  const Arithmetic& a;
+  int32_t fraction;         // F
+  int32_t numerator_shift;  // F - numerator fraction
+  int32_t denominator_shift;
+  int64_t clipped = 0;
+
+  explicit Engine(const Arithmetic& arithmetic)
+      : a(arithmetic),
+        fraction(product_fraction(arithmetic)),
+        numerator_shift(fraction - arithmetic.numerator_fraction),
+        denominator_shift(fraction - arithmetic.denominator_fraction) {}
+
+  Wide add(Wide acc, Wide term) {
+    return fit(acc + term, a.accumulator_bits, a.accumulator_overflow, clipped);
+  }
+  Wide numerator(int64_t w, int64_t x) const { return Wide{w * x} << numerator_shift; }
+  Wide denominator(int64_t w, int64_t y) const { return Wide{w * y} << denominator_shift; }
+
+  // The accumulator (fraction F + B - 1) as an output word (fraction B - 1).
+  int64_t output(Wide acc) {
+    Wide y = acc;
+    if (fraction > 0) {
+      if (a.rounding == Rounding::Nearest) y += Wide{1} << (fraction - 1);
+      y >>= fraction;  // floor
+    } else if (fraction < 0) {
+      y = y * (Wide{1} << -fraction);
+    }
+    return static_cast<int64_t>(fit(y, a.bits, a.output_overflow, clipped));
+  }
+};
+
+}  // namespace
+
+int32_t product_fraction(const Arithmetic& a) {
+  return std::max(a.numerator_fraction, a.denominator_fraction);
+}
+
+Program make_program(const Arithmetic& a, const Quantized& q, bool negated_denominators) {
+  Program p{a, q.section_words, q.tap_words};
+  if (negated_denominators) {
+    for (auto& w : p.sections) {
+      w[3] = -w[3];
+      w[4] = -w[4];
+    }
+  }
+  return p;
+}
+
+int64_t signal_word(double v, int32_t bits) {
+  const double top = std::ldexp(1.0, bits - 1);
+  const double w = std::round(v * top);
+  if (!(w < top)) return static_cast<int64_t>(top) - 1;
+  if (w < -top) return -static_cast<int64_t>(top);
+  return static_cast<int64_t>(w);
+}
+
+// The library layouts' case, one coefficient format and a 64-bit
+// accumulator that wraps: the sums modulo 2^64, in unsigned 64-bit
+// arithmetic (the same bits as the wide engine's, faster).
+bool wraps_in_64_bits(const Arithmetic& a) {
+  return a.accumulator_bits == 64 && a.accumulator_overflow == Overflow::Wrap &&
+         a.numerator_fraction == a.denominator_fraction && a.numerator_fraction > 0 && a.bits <= 32 &&
+         a.structure != Structure::TransposedDirectFormII;
+}
+
+Simulated simulate_in_64_bits(const Program& p, const std::vector<int64_t>& x) {
+  const Arithmetic& a = p.arithmetic;
+  const int32_t fraction = a.numerator_fraction;
+  const int64_t top = int64_t{1} << (a.bits - 1);
+  const bool nearest = a.rounding == Rounding::Nearest;
+  int64_t clipped = 0;
+  const auto output = [&](uint64_t sum) {
+    // floor((acc + 2^(F-1)) / 2^F) without the sum: the bit below the
+    // kept ones added.
+    const int64_t acc = static_cast<int64_t>(sum);
+    const int64_t y = (acc >> fraction) + (nearest ? (acc >> (fraction - 1)) & 1 : 0);
+    if (y >= -top && y < top) return y;
+    ++clipped;
+    if (a.output_overflow == Overflow::Saturate) return y < 0 ? -top : top - 1;
+    const uint64_t low = static_cast<uint64_t>(y) & ((uint64_t{1} << a.bits) - 1);
+    return static_cast<int64_t>(low) - (low >= static_cast<uint64_t>(top) ? int64_t{1} << a.bits : 0);
+  };
+  const auto product = [](int64_t w, int64_t v) {
+    return static_cast<uint64_t>(w) * static_cast<uint64_t>(v);
+  };
+  Simulated out{x, 0};
+  std::vector<int64_t>& y = out.y;
+  if (a.structure == Structure::Fir) {
+    for (std::size_t n = x.size(); n-- > 0;) {
+      uint64_t acc = 0;
+      for (std::size_t k = 0; k < p.taps.size() && k <= n; ++k) acc += product(p.taps[k], x[n - k]);
+      y[n] = output(acc);
+    }
+  } else {
+    for (const std::array<int64_t, 5>& w : p.sections) {
+      int64_t x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+      for (int64_t& v : y) {
+        const uint64_t acc =
+            product(w[0], v) + product(w[1], x1) + product(w[2], x2) - product(w[3], y1) - product(w[4], y2);
+        x2 = x1;
+        x1 = v;
+        y2 = y1;
+        y1 = output(acc);
+        v = y1;
+      }
+    }
+  }
+  out.saturated = clipped;
+  return out;
+}
+
+Simulated simulate(const Program& p, const std::vector<int64_t>& x) {
+  if (wraps_in_64_bits(p.arithmetic)) return simulate_in_64_bits(p, x);
+  Engine e(p.arithmetic);
+  Simulated out{x, 0};
+  std::vector<int64_t>& y = out.y;
+  if (p.arithmetic.structure == Structure::Fir) {
+    const std::size_t taps = p.taps.size();
+    for (std::size_t n = x.size(); n-- > 0;) {
+      Wide acc = 0;
+      for (std::size_t k = 0; k < taps && k <= n; ++k) acc = e.add(acc, e.numerator(p.taps[k], x[n - k]));
+      y[n] = e.output(acc);
+    }
+    out.saturated = e.clipped;
+    return out;
+  }
+  for (const std::array<int64_t, 5>& w : p.sections) {
+    if (p.arithmetic.structure == Structure::DirectFormI) {
+      int64_t x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+      for (int64_t& v : y) {
+        Wide acc = e.numerator(w[0], v);
+        acc = e.add(acc, e.numerator(w[1], x1));
+        acc = e.add(acc, e.numerator(w[2], x2));
+        acc = e.add(acc, -e.denominator(w[3], y1));
+        acc = e.add(acc, -e.denominator(w[4], y2));
+        x2 = x1;
+        x1 = v;
+        y2 = y1;
+        y1 = e.output(acc);
+        v = y1;
+      }
+    } else {
+      Wide s1 = 0, s2 = 0;
+      for (int64_t& v : y) {
+        const int64_t in = v;
+        const int64_t yn = e.output(e.add(e.numerator(w[0], in), s1));
+        s1 = e.add(e.add(e.numerator(w[1], in), -e.denominator(w[3], yn)), s2);
+        s2 = e.add(e.numerator(w[2], in), -e.denominator(w[4], yn));
+        v = yn;
+      }
+    }
+  }
+  out.saturated = e.clipped;
+  return out;
+}
+
+int64_t zero_input_step(const Program& p, std::size_t section, int64_t y1, int64_t y2) {
+  Engine e(p.arithmetic);
+  const std::array<int64_t, 5>& w = p.sections[section];
+  return e.output(e.add(-e.denominator(w[3], y1), -e.denominator(w[4], y2)));
+}
+
+RoundingError rounding_error(Rounding r, int32_t dropped) {
+  if (dropped <= 0) return {};
+  const double m = std::ldexp(1.0, dropped);  // the dropped bits take m values, 1/m apart
+  if (r == Rounding::Truncate) return {-(1.0 - 1.0 / m) / 2.0, (1.0 - 1.0 / (m * m)) / 12.0, 1.0 - 1.0 / m};
+  // Half an LSB added, then floor: the errors 0, -1/m, ..., -(h-1)/m and
+  // 1/m, ..., h/m (h = m/2), whose mean is 1/(2m).
+  const double h = m / 2.0, mean = 1.0 / (2.0 * m);
+  const double square = ((1.0 - 1.0 / h) * (2.0 - 1.0 / h) / 3.0 + 1.0 / h) / 8.0;
+  return {mean, square - mean * mean, 0.5};
+}
+
+}  // namespace coefgen

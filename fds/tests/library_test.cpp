@@ -1,0 +1,77 @@
+// The library's entry points: a design of each kind met, and the requests
+// that cannot be designed refused with their reason.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "fds/fir.hpp"
+
+namespace fds {
+namespace {
+
+// |sum h(n) e^{-j 2 pi f n}|
+double magnitude(const std::vector<double>& h, double f) {
+  double re = 0.0, im = 0.0;
+  for (std::size_t n = 0; n < h.size(); ++n) {
+    re += h[n] * std::cos(2.0 * std::numbers::pi * f * static_cast<double>(n));
+    im -= h[n] * std::sin(2.0 * std::numbers::pi * f * static_cast<double>(n));
+  }
+  return std::hypot(re, im);
+}
+
+TEST(Library, EachFirDesignerDesignsALowpass) {
+  narvok::WindowRequest window;
+  window.type = narvok::FilterType::kLowpass;
+  window.window = narvok::WindowType::kHamming;
+  window.length = 51;
+  window.cutoffs.fc = 0.2f;
+  const FirFilter classic_window = design_window_classic(window);
+
+  dravon::ExchangeRequest exchange;
+  exchange.length = 31;
+  exchange.bands = {{0.0f, 0.2f, 1.0f, 1.0f}, {0.25f, 0.5f, 0.0f, 1.0f}};
+  const FirFilter classic_exchange = design_exchange_classic(exchange);
+
+  firdesign::Request request;
+  request.spec.bands = {{0.0, 0.2, 1.0, 1.0, 1.0}, {0.25, 0.5, 0.0, 0.0, 1.0}};
+  request.length = 101;
+  const FirFilter equiripple = design_fir(request);
+
+  struct Case {
+    const char* what;
+    const FirFilter& filter;
+    std::size_t length;
+    double stopband;  // the largest |H| at 0.3
+  };
+  for (const Case& c : {Case{"narvok", classic_window, 51, 0.01}, Case{"dravon", classic_exchange, 31, 0.1},
+                        Case{"firdesign", equiripple, 101, 1e-3}}) {
+    EXPECT_EQ(c.filter.outcome.status, Status::met) << c.what << ": " << c.filter.outcome.message;
+    ASSERT_EQ(c.filter.taps.size(), c.length) << c.what;
+    EXPECT_NEAR(magnitude(c.filter.taps, 0.05), 1.0, 0.05) << c.what;
+    EXPECT_LT(magnitude(c.filter.taps, 0.3), c.stopband) << c.what;
+  }
+}
+
+TEST(Library, RequestsThatCannotBeDesignedAreRefusedWithTheirReason) {
+  // An even length forces a zero at half the sampling frequency, where
+  // this band asks for 1.
+  firdesign::Request highpass;
+  highpass.spec.bands = {{0.0, 0.2, 0.0, 0.0, 1.0}, {0.25, 0.5, 1.0, 1.0, 1.0}};
+  highpass.length = 100;
+  const FirFilter refused = design_fir(highpass);
+  EXPECT_EQ(refused.outcome.status, Status::refused);
+  EXPECT_FALSE(refused.outcome.message.empty());
+  EXPECT_TRUE(refused.taps.empty());
+
+  // dravon's exchange fails on this wide transition at 128 taps.
+  dravon::ExchangeRequest wide;
+  wide.length = 128;
+  wide.bands = {{0.0f, 0.1f, 1.0f, 1.0f}, {0.3f, 0.5f, 0.0f, 1.0f}};
+  const FirFilter failed = design_exchange_classic(wide);
+  EXPECT_EQ(failed.outcome.status, Status::refused);
+  EXPECT_EQ(failed.outcome.message, "the exchange did not converge at this length");
+}
+
+}  // namespace
+}  // namespace fds
