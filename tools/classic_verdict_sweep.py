@@ -11,18 +11,24 @@ in mpmath at 40 digits:
   --attenuation and --length auto): each achieved-response band's figure
   over its measured edges and over its printed edges, the bands DF/2 from
   the cutoffs where a transition was asked, the asked attenuation where the
-  length was chosen, each -6 dB point (|H| = 1/2 there) and the warning of
-  bands not separated;
+  length was chosen, each -6 dB point (|H| = 1/2 there; "no -6 dB point"
+  only where |H| does not cross 1/2 between the bands beside the cutoff or
+  the design does not separate) and the warning of bands not separated;
 - dravon (2 to 5 bands, lengths 3 to 128, --length auto with targets): each
   band's deviation and ripple or attenuation (JSON and console), the
-  targets of an automatic length, the convergence verdict (within 0.1 dB of
-  the exchange's level) and the equiripple warning (10 % above it);
+  targets of an automatic length, the convergence verdict (a design written
+  from an exchange that stopped short lies within 0.1 dB of its level) and
+  the equiripple warning (a band 10 % above it), both with the program's
+  floor of a millionth of the largest amplitude; a converged exchange
+  measured more than 0.1 dB above its level is listed as a NOTE;
 - tormesk and selvani (the four band types, edges near 0 and FS/2 too, AS
   10 to 70, AP up to 8): the warnings on the log's 7-digit sections (read
   back from the log) and on filter.sos (read back from the file), each
   edge's attenuation in the JSON, and filter.sos's largest passband gain
   (0 dB). The log's sections are judged on the single-precision values the
-  classic computation takes, filter.sos on the values as typed.
+  classic computation takes, filter.sos on the values as typed; an edge's
+  figure at the edge the JSON gives (single precision, FS so) or at the
+  typed one, whichever it is nearer.
 
 FIR taps are read from filter.dat. Each band's worst point is found on a
 grid of 32 points per 1/N (FFT), every local extremum refined by golden
@@ -32,6 +38,8 @@ mpmath at 40 digits; IIR bands use tools/iir_band_sweep.py's evaluation
 wrong when a met band misses by more than 0.01 dB, a warned one meets
 within 0.01 dB, or a printed figure lies more than 0.01 dB from the exact
 one (the console's two decimals within 0.01 dB + their rounding).
+Attenuations beyond 200 dB are the floor of an evaluation in double: two
+such figures that differ are counted apart, not as wrong.
 
     tools/classic_verdict_sweep.py [--cases N] [--seed S] [--bin build/bin]
                                    [--programs narvok,dravon,tormesk,selvani]
