@@ -305,12 +305,12 @@ def narvok_judge(program, c, folder, out):
 
 
 def asked_bands(kind, cuts, t):
+    """The bands DF/2 from each cutoff, those DF leaves empty left out."""
     h = t / 2
-    if kind in ("lowpass", "highpass"):
-        c = cuts[0]
-        return [(0.0, max(c - h, 0.0)), (min(c + h, 0.5), 0.5)]
-    lo, hi = cuts
-    return [(0.0, max(lo - h, 0.0)), (lo + h, hi - h), (min(hi + h, 0.5), 0.5)]
+    edges = [0.0] + list(cuts) + [0.5]
+    bands = [(edges[k] + h if k else 0.0, edges[k + 1] - h if k + 2 < len(edges) else 0.5)
+             for k in range(len(edges) - 1)]
+    return [(lo, hi) for lo, hi in bands if lo <= hi]
 
 
 # --- dravon -----------------------------------------------------------------

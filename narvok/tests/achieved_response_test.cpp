@@ -130,9 +130,10 @@ TEST(AchievedResponse, NoMinusSixDbPointWithoutSeparatedBands) {
   EXPECT_EQ(design.warnings.size(), 1u);
 }
 
-// A stopband the transition width pushes past 0 or 1/2 is left out, and
-// the cutoff's -6 dB point is then sought up to 0 or 1/2: |H| crosses 1/2
-// there ("no -6 dB point" was printed for both).
+// A band the transition width leaves empty (a stopband past 0 or 1/2, a
+// passband narrower than the width) is left out, and the cutoff's -6 dB
+// point is sought between the bands left: |H| crosses 1/2 there ("no -6 dB
+// point" was printed for each).
 TEST(AchievedResponse, MinusSixDbPointBesideABandLeftEmpty) {
   const struct {
     const char* name;
@@ -143,18 +144,20 @@ TEST(AchievedResponse, MinusSixDbPointBesideABandLeftEmpty) {
        0.08844f},
       {"highpass near 0", request(FilterType::kHighpass, WindowType::kChebyshev, 119, {0.0055153819f, 0, 0}),
        0.02103f},
+      {"bandpass narrower than the width",
+       request(FilterType::kBandpass, WindowType::kChebyshev, 101, {0, 0.12432945f, 0.17396214f}), 0.05524f},
   };
   for (auto c : cases) {
     SCOPED_TRACE(c.name);
     c.request.values.chebyshev.df = c.width;
     const narvok::WindowDesign design = narvok::design_window(c.request, {c.width});
     ASSERT_TRUE(design.refusal.empty()) << design.refusal;
-    ASSERT_EQ(design.achieved.bands.size(), 1u);
-    ASSERT_EQ(design.achieved.cutoffs.size(), 1u);
-    const narvok::AchievedCutoff& cut = design.achieved.cutoffs[0];
-    ASSERT_TRUE(cut.minus_six_db.has_value());
-    EXPECT_NEAR(std::fabs(amplitude(design.records.values, *cut.minus_six_db)), 0.5, 1e-12);
-    EXPECT_NEAR(*cut.minus_six_db, cut.cutoff, 0.01);
+    EXPECT_EQ(design.achieved.bands.size(), design.achieved.cutoffs.size());
+    for (const narvok::AchievedCutoff& cut : design.achieved.cutoffs) {
+      ASSERT_TRUE(cut.minus_six_db.has_value());
+      EXPECT_NEAR(std::fabs(amplitude(design.records.values, *cut.minus_six_db)), 0.5, 1e-12);
+      EXPECT_NEAR(*cut.minus_six_db, cut.cutoff, 0.02);
+    }
   }
 }
 
