@@ -481,14 +481,14 @@ def iir_bands(c):
     return [(True, 0.0, wp[0]), (False, ws[0], ws[1]), (True, wp[1], half)]
 
 
-def read_log_sections(folder, program):
+def read_log_sections(folder, program, number=float):
     """The last design's 7-digit sections as (z^0, z^-1, z^-2) rows, numerator then denominator."""
     with open(os.path.join(folder, program + ".log")) as f:
         text = f.read()
     text = text[text.rfind("FILTER DESIGN NUMBER"):]
     fields = {}
     for name, k, value in re.findall(r"([AB][012])\(\s*(\d+)\)\s*=\s*(\S+)", text):
-        fields.setdefault(int(k), {})[name] = float(value.replace("E", "e"))
+        fields.setdefault(int(k), {})[name] = number(re.sub(r"^(-?)\.", r"\g<1>0.", value.replace("E", "e")))
     rows = []
     for k in sorted(fields):
         s = fields[k]
@@ -520,6 +520,17 @@ def band_excesses(sos, c, bands):
 def attenuation_at(sos, peak, w, fs):
     """The exact attenuation (dB below the peak) at w, in the units of fs."""
     return peak - gain_db(sos, math.pi * (2 * w / fs))
+
+
+def printed_unstable(folder, program):
+    """Whether a printed section has a pole on or outside the unit circle, on its decimals as printed."""
+    for row in read_log_sections(folder, program, mpmath.mpf):
+        a = [v for v in row[3:]]
+        while a and a[-1] == 0:
+            a.pop()
+        if len(a) > 1 and max(abs(z) for z in mpmath.polyroots(a, maxsteps=200, extraprec=200)) >= 1 - mpmath.mpf(10) ** -30:
+            return True
+    return False
 
 
 def unstable(sos):
@@ -563,9 +574,10 @@ def iir_judge(program, c, folder, out):
     printed = read_log_sections(folder, name)
     said_unstable = any("Filter Section Number" in w for w in warnings)
     out["verdicts"] += 1
-    if said_unstable != unstable(printed):
-        wrong(out, "%s: printed sections unstable %s, warned %s" % (name, unstable(printed), said_unstable), 0.0)
-    if not said_unstable and not unstable(printed):
+    exact_unstable = printed_unstable(folder, name)
+    if said_unstable != exact_unstable:
+        wrong(out, "%s: printed sections unstable %s, warned %s" % (name, exact_unstable, said_unstable), 0.0)
+    if not said_unstable and not exact_unstable:
         excess, peak, _ = band_excesses(printed, single, iir_bands(single))
         warned = any("the reported sections give" in w for w in warnings)
         verdict(out, "%s log sections" % name, warned, max(excess))
