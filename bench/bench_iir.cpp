@@ -7,7 +7,7 @@
 #include "iir/cascade_check.hpp"
 #include "iir/chebyshev_prototype.hpp"
 #include "iir/design.hpp"
-#include "iir/exact_design.hpp"
+#include "iir/design_entry.hpp"
 
 namespace {
 
@@ -41,8 +41,9 @@ void BM_BandstopOrder10Check(benchmark::State& state) {
   const iir::DesignOutcome out = iir::design_filter(iir::FilterType::kBandstop, s, t, iir::kChebyshev);
   if (out.n != 10 || out.status != iir::DesignStatus::Ok) state.SkipWithError("not an order-10 design");
   for (auto _ : state) {
-    const iir::ExactDesign exact = iir::exact_design(iir::FilterType::kBandstop, s, out.n,
-                                                     iir::kChebyshev.exact(out.n, s.ap), out.filter);
+    const iir::exact::DigitalDesign exact =
+        iir::sos_design(iir::FilterType::kBandstop, iir::widened(s), out.n, iir::kChebyshev.chain, out.filter)
+            .design;
     const iir::CascadeCheck check =
         iir::check_cascade(iir::printed_sections(out.filter), iir::FilterType::kBandstop, s);
     benchmark::DoNotOptimize(exact);

@@ -1,13 +1,13 @@
 // The whole-band checks of order-99 designs, the heaviest a run of tormesk
 // or selvani does: the check of filter.sos's double-precision sections
 // (verdict only) and that of the printed sections (verdict and the peak
-// to seven digits of the overall gain), as export_and_check runs them.
+// to seven digits of the overall gain), as iir::design_iir runs them.
 #include <benchmark/benchmark.h>
 
 #include "iir/cascade_check.hpp"
 #include "iir/chebyshev_prototype.hpp"
 #include "iir/design.hpp"
-#include "iir/exact_design.hpp"
+#include "iir/design_entry.hpp"
 #include "iir/report.hpp"
 #include "selvani/butterworth_prototype.hpp"
 
@@ -50,14 +50,14 @@ void BM_Check(benchmark::State& state, const Case& c, bool printed) {
     state.SkipWithError("no design");
     return;
   }
-  const iir::ExactDesign exact =
-      iir::exact_design(c.type, c.request, out.n, c.prototype->exact(out.n, c.request.ap), out.filter);
+  const iir::exact::DigitalDesign exact =
+      iir::sos_design(c.type, iir::widened(c.request), out.n, c.prototype->chain, out.filter).design;
   const std::vector<iir::SectionFields> fields = iir::section_fields(out.filter);
-  const iir::BandCheckTolerances verdict{2e-3, 1e-4, true}, verdict_and_gain{1e-7, 1e-4, true};
+  const iir::BandCheckTolerances sos_verdict{1e-10, 1e-4, true}, verdict_and_gain{1e-7, 1e-4, true};
   for (auto _ : state) {
     const iir::CascadeCheck check =
         printed ? iir::check_printed(out.filter, fields, c.type, c.request, verdict_and_gain)
-                : iir::check_cascade(exact.sections, c.type, c.request, verdict);
+                : iir::check_cascade(exact.sections, c.type, c.request, sos_verdict);
     benchmark::DoNotOptimize(check);
   }
   state.SetLabel("order " + std::to_string(out.n));

@@ -178,23 +178,31 @@ macro(fds_finish_programs)
   file(WRITE ${CMAKE_BINARY_DIR}/programs.txt "${fds_program_lines}\n")
 endmacro()
 
-# fds_add_test(name sources... LIBS libs... [RUNS programs...]) builds one
-# GoogleTest executable and registers each of its cases with CTest; nothing
-# without FDS_TESTS. RUNS names the built programs the test starts: they are
+# fds_add_test(name sources... LABEL kind LIBS libs... [RUNS programs...])
+# builds one GoogleTest executable and registers each of its cases with
+# CTest, labelled by its kind (`ctest -L numeric`); nothing without
+# FDS_TESTS. The kinds: numeric (pure functions: the cores, number forms,
+# parsers), dialogue (a dialogue in the test's own process, on a scripted
+# console), process (starts built programs, or a configure run), golden
+# (the classic programs' files byte for byte). RUNS names the built programs the test starts: they are
 # built before it, and a build without one of them stops at configure time.
 # The tests see the whole tree (a test may use a neighbour's test helpers);
 # tools/check_layers.cmake keeps their includes to the layers.
+set(FDS_TEST_KINDS numeric dialogue process golden)
 function(fds_add_test name)
   if(NOT FDS_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "" "LIBS;RUNS" ${ARGN})
+  cmake_parse_arguments(T "" "LABEL" "LIBS;RUNS" ${ARGN})
+  if(NOT T_LABEL IN_LIST FDS_TEST_KINDS)
+    message(FATAL_ERROR "fds_add_test(${name}): give its LABEL, one of ${FDS_TEST_KINDS}")
+  endif()
   add_executable(${name} ${T_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_definitions(${name} PRIVATE FDS_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${T_LABEL})
   if(T_RUNS)
     set_property(GLOBAL APPEND PROPERTY FDS_PROGRAM_TESTS ${name})
     set_property(GLOBAL PROPERTY FDS_STARTS_${name} ${T_RUNS})

@@ -1,17 +1,20 @@
 #include "coefgen/cascade.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
-#include "graph/filter_response.hpp"
+#include "dsp/poles.hpp"
+#include "dsp/quadratic.hpp"
+#include "dsp/response.hpp"
 
 namespace coefgen {
 
-Coefficients from_filter(const graph::Filter& filter) {
+Coefficients from_filter(const filter_file::Filter& filter) {
   Coefficients c;
-  c.iir = filter.kind == graph::FilterFileKind::Sections;
+  c.iir = filter.kind == filter_file::FilterFileKind::Sections;
   c.taps = filter.taps;
-  for (const graph::Section& s : filter.sections) {
+  for (const filter_file::Section& s : filter.sections) {
     const double a0 = s[3];  // never 0: the reader refuses such a row
     c.sections.push_back(Biquad{{s[0] / a0, s[1] / a0, s[2] / a0}, {s[4] / a0, s[5] / a0}});
   }
@@ -27,18 +30,23 @@ std::complex<double> section_response(const Biquad& s, std::complex<double> w) {
 }
 
 std::complex<double> cascade_response(const std::vector<Biquad>& sections, std::size_t count, double omega) {
-  const std::complex<double> w = std::polar(1.0, -omega);  // z^-1
+  const dsp::UnitPoint w = dsp::unit_point(omega);
   std::complex<double> h = 1.0;
-  for (std::size_t k = 0; k < count && k < sections.size(); ++k) h *= section_response(sections[k], w);
+  for (std::size_t k = 0; k < count && k < sections.size(); ++k) {
+    const Biquad& s = sections[k];
+    const std::array<double, 3> a = {1.0, s.a[0], s.a[1]};
+    const std::complex<double> num = dsp::polynomial_at(s.b, w);
+    const std::complex<double> den = dsp::polynomial_at(a, w);
+    // A pole exactly on the circle at this frequency: the largest finite
+    // gain stands for it, so no infinity reaches a report.
+    h *= den == 0.0 ? num * 1e300 : num / den;
+  }
   return h;
 }
 
 std::complex<double> response(const Coefficients& c, double omega) {
   if (c.iir) return cascade_response(c.sections, c.sections.size(), omega);
-  const std::complex<double> w = std::polar(1.0, -omega);
-  std::complex<double> h = 0.0;
-  for (auto it = c.taps.rbegin(); it != c.taps.rend(); ++it) h = h * w + *it;
-  return h;
+  return dsp::fir_response(c.taps, omega);
 }
 
 double filter_in_place(const Biquad& s, std::vector<double>& x) {
@@ -66,9 +74,7 @@ std::vector<double> impulse_response(const std::vector<Biquad>& sections, std::s
 double largest_pole_modulus(const Coefficients& c) {
   double largest = 0.0;
   for (const Biquad& s : c.sections) {
-    for (const std::complex<double>& p : graph::quadratic_roots(1.0, s.a[0], s.a[1])) {
-      largest = std::max(largest, std::abs(p));
-    }
+    largest = std::max(largest, dsp::largest_pole_modulus({s.b, {1.0, s.a[0], s.a[1]}}));
   }
   return largest;
 }
@@ -76,7 +82,7 @@ double largest_pole_modulus(const Coefficients& c) {
 std::vector<double> pole_angles(const std::vector<Biquad>& sections, std::size_t count) {
   std::vector<double> angles;
   for (std::size_t k = 0; k < count && k < sections.size(); ++k) {
-    for (const std::complex<double>& p : graph::quadratic_roots(1.0, sections[k].a[0], sections[k].a[1])) {
+    for (const std::complex<double>& p : dsp::quadratic_roots(1.0, sections[k].a[0], sections[k].a[1])) {
       angles.push_back(std::fabs(std::arg(p)));
     }
   }

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "graph/filter_file.hpp"
+#include "filter_file/reader.hpp"
 
 namespace coefgen {
 
@@ -25,7 +25,7 @@ struct Coefficients {
 };
 
 // The file's filter with every section divided by its a0.
-Coefficients from_filter(const graph::Filter& filter);
+Coefficients from_filter(const filter_file::Filter& filter);
 
 // The response at omega (radians per sample) of the first `count` sections
 // (all of them by default), or of the FIR filter.

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "dsp/band_check.hpp"
+#include "dsp/golden_section.hpp"
 
 namespace coefgen {
 namespace {
@@ -40,27 +41,10 @@ Worst largest(F f, double from, double to) {
     if (v > w.value) w = {v, omega};
   }
   if (!(step > 0.0)) return w;
-  const double r = (std::sqrt(5.0) - 1.0) / 2.0;
-  double a = std::max(from, w.at - step), b = std::min(to, w.at + step);
-  double x = b - r * (b - a), y = a + r * (b - a);
-  double fx = f(x), fy = f(y);
-  for (int i = 0; i < 60; ++i) {
-    if (fx > fy) {
-      b = y;
-      y = x;
-      fy = fx;
-      x = b - r * (b - a);
-      fx = f(x);
-    } else {
-      a = x;
-      x = y;
-      fx = fy;
-      y = a + r * (b - a);
-      fy = f(y);
-    }
-  }
-  if (fx > w.value) w = {fx, x};
-  if (fy > w.value) w = {fy, y};
+  const dsp::GoldenBracket g =
+      dsp::golden_section_max(f, std::max(from, w.at - step), std::min(to, w.at + step), 60);
+  if (g.f1 > w.value) w = {g.f1, g.x1};
+  if (g.f2 > w.value) w = {g.f2, g.x2};
   return w;
 }
 
@@ -73,25 +57,26 @@ double finite_db(double db) { return std::isfinite(db) ? db : std::copysign(kZer
 // peak gain (a quantized cascade whose overall gain moved a little keeps
 // its ripple and its stopband depth), and judged with the check's one
 // tolerance.
-void check_requirements(CheckResult& result, const Coefficients& q, const graph::FilterRequirements& r,
+void check_requirements(CheckResult& result, const Coefficients& q, const filter_file::FilterRequirements& r,
                         double fs) {
   std::vector<dsp::Biquad> sections;
   for (const Biquad& s : q.sections) sections.push_back({s.b, {1.0, s.a[0], s.a[1]}});
   const double top = fs / 2.0;
   const auto edge = [&](double e) { return std::min(e, top); };
-  const double ws1 = edge(r.stop[0]), ws2 = edge(r.stop[1]), wp1 = edge(r.pass[0]), wp2 = edge(r.pass[1]);
+  const double ws1 = edge(r.stop_edges()[0]), ws2 = edge(r.stop_edges()[1]);
+  const double wp1 = edge(r.pass_edges()[0]), wp2 = edge(r.pass_edges()[1]);
   std::vector<dsp::Band> bands;
   switch (r.band) {
-    case graph::BandType::Lowpass:
+    case dsp::BandType::lowpass:
       bands = {{true, 0.0, wp1, false, true}, {false, ws1, top, true, false}};
       break;
-    case graph::BandType::Highpass:
+    case dsp::BandType::highpass:
       bands = {{false, 0.0, ws1, false, true}, {true, wp1, top, true, false}};
       break;
-    case graph::BandType::Bandpass:
+    case dsp::BandType::bandpass:
       bands = {{false, 0.0, ws1, false, true}, {true, wp1, wp2, true, true}, {false, ws2, top, true, false}};
       break;
-    case graph::BandType::Bandstop:
+    case dsp::BandType::bandstop:
       bands = {{true, 0.0, wp1, false, true}, {false, ws1, ws2, true, true}, {true, wp2, top, true, false}};
       break;
   }
@@ -242,7 +227,7 @@ void check_deviation(CheckResult& result, const Coefficients& reference, const C
 }  // namespace
 
 CheckResult check_filter(const Coefficients& reference, const Coefficients& quantized,
-                         const std::optional<graph::FilterRequirements>& requirements, double fs) {
+                         const std::optional<filter_file::FilterRequirements>& requirements, double fs) {
   CheckResult result;
   result.pole_modulus = largest_pole_modulus(quantized);
   result.stable = result.pole_modulus < kUnstableModulus;

@@ -9,7 +9,7 @@
 
 #include "coefgen/cascade.hpp"
 #include "dsp/band_check.hpp"
-#include "graph/filter_file.hpp"
+#include "filter_file/reader.hpp"
 
 namespace coefgen {
 
@@ -71,6 +71,6 @@ struct CheckResult {
 // `fs` is the header's sampling frequency: the requirements' edges lie at
 // 2 pi edge / fs.
 CheckResult check_filter(const Coefficients& reference, const Coefficients& quantized,
-                         const std::optional<graph::FilterRequirements>& requirements, double fs);
+                         const std::optional<filter_file::FilterRequirements>& requirements, double fs);
 
 }  // namespace coefgen

@@ -21,7 +21,7 @@
 #include "console/command_line.hpp"
 #include "console/command_options.hpp"
 #include "console/whole_file.hpp"
-#include "graph/filter_file.hpp"
+#include "filter_file/reader.hpp"
 
 namespace coefgen {
 namespace {
@@ -258,14 +258,11 @@ void parse_options(const std::vector<std::string>& arguments, Options& o) {
   }
 }
 
-// The unit the header's frequencies are in.
-std::string frequency_unit(const graph::Filter& f) {
-  if (f.requirements) return f.requirements->hertz ? "Hz" : "rad/s";
-  std::string header;
-  for (const std::string& h : f.header) header += h + "\n";
-  if (header.find("rad/s") != std::string::npos) return "rad/s";
-  if (header.find("Hz") != std::string::npos) return "Hz";
-  return "";
+// The unit the header's frequencies are in, by the filter files' one rule;
+// a specification without one is in rad/s, the designers' default.
+std::string frequency_unit(const filter_file::Filter& f) {
+  if (f.unit) return *f.unit == dsp::FrequencyUnit::hertz ? "Hz" : "rad/s";
+  return f.requirements ? "rad/s" : "";
 }
 
 struct Frequencies {
@@ -525,24 +522,24 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
     parse_options(arguments, o);
   } catch (const console::UsageError& e) {
     console::report_usage_error(err, "coefgen", e);
-    return kStatusUsage;
+    return console::kStatusUsage;
   }
   auto usage = [&](const std::string& option, const std::string& message) {
     console::report_usage_error(err, "coefgen", console::UsageError{option, message});
-    return kStatusUsage;
+    return console::kStatusUsage;
   };
 
-  const graph::FilterFileKind kind = graph::filter_file_kind(o.file);
-  if (kind == graph::FilterFileKind::None) {
+  const filter_file::FilterFileKind kind = filter_file::filter_file_kind(o.file);
+  if (kind == filter_file::FilterFileKind::None) {
     return usage("FILE", "\"" + o.file + "\" is not a filter file (NAME.sos or NAME.dat)");
   }
-  const graph::FilterRead read = graph::read_filter_file(o.file, kind);
+  const filter_file::FilterRead read = filter_file::read_filter_file(o.file, kind);
   if (!read.ok) {
     err << "coefgen: " << read.error << "\n";
-    return kStatusBadFile;
+    return console::kStatusStopped;
   }
-  const graph::Filter& filter = read.filter;
-  const bool iir = kind == graph::FilterFileKind::Sections;
+  const filter_file::Filter& filter = read.filter;
+  const bool iir = kind == filter_file::FilterFileKind::Sections;
   if (o.format == Format::Coe && iir) {
     return usage("--format", "coe: a coefficient file holds the taps of an FIR filter; " + o.file +
                                  " is an IIR cascade (use c, cmsis-*, csv or json)");
@@ -558,6 +555,10 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
     return usage("--band",
                  o.file + " is an IIR cascade; its bands come from its header (--band is for FIR taps)");
   }
+  // A .dat whose header gives its bands (firdesign writes one) is checked
+  // against them, unless --band gives others.
+  const bool header_bands = !o.bands && !iir && filter.fir_spec.has_value();
+  if (header_bands) o.bands = filter.fir_spec;
   if (o.scaling_given && o.scaling != Scaling::None && !iir) {
     return usage("--scale", o.file + " is an FIR filter; scaling is for IIR cascades");
   }
@@ -588,7 +589,7 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
       if (!std::isfinite(c)) {
         err << "coefgen: " << o.file << ": section " << k + 1
             << " overflows when divided by its a0 (a0 = " << number(filter.sections[k][3], 17) << ")\n";
-        return kStatusBadFile;
+        return console::kStatusStopped;
       }
     }
   }
@@ -700,7 +701,7 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
     signal = read_signal(o.simulate);
     if (!signal.ok) {
       err << "coefgen: " << signal.error << "\n";
-      return kStatusBadFile;
+      return console::kStatusStopped;
     }
   }
   // The simulation, the unquantized filter's output and the analysis are
@@ -738,7 +739,7 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
   if (o.bands) {
     const FirCheck fir = check_fir_bands(d.quantized.values.taps, *o.bands);
     d.check.meets = fir.meets;
-    const auto at = [&](double f) { return number(f, 6) + (o.fs ? "" : " x FS"); };
+    const auto at = [&](double f) { return number(f, 6) + (o.fs || header_bands ? "" : " x FS"); };
     for (const FirBandResult& b : fir.bands) {
       std::string line = "Band " + at(b.band.lo) + " to " + at(b.band.hi) + " (amplitude " +
                          number(b.band.amp_lo) + "): " + (b.stopband ? "attenuation " : "ripple ") +
@@ -779,20 +780,20 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
   for (const std::string& line : d.warnings) err << line << "\n";
   err << std::flush;
   if (!o.quantized_file.empty() && !write_out(o.quantized_file, filter_file_text(d), out, err)) {
-    return kStatusNotWritten;
+    return console::kStatusNotWritten;
   }
   if (!o.noise_csv.empty() && findings &&
       !write_out(o.noise_csv + ".noise.csv", noise_csv(findings->roundoff, target->exact, frequencies), out,
                  err)) {
-    return kStatusNotWritten;
+    return console::kStatusNotWritten;
   }
   // With --simulate, standard output takes the simulated signal and the
   // code goes only to --output.
   if (!o.simulate.empty() && !write_out(o.simulate_output, simulated_text, out, err))
-    return kStatusNotWritten;
+    return console::kStatusNotWritten;
   if ((o.simulate.empty() || !o.output.empty()) && !write_out(o.output, text, out, err))
-    return kStatusNotWritten;
-  return o.strict && !d.warnings.empty() ? kStatusWarning : kStatusDone;
+    return console::kStatusNotWritten;
+  return o.strict && !d.warnings.empty() ? console::kStatusWarning : console::kStatusCompleted;
 }
 
 }  // namespace coefgen

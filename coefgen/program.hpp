@@ -14,14 +14,9 @@
 #include <vector>
 
 #include "console/command_line.hpp"
+#include "console/status.hpp"
 
 namespace coefgen {
-
-inline constexpr int32_t kStatusDone = 0;
-inline constexpr int32_t kStatusBadFile = 1;
-inline constexpr int32_t kStatusUsage = 2;
-inline constexpr int32_t kStatusWarning = 4;
-inline constexpr int32_t kStatusNotWritten = 5;
 
 // The smallest and largest word lengths --min-bits tries.
 inline constexpr int32_t kMinBitsFrom = 4;

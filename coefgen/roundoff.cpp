@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "graph/filter_response.hpp"
+#include "dsp/quadratic.hpp"
 
 namespace coefgen {
 namespace {
@@ -16,7 +16,7 @@ constexpr double kDistinctPoles = 1e-6;
 
 std::vector<std::complex<double>> section_poles(const Biquad& s) {
   std::vector<std::complex<double>> poles;
-  for (const std::complex<double>& p : graph::quadratic_roots(1.0, s.a[0], s.a[1])) {
+  for (const std::complex<double>& p : dsp::quadratic_roots(1.0, s.a[0], s.a[1])) {
     if (p != 0.0) poles.push_back(p);
   }
   return poles;

@@ -7,6 +7,8 @@
 #include <numbers>
 #include <unordered_map>
 
+#include "dsp/golden_section.hpp"
+
 namespace coefgen {
 namespace {
 
@@ -49,26 +51,9 @@ class Gains {
 // The largest gain in [lo, hi] near a local maximum, by golden-section
 // search: 60 steps narrow the interval to 1e-12 of its width.
 double refine_peak(Gains& gain, std::size_t count, double lo, double hi) {
-  const double r = (std::sqrt(5.0) - 1.0) / 2.0;
-  double a = std::max(lo, 0.0), b = std::min(hi, kPi);
-  double c = b - r * (b - a), d = a + r * (b - a);
-  double fc = gain(count, c), fd = gain(count, d);
-  for (int i = 0; i < 60; ++i) {
-    if (fc > fd) {
-      b = d;
-      d = c;
-      fd = fc;
-      c = b - r * (b - a);
-      fc = gain(count, c);
-    } else {
-      a = c;
-      c = d;
-      fc = fd;
-      d = a + r * (b - a);
-      fd = gain(count, d);
-    }
-  }
-  return std::max({fc, fd, gain(count, lo), gain(count, hi)});
+  const auto at = [&](double omega) { return gain(count, omega); };
+  const dsp::GoldenBracket g = dsp::golden_section_max(at, std::max(lo, 0.0), std::min(hi, kPi), 60);
+  return std::max({g.f1, g.f2, at(lo), at(hi)});
 }
 
 }  // namespace

@@ -15,12 +15,9 @@
 
 #include "console/command_line.hpp"
 #include "console/console.hpp"
+#include "console/status.hpp"
 
 namespace console {
-
-inline constexpr int32_t kStatusUsage = 2;    // a command line the program cannot take
-inline constexpr int32_t kStatusWarning = 4;  // a warning under --strict (the files are written)
-inline constexpr int32_t kStatusNotWritten = kStatusWriteFailed;  // a file, or standard output, not written
 
 // Thrown while a command line is read and checked.
 struct UsageError {

@@ -226,6 +226,12 @@ float Console::read_free_real(float previous) {
   return read.status == FreeStatus::Value ? static_cast<float>(read.value) : previous;
 }
 
+RealAnswer Console::read_free_real_answer(const RealAnswer& previous) {
+  const FreeRead read = typed_again(*this, [this] { return read_free(*this, console::read_free_real); });
+  if (read.status != FreeStatus::Value) return previous;
+  return {static_cast<float>(read.value), read.typed};
+}
+
 void Console::pause() {
   show(" Pause.");
   show(" Please press <return> to continue.");

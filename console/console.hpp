@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "console/format.hpp"
+#include "console/status.hpp"
 
 namespace console {
 
@@ -52,20 +53,16 @@ struct EndedBySignal {
   int signal;
 };
 
+// A real answer in single precision, and the same text read in double.
+struct RealAnswer {
+  float value = 0.0f;
+  double typed = 0.0;
+};
+
 // No user types an answer this long; a longer line (a binary file or
 // /dev/zero on standard input) is the fatal input error, read in bounded
 // memory.
 inline constexpr std::size_t kMaxAnswerLength = 4096;
-
-// Exit statuses.
-inline constexpr int32_t kStatusCompleted = 0;
-inline constexpr int32_t kStatusStopped = 1;
-inline constexpr int32_t kStatusInputError = 2;
-inline constexpr int32_t kStatusInputEnded = 3;
-// One of the run's files, or its standard output, could not be written. It
-// takes the place of 0 and 1: the run may have gone on, but what the user
-// was to get is incomplete.
-inline constexpr int32_t kStatusWriteFailed = 5;
 
 class Screen {
  public:
@@ -164,6 +161,9 @@ class Console {
   // Free-form reads: blank lines are skipped; a null answer keeps `previous`.
   int32_t read_free_int(int32_t previous);
   float read_free_real(float previous);
+  // The same read, the answer also kept in double as typed (for a design
+  // made from the answers as written beside the single-precision one).
+  RealAnswer read_free_real_answer(const RealAnswer& previous);
 
   // Pause: "Pause.", "Please press <return> to continue.", wait for Enter.
   void pause();

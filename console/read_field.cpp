@@ -99,6 +99,10 @@ RealRead parse_real(std::string_view s, int implied_decimals, bool allow_empty) 
     return result;
   }
   result.value = negative ? -value : value;
+  // The same decimal in double, for a caller that keeps the answer as typed
+  // beside its single-precision value (a float's range lies inside it).
+  const double typed = std::strtod(literal.c_str(), nullptr);
+  result.typed = negative ? -typed : typed;
   return result;
 }
 
@@ -175,6 +179,7 @@ FreeRead read_free_real(std::string_view line) {
     read.fault = real.fault;
   } else {
     read.value = real.value;
+    read.typed = real.typed;
   }
   return read;
 }

@@ -29,6 +29,7 @@ struct IntRead {
 };
 struct RealRead {
   float value = 0.0f;
+  double typed = 0.0;  // the same decimal rounded once to double
   FieldFault fault = FieldFault::None;
 };
 
@@ -56,6 +57,7 @@ enum class FreeStatus {
 struct FreeRead {
   FreeStatus status = FreeStatus::Blank;
   double value = 0.0;  // exact integer for read_free_int, single-precision value for read_free_real
+  double typed = 0.0;  // read_free_real: the item as typed, rounded once to double
   FieldFault fault = FieldFault::None;
   std::string item;  // the item as typed (for error messages)
 };

@@ -13,55 +13,15 @@
 #include <utility>
 
 #include "dsp/band_kernels.hpp"
+#include "dsp/error_free.hpp"
+#include "dsp/poles.hpp"
+#include "dsp/quadratic.hpp"
 
 namespace dsp {
 
 namespace {
 
 using cplx = std::complex<double>;
-
-// Error-free transformations: a + b = s + e and a * b = p + e exactly.
-// The product splits its operands in halves (Veltkamp and Dekker), exact
-// in plain double arithmetic: the suite is built without fused
-// multiply-add instructions, so std::fma would be a library call. The
-// operands stay far from overflow here.
-std::pair<double, double> two_sum(double a, double b) {
-  const double s = a + b;
-  const double v = s - a;
-  return {s, (a - (s - v)) + (b - v)};
-}
-
-std::pair<double, double> split(double a) {
-  const double c = 134217729.0 * a;  // 2^27 + 1
-  const double hi = c - (c - a);
-  return {hi, a - hi};
-}
-
-std::pair<double, double> two_product(double a, double b) {
-  const double p = a * b;
-  const auto [ah, al] = split(a);
-  const auto [bh, bl] = split(b);
-  return {p, ((ah * bh - p) + ah * bl + al * bh) + al * bl};
-}
-
-// x + y + z rounded once more after an exact sum: the value of a
-// polynomial at z = +-1, where its coefficients cancel.
-double accurate_sum(double x, double y, double z) {
-  const auto [s, e] = two_sum(x, y);
-  const auto [t, f] = two_sum(s, z);
-  return t + (e + f);
-}
-
-// The sign of x + y + z, exactly: the three terms as a nonoverlapping
-// expansion, whose most significant nonzero component carries the sign.
-int sign_of_sum(double x, double y, double z) {
-  const auto [s, e] = two_sum(x, y);
-  const auto [q1, h1] = two_sum(z, e);
-  const auto [q2, h2] = two_sum(q1, s);
-  for (const double c : {q2, h2, h1})
-    if (c != 0.0) return c > 0.0 ? 1 : -1;
-  return 0;
-}
 
 // A polynomial c0 + c1 w + c2 w^2 in w = 1/z, scaled by a power of two so
 // that its largest coefficient lies in [1/2, 1), and written about w = 1
@@ -206,25 +166,6 @@ struct Root {
   double multiplicity = 1.0;  // equal roots are kept once
 };
 
-// The roots of a + b x + c x^2 (of a + b x when c = 0). The discriminant is
-// formed from exact products, so that close roots keep their distance.
-std::vector<cplx> quadratic_roots(double a, double b, double c) {
-  if (c == 0.0) {
-    if (b == 0.0) return {};
-    return {-a / b};
-  }
-  const auto [bb, bb_error] = two_product(b, b);
-  const auto [ac, ac_error] = two_product(4.0 * a, c);
-  const double disc = (bb - ac) + (bb_error - ac_error);
-  if (disc >= 0.0) {
-    const double q = -0.5 * (b + std::copysign(std::sqrt(disc), b));
-    if (q == 0.0) return {0.0, 0.0};
-    return {q / c, a / q};
-  }
-  const double re = -b / (2.0 * c), im = std::sqrt(-disc) / (2.0 * std::abs(c));
-  return {{re, im}, {re, -im}};
-}
-
 // A bound on the error of a computed root x of c0 + c1 x + c2 x^2: the
 // expansion's coefficients carry a relative error of about the rounding
 // unit u, which moves a simple root by u M/|p'(x)| (M the sum of the
@@ -242,9 +183,9 @@ double root_uncertainty(const std::array<double, 3>& c, cplx x) {
 void add_roots(const std::array<double, 3>& coefficients, const Expanded& e, bool numerator,
                std::vector<Root>& out) {
   const auto& one = e.near_one;
-  const std::vector<cplx> about_one = quadratic_roots(one[0], one[1], one[2]);
+  const std::vector<cplx> about_one = quadratic_roots(one[2], one[1], one[0]);
   const auto& minus = e.near_minus_one;
-  const std::vector<cplx> about_minus_one = quadratic_roots(minus[0], minus[1], minus[2]);
+  const std::vector<cplx> about_minus_one = quadratic_roots(minus[2], minus[1], minus[0]);
   // Both roots lie on the circle when their product b0/b2 is 1 and they
   // are a conjugate pair (or a double root at +-1, found exactly below).
   const bool pair_on_circle = coefficients[2] != 0.0 && coefficients[0] == coefficients[2] &&
@@ -632,19 +573,11 @@ class BandSearch {
     const double c3 = (a.slope + b.slope - 2.0 * rise) / (length * length);
     double top = std::max(a.h, b.h);
     // The critical points of a.h + s x + c2 x^2 + c3 x^3 on (0, L).
-    const double qa = 3.0 * c3, qb = 2.0 * c2, qc = a.slope;
-    std::array<double, 2> xs{-1.0, -1.0};
-    if (qa == 0.0) {
-      if (qb != 0.0) xs[0] = -qc / qb;
-    } else {
-      const double disc = qb * qb - 4.0 * qa * qc;
-      if (disc >= 0.0) {
-        const double q = -0.5 * (qb + std::copysign(std::sqrt(disc), qb));
-        xs = {q / qa, q != 0.0 ? qc / q : -1.0};
-      }
+    for (const cplx& root : quadratic_roots(3.0 * c3, 2.0 * c2, a.slope)) {
+      const double x = root.real();
+      if (root.imag() == 0.0 && x > 0.0 && x < length)
+        top = std::max(top, a.h + x * (a.slope + x * (c2 + x * c3)));
     }
-    for (const double x : xs)
-      if (x > 0.0 && x < length) top = std::max(top, a.h + x * (a.slope + x * (c2 + x * c3)));
     const double l2 = length * length;
     return top + fourth * l2 * l2 / 384.0;
   }
@@ -671,27 +604,6 @@ class BandSearch {
 bool BandCheck::meets() const {
   if (!unstable.empty() || !std::isfinite(log10_peak) || bands.empty()) return false;
   return std::none_of(bands.begin(), bands.end(), [](const BandWorst& b) { return b.missed; });
-}
-
-bool section_stable(const Biquad& s) {
-  double a0 = s.a[0], a1 = s.a[1], a2 = s.a[2];
-  if (!(std::isfinite(a0) && std::isfinite(a1) && std::isfinite(a2)) || a0 == 0.0) return false;
-  if (a0 < 0.0) a0 = -a0, a1 = -a1, a2 = -a2;
-  if (a2 == 0.0) return std::abs(a1) < a0;
-  // The roots of a0 z^2 + a1 z + a2 lie inside the circle exactly when
-  // |a2| < a0 and the polynomial is positive at z = 1 and z = -1.
-  return std::abs(a2) < a0 && sign_of_sum(a0, a1, a2) > 0 && sign_of_sum(a0, -a1, a2) > 0;
-}
-
-double largest_pole_modulus(const Biquad& s) {
-  const double a0 = s.a[0], a1 = s.a[1], a2 = s.a[2];
-  if (a2 == 0.0) return std::abs(a1 / a0);
-  const double disc = a1 * a1 - 4.0 * a0 * a2;
-  if (disc < 0.0) return std::sqrt(a2 / a0);  // a conjugate pair
-  // Two real roots: the larger from the sum that does not cancel, the
-  // other from the product a2/a0.
-  const double big = -(a1 + std::copysign(std::sqrt(disc), a1)) / 2.0;
-  return std::max(std::abs(big / a0), std::abs(a2 / big));
 }
 
 double gain_db(const std::vector<Biquad>& sections, double theta) {

@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "dsp/biquad.hpp"
+#include "dsp/iir_spec.hpp"
+#include "dsp/poles.hpp"
 
 namespace dsp {
 
@@ -29,13 +31,6 @@ struct Band {
   bool passband = false;
   double lo = 0.0, hi = 0.0;
   bool lo_is_edge = false, hi_is_edge = false;
-};
-
-// The edges of the four band types, rad/s: wp and ws for lowpass and
-// highpass, wp1 < wp2 and ws1 < ws2 for bandpass and bandstop.
-struct BandEdges {
-  double wp = 0.0, ws = 0.0;
-  double wp1 = 0.0, wp2 = 0.0, ws1 = 0.0, ws2 = 0.0;
 };
 
 struct BandWorst {
@@ -82,15 +77,6 @@ struct BandCheckTolerances {
 
 BandCheck check_bands(const std::vector<Biquad>& sections, const std::vector<Band>& bands, double fs,
                       double as, double ap, const BandCheckTolerances& tolerances = {});
-
-// Whether every pole of the section lies strictly inside the unit circle,
-// decided exactly on its coefficients (a pole exactly on the circle is
-// not inside).
-bool section_stable(const Biquad& section);
-
-// The largest modulus of the roots of a0 x^2 + a1 x + a2 (of a0 x + a1
-// when a2 = 0): the largest pole modulus of a section.
-double largest_pole_modulus(const Biquad& section);
 
 // 10 log10 |H|^2 of the cascade at the angle theta (radians, 0 to pi),
 // by the evaluation the check uses; -inf at an exact zero.

@@ -9,6 +9,7 @@
 #include "console/console.hpp"
 #include "console/whole_file.hpp"
 #include "firdesign/design.hpp"
+#include "firdesign/plot_data.hpp"
 #include "firdesign/program_info.hpp"
 #include "firdesign/report.hpp"
 
@@ -264,7 +265,12 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
     if (!console::write_whole_file(kLogName, text, error))
       end.notices.push_back(console::file_error_record(kLogName, error).substr(1));
   }
-  if (o.plots) end.lines.push_back("Plots: GRAPH " + dat_name + " draws the response, with the bands' mask");
+  if (o.plots) {
+    // As narvok's and dravon's --plots: the three plot files, no viewer.
+    end.files.insert(end.files.end(), kPlotFiles.begin(), kPlotFiles.end());
+    for (std::string& notice : write_plot_files(plot_curves(d.taps)))
+      end.notices.push_back(std::move(notice));
+  }
   Json document;
   if (o.json) document = document_of(request, d);
   return console::finish_design(out, err, o.json, o.strict, std::move(end), std::move(document));

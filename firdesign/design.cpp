@@ -240,7 +240,15 @@ namespace {
 // One probe of the search: met (every target), shown to miss (the levelled
 // error above what the targets allow: no filter of this length meets), or
 // measured to miss.
-enum class Probe { Met, ShownToMiss, Missed, Refused };
+// NotConverged: the exchange did not reach its optimum (no proof either way).
+enum class Probe { Met, ShownToMiss, Missed, NotConverged, Refused };
+
+// The equiripple search's ceiling: Kaiser's estimate is within tens of
+// per cent of the optimal length for these targets, so eight times it
+// (and never less than 1,024) is far past any length that can meet; and
+// a parity whose exchange fails this many lengths in a row is given up.
+constexpr int32_t kEstimateMultiple = 8;
+constexpr int32_t kFailuresInARow = 3;
 
 struct Search {
   explicit Search(const Request& r) : request(r) {}
@@ -253,15 +261,19 @@ struct Search {
     for (const auto& [length, p] : probes)
       if (length == n && !keep) return p;
     Design d = design_at(request, n, proofs ? allowed : 1e300);
-    Probe p = Probe::Missed;
-    if (!d.failure.empty()) {
-      p = (proofs && d.optimum) ? Probe::ShownToMiss : Probe::Refused;
-    } else {
-      bool met = true;
-      for (const std::string& w : d.warnings)
-        if (w.find(" misses its ") != std::string::npos) met = false;
-      p = met ? Probe::Met : Probe::Missed;
+    const bool refused = static_cast<bool>(refusal(request, n));
+    const bool shown = proofs && d.optimum && !d.failure.empty() && !refused;
+    bool missed = false, unconverged = !d.failure.empty() && !shown && !refused;
+    for (const std::string& w : d.warnings) {
+      missed = missed || w.find(" misses its ") != std::string::npos;
+      unconverged = unconverged || w.find("did not converge") != std::string::npos ||
+                    w.find("from its optimum") != std::string::npos;
     }
+    Probe p = refused                                         ? Probe::Refused
+              : shown                                         ? Probe::ShownToMiss
+              : !d.failure.empty() || (missed && unconverged) ? Probe::NotConverged
+              : missed                                        ? Probe::Missed
+                                                              : Probe::Met;
     probes.emplace_back(n, p);
     if (keep) *keep = std::move(d);
     return p;
@@ -302,20 +314,42 @@ Design design(const Request& given) {
   }
   std::optional<Design> chosen;
   std::string chosen_why;
+  std::vector<std::string> stops;  // why each parity's upward search gave up
   for (size_t i = 0; i < steps.size(); ++i) {
     const int32_t step = steps[i];
     const int32_t first = request.halfband ? 3 : (starts[i] % 2 == 1 ? 3 : 4);
     // Up from the estimate in doubling strides until a length meets.
     int32_t hi = starts[i], stride = step;
     int32_t lo = first - step;  // every length at most lo misses (none below the first)
-    // Without proofs a method may never meet (a window's attenuation is
-    // its own): the search gives up 64 estimates up.
-    const int32_t ceiling = s.proofs ? kMaxLength : std::min(kMaxLength, std::max(1024, 64 * estimate));
+    // The ceiling: without proofs a method may never meet (a window's
+    // attenuation is its own), so 64 estimates up; with them, a few
+    // estimates up (see kEstimateMultiple).
+    const int32_t multiple = s.proofs ? kEstimateMultiple : 64;
+    const int32_t ceiling = static_cast<int32_t>(
+        std::min<int64_t>(kMaxLength, std::max<int64_t>(1024, int64_t{multiple} * estimate)));
+    const int32_t top = std::max(hi, ceiling - (ceiling - hi) % step);  // the ceiling in this parity
+    const std::string parity = request.halfband ? "4K - 1" : hi % 2 ? "odd" : "even";
+    std::vector<int32_t> failed;  // the lengths in a row whose exchange did not converge
     Probe p = s.probe(hi, nullptr);
     while (p != Probe::Met) {
       if (p == Probe::ShownToMiss || p == Probe::Missed) lo = std::max(lo, hi);
-      if (hi >= ceiling - step + 1) break;
-      hi = std::min(hi + stride, kMaxLength - (kMaxLength - hi) % step);
+      if (p == Probe::NotConverged)
+        failed.push_back(hi);
+      else
+        failed.clear();
+      if (failed.size() >= static_cast<size_t>(kFailuresInARow)) {
+        std::string list;
+        for (size_t j = 0; j < failed.size(); ++j)
+          list += (j == 0 ? "" : j + 1 == failed.size() ? " and " : ", ") + std::to_string(failed[j]);
+        stops.push_back(parity + " lengths: the exchange did not converge at " + list + " taps");
+        break;
+      }
+      if (hi >= top) {
+        stops.push_back(parity + " lengths: the search stops at " + std::to_string(hi) + " taps, " +
+                        std::to_string(multiple) + " times Kaiser's estimate (at least 1024)");
+        break;
+      }
+      hi = std::min(hi + stride, top);
       stride *= 2;
       p = s.probe(hi, nullptr);
     }
@@ -375,6 +409,8 @@ Design design(const Request& given) {
     if (d.failure.empty())
       d.warnings.push_back("Warning: no length up to " + std::to_string(longest) + " meets every target");
     d.length_reason = "no length tried up to " + std::to_string(longest) + " meets every target";
+    for (size_t i = 0; i < stops.size(); ++i) d.length_reason += (i == 0 ? ": " : "; ") + stops[i];
+    d.length_reason += "; Kaiser's estimate was " + std::to_string(estimate);
     return d;
   }
   chosen->length_reason = chosen_why + "; Kaiser's estimate was " + std::to_string(estimate);

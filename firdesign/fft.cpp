@@ -8,8 +8,10 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586476925286766559;
 
+}  // namespace
+
 // e^{-j 2 pi k / L} for k < L/2.
-std::vector<Complex> twiddles(size_t size) {
+std::vector<Complex> fft_twiddles(size_t size) {
   std::vector<Complex> w(size / 2);
   for (size_t k = 0; k < w.size(); ++k) {
     const double a = kTwoPi * static_cast<double>(k) / static_cast<double>(size);
@@ -18,15 +20,15 @@ std::vector<Complex> twiddles(size_t size) {
   return w;
 }
 
-}  // namespace
-
 size_t power_of_two_at_least(size_t n) {
   size_t p = 1;
   while (p < n) p *= 2;
   return p;
 }
 
-void fft(std::vector<Complex>& x, bool inverse) {
+void fft(std::vector<Complex>& x, bool inverse) { fft(x, fft_twiddles(x.size()), inverse); }
+
+void fft(std::vector<Complex>& x, const std::vector<Complex>& w, bool inverse) {
   const size_t size = x.size();
   if (size <= 1) return;
   for (size_t i = 1, j = 0; i < size; ++i) {
@@ -35,7 +37,6 @@ void fft(std::vector<Complex>& x, bool inverse) {
     j ^= bit;
     if (i < j) std::swap(x[i], x[j]);
   }
-  const std::vector<Complex> w = twiddles(size);
   for (size_t half = 1; half < size; half *= 2) {
     const size_t stride = size / (2 * half);
     for (size_t start = 0; start < size; start += 2 * half) {

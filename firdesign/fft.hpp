@@ -15,6 +15,11 @@ using Complex = std::complex<double>;
 // the 1/L.
 void fft(std::vector<Complex>& x, bool inverse = false);
 
+// The same with the table e^{-j 2 pi k / L}, k < L/2, made once by
+// fft_twiddles(L) for many transforms of one size.
+void fft(std::vector<Complex>& x, const std::vector<Complex>& twiddles, bool inverse = false);
+std::vector<Complex> fft_twiddles(size_t size);
+
 // The DFT of x of any length (the same sign and scaling).
 std::vector<Complex> dft(const std::vector<Complex>& x, bool inverse = false);
 

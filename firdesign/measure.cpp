@@ -1,6 +1,7 @@
 #include "firdesign/measure.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "firdesign/fft.hpp"
@@ -10,6 +11,8 @@ namespace firdesign {
 namespace {
 
 constexpr double kPi = 3.141592653589793238462643383280;
+constexpr size_t kPointsPerTap = 8;
+constexpr int kMaxOrder = 16;  // Taylor terms at most: (pi/16)^16 / 16! is 1e-25
 
 }  // namespace
 
@@ -17,21 +20,57 @@ constexpr double kPi = 3.141592653589793238462643383280;
 // Z^(p)(f) = (-j 2 pi)^p e^{j 2 pi f M} F_p(k), A^(p) = Re Z^(p) (even
 // symmetry) or Im Z^(p) (odd, where Z = j A).
 std::vector<double> amplitude_grid(const std::vector<double>& h, Symmetry symmetry, size_t size, int power) {
-  std::vector<Complex> buffer(size, Complex(0.0, 0.0));
+  std::vector<std::vector<double>> g = taylor_grids(h, symmetry, size, power + 1, 1.0, power);
+  double factorial = 1.0;
+  for (int p = 2; p <= power; ++p) factorial *= p;
+  for (double& v : g[static_cast<size_t>(power)]) v *= factorial;
+  return std::move(g[static_cast<size_t>(power)]);
+}
+
+// The grids c_p(k) = A^(p)(k/L) tau^p / p!, p < count: the FFTs of the
+// real sequences x_p(n) = h(n) (2 pi tau (n - M))^p / p!, two to a complex
+// transform (x_p + j x_{p+1}, parted by conjugate symmetry), then
+// c_p = (-j)^p e^{j 2 pi k M / L} X_p(k), its real (even) or imaginary
+// (odd) part.
+std::vector<std::vector<double>> taylor_grids(const std::vector<double>& h, Symmetry symmetry, size_t size,
+                                              int count, double tau, int first) {
+  const std::vector<Complex> twiddles = fft_twiddles(size);
   const double m = 0.5 * static_cast<double>(h.size() - 1);
-  for (size_t n = 0; n < h.size(); ++n) buffer[n] = h[n] * std::pow(static_cast<double>(n) - m, power);
-  fft(buffer);
-  const Complex factor = power == 0   ? Complex(1.0, 0.0)
-                         : power == 1 ? Complex(0.0, -2.0 * kPi)
-                                      : Complex(-4.0 * kPi * kPi, 0.0);
-  std::vector<double> out(size / 2 + 1);
+  const auto half = size / 2;
+  // e^{j 2 pi k M / L}: the turns k (N-1) / (2L), reduced in integers.
+  std::vector<Complex> turn(half + 1);
   const auto two_l = static_cast<uint64_t>(2 * size);
-  for (size_t k = 0; k <= size / 2; ++k) {
-    // e^{j 2 pi k M / L}: the turns k (N-1) / (2L), reduced in integers.
+  for (size_t k = 0; k <= half; ++k) {
     const uint64_t q = (static_cast<uint64_t>(k) * (h.size() - 1)) % two_l;
     const double a = kPi * static_cast<double>(q) / static_cast<double>(size);
-    const Complex z = factor * Complex(std::cos(a), std::sin(a)) * buffer[k];
-    out[k] = symmetry == Symmetry::Even ? z.real() : z.imag();
+    turn[k] = Complex(std::cos(a), std::sin(a));
+  }
+  const auto sequence = [&](int p, size_t n) {
+    double v = h[n];
+    const double x = 2.0 * kPi * tau * (static_cast<double>(n) - m);
+    for (int i = 1; i <= p; ++i) v *= x / i;
+    return v;
+  };
+  std::vector<std::vector<double>> out(static_cast<size_t>(count));
+  for (int p = first; p < count; ++p) out[static_cast<size_t>(p)].resize(half + 1);
+  std::vector<Complex> buffer(size);
+  for (int p = first; p < count; p += 2) {
+    const bool pair = p + 1 < count;
+    std::fill(buffer.begin(), buffer.end(), Complex(0.0, 0.0));
+    for (size_t n = 0; n < h.size(); ++n)
+      buffer[n] = Complex(sequence(p, n), pair ? sequence(p + 1, n) : 0.0);
+    fft(buffer, twiddles);
+    for (int j = p; j < p + (pair ? 2 : 1); ++j) {
+      // (-j)^j: 1, -j, -1, j.
+      const Complex rotate[4] = {Complex(1.0, 0.0), Complex(0.0, -1.0), Complex(-1.0, 0.0),
+                                 Complex(0.0, 1.0)};
+      for (size_t k = 0; k <= half; ++k) {
+        const Complex z = buffer[k], w = std::conj(buffer[(size - k) % size]);
+        const Complex x = j == p ? 0.5 * (z + w) : Complex(0.0, -0.5) * (z - w);
+        const Complex c = rotate[j % 4] * turn[k] * x;
+        out[static_cast<size_t>(j)][k] = symmetry == Symmetry::Even ? c.real() : c.imag();
+      }
+    }
   }
   return out;
 }
@@ -65,64 +104,197 @@ void finish(BandMeasure& m, const DesignBand& b) {
     m.attenuation_db = -20.0 * std::log10(std::max(m.worst_deviation, 1e-20));
 }
 
+// The error polynomial of a cell, P(u) = sum d_p u^p on u in [-1, 1].
+struct CellPolynomial {
+  std::array<double, kMaxOrder> d{};
+  int order = 0;  // the number of coefficients
+};
+
+// P(mid + half u) from the coefficients of P(s): a Taylor shift by mid
+// (repeated synthetic division), then the scaling.
+CellPolynomial rescaled(const CellPolynomial& c, double mid, double half) {
+  CellPolynomial r = c;
+  for (int i = 0; i + 1 < r.order; ++i)
+    for (int j = r.order - 2; j >= i; --j)
+      r.d[static_cast<size_t>(j)] += mid * r.d[static_cast<size_t>(j + 1)];
+  double scale = 1.0;
+  for (int p = 0; p < r.order; ++p) r.d[static_cast<size_t>(p)] *= scale, scale *= half;
+  return r;
+}
+
+struct CellExtreme {
+  double u = 0.0, value = 0.0;  // where |P| is largest as far as found, and P there
+  double bound = 0.0;           // max |P| on [-1, 1] is at most this
+};
+
+// The quadratic part q(u) = d0 + d1 u + d2 u^2 has its largest |q| at an
+// end or at its vertex; the rest of P is at most the sum of |d_p|, p >= 3.
+CellExtreme extreme_of(const CellPolynomial& c) {
+  const auto q = [&](double u) { return c.d[0] + u * (c.d[1] + u * c.d[2]); };
+  double best_u = -1.0, best = std::abs(q(-1.0));
+  if (std::abs(q(1.0)) > best) best_u = 1.0, best = std::abs(q(1.0));
+  if (c.d[2] != 0.0) {
+    const double v = -c.d[1] / (2.0 * c.d[2]);
+    if (std::abs(v) < 1.0 && std::abs(q(v)) > best) best_u = v, best = std::abs(q(v));
+  }
+  double tail = 0.0, value = 0.0;
+  for (int p = c.order - 1; p >= 0; --p) {
+    if (p >= 3) tail += std::abs(c.d[static_cast<size_t>(p)]);
+    value = value * best_u + c.d[static_cast<size_t>(p)];
+  }
+  return {best_u, value, best + tail};
+}
+
+std::vector<BandMeasure> measure_magnitude(const std::vector<double>& taps,
+                                           const std::vector<DesignBand>& bands);
+
 }  // namespace
 
 std::vector<BandMeasure> measure(const std::vector<double>& taps, Symmetry symmetry, Phase phase,
                                  const std::vector<DesignBand>& bands) {
-  const size_t per_tap = phase == Phase::Linear ? 16 : 32;
-  const size_t size = power_of_two_at_least(std::max<size_t>(512, per_tap * taps.size()));
+  if (phase == Phase::Minimum) return measure_magnitude(taps, bands);
+  const size_t size = power_of_two_at_least(std::max<size_t>(512, kPointsPerTap * taps.size()));
+  const double tau = 0.5 / static_cast<double>(size);  // each grid point's cell: f_k +- tau
+  const auto half = size / 2;
+  // Bernstein: A is of exponential type sigma = pi (N - 1) in f, so
+  // |A^(p)| <= sigma^p max|A|; max|A| <= G / (1 - (sigma tau)^2 / 2), G the
+  // grid's largest |A| (the true maximum is within tau of a grid point,
+  // where A' = 0 and |A''| <= sigma^2 max|A|).
+  const double st = kPi * static_cast<double>(taps.size() - 1) * tau;  // at most pi / 16
+  int order = 6;
+  std::vector<std::vector<double>> c = taylor_grids(taps, symmetry, size, order, tau, 0);
+  double grid_max = 0.0;
+  for (double v : c[0]) grid_max = std::max(grid_max, std::abs(v));
+  const double amplitude_max = grid_max / (1.0 - 0.5 * st * st);
+
+  std::vector<BandMeasure> out(bands.size());
+  std::vector<size_t> firsts, lasts;
+  double smallest = 1e300;  // the smallest band's grid worst: the remainder must stay well under it
+  for (size_t i = 0; i < bands.size(); ++i) {
+    const DesignBand& b = bands[i];
+    BandMeasure& m = out[i];
+    firsts.push_back(static_cast<size_t>(std::max(0.0, std::floor(b.lo * static_cast<double>(size)))));
+    lasts.push_back(std::min(half, static_cast<size_t>(std::ceil(b.hi * static_cast<double>(size)))));
+    double worst = m.worst_deviation;
+    for (size_t k = firsts[i]; k <= lasts[i]; ++k) {
+      const double f = static_cast<double>(k) / static_cast<double>(size);
+      if (f >= b.lo && f <= b.hi) worst = std::max(worst, std::abs(c[0][k] - desired(b, f)));
+    }
+    smallest = std::min(smallest, worst);
+  }
+  // The Taylor remainder of order `order`: (sigma tau)^order / order! max|A|;
+  // the order grows until it is a small part of the 0.01 dB decision.
+  const auto remainder = [&](int p) {
+    double r = amplitude_max;
+    for (int i = 1; i <= p; ++i) r *= st / i;
+    return r;
+  };
+  const double decision = std::pow(10.0, kDecisionDb / 20.0) - 1.0;
+  int needed = order;
+  while (needed < kMaxOrder && remainder(needed) > decision / 16.0 * smallest) ++needed;
+  if (needed > order) {
+    std::vector<std::vector<double>> more = taylor_grids(taps, symmetry, size, needed, tau, order);
+    for (int p = order; p < needed; ++p) c.push_back(std::move(more[static_cast<size_t>(p)]));
+    order = needed;
+  }
+  const double r_max = remainder(order);
+
+  for (size_t i = 0; i < bands.size(); ++i) {
+    const DesignBand& b = bands[i];
+    BandMeasure& m = out[i];
+    const double s = slope_of(b);
+    // The cell of grid point k, clipped to the band, as P(s) in s = (f - f_k) / tau.
+    struct Cell {
+      CellPolynomial p;
+      double f = 0.0, lo = 0.0, hi = 0.0;
+    };
+    const auto cell = [&](size_t k) {
+      Cell e;
+      e.f = static_cast<double>(k) / static_cast<double>(size);
+      e.lo = std::max(-1.0, (b.lo - e.f) / tau);
+      e.hi = std::min(1.0, (b.hi - e.f) / tau);
+      e.p.order = order;
+      for (int p = 0; p < order; ++p) e.p.d[static_cast<size_t>(p)] = c[static_cast<size_t>(p)][k];
+      e.p.d[0] -= desired(b, e.f);
+      e.p.d[1] -= s * tau;
+      return e;
+    };
+    // Examines [lo, hi] of a cell: its found extreme goes into the measure;
+    // returns the bound of its |P|, halving the piece while the bound is
+    // above `slack` (at most `depth` times).
+    // The halvings of a band are at most 8 per cell in all: a bound that
+    // still cannot be met (a band at the FFTs' rounding) stays as found.
+    size_t budget = 8 * (lasts[i] + 1 - firsts[i]);
+    const auto examine = [&](auto& self, const Cell& e, double lo, double hi, double slack,
+                             int depth) -> double {
+      const double mid = 0.5 * (lo + hi), halfwidth = 0.5 * (hi - lo);
+      const CellExtreme x = extreme_of(rescaled(e.p, mid, halfwidth));
+      take(m, b, e.f + (mid + halfwidth * x.u) * tau, x.value);
+      if (x.bound <= slack || depth == 0 || budget == 0) return x.bound;
+      --budget;
+      return std::max(self(self, e, lo, mid, slack, depth - 1), self(self, e, mid, hi, slack, depth - 1));
+    };
+    std::vector<double> bounds(lasts[i] + 1 - firsts[i], 0.0);
+    for (size_t k = firsts[i]; k <= lasts[i]; ++k) {
+      const Cell e = cell(k);
+      if (e.lo <= e.hi) bounds[k - firsts[i]] = examine(examine, e, e.lo, e.hi, 1e300, 0);
+    }
+    // Where a cell's bound could exceed the worst found by more than the
+    // decision allows, its cell is halved until it cannot.
+    double bound = 0.0;
+    for (size_t k = firsts[i]; k <= lasts[i]; ++k) {
+      double& cell_bound = bounds[k - firsts[i]];
+      // Nothing below the rounding of the FFTs (some 1e-16 of max|A|) can
+      // be told apart: the slack never goes below 1e-15 max|A|.
+      const double slack = std::max({m.worst_deviation * (1.0 + 0.5 * decision) - r_max,
+                                     m.worst_deviation * (1.0 + 0.25 * decision), 1e-15 * amplitude_max});
+      if (cell_bound > slack) {
+        const Cell e = cell(k);
+        cell_bound = examine(examine, e, e.lo, e.hi, slack, 12);
+      }
+      bound = std::max(bound, cell_bound);
+    }
+    m.deviation_bound = std::max(bound + r_max, m.worst_deviation);
+    finish(m, b);
+  }
+  return out;
+}
+
+namespace {
+
+// |H| alone on a grid of 32 points per 1/N, a parabola through each peak
+// and its neighbours.
+std::vector<BandMeasure> measure_magnitude(const std::vector<double>& taps,
+                                           const std::vector<DesignBand>& bands) {
+  const size_t size = power_of_two_at_least(std::max<size_t>(512, 32 * taps.size()));
   const double step = 1.0 / static_cast<double>(size);
-  std::vector<double> value, slope, curvature;
-  if (phase == Phase::Linear) {
-    value = amplitude_grid(taps, symmetry, size, 0);
-    slope = amplitude_grid(taps, symmetry, size, 1);
-    curvature = amplitude_grid(taps, symmetry, size, 2);
-  } else {
+  std::vector<double> value;
+  {
     std::vector<Complex> buffer(size, Complex(0.0, 0.0));
     for (size_t n = 0; n < taps.size(); ++n) buffer[n] = taps[n];
     fft(buffer);
     value.resize(size / 2 + 1);
     for (size_t k = 0; k <= size / 2; ++k) value[k] = std::abs(buffer[k]);
   }
-
   std::vector<BandMeasure> out;
   for (const DesignBand& b : bands) {
     BandMeasure m;
-    const auto edge = [&](double f) {
-      const double a = phase == Phase::Linear ? amplitude_at(taps, symmetry, f) : magnitude_at(taps, f);
-      take(m, b, f, a - (phase == Phase::Linear ? desired(b, f) : std::abs(desired(b, f))));
-    };
-    edge(b.lo);
-    edge(b.hi);
+    for (double f : {b.lo, b.hi}) take(m, b, f, magnitude_at(taps, f) - std::abs(desired(b, f)));
     const auto first = static_cast<size_t>(std::ceil(b.lo * static_cast<double>(size)));
     const auto last = std::min(size / 2, static_cast<size_t>(std::floor(b.hi * static_cast<double>(size))));
-    const double s = slope_of(b);
     const auto error = [&](size_t k) {
-      const double f = static_cast<double>(k) * step;
-      return phase == Phase::Linear ? value[k] - desired(b, f) : value[k] - std::abs(desired(b, f));
+      return value[k] - std::abs(desired(b, static_cast<double>(k) * step));
     };
     for (size_t k = first; k <= last && first <= last; ++k) {
-      const double e = error(k);
+      const double e = error(k), f = static_cast<double>(k) * step;
       const bool left_lower = k == first || std::abs(error(k - 1)) <= std::abs(e);
       const bool right_lower = k == last || std::abs(error(k + 1)) <= std::abs(e);
-      const double f = static_cast<double>(k) * step;
       if (!(left_lower && right_lower)) {
-        // Not a peak: only its weighted and relative values can matter.
         if (b.weight_over_f || b.amp_lo != b.amp_hi) take(m, b, f, e);
         continue;
       }
       double best = e, at = f;
-      if (phase == Phase::Linear) {
-        const double d1 = slope[k] - s, d2 = curvature[k];
-        if (d2 != 0.0 && e * d2 < 0.0) {
-          const double delta = std::clamp(-d1 / d2, -step, step);
-          const double g = std::clamp(f + delta, b.lo, b.hi);
-          const double dt = g - f;
-          const double refined = e + d1 * dt + 0.5 * d2 * dt * dt;
-          if (std::abs(refined) > std::abs(best)) best = refined, at = g;
-        }
-      } else if (k > first && k < last) {
-        // The parabola through the peak and its neighbours.
+      if (k > first && k < last) {
         const double l = error(k - 1), r = error(k + 1);
         const double denom = l - 2.0 * e + r;
         if (denom != 0.0) {
@@ -133,10 +305,12 @@ std::vector<BandMeasure> measure(const std::vector<double>& taps, Symmetry symme
       }
       take(m, b, at, best);
     }
+    m.deviation_bound = m.worst_deviation;
     finish(m, b);
     out.push_back(m);
   }
   return out;
 }
 
+}  // namespace
 }  // namespace firdesign

@@ -3,16 +3,24 @@
 // (minimum phase), where it lies, the worst weighted error, and the ripple
 // or attenuation it means.
 //
-// A(f) and its first two derivatives come from three FFTs of the taps
-// times (n - M)^p on a grid of at least 16 points per 1/N (so at least 32
-// per ripple of an equiripple response); at every local maximum of the
-// deviation on the grid the peak is refined by the Newton step of its
-// Taylor expansion there (value, slope and curvature), whose third-order
-// remainder is (K dt)^3/6 of the peak for a ripple of local frequency K:
-// under 2e-4 of it, 0.002 dB, on this grid. The band edges are summed
-// directly, with exact angles. A minimum-phase filter is measured on
-// |H| alone, on a grid of 32 points per 1/N with a parabola through each
-// peak and its neighbours.
+// A linear-phase amplitude A(f) of N taps is of exponential type
+// sigma = pi (N - 1) in f, so Bernstein's inequality bounds every
+// derivative, |A^(p)| <= sigma^p max|A|. The measure expands the error
+// about each point f_k = k/L of a grid of at least 8 points per 1/N in a
+// Taylor polynomial (its coefficients A^(p) tau^p / p! from FFTs of
+// h(n) (n - M)^p), whose remainder on the point's cell |f - f_k| <= tau =
+// 1/(2L) is at most (sigma tau)^m / m! max|A|, sigma tau <= pi/16; the
+// order m grows (at most 16) until that is a small part of 0.01 dB of the
+// band's smallest worst deviation. On each cell the polynomial's quadratic
+// part gives the extreme found and, with the sum of its higher terms, a
+// bound on |A - D| there; a cell whose bound exceeds the band's worst found
+// by more than 0.005 dB is halved until it does not. So a band's worst
+// deviation is proved within 0.01 dB of the truth (`deviation_bound` is the
+// proven upper bound; rounding of the FFTs, near 1e-16 of max|A|, aside).
+// The cells are clipped to the band, so its edges are among them. A
+// minimum-phase filter is measured on |H| alone, on a grid of 32 points
+// per 1/N with a parabola through each peak and its neighbours (not a
+// proof).
 #pragma once
 
 #include <cstdint>
@@ -28,6 +36,7 @@ struct BandMeasure {
   double worst_at = 0.0;                 // where, cycles per sample
   double worst_relative = 0.0;           // the largest |A - D| / |D| where D != 0
   double worst_weighted = 0.0;           // the largest weighted error
+  double deviation_bound = 0.0;          // proven: no |A - D| in the band exceeds it (linear phase)
   std::optional<double> ripple_db;       // 20 log10(1 + relative): a band of non-zero amplitude
   std::optional<double> attenuation_db;  // -20 log10(deviation): a band of amplitude 0
 };
@@ -37,6 +46,13 @@ enum class Phase { Linear, Minimum };
 // A^(p)(k / L) for k = 0 .. L/2 (L = size, a power of two at least the
 // length), p = 0, 1 or 2: the amplitude and its derivatives in f.
 std::vector<double> amplitude_grid(const std::vector<double>& h, Symmetry symmetry, size_t size, int power);
+
+// The Taylor grids A^(p)(k / L) tau^p / p!, k = 0 .. L/2, for p = first ..
+// count - 1 (the others left empty).
+std::vector<std::vector<double>> taylor_grids(const std::vector<double>& h, Symmetry symmetry, size_t size,
+                                              int count, double tau, int first);
+
+inline constexpr double kDecisionDb = 0.01;  // the measure's proven accuracy
 
 std::vector<BandMeasure> measure(const std::vector<double>& taps, Symmetry symmetry, Phase phase,
                                  const std::vector<DesignBand>& bands);

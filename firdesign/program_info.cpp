@@ -23,9 +23,11 @@ Linear-phase FIR filters of 3 to 131072 taps in double precision.
   --fs FS                frequencies in Hz (else normalised, 0 to 0.5)
   --output NAME          NAME.dat for filter.dat     --log  firdesign.log
   --json                 one JSON document on stdout --strict  a warning: status 4
+  --plots                LINPLOT.DAT, LOGPLOT.DAT, PHAPLOT.DAT (513 points)
 Example: firdesign --length 101 --band 0,0.2,1 --band 0.25,0.5,0
 
-Files: filter.dat (a # header, then one tap a line, 17 digits), firdesign.log.
+Files: filter.dat (a # header, then one tap a line, 17 digits), firdesign.log,
+the .DAT plot files (GRAPH LOGPLOT, or GRAPH filter.dat with the bands' mask).
 Exit status: 0 completed, 1 no design, 2 a bad answer or option, 3 input
 ended, 4 a warning under --strict, 5 a file or standard output could not be
 written, 130 interrupted (Ctrl-C).  See firdesign(1).

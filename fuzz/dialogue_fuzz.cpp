@@ -17,8 +17,8 @@ void dialogue(console::Console& c) {
   dravon::run(c, [](const std::string&) {});
 }
 #elif FDS_FUZZ_PROGRAM == 3
-#include "iir/tormesk.hpp"
-void dialogue(console::Console& c) { iir::run_tormesk(c); }
+#include "tormesk/tormesk.hpp"
+void dialogue(console::Console& c) { tormesk::run_tormesk(c); }
 #elif FDS_FUZZ_PROGRAM == 4
 #include "selvani/selvani.hpp"
 void dialogue(console::Console& c) { selvani::run_selvani(c); }

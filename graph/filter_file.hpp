@@ -1,112 +1,34 @@
-// The designed filters as files: "NAME.sos", a cascade of second-order
-// sections, and "NAME.dat", the coefficients of an FIR filter.
-//
-// A ".sos" file starts with comment lines beginning with '#' (the designing
-// program, the filter type, the edges, the sampling frequency, ...), then
-// holds one line per section, "b0 b1 b2 a0 a1 a2": the coefficients of
-// z^0, z^-1 and z^-2 of the section's numerator and denominator, separated
-// by blanks. Comment lines and blank lines may stand anywhere.
-//
-// A ".dat" file holds one real per line, h(0) first, in the suite's record
-// form (a leading blank, any decimal form, CR LF or LF line ends); blank
-// lines may only follow the last value.
+// GRAPH's names for the filter files and their lines (filter_file/): the
+// viewer reads the files through that module, as coefgen does.
 #pragma once
 
-#include <array>
-#include <cstdint>
-#include <iosfwd>
-#include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
-
-#include "graph/text_lines.hpp"
+#include "filter_file/reader.hpp"
+#include "filter_file/text_lines.hpp"
 
 namespace graph {
 
-enum class FilterFileKind {
-  None,          // not a filter file: a plot name, NAME.DAT
-  Sections,      // "*.sos"
-  Coefficients,  // "*.dat"
-};
-
-// By the file name's ending, which must be lower case: "LOGPLOT.DAT" and
-// every name without one of the two endings keep meaning a plot name.
-FilterFileKind filter_file_kind(std::string_view argument);
-
-// No design of the suite comes near these; a file beyond them is refused.
-inline constexpr int32_t kMaxSections = 200;
-inline constexpr int32_t kMaxCoefficients = 1024;
-inline constexpr LineLimits kFilterFileLimits{1024, 256 * 1024};
-
-using Section = std::array<double, 6>;  // b0 b1 b2 a0 a1 a2
-
-enum class BandType { Lowpass, Highpass, Bandpass, Bandstop };
-
-// What a designer's header asks of the filter ("# type = bandpass",
-// "# WS1 = 1000", ..., "# AS = 40", "# AP = 1"). The edges are in the unit
-// of the header's FS (rad/s, or Hz when the header says "frequencies in
-// Hz"): an edge's place on the frequency axis is edge / FS whatever the
-// unit. A lowpass or highpass has stop[0] = WS and pass[0] = WP; a
-// bandpass or bandstop stop = {WS1, WS2} and pass = {WP1, WP2}.
-struct FilterRequirements {
-  BandType band = BandType::Lowpass;
-  std::array<double, 2> stop{};
-  std::array<double, 2> pass{};
-  bool hertz = false;
-  double as = 0.0;  // the least stopband attenuation, dB
-  double ap = 0.0;  // the largest passband attenuation, dB
-};
-
-struct Filter {
-  FilterFileKind kind = FilterFileKind::None;
-  std::vector<Section> sections;  // Sections
-  std::vector<double> taps;       // Coefficients
-  // From the header of a ".sos" file: the sampling frequency (0 when none
-  // is given) and the filter's description, empty when the header names
-  // none: the prototype when named, else the program of its "program ="
-  // line, and the band type, for example "Chebyshev lowpass" or
-  // "selvani highpass".
-  double fs = 0.0;
-  std::string type;
-  // The header's requirements, when it gives the band type, every edge of
-  // that type, FS, AS and AP, in a consistent order (the passband and
-  // stopband edges on their sides of each other, all within 0 to FS/2,
-  // 0 <= AP < AS).
-  std::optional<FilterRequirements> requirements;
-  // The header's comment lines as read, blanks around them trimmed.
-  std::vector<std::string> header;
-};
-
-struct FilterRead {
-  bool ok = false;
-  Filter filter;
-  std::string error;  // when !ok: names the file, the line and the fault
-};
-
-// Reads a filter of the given kind from a stream; `file_name` only names
-// it in the messages.
-FilterRead parse_filter(std::istream& in, FilterFileKind kind, std::string_view file_name);
-
-// Opens and reads the file.
-FilterRead read_filter_file(const std::string& file_name, FilterFileKind kind);
-
-// The sampling frequency a header comment line gives: the word "FS",
-// then optional "=" or ":", then a positive number ("# FS = 10000",
-// "# FS 10000", "# ..., FS = 10000, AS = 40"). 0 when the line has none.
-double header_sampling_frequency(std::string_view comment);
-
-// The number a header comment line gives for the upper-case word `name`
-// ("WP1", "AS"), in the same forms as FS; nothing when the line has none.
-std::optional<double> header_value(std::string_view comment, std::string_view name);
-
-// The requirements in a header (its comment lines), or nothing; see
-// Filter::requirements.
-std::optional<FilterRequirements> header_requirements(const std::vector<std::string>& header, double fs);
-
-// The order of the cascade as a rational function of z^-1: the higher of
-// the numerators' total degree and the denominators' total degree. For an
-// FIR filter the number of coefficients less one.
-int32_t filter_order(const Filter& filter);
+using filter_file::BandType;
+using filter_file::FileBytes;
+using filter_file::Filter;
+using filter_file::filter_file_kind;
+using filter_file::filter_order;
+using filter_file::FilterFileKind;
+using filter_file::FilterRead;
+using filter_file::FilterRequirements;
+using filter_file::header_value;
+using filter_file::kFilterFileLimits;
+using filter_file::kMaxCoefficients;
+using filter_file::kMaxSections;
+using filter_file::LineLimits;
+using filter_file::LineReader;
+using filter_file::parse_filter;
+using filter_file::parse_number;
+using filter_file::printable;
+using filter_file::quoted;
+using filter_file::read_filter_file;
+using filter_file::read_regular_file;
+using filter_file::sample_period;
+using filter_file::Section;
+using filter_file::trim;
 
 }  // namespace graph

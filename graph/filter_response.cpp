@@ -5,127 +5,17 @@
 #include <numbers>
 #include <span>
 
+#include "dsp/polynomial_roots.hpp"
+#include "dsp/quadratic.hpp"
+
 namespace graph {
 
 using Complex = std::complex<double>;
 
-std::vector<Complex> quadratic_roots(double c0, double c1, double c2) {
-  // Scale by the largest coefficient so the discriminant cannot overflow.
-  const double m = std::max({std::fabs(c0), std::fabs(c1), std::fabs(c2)});
-  if (m == 0.0) return {};
-  const double a = c0 / m;
-  const double b = c1 / m;
-  const double c = c2 / m;
-  if (a == 0.0) {
-    if (b == 0.0) return {};
-    return {Complex(-c / b, 0.0)};
-  }
-  const double disc = b * b - 4.0 * a * c;
-  if (disc < 0.0) {
-    const double re = -b / (2.0 * a);
-    const double im = std::sqrt(-disc) / (2.0 * std::fabs(a));
-    return {Complex(re, im), Complex(re, -im)};
-  }
-  // The root of larger modulus from q, the other from the product c/a:
-  // no cancellation between b and the square root.
-  const double q = -0.5 * (b + std::copysign(std::sqrt(disc), b));
-  if (q == 0.0) return {Complex(0.0, 0.0), Complex(0.0, 0.0)};  // b = c = 0
-  return {Complex(q / a, 0.0), Complex(c / q, 0.0)};
-}
-
-namespace {
-
-// p(x) / p'(x) for p with coefficients c[0] (of x^n) .. c[n], n >= 1.
-Complex newton_step(std::span<const double> c, Complex x) {
-  const std::size_t n = c.size() - 1;
-  if (std::abs(x) <= 1.0) {
-    Complex p = c[0];
-    Complex d = 0.0;
-    for (std::size_t k = 1; k <= n; ++k) {
-      d = d * x + p;
-      p = p * x + c[k];
-    }
-    return p / d;
-  }
-  // p(x) = x^n q(w) with w = 1/x and q the reversed polynomial:
-  // p / p' = x q(w) / (n q(w) - w q'(w)).
-  const Complex w = 1.0 / x;
-  Complex q = c[n];
-  Complex dq = 0.0;
-  for (std::size_t k = n; k-- > 0;) {
-    dq = dq * w + q;
-    q = q * w + c[k];
-  }
-  return x * q / (static_cast<double>(n) * q - w * dq);
-}
-
-}  // namespace
-
-std::vector<Complex> polynomial_roots(std::span<const double> coefficients) {
-  std::size_t first = 0;
-  while (first < coefficients.size() && coefficients[first] == 0.0) ++first;
-  std::size_t end = coefficients.size();
-  std::vector<Complex> roots;
-  while (end > first + 1 && coefficients[end - 1] == 0.0) {
-    --end;
-    roots.emplace_back(0.0, 0.0);
-  }
-  if (end <= first + 1) return roots;
-  double m = 0.0;
-  for (std::size_t k = first; k < end; ++k) m = std::max(m, std::fabs(coefficients[k]));
-  std::vector<double> c;
-  for (std::size_t k = first; k < end; ++k) c.push_back(coefficients[k] / m);
-  const std::size_t n = c.size() - 1;
-  if (n <= 2) {
-    for (const Complex& r : quadratic_roots(n == 2 ? c[0] : 0.0, c[n - 1], c[n])) roots.push_back(r);
-    return roots;
-  }
-  // Start on a circle of the roots' geometric mean modulus, at angles that
-  // avoid the real axis's symmetry.
-  const double radius = std::pow(std::fabs(c[n] / c[0]), 1.0 / static_cast<double>(n));
-  std::vector<Complex> x(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    x[i] =
-        std::polar(radius > 0.0 && std::isfinite(radius) ? radius : 1.0,
-                   2.0 * std::numbers::pi * (static_cast<double>(i) + 0.25) / static_cast<double>(n) + 0.4);
-  }
-  std::vector<bool> done(n, false);
-  for (int32_t iteration = 0; iteration < 500; ++iteration) {
-    bool moving = false;
-    for (std::size_t i = 0; i < n; ++i) {
-      if (done[i]) continue;
-      const Complex ratio = newton_step(c, x[i]);
-      Complex repulsion = 0.0;
-      for (std::size_t j = 0; j < n; ++j) {
-        if (j != i) repulsion += 1.0 / (x[i] - x[j]);
-      }
-      const Complex step = ratio / (1.0 - ratio * repulsion);
-      if (!std::isfinite(step.real()) || !std::isfinite(step.imag())) {
-        done[i] = true;
-        continue;
-      }
-      x[i] -= step;
-      if (std::abs(step) <= 1e-15 * std::max(std::abs(x[i]), 1e-300)) {
-        done[i] = true;
-      } else {
-        moving = true;
-      }
-    }
-    if (!moving) break;
-  }
-  // A real polynomial's roots are real or conjugate pairs: a root within
-  // rounding of the axis is put on it.
-  for (Complex& r : x) {
-    if (std::fabs(r.imag()) <= 1e-12 * std::abs(r)) r = Complex(r.real(), 0.0);
-    roots.push_back(r);
-  }
-  return roots;
-}
-
 PoleZero pole_zero(const Filter& filter) {
   PoleZero pz;
   if (filter.kind == FilterFileKind::Coefficients) {
-    for (const Complex& z : polynomial_roots(filter.taps)) pz.zeros.push_back({z, 0});
+    for (const Complex& z : dsp::polynomial_roots(filter.taps)) pz.zeros.push_back({z, 0});
     for (std::size_t k = 1; k < filter.taps.size(); ++k) pz.poles.push_back({Complex(0.0, 0.0), 0});
     return pz;
   }
@@ -135,8 +25,10 @@ PoleZero pole_zero(const Filter& filter) {
     const bool first_order = s[2] == 0.0 && s[5] == 0.0;
     // A first-order section b0 + b1 z^-1 over a0 + a1 z^-1 is
     // (b0 z + b1) / (a0 z + a1): drop the common factor z.
-    const auto zeros = first_order ? quadratic_roots(0.0, s[0], s[1]) : quadratic_roots(s[0], s[1], s[2]);
-    const auto poles = first_order ? quadratic_roots(0.0, s[3], s[4]) : quadratic_roots(s[3], s[4], s[5]);
+    const auto zeros =
+        first_order ? dsp::quadratic_roots(0.0, s[0], s[1]) : dsp::quadratic_roots(s[0], s[1], s[2]);
+    const auto poles =
+        first_order ? dsp::quadratic_roots(0.0, s[3], s[4]) : dsp::quadratic_roots(s[3], s[4], s[5]);
     for (const Complex& z : zeros) pz.zeros.push_back({z, number});
     for (const Complex& p : poles) pz.poles.push_back({p, number});
   }

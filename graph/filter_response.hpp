@@ -29,25 +29,13 @@ struct Root {
 // The finite roots of b0 z^2 + b1 z + b2 (zeros) and a0 z^2 + a1 z + a2
 // (poles) of every section. A first-order section (b2 = a2 = 0) gives one
 // of each: its common root at z = 0 cancels. An FIR filter h(0..N-1) has
-// the roots of h(0) z^(N-1) + ... + h(N-1) as zeros (polynomial_roots) and
+// the roots of h(0) z^(N-1) + ... + h(N-1) as zeros (dsp::polynomial_roots) and
 // its N - 1 poles at z = 0 (section 0).
 struct PoleZero {
   std::vector<Root> zeros;
   std::vector<Root> poles;
 };
 PoleZero pole_zero(const Filter& filter);
-
-// The roots of c[0] x^n + c[1] x^(n-1) + ... + c[n] (leading zeros lower
-// the degree, trailing zeros are roots at 0), by the simultaneous
-// iteration of Aberth and Ehrlich in double precision; values beyond
-// |x| = 1 are evaluated on the reversed polynomial in 1/x, so no power of a
-// root overflows. Multiple roots converge more slowly and keep about
-// 1/multiplicity of the digits.
-std::vector<std::complex<double>> polynomial_roots(std::span<const double> c);
-
-// The roots of c0 x^2 + c1 x + c2, of degree up to 2 (leading zero
-// coefficients lower it), without cancellation in either root.
-std::vector<std::complex<double>> quadratic_roots(double c0, double c1, double c2);
 
 // A pole is taken as on or outside the unit circle from this modulus on;
 // the margin covers the rounding of the computed root only.

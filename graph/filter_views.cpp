@@ -6,6 +6,7 @@
 #include <limits>
 #include <numbers>
 
+#include "dsp/response.hpp"
 #include "graph/filter_response.hpp"
 
 namespace graph {
@@ -18,8 +19,8 @@ constexpr double kMinusInfinity = -std::numeric_limits<double>::infinity();
 // sum the drawing forms of them stays finite.
 constexpr double kLargest = 1e300;
 
-// w = z^-1 = exp(-j 2 pi f).
-Complex unit_delay(double f) { return std::polar(1.0, -2.0 * std::numbers::pi * f); }
+// w = z^-1 = e^(-j 2 pi f), written about the nearer of +-1.
+dsp::UnitPoint unit_delay(double f) { return dsp::unit_point(2.0 * std::numbers::pi * f); }
 
 // A polynomial sum c_k w^k of the filter, its coefficients divided by the
 // largest magnitude m among them, so that no sum overflows whatever finite
@@ -68,33 +69,16 @@ Polynomials polynomials(const Filter& filter) {
   return p;
 }
 
-// sum c_k w^k: a section's three terms directly, a longer polynomial by
-// Horner's rule, in real arithmetic (the library's complex product checks
-// for infinities at every step; no value here is one).
-Complex value(const Scaled& s, Complex w) {
-  const double wr = w.real();
-  const double wi = w.imag();
-  if (s.c.size() == 3) {
-    const double w2r = wr * wr - wi * wi;
-    const double w2i = 2.0 * wr * wi;
-    return {s.c[0] + s.c[1] * wr + s.c[2] * w2r, s.c[1] * wi + s.c[2] * w2i};
-  }
-  double vr = 0.0;
-  double vi = 0.0;
-  for (std::size_t k = s.c.size(); k-- > 0;) {
-    const double r = vr * wr - vi * wi + s.c[k];
-    vi = vr * wi + vi * wr;
-    vr = r;
-  }
-  return {vr, vi};
-}
+// sum c_k w^k at w = e^(-j theta), accurately about w = +-1
+// (dsp/response.hpp), where the poles and zeros of sharp filters crowd.
+Complex value(const Scaled& s, const dsp::UnitPoint& w) { return dsp::polynomial_at(s.c, w); }
 
 double squared(Complex v) { return v.real() * v.real() + v.imag() * v.imag(); }
 
 // log10 |H(w)|: the squared magnitudes multiplied with the exponent kept
 // apart (so that no product of many sections overflows or underflows), and
 // one logarithm at the end. -inf where a numerator vanishes.
-double log10_magnitude(const Polynomials& p, Complex w) {
+double log10_magnitude(const Polynomials& p, const dsp::UnitPoint& w) {
   double mantissa = 1.0;
   int64_t exponent = 0;  // of 2
   // Only a mantissa far from 1 is brought back: a factor lies between
@@ -267,7 +251,7 @@ std::vector<double> phase_deg_at(const Filter& filter, std::span<const double> f
   double previous_raw = 0.0;
   double unwrapped = 0.0;
   for (std::size_t k = 0; k < frequencies.size(); ++k) {
-    const Complex w = unit_delay(frequencies[k]);
+    const dsp::UnitPoint w = unit_delay(frequencies[k]);
     // The phase of the product of the numerators and the conjugate
     // denominators, kept near unit size; it differs from the sum of the
     // sections' phases by whole turns only, which the unwrapping removes.

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "console/standard_descriptors.hpp"
+#include "console/status.hpp"
 #include "console/whole_file.hpp"
 #include "graph/filter_file.hpp"
 #include "graph/filter_plot.hpp"
@@ -40,7 +41,6 @@
 #include "graph/program_info.hpp"
 #include "graph/svg_plot.hpp"
 #include "graph/terminal.hpp"
-#include "graph/text_lines.hpp"
 #include "graph/text_plot.hpp"
 #include "graph/view_options.hpp"
 #include "graph/view_set.hpp"
@@ -49,10 +49,6 @@
 namespace {
 
 constexpr const char* kPrompt = "Press any key to return";
-// The status of every program of the suite for a file (the SVG, a CSV) or
-// standard output that could not be written.
-constexpr int kStatusWriteFailed = 5;
-
 struct Streams {
   bool key_wait = false;            // standard input is a terminal
   bool screen_is_terminal = false;  // standard output is one
@@ -73,7 +69,8 @@ int finish(const Streams& streams, int status) {
   graph::terminal::reset_attributes();
   if (!std::cout.good()) {
     std::cerr << "GRAPH: Cannot write standard output\n" << std::flush;
-    if (status == 0 || status == 1) status = kStatusWriteFailed;
+    if (status == console::kStatusCompleted || status == console::kStatusStopped)
+      status = console::kStatusWriteFailed;
   }
   return status;
 }
@@ -134,7 +131,7 @@ int filter_views(int argc, char** argv) {
   if (!parsed.options) {
     std::cerr << "GRAPH: " << graph::printable(parsed.error) << '\n' << kUsage << std::flush;
     graph::terminal::reset_attributes();
-    return 2;
+    return console::kStatusUsage;
   }
   const graph::ViewOptions& options = *parsed.options;
   Streams streams;
@@ -150,7 +147,7 @@ int filter_views(int argc, char** argv) {
       std::cerr << "GRAPH: " << graph::printable(read.error) << "\nGRAPH: no plot shown, "
                 << graph::printable(svg_name) << " not written\n"
                 << std::flush;
-      return finish(streams, 1);
+      return finish(streams, console::kStatusStopped);
     }
     filters.push_back({file, std::move(read.filter)});
   }
@@ -162,7 +159,7 @@ int filter_views(int argc, char** argv) {
     std::cerr << std::flush;
     if (views.status == 2) {
       graph::terminal::reset_attributes();
-      return 2;
+      return console::kStatusUsage;
     }
     return finish(streams, views.status);
   }
@@ -219,7 +216,7 @@ int filter_views(int argc, char** argv) {
               errors.empty() ? "; it is in " + graph::printable(svg_name) : std::string());
   for (const std::string& e : errors) std::cerr << "GRAPH: " << graph::printable(e) << '\n';
   std::cerr << std::flush;
-  return finish(streams, errors.empty() ? 0 : kStatusWriteFailed);
+  return finish(streams, errors.empty() ? console::kStatusCompleted : console::kStatusWriteFailed);
 }
 
 }  // namespace
@@ -230,7 +227,7 @@ int main(int argc, char** argv) {
   if (argc < 2 || argv[1][0] == '\0') {
     std::cerr << kUsage;
     graph::terminal::reset_attributes();
-    return 2;
+    return console::kStatusUsage;
   }
   // One argument that is not a filter file is a plot name, whatever it
   // looks like, as the designers start the viewer; everything else is the
@@ -250,7 +247,7 @@ int main(int argc, char** argv) {
     std::cerr << "GRAPH: " << graph::printable(drawing.error) << "\nGRAPH: no plot shown, "
               << graph::printable(svg_name) << " not written\n"
               << std::flush;
-    return finish(streams, 1);
+    return finish(streams, console::kStatusStopped);
   }
 
   const std::string svg_error = graph::write_svg_file(svg_name, drawing.svg);
@@ -263,5 +260,5 @@ int main(int argc, char** argv) {
   show_screen(streams, lines, fits,
               svg_error.empty() ? "; it is in " + graph::printable(svg_name) : std::string());
   if (!svg_error.empty()) std::cerr << "GRAPH: " << graph::printable(svg_error) << '\n' << std::flush;
-  return finish(streams, svg_error.empty() ? 0 : kStatusWriteFailed);
+  return finish(streams, svg_error.empty() ? console::kStatusCompleted : console::kStatusWriteFailed);
 }

@@ -7,7 +7,7 @@
 #include <optional>
 #include <sstream>
 
-#include "graph/text_lines.hpp"
+#include "graph/filter_file.hpp"
 
 namespace graph {
 

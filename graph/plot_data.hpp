@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "graph/text_lines.hpp"
+#include "graph/filter_file.hpp"
 
 namespace graph {
 

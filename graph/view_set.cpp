@@ -10,6 +10,7 @@
 #include "dsp/band_check.hpp"
 #include "graph/filter_plot.hpp"
 #include "graph/filter_views.hpp"
+#include "graph/fir_mask.hpp"
 
 namespace graph {
 namespace {
@@ -42,15 +43,16 @@ std::optional<dsp::BandCheck> band_check(const Filter& filter) {
     return std::nullopt;
   const FilterRequirements& r = *filter.requirements;
   const double top = filter.fs / 2.0;
-  const double ws1 = r.stop[0], ws2 = r.stop[1], wp1 = r.pass[0], wp2 = r.pass[1];
+  const auto [ws1, ws2] = r.stop_edges();
+  const auto [wp1, wp2] = r.pass_edges();
   std::vector<dsp::Band> bands;
   switch (r.band) {
-    case BandType::Lowpass: bands = {{true, 0.0, wp1, false, true}, {false, ws1, top, true, false}}; break;
-    case BandType::Highpass: bands = {{false, 0.0, ws1, false, true}, {true, wp1, top, true, false}}; break;
-    case BandType::Bandpass:
+    case BandType::lowpass: bands = {{true, 0.0, wp1, false, true}, {false, ws1, top, true, false}}; break;
+    case BandType::highpass: bands = {{false, 0.0, ws1, false, true}, {true, wp1, top, true, false}}; break;
+    case BandType::bandpass:
       bands = {{false, 0.0, ws1, false, true}, {true, wp1, wp2, true, true}, {false, ws2, top, true, false}};
       break;
-    case BandType::Bandstop:
+    case BandType::bandstop:
       bands = {{true, 0.0, wp1, false, true}, {false, ws1, ws2, true, true}, {true, wp2, top, true, false}};
       break;
   }
@@ -164,28 +166,30 @@ std::string rounded_text(double v, int digits) {
 }
 
 std::vector<MaskBand> mask_bands(const Filter& filter) {
+  if (filter.fir_spec) return fir_mask_bands(*filter.fir_spec);
   if (!filter.requirements || !(filter.fs > 0.0)) return {};
   const FilterRequirements& r = *filter.requirements;
+  const std::array<double, 2> pass = r.pass_edges(), stop = r.stop_edges();
   const double pass_db = -r.ap;
   const double stop_db = -r.as;
   const auto f = [&](double edge) { return edge / filter.fs; };
   std::vector<MaskBand> m;
   switch (r.band) {
-    case BandType::Lowpass:
-      m = {{0.0, f(r.pass[0]), false, pass_db}, {f(r.stop[0]), 0.5, true, stop_db}};
+    case dsp::BandType::lowpass:
+      m = {{0.0, f(pass[0]), false, pass_db}, {f(stop[0]), 0.5, true, stop_db}};
       break;
-    case BandType::Highpass:
-      m = {{0.0, f(r.stop[0]), true, stop_db}, {f(r.pass[0]), 0.5, false, pass_db}};
+    case dsp::BandType::highpass:
+      m = {{0.0, f(stop[0]), true, stop_db}, {f(pass[0]), 0.5, false, pass_db}};
       break;
-    case BandType::Bandpass:
-      m = {{0.0, f(r.stop[0]), true, stop_db},
-           {f(r.pass[0]), f(r.pass[1]), false, pass_db},
-           {f(r.stop[1]), 0.5, true, stop_db}};
+    case dsp::BandType::bandpass:
+      m = {{0.0, f(stop[0]), true, stop_db},
+           {f(pass[0]), f(pass[1]), false, pass_db},
+           {f(stop[1]), 0.5, true, stop_db}};
       break;
-    case BandType::Bandstop:
-      m = {{0.0, f(r.pass[0]), false, pass_db},
-           {f(r.stop[0]), f(r.stop[1]), true, stop_db},
-           {f(r.pass[1]), 0.5, false, pass_db}};
+    case dsp::BandType::bandstop:
+      m = {{0.0, f(pass[0]), false, pass_db},
+           {f(stop[0]), f(stop[1]), true, stop_db},
+           {f(pass[1]), 0.5, false, pass_db}};
       break;
   }
   // The reader keeps every edge within 0 to FS/2; an empty band (an edge at
@@ -195,6 +199,7 @@ std::vector<MaskBand> mask_bands(const Filter& filter) {
 }
 
 std::vector<MaskBand> mask_from_peak(const Filter& filter, std::vector<MaskBand> mask) {
+  if (filter.fir_spec) return mask;  // an FIR header's amplitudes are absolute
   if (const std::optional<dsp::BandCheck> check = band_check(filter))
     return mask_from(*check, std::move(mask));
   // Each passband on a grid of its own, fine enough that the peak between
@@ -239,8 +244,7 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
   }
   const double scale = set.fs > 0.0 ? set.fs : 1.0;
   if (set.fs > 0.0) {
-    const auto& r = filters.front().filter.requirements;
-    set.sample_seconds = (r && r->hertz ? 1.0 : 2.0 * std::numbers::pi) / set.fs;
+    set.sample_seconds = filter_file::sample_period(filters.front().filter);
   }
   // The check of each file that it judges: its peak holds the mask, and
   // its verdict and worst point are the level view's miss.

@@ -34,7 +34,8 @@ struct MaskBand {
 };
 
 // The bands of the specification the file's header gives (band type,
-// edges, AS, AP); none when the header gives no complete specification.
+// edges, AS, AP; or an FIR header's bands, fir_mask.hpp); none when the
+// header gives no complete specification.
 std::vector<MaskBand> mask_bands(const Filter& filter);
 
 // The mask held against the filter's own passband gain: every bound moved

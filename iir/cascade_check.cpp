@@ -16,7 +16,7 @@ namespace iir {
 
 namespace {
 
-BandEdges edges_of(const Request& r) { return {r.wp, r.ws, r.wp1, r.wp2, r.ws1, r.ws2}; }
+BandEdges edges_of(const ExactRequest& r) { return {r.wp, r.ws, r.wp1, r.wp2, r.ws1, r.ws2}; }
 
 __extension__ typedef __int128 Wide;
 
@@ -153,6 +153,11 @@ bool CascadeCheck::meets() const {
 
 CascadeCheck check_cascade(const std::vector<Biquad>& sections, FilterType type, const Request& request,
                            const BandCheckTolerances& tolerances) {
+  return check_cascade(sections, type, widened(request), tolerances);
+}
+
+CascadeCheck check_cascade(const std::vector<Biquad>& sections, FilterType type, const ExactRequest& request,
+                           const BandCheckTolerances& tolerances) {
   const std::vector<Band> bands = bands_of(type, edges_of(request), request.fs);
   const BandCheck b = check_bands(sections, bands, request.fs, request.as, request.ap, tolerances);
 
@@ -188,8 +193,8 @@ CascadeCheck check_cascade(const std::vector<Biquad>& sections, FilterType type,
     if (!check.missed || miss > miss_of(check.worst)) check.worst = w;
     check.missed = true;
     if (w.at_edge) continue;
-    // Told inside only when it is worse than the band's edges by more than
-    // the tolerance.
+    // Told inside when no edge of the band is told, or when it is worse
+    // than the band's edges by more than the tolerance.
     double edge_miss = -INFINITY;
     if (w.band.lo_is_edge)
       edge_miss = std::max(edge_miss,
@@ -197,7 +202,7 @@ CascadeCheck check_cascade(const std::vector<Biquad>& sections, FilterType type,
     if (w.band.hi_is_edge)
       edge_miss = std::max(edge_miss,
                            w.band.passband ? w.hi_attenuation - request.ap : request.as - w.hi_attenuation);
-    if (miss > edge_miss + kEdgeToleranceDb)
+    if (!(edge_miss > kEdgeToleranceDb) || miss > edge_miss + kEdgeToleranceDb)
       check.inside.push_back({w.band.passband, w.frequency, w.attenuation});
   }
   return check;
@@ -236,7 +241,7 @@ CascadeCheck check_printed(const AnalogueFilter& reported, const std::vector<Sec
   // The decimals decide the stability, not the doubles nearest to them.
   check.unstable.clear();
   const double to_angle = 2.0 * std::numbers::pi / request.fs;
-  const std::vector<Band> bands = bands_of(type, edges_of(request), request.fs);
+  const std::vector<Band> bands = bands_of(type, edges_of(widened(request)), request.fs);
   bool on_circle_in_passband = false;
   for (int32_t i = 0; i < reported.nsec; ++i) {
     const PrintedStability s = printed_stability(fields[i], reported.sections[i].b2 == 0.0f);

@@ -10,7 +10,7 @@
 
 #include "iir/band_transform.hpp"
 #include "iir/bands.hpp"
-#include "iir/exact_design.hpp"
+#include "iir/digital_design.hpp"
 #include "iir/report.hpp"
 #include "iir/request.hpp"
 
@@ -58,6 +58,9 @@ struct CascadeCheck {
 // The check of double-precision sections, to the tolerances given (a
 // verdict-only search spares the search of a band that meets).
 CascadeCheck check_cascade(const std::vector<Biquad>& sections, FilterType type, const Request& request,
+                           const BandCheckTolerances& tolerances = {});
+// The same for the answers as typed (filter.sos).
+CascadeCheck check_cascade(const std::vector<Biquad>& sections, FilterType type, const ExactRequest& request,
                            const BandCheckTolerances& tolerances = {});
 
 // The reported sections with their coefficients as the report prints them

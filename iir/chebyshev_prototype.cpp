@@ -84,14 +84,4 @@ Prototype chebyshev_prototype(int32_t n, float ap, const DesignTargets& t) {
   return p;
 }
 
-ExactPrototype chebyshev_exact(int32_t n, double ap) {
-  const double eps2 = std::expm1(ap / 10.0 * std::log(10.0));
-  const double mu = std::asinh(1.0 / std::sqrt(eps2)) / n;
-  ExactPrototype p;
-  p.row_poles = ellipse_row_poles(n, std::sinh(mu), std::cosh(mu));
-  p.omegac = 1.0;
-  p.dc_gain = n % 2 == 1 ? 1.0 : 1.0 / std::sqrt(1.0 + eps2);
-  return p;
-}
-
 }  // namespace iir

@@ -15,11 +15,8 @@ float chebyshev_order_ratio(const DesignTargets& targets);
 // for odd n, then the pairs from the most to the least damped.
 Prototype chebyshev_prototype(int32_t n, float ap, const DesignTargets& targets);
 
-// The same in closed form and double precision: poles on the ellipse of
-// half-axes sinh(mu), cosh(mu), mu = asinh(1/eps)/n, eps^2 = 10^(ap/10) - 1;
-// an even order has |H(0)| = 1/sqrt(1 + eps^2) at the bottom of a ripple.
-ExactPrototype chebyshev_exact(int32_t n, double ap);
-
-inline constexpr PrototypeKind kChebyshev{chebyshev_order_ratio, chebyshev_prototype, chebyshev_exact};
+// filter.sos takes the double-precision chain's Chebyshev I prototype.
+inline constexpr PrototypeKind kChebyshev{chebyshev_order_ratio, chebyshev_prototype,
+                                          exact::Prototype::chebyshev1};
 
 }  // namespace iir

@@ -1,5 +1,6 @@
 #include "iir/command_line.hpp"
 
+#include <charconv>
 #include <cmath>
 #include <numbers>
 #include <ostream>
@@ -80,15 +81,23 @@ void check_request(const IirCommand& c) {
   if (!passband_valid(r.ap)) throw UsageError{"--ap", "takes above 0 and at most 8 dB"};
 }
 
+// The shortest decimal that reads back as the double: the dialogue reads
+// it in double for filter.sos and rounds it to single precision for the
+// report, as it does a typed answer.
+std::string double_answer(double v) {
+  char buffer[32];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
+  return std::string(buffer, end);
+}
+
 std::vector<std::string> answers(const IirCommand& c) {
-  const Request& r = c.request;
   std::vector<std::string> a{"", std::to_string(static_cast<int32_t>(c.type))};
   if (is_band_type(c.type)) {
-    for (const float w : {r.ws1, r.ws2, r.wp1, r.wp2}) a.push_back(console::answer_text(w));
+    for (const double w : {c.ws1, c.ws2, c.wp1, c.wp2}) a.push_back(double_answer(w));
   } else {
-    for (const float w : {r.ws, r.wp}) a.push_back(console::answer_text(w));
+    for (const double w : {c.ws, c.wp}) a.push_back(double_answer(w));
   }
-  for (const float v : {r.fs, r.as, r.ap}) a.push_back(console::answer_text(v));
+  for (const double v : {c.fs, c.as, c.ap}) a.push_back(double_answer(v));
   a.push_back("0");
   return a;
 }
@@ -185,6 +194,19 @@ IirCommand read_iir_command(int argc, const char* const* argv, const IirExtras& 
   return c;
 }
 
+void add_zeros_poles_gain(Json& result, const std::vector<std::complex<double>>& zeros,
+                          const std::vector<std::complex<double>>& poles, double gain) {
+  const auto roots = [](const std::vector<std::complex<double>>& list) {
+    Json out = Json::array();
+    for (const std::complex<double>& r : list) out.push_back({r.real(), r.imag()});
+    return out;
+  };
+  result["zeros"] = roots(zeros);
+  result["poles"] = roots(poles);
+  if (std::isnormal(gain)) result["gain"] = gain;
+  result["zeros_poles_gain_layout"] = "H(z) = gain prod(1 - zeros/z) / prod(1 - poles/z), each root [re, im]";
+}
+
 int32_t run_iir_command_line(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                              const console::ProgramInfo& program, const ProgramTexts& texts,
                              const PrototypeKind& prototype) {
@@ -234,20 +256,22 @@ int32_t run_iir_command_line(int argc, const char* const* argv, std::ostream& ou
     document["request"]["given"] = c.given;
     document["request"]["normalised"] = c.normalised;
     Json& result = document["result"];
-    result["order"] = exported->order;
+    result["order"] = exported->design.order;
     Json sections = Json::array();
-    for (const Biquad& q : exported->exact.sections) {
+    for (const Biquad& q : exported->design.sos.sections) {
       sections.push_back({q.b[0], q.b[1], q.b[2], q.a[0], q.a[1], q.a[2]});
     }
     result["sections"] = sections;
     result["sections_layout"] = "b0 b1 b2 a0 a1 a2, the gain folded into the first numerator";
-    if (std::isfinite(exported->exact.gain)) result["gain"] = exported->exact.gain;
-    if (std::isfinite(exported->printed.log10_peak)) {
-      result["log_sections_overall_gain"] = std::pow(10.0, -exported->printed.log10_peak);
+    add_zeros_poles_gain(result, exported->design.sos.zeros, exported->design.sos.poles,
+                         exported->design.sos.gain);
+    if (std::isfinite(exported->design.printed_check.log10_peak)) {
+      result["log_sections_overall_gain"] = std::pow(10.0, -exported->design.printed_check.log10_peak);
     }
     Json& checks = document["checks"];
-    checks["sections"] = cascade_json(check_cascade(exported->exact.sections, c.type, c.request));
-    checks["log_sections"] = cascade_json(exported->printed);
+    checks["sections"] =
+        cascade_json(check_cascade(exported->design.sos.sections, c.type, exported->design.exact));
+    checks["log_sections"] = cascade_json(exported->design.printed_check);
   }
   return console::finish_design(out, err, c.json, c.strict, std::move(end), std::move(document));
 }

@@ -14,11 +14,13 @@
 //   const iir::IirCommand command = iir::read_iir_command(argc, argv, extras);  // throws UsageError
 #pragma once
 
+#include <complex>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/command_line.hpp"
 #include "console/command_options.hpp"
@@ -56,6 +58,13 @@ struct IirExtras {
 // --wp, --fs, --as, --ap, --unit hz|rad/s, --output, --log, --json,
 // --strict. Throws console::UsageError naming the option.
 IirCommand read_iir_command(int argc, const char* const* argv, const IirExtras& extras = {});
+
+// The zeros, poles and gain of a design into a JSON result, beside its
+// sections: "zeros" and "poles" as [re, im] pairs (conjugates included),
+// "gain" the k of H(z) = k prod(1 - z_i/z) / prod(1 - p_i/z) when it is a
+// normal double (not when it lies beyond the double range).
+void add_zeros_poles_gain(nlohmann::ordered_json& result, const std::vector<std::complex<double>>& zeros,
+                          const std::vector<std::complex<double>>& poles, double gain);
 
 // The whole command line of tormesk or selvani; argv[0] is the program.
 // Returns the exit status: 0 designed, 1 no design (the reason on `err`),

@@ -5,6 +5,7 @@
 
 #include "console/record_file.hpp"
 #include "iir/design.hpp"
+#include "iir/design_entry.hpp"
 #include "iir/design_export.hpp"
 #include "iir/report.hpp"
 
@@ -54,20 +55,24 @@ std::string edges_rule(FilterType type, const Request& s) {
   unknown_filter_type(type);
 }
 
-float ask_real(Console& c, std::string_view prompt, float previous) {
+// One answer: its single-precision value for the report, the same text in
+// double for filter.sos (an empty answer keeps both).
+void ask_real(Console& c, std::string_view prompt, float& value, double& typed) {
   show(c, prompt);
-  return c.read_free_real(previous);
+  const console::RealAnswer answer = c.read_free_real_answer({value, typed});
+  value = answer.value;
+  typed = answer.typed;
 }
 
-void enter_request(Console& c, const ProgramTexts& texts, FilterType type, Request& s) {
+void enter_request(Console& c, const ProgramTexts& texts, FilterType type, Request& s, ExactRequest& t) {
   if (is_band_type(type)) {
     entry_group(
         c, 2,
         [&] {
-          s.ws1 = ask_real(c, "Enter Lower Edge of Stopband in Rad/Sec...", s.ws1);
-          s.ws2 = ask_real(c, "Enter Higher Edge of Stopband in Rad/Sec...", s.ws2);
-          s.wp1 = ask_real(c, "Enter Lower Edge of Passband in Rad/Sec...", s.wp1);
-          s.wp2 = ask_real(c, "Enter Higher Edge of Passband in Rad/Sec...", s.wp2);
+          ask_real(c, "Enter Lower Edge of Stopband in Rad/Sec...", s.ws1, t.ws1);
+          ask_real(c, "Enter Higher Edge of Stopband in Rad/Sec...", s.ws2, t.ws2);
+          ask_real(c, "Enter Lower Edge of Passband in Rad/Sec...", s.wp1, t.wp1);
+          ask_real(c, "Enter Higher Edge of Passband in Rad/Sec...", s.wp2, t.wp2);
         },
         [&] { return edges_valid(type, s); }, "You have entered invalid parameters",
         [&] { return edges_rule(type, s); });
@@ -75,22 +80,22 @@ void enter_request(Console& c, const ProgramTexts& texts, FilterType type, Reque
     entry_group(
         c, 2,
         [&] {
-          s.ws = ask_real(c, "Enter Stopband Cutoff Freq. in Rad/Sec...", s.ws);
-          s.wp = ask_real(c, "Enter Passband Cutoff Freq. in Rad/Sec...", s.wp);
+          ask_real(c, "Enter Stopband Cutoff Freq. in Rad/Sec...", s.ws, t.ws);
+          ask_real(c, "Enter Passband Cutoff Freq. in Rad/Sec...", s.wp, t.wp);
         },
         [&] { return edges_valid(type, s); }, "You have entered invalid parameters",
         [&] { return edges_rule(type, s); });
   }
   entry_group(
-      c, 1, [&] { s.fs = ask_real(c, "Enter Sampling Frequency in Rad/Sec...", s.fs); },
+      c, 1, [&] { ask_real(c, "Enter Sampling Frequency in Rad/Sec...", s.fs, t.fs); },
       [&] { return sampling_valid(type, s); }, "You have entered invalid sampling freq.",
       [] { return std::string("The sampling frequency must be more than twice the highest edge"); });
   entry_group(
-      c, 1, [&] { s.as = ask_real(c, "Enter Stopband Attenuation in dB...", s.as); },
+      c, 1, [&] { ask_real(c, "Enter Stopband Attenuation in dB...", s.as, t.as); },
       [&] { return stopband_valid(s.as); }, "You have entered invalid stopband attn.",
       [] { return std::string("The stopband attenuation must be at least 10 and at most 70 dB"); });
   entry_group(
-      c, 1, [&] { s.ap = ask_real(c, texts.passband_prompt, s.ap); }, [&] { return passband_valid(s.ap); },
+      c, 1, [&] { ask_real(c, texts.passband_prompt, s.ap, t.ap); }, [&] { return passband_valid(s.ap); },
       texts.passband_error,
       [] { return std::string("The passband attenuation must be more than 0 and at most 8 dB"); });
 }
@@ -174,8 +179,6 @@ void run_iir_dialogue(Console& c, const ProgramTexts& texts, const PrototypeKind
   c.blank(3);
   c.pause();
 
-  const float pi = pi_constant();
-
   // The log is the only output of a design: without it there is no point
   // in going on.
   RecordFile log;
@@ -187,6 +190,7 @@ void run_iir_dialogue(Console& c, const ProgramTexts& texts, const PrototypeKind
   int32_t ndes = 1;
   int32_t answer = 0;  // an empty answer keeps the previous one; 0 ends the run
   Request request;
+  ExactRequest typed;
   for (;;) {
     show_filter_type_menu(c);
     answer = c.read_free_int(answer);
@@ -204,11 +208,11 @@ void run_iir_dialogue(Console& c, const ProgramTexts& texts, const PrototypeKind
     }
     const FilterType type = *band;
 
-    enter_request(c, texts, type, request);
+    enter_request(c, texts, type, request, typed);
     write_summary(log, type, request);
 
-    const DesignTargets targets = compute_design_targets(type, request, pi);
-    const DesignOutcome outcome = design_filter(type, request, targets, prototype);
+    const IirDesign design = design_iir(prototype, type, request, typed);
+    const DesignOutcome& outcome = design.report;
     if (outcome.status == DesignStatus::NoPairing)
       c.stop(outcome.n % 2 == 0 ? "Program Error" : "PROGRAM ERROR");
     if (outcome.status != DesignStatus::Ok) {
@@ -221,10 +225,8 @@ void run_iir_dialogue(Console& c, const ProgramTexts& texts, const PrototypeKind
       log.write_list({});
       continue;
     }
-    const std::vector<SectionFields> fields = section_fields(outcome.filter);
-    for (const std::string& record : report_records(type, fields)) log.write(record);
-    const ExportedDesign exported = export_and_check(c, log, texts.program, ndes, type, request, outcome,
-                                                     prototype, fields, settings.sos_file);
+    for (const std::string& record : report_records(type, design.fields)) log.write(record);
+    const ExportedDesign exported = export_design(c, log, texts.program, ndes, design, settings.sos_file);
     if (settings.on_design) settings.on_design(exported);
     ++ndes;
   }

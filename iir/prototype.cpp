@@ -1,7 +1,6 @@
 #include "iir/prototype.hpp"
 
 #include <cmath>
-#include <numbers>
 
 namespace iir {
 
@@ -22,17 +21,6 @@ OrderResult order_from_ratio(float xn) {
   }
   r.n = static_cast<int32_t>(top);
   return r;
-}
-
-std::vector<std::complex<double>> ellipse_row_poles(int32_t n, double a, double b) {
-  std::vector<std::complex<double>> poles;
-  const int32_t rows = prototype_rows(n);
-  for (int32_t i = 0; i < rows; ++i) {
-    const double phi = n % 2 == 1 ? i * std::numbers::pi / n : (2 * i + 1) * std::numbers::pi / (2.0 * n);
-    // The real pole (phi = 0) is exactly real.
-    poles.emplace_back(-a * std::cos(phi), i == 0 && n % 2 == 1 ? 0.0 : b * std::sin(phi));
-  }
-  return poles;
 }
 
 }  // namespace iir

@@ -1,6 +1,7 @@
 #include "iir/request.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -47,6 +48,28 @@ bool sampling_valid(FilterType type, const Request& s) {
   if (!(2.0 * static_cast<double>(top) <= s.fs)) return false;
   if (is_band_type(type)) return !at_half_sampling(s.wp1, s.fs) && !at_half_sampling(s.wp2, s.fs);
   return !at_half_sampling(s.wp, s.fs);
+}
+
+ExactRequest widened(const Request& r) { return {r.ws, r.wp, r.ws1, r.ws2, r.wp1, r.wp2, r.fs, r.as, r.ap}; }
+
+ExactRequest exact_request(FilterType type, const ExactRequest& t, const Request& request) {
+  bool valid = t.ap > 0.0 && t.as > t.ap && std::isfinite(t.fs);
+  const double half = t.fs / 2.0;
+  switch (type) {
+    case FilterType::kLowpass:
+      valid = valid && 0.0 < t.wp && t.wp < t.ws && t.ws <= half && t.wp < half;
+      break;
+    case FilterType::kHighpass: valid = valid && 0.0 < t.ws && t.ws < t.wp && t.wp < half; break;
+    case FilterType::kBandpass:
+      valid = valid && 0.0 < t.ws1 && t.ws1 < t.wp1 && t.wp1 < t.wp2 && t.wp2 < t.ws2 && t.ws2 <= half &&
+              t.wp2 < half;
+      break;
+    case FilterType::kBandstop:
+      valid = valid && 0.0 < t.wp1 && t.wp1 < t.ws1 && t.ws1 < t.ws2 && t.ws2 < t.wp2 && t.wp2 < half;
+      break;
+    default: unknown_filter_type(type);
+  }
+  return valid ? t : widened(request);
 }
 
 bool stopband_valid(float as) { return as >= 10.0f && as <= 70.0f; }

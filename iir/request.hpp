@@ -37,6 +37,26 @@ struct Request {
   float ap = 0.0f;
 };
 
+// The same answers as typed, each read in double: the request that
+// filter.sos is designed and checked for (the report keeps the
+// single-precision one).
+struct ExactRequest {
+  double ws = 0.0, wp = 0.0;
+  double ws1 = 0.0, ws2 = 0.0, wp1 = 0.0, wp2 = 0.0;
+  double fs = 0.0;
+  double as = 0.0;
+  double ap = 0.0;
+};
+
+// A single-precision request as its doubles.
+ExactRequest widened(const Request& request);
+
+// The typed answers when they keep the rules of a design in double (edges
+// above 0 and in order, none above FS/2, a passband edge below it; their
+// single-precision values may hold the rules where the typed ones just
+// fail them), and otherwise the single-precision request widened.
+ExactRequest exact_request(FilterType type, const ExactRequest& typed, const Request& request);
+
 // Edges group: ordered edges, every edge above zero (a frequency of zero or
 // below has no design).
 bool edges_valid(FilterType type, const Request& request);

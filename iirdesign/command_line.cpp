@@ -10,6 +10,7 @@
 #include "console/command_options.hpp"
 #include "console/scripted_dialogue.hpp"
 #include "iir/command_line.hpp"
+#include "iirdesign/design_entry.hpp"
 #include "iirdesign/iirdesign.hpp"
 #include "iirdesign/program_info.hpp"
 
@@ -180,7 +181,7 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
   // the dialogue then writes that very design. The JSON carries every
   // band's figures; without it the verdict's search is enough.
   const Outcome outcome =
-      design_specification(prototype, spec, order, c.json ? CheckDepth::figures : CheckDepth::verdict);
+      design({prototype, spec, order, c.json ? CheckDepth::figures : CheckDepth::verdict});
   if (outcome.status != OutcomeStatus::ok) {
     err << "iirdesign: " << refusal_text(outcome, prototype) << "\n";
     return console::kStatusStopped;
@@ -224,7 +225,7 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
     result["sections_layout"] = outcome.design.gain_spread
                                     ? "b0 b1 b2 a0 a1 a2, the gain spread over every numerator"
                                     : "b0 b1 b2 a0 a1 a2, the gain folded into the first numerator";
-    if (std::isnormal(outcome.design.gain)) result["gain"] = outcome.design.gain;
+    iir::add_zeros_poles_gain(result, outcome.design.zeros, outcome.design.poles, outcome.design.gain);
     document["checks"]["sections"] = check_json(outcome.check);
   }
   return console::finish_design(out, err, c.json, c.strict, std::move(end), std::move(document));

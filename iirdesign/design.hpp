@@ -1,90 +1,26 @@
-// One iirdesign design, all in double precision: the specification, the
-// band geometry and selectivity, the minimum order, and the digital
-// second-order sections from the prototype's zeros, poles and gain.
+// iirdesign's design is the double-precision IIR chain (iir/digital_design.*):
+// its names as iirdesign uses them.
 #pragma once
 
-#include <complex>
-#include <cstdint>
-#include <optional>
-#include <utility>
-#include <vector>
-
-#include "iir/exact_design.hpp"
+#include "iir/digital_design.hpp"
 #include "iirdesign/prototypes.hpp"
 
 namespace iirdesign {
 
-enum class Band { lowpass = 1, highpass, bandpass, bandstop };
-
-inline constexpr int32_t kMaxOrder = 99;
-
-// Frequencies in rad/s (the sampling frequency too), attenuations in dB.
-// A lowpass or highpass reads ws and wp, a bandpass or bandstop the four
-// band edges.
-struct Specification {
-  Band band = Band::lowpass;
-  double ws = 0.0, wp = 0.0;
-  double ws1 = 0.0, ws2 = 0.0, wp1 = 0.0, wp2 = 0.0;
-  double fs = 0.0;
-  double as = 0.0, ap = 0.0;
-};
-
-constexpr bool is_band(Band band) { return band == Band::bandpass || band == Band::bandstop; }
-
-// The rules of a specification, group by group as the dialogue asks them:
-// the edges above 0 and in order; every edge strictly below FS/2; AS above
-// 0 and at most 150 dB; AP above 0, at most 10 dB and below AS.
-bool edges_valid(const Specification& spec);
-bool sampling_valid(const Specification& spec);
-bool stopband_valid(double as);
-bool passband_valid(double ap, double as);
-
-// The edges in the prewarped frequency Omega = tan(pi w / FS), where the
-// bilinear transform is s = (z - 1)/(z + 1).
-double prewarp(double w, double fs);
-
-// The lowpass-to-band transformation of a specification and the
-// selectivity sigma of its equivalent lowpass (passband edge 1, stopband
-// edge sigma). Lowpass and highpass scale by the prewarped passband edge;
-// bandpass and bandstop transform with the centre w0sq = Omega1 Omega2 and
-// the width bw = Omega2 - Omega1 of the passband edges, sigma from the more
-// demanding stopband edge. A bandstop first moves each passband edge into
-// its transition band as far as that raises sigma (the lower edge, then
-// the upper one): an order lower than its entered edges need.
-struct Geometry {
-  Band band = Band::lowpass;
-  double scale = 0.0;           // lowpass, highpass: prewarped passband edge
-  double w0sq = 0.0, bw = 0.0;  // bandpass, bandstop
-  double sigma = 0.0;
-};
-Geometry band_geometry(const Specification& spec);
-
-// The passband edges, in rad/s, that a bandpass or bandstop geometry
-// transforms with: the entered ones, or a bandstop's moved ones.
-std::pair<double, double> passband_edges(const Geometry& geometry, double fs);
-
-// The smallest order of the prototype that meets AP and AS with the
-// selectivity sigma, from the closed forms; may exceed kMaxOrder (infinity
-// when none is finite). Bessel has no closed form: the smallest order up to
-// kMaxOrder whose attenuation at sigma is AS, infinity when there is none.
-double minimum_order(Prototype prototype, double ap, double as, double sigma);
-
-struct DigitalDesign {
-  // a0 = 1 in every section; the gain folded into the first numerator so
-  // that the largest passband gain is 1 (or, where that numerator would
-  // leave double's normal range, spread evenly over every section's
-  // numerator: `gain_spread`). A first-order section has
-  // b2 = a2 = 0. The pair closest to the unit circle comes last.
-  std::vector<iir::Biquad> sections;
-  // Every digital zero and pole (conjugates included), and the gain k of
-  // H(z) = k prod(1 - z_i/z) / prod(1 - p_i/z).
-  std::vector<std::complex<double>> zeros, poles;
-  double gain = 0.0;  // 0 or infinity when k lies beyond the range of double
-  bool gain_spread = false;
-};
-
-// The design of order n (1..kMaxOrder) of the prototype for the geometry.
-DigitalDesign digital_design(Prototype prototype, int32_t n, const Specification& spec,
-                             const Geometry& geometry);
+using iir::exact::Band;
+using iir::exact::band_geometry;
+using iir::exact::digital_design;
+using iir::exact::DigitalDesign;
+using iir::exact::edges_valid;
+using iir::exact::Geometry;
+using iir::exact::is_band;
+using iir::exact::kMaxOrder;
+using iir::exact::minimum_order;
+using iir::exact::passband_edges;
+using iir::exact::passband_valid;
+using iir::exact::prewarp;
+using iir::exact::sampling_valid;
+using iir::exact::Specification;
+using iir::exact::stopband_valid;
 
 }  // namespace iirdesign

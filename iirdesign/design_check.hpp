@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dsp/band_check.hpp"
+#include "iir/digital_design.hpp"
 #include "iirdesign/design.hpp"
 
 namespace iirdesign {

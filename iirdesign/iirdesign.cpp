@@ -10,8 +10,10 @@
 #include "console/read_field.hpp"
 #include "console/record_file.hpp"
 #include "console/whole_file.hpp"
+#include "filter_file/sos_file.hpp"
 #include "iir/dialogue.hpp"
 #include "iir/sos_file.hpp"
+#include "iirdesign/design_entry.hpp"
 
 namespace iirdesign {
 
@@ -179,24 +181,19 @@ bool finite_sections(const std::vector<iir::Biquad>& sections) {
   });
 }
 
-// The bands are numbered alike in both.
-iir::FilterType iir_type(Band b) { return static_cast<iir::FilterType>(static_cast<int32_t>(b)); }
-
 void write_sos(Console& c, const std::string& name, int32_t ndes, Prototype p, const Specification& s,
                const Outcome& o, bool hertz) {
   std::string reason = "its sections are not finite numbers";
-  iir::SosDoubleHeader h;
+  filter_file::SosHeader h;
   h.program = "iirdesign";
   h.prototype = prototype_name(p);
   h.design = ndes;
-  h.type = iir_type(s.band);
-  h.ws = s.ws, h.wp = s.wp, h.ws1 = s.ws1, h.ws2 = s.ws2, h.wp1 = s.wp1, h.wp2 = s.wp2;
-  h.fs = s.fs, h.as = s.as, h.ap = s.ap;
+  h.spec = s;
+  h.spec.unit = hertz ? dsp::FrequencyUnit::hertz : dsp::FrequencyUnit::rad_per_s;
   h.order = o.order;
-  h.unit = short_unit(hertz);
   h.gain_spread = o.design.gain_spread;
   const bool written = finite_sections(o.design.sections) &&
-                       console::write_whole_file(name, iir::sos_text(h, o.design.sections), reason);
+                       console::write_whole_file(name, filter_file::sos_text(h, o.design.sections), reason);
   if (!written) c.file_error(name, reason);
 }
 
@@ -308,7 +305,7 @@ void run_iirdesign(Console& c, const Options& options) {
     // The first design of a command line was made before the dialogue.
     const Outcome outcome = ndes == 1 && options.designed
                                 ? *options.designed
-                                : design_specification(prototype, spec, options.order, CheckDepth::verdict);
+                                : design({prototype, spec, options.order, CheckDepth::verdict});
     if (outcome.status != OutcomeStatus::ok) {
       const std::string why = " " + refusal_text(outcome, prototype);
       c.notice(why);

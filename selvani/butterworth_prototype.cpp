@@ -72,12 +72,4 @@ iir::Prototype butterworth_prototype(int32_t n, float ap, const iir::DesignTarge
   return p;
 }
 
-iir::ExactPrototype butterworth_exact(int32_t n, double ap) {
-  iir::ExactPrototype p;
-  p.row_poles = iir::ellipse_row_poles(n, 1.0, 1.0);
-  p.omegac = std::pow(std::expm1(ap / 10.0 * std::log(10.0)), 1.0 / (2.0 * n));
-  p.dc_gain = 1.0;
-  return p;
-}
-
 }  // namespace selvani

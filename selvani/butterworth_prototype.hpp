@@ -16,11 +16,8 @@ float butterworth_order_ratio(const iir::DesignTargets& targets);
 // s^2 + 2 cos(theta) s + 1 from the most to the least damped pair.
 iir::Prototype butterworth_prototype(int32_t n, float ap, const iir::DesignTargets& targets);
 
-// The same in closed form and double precision: poles on the unit circle,
-// OMEGAC = (10^(ap/10) - 1)^(1/(2n)), |H(0)| = 1.
-iir::ExactPrototype butterworth_exact(int32_t n, double ap);
-
+// filter.sos takes the double-precision chain's Butterworth prototype.
 inline constexpr iir::PrototypeKind kButterworth{butterworth_order_ratio, butterworth_prototype,
-                                                 butterworth_exact};
+                                                 iir::exact::Prototype::butterworth};
 
 }  // namespace selvani

@@ -1,27 +1,33 @@
 # Checks that no folder of the suite includes a folder above it.
 #   cmake -DSOURCE_DIR=<root> -P tools/check_layers.cmake
 #
-# The layers, from the ground up: console; response, zeros and graph on
-# console; the programs on those. A folder may include itself and the
-# folders named in its row, nothing else of the suite. Its tests/ keep the
-# same rule. An include is read in quotes or in angle brackets (the include
-# path resolves both) and through any leading ../ of a relative path; system
-# headers such as <sys/types.h> name no folder of the suite and pass.
+# The layers, from the ground up: console; response and zeros on console;
+# dsp on zeros; filter_file on dsp; graph and the programs on those. A
+# folder may include itself and the folders named in its row, nothing else
+# of the suite. Every folder of the build (a top-level folder with a
+# CMakeLists.txt) must have a row, except those that may use anything
+# (tests, bench, fuzz, man, tools): a new folder without one fails the
+# check, so none escapes it. A folder's tests/ keep its rule. An include is
+# read in quotes or in angle brackets (the include path resolves both) and
+# through any leading ../ of a relative path; system headers such as
+# <sys/types.h> name no folder of the suite and pass.
 set(allowed_console "")
 set(allowed_response console)
 set(allowed_zeros console)
 set(allowed_dsp console zeros)
+set(allowed_filter_file console dsp)
 set(allowed_remez console dsp)
-set(allowed_graph console dsp)
-set(allowed_narvok console response dsp)
-set(allowed_dravon console response dsp)
-set(allowed_iir console zeros dsp)
-set(allowed_selvani console zeros iir dsp)
-set(allowed_iirdesign console zeros iir dsp)
-set(allowed_firdesign console dsp remez)
-set(allowed_coefgen console response graph dsp)
-set(allowed_fds console dsp response remez narvok dravon firdesign)
-set(layers console response zeros dsp remez graph narvok dravon iir selvani iirdesign firdesign coefgen fds)
+set(allowed_graph console dsp filter_file)
+set(allowed_narvok console response dsp filter_file)
+set(allowed_dravon console response dsp filter_file)
+set(allowed_iir console zeros dsp filter_file)
+set(allowed_tormesk console zeros iir dsp filter_file)
+set(allowed_selvani console zeros iir dsp filter_file)
+set(allowed_iirdesign console zeros iir dsp filter_file)
+set(allowed_firdesign console response dsp remez filter_file)
+set(allowed_coefgen console response dsp filter_file)
+set(allowed_fds console dsp response remez narvok dravon firdesign filter_file)
+set(unlayered tests bench fuzz man tools cmake)
 
 cmake_minimum_required(VERSION 3.20)
 
@@ -29,7 +35,24 @@ if(NOT SOURCE_DIR)
   message(FATAL_ERROR "check_layers: pass -DSOURCE_DIR=<root of the suite>")
 endif()
 
+# The layers are the folders with a row.
+set(layers "")
+get_cmake_property(variables VARIABLES)
+foreach(variable ${variables})
+  if(variable MATCHES "^allowed_(.+)$")
+    list(APPEND layers ${CMAKE_MATCH_1})
+  endif()
+endforeach()
+
 set(violations 0)
+file(GLOB children LIST_DIRECTORIES true RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*)
+foreach(child ${children})
+  if(IS_DIRECTORY ${SOURCE_DIR}/${child} AND EXISTS ${SOURCE_DIR}/${child}/CMakeLists.txt
+     AND NOT child IN_LIST layers AND NOT child IN_LIST unlayered)
+    message("${child}/: a folder of the build without a row in tools/check_layers.cmake (set(allowed_${child} ...))")
+    math(EXPR violations "${violations} + 1")
+  endif()
+endforeach()
 foreach(layer ${layers})
   file(GLOB_RECURSE sources ${SOURCE_DIR}/${layer}/*.cpp ${SOURCE_DIR}/${layer}/*.hpp)
   foreach(source ${sources})
@@ -49,6 +72,6 @@ foreach(layer ${layers})
 endforeach()
 
 if(violations GREATER 0)
-  message(FATAL_ERROR "check_layers: ${violations} include(s) across the layers")
+  message(FATAL_ERROR "check_layers: ${violations} include(s) across the layers or folders without a row")
 endif()
 message(STATUS "check_layers: every include keeps to its layer")

@@ -143,10 +143,10 @@ TEST(Check, WorstPointsOfEachBandAgainstTheRequirements) {
   // point is its edge and the stopband's too.
   const Coefficients c{true, {Biquad{{0.1, 0.1, 0.0}, {-0.8, 0.0}}}, {}};
   auto level = [&](double omega) { return -20.0 * std::log10(std::abs(response(c, omega))); };
-  graph::FilterRequirements r;
-  r.band = graph::BandType::Lowpass;
-  r.pass = {500, 500};
-  r.stop = {2000, 2000};
+  filter_file::FilterRequirements r;
+  r.band = dsp::BandType::lowpass;
+  r.wp = 500;
+  r.ws = 2000;
   r.ap = std::ceil(level(2 * kPi * 500 / 10000) * 100) / 100;  // just met
   r.as = std::floor(level(2 * kPi * 2000 / 10000));
   const double gain = 20.0 * std::log10(std::abs(response(c, 0.0)));  // 0 dB at DC
@@ -158,7 +158,7 @@ TEST(Check, WorstPointsOfEachBandAgainstTheRequirements) {
   EXPECT_NEAR(met.bands[0].attenuation_db, level(2 * kPi * 500 / 10000), 1e-9);
   EXPECT_NEAR(met.bands[1].at, 2 * kPi * 2000 / 10000, 1e-9);
   // Missed by more than the margin on either side fails.
-  graph::FilterRequirements tight = r;
+  filter_file::FilterRequirements tight = r;
   tight.ap = met.bands[0].attenuation_db - 0.02;
   EXPECT_FALSE(check_filter(c, c, tight, 10000).meets);
   tight = r;

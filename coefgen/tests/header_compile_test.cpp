@@ -17,7 +17,7 @@
 #include "coefgen/program.hpp"
 #include "coefgen/tests/fixtures.hpp"
 #include "console/tests/test_support.hpp"
-#include "graph/filter_file.hpp"
+#include "filter_file/reader.hpp"
 
 namespace coefgen {
 namespace {
@@ -32,7 +32,7 @@ std::vector<double> numbers(const std::string& line) {
 }
 
 Coefficients read(const std::string& name) {
-  const graph::FilterRead r = graph::read_filter_file(name, graph::filter_file_kind(name));
+  const filter_file::FilterRead r = filter_file::read_filter_file(name, filter_file::filter_file_kind(name));
   EXPECT_TRUE(r.ok) << r.error;
   return from_filter(r.filter);
 }
@@ -152,7 +152,7 @@ TEST_F(HeaderCompile, EachHeaderFiltersAsTheQuantizedFilterWithinTheArithmeticsB
                                           "flt.h", "--quantized", quantized};
     arguments.insert(arguments.end(), c.options.begin(), c.options.end());
     std::ostringstream out, err;
-    ASSERT_EQ(run(arguments, out, err), kStatusDone) << err.str();
+    ASSERT_EQ(run(arguments, out, err), console::kStatusCompleted) << err.str();
 
     const std::string compile = "cc -std=c99 -pedantic -Wall -Wextra -Werror -include flt.h " + c.driver +
                                 " '" + COEFGEN_TEST_DIR + "/cascade_driver.c' -o driver -lm";

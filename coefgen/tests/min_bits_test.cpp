@@ -83,7 +83,7 @@ TEST_F(MinBits, IsTheSmallestWordLengthThatMeetsTheCheck) {
     ASSERT_EQ(designed.exit_status, 0) << designed.output;
 
     const Outcome found = coefgen({d.file, "--min-bits"}, d.options);
-    ASSERT_EQ(found.status, kStatusDone) << found.err;
+    ASSERT_EQ(found.status, console::kStatusCompleted) << found.err;
     const std::size_t at = found.err.find(kFound);
     ASSERT_NE(at, std::string::npos) << found.err;
     const int32_t bits = std::stoi(found.err.substr(at + kFound.size()));
@@ -94,10 +94,10 @@ TEST_F(MinBits, IsTheSmallestWordLengthThatMeetsTheCheck) {
     // fewer fails it.
     const Outcome same = coefgen({d.file, "--bits", std::to_string(bits), "--strict"}, d.options);
     const bool cycles = same.err.find("Warning: zero-input limit cycle") != std::string::npos;
-    EXPECT_EQ(same.status, cycles ? kStatusWarning : kStatusDone) << same.err;
+    EXPECT_EQ(same.status, cycles ? console::kStatusWarning : console::kStatusCompleted) << same.err;
     EXPECT_EQ(same.err.find("Warning: the quantized filter "), std::string::npos) << same.err;
     const Outcome fewer = coefgen({d.file, "--bits", std::to_string(bits - 1), "--strict"}, d.options);
-    EXPECT_EQ(fewer.status, kStatusWarning) << fewer.err;
+    EXPECT_EQ(fewer.status, console::kStatusWarning) << fewer.err;
     EXPECT_NE(fewer.err.find("Warning: the quantized filter "), std::string::npos) << fewer.err;
   }
 }
@@ -115,7 +115,7 @@ TEST_F(MinBits, FindsTheWordLengthANarrowPassbandPeakNeeds) {
       "", "/nonexistent");
   ASSERT_EQ(designed.exit_status, 0) << designed.output;
   const Outcome found = coefgen({"filter.sos", "--min-bits"}, {});
-  ASSERT_EQ(found.status, kStatusDone) << found.err;
+  ASSERT_EQ(found.status, console::kStatusCompleted) << found.err;
   EXPECT_NE(found.err.find("Smallest word length that meets the specification: 23 bits"), std::string::npos)
       << found.err;
   const Outcome fewer = coefgen({"filter.sos", "--bits", "22"}, {});
@@ -174,7 +174,7 @@ TEST_F(MinBits, KeepsTheStopbandOfAFilterWithoutRequirements) {
     ASSERT_EQ(designed.exit_status, 0) << designed.output;
 
     const Outcome found = coefgen({"filter.dat", "--min-bits", "--format", "csv"}, {});
-    ASSERT_EQ(found.status, kStatusDone) << found.err;
+    ASSERT_EQ(found.status, console::kStatusCompleted) << found.err;
     const int32_t bits = std::stoi(found.err.substr(found.err.find(kFound) + kFound.size()));
     EXPECT_GT(bits, c.lax_bits);
     const auto [level, unquantized] = levels(found.err);

@@ -12,7 +12,7 @@
 #include "coefgen/scaling.hpp"
 #include "coefgen/target.hpp"
 #include "console/tests/test_support.hpp"
-#include "graph/filter_file.hpp"
+#include "filter_file/reader.hpp"
 
 namespace coefgen {
 namespace {
@@ -34,7 +34,8 @@ struct Arithmetics {
 };
 
 Target target_of(const std::string& file, const Arithmetics& a) {
-  const graph::FilterRead read = graph::read_filter_file(file, graph::filter_file_kind(file));
+  const filter_file::FilterRead read =
+      filter_file::read_filter_file(file, filter_file::filter_file_kind(file));
   EXPECT_TRUE(read.ok) << read.error;
   Coefficients c = from_filter(read.filter);
   if (c.iir) c.sections = scale_cascade(c.sections, a.scaling).sections;

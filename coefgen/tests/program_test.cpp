@@ -12,7 +12,7 @@
 
 #include "coefgen/tests/fixtures.hpp"
 #include "console/tests/test_support.hpp"
-#include "graph/filter_file.hpp"
+#include "filter_file/reader.hpp"
 
 namespace coefgen {
 namespace {
@@ -80,7 +80,7 @@ TEST_F(Coefgen, UsageErrorsNameTheOptionAndWriteNothing) {
   for (Case c : cases) {
     c.arguments.insert(c.arguments.end(), {"--output", "out.h"});
     const Outcome r = coefgen(c.arguments);
-    EXPECT_EQ(r.status, kStatusUsage) << c.names << "\n" << r.err;
+    EXPECT_EQ(r.status, console::kStatusUsage) << c.names << "\n" << r.err;
     EXPECT_NE(r.err.find(c.names), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_FALSE(file_exists("out.h")) << c.names;
@@ -96,7 +96,7 @@ TEST_F(Coefgen, UsageErrorsNameTheOptionAndWriteNothing) {
   const std::string sos = file_text("lowpass.sos"), dat = file_text("lowpass.dat");
   for (const Case& c : overwriting) {
     const Outcome r = coefgen(c.arguments);
-    EXPECT_EQ(r.status, kStatusUsage) << c.names << "\n" << r.err;
+    EXPECT_EQ(r.status, console::kStatusUsage) << c.names << "\n" << r.err;
     EXPECT_NE(r.err.find(c.names), std::string::npos) << r.err;
     EXPECT_FALSE(file_exists("q.sos"));
   }
@@ -104,7 +104,7 @@ TEST_F(Coefgen, UsageErrorsNameTheOptionAndWriteNothing) {
   EXPECT_EQ(file_text("lowpass.dat"), dat);
 
   const Outcome help = coefgen({"--help"});
-  EXPECT_EQ(help.status, kStatusDone);
+  EXPECT_EQ(help.status, console::kStatusCompleted);
   EXPECT_NE(help.out.find("--min-bits"), std::string::npos);
   EXPECT_NE(coefgen({"--version"}).out.find("coefgen (digital filter design suite) "), std::string::npos);
   EXPECT_EQ(coefgen({"lowpass.sos", "--bits", "12", "--help"}).out, help.out);
@@ -117,19 +117,40 @@ TEST_F(Coefgen, BadFilesGetTheReadersMessageAndLeaveTheOutputAsItWas) {
     const char* text;  // nullptr: no such file
   };
   const std::vector<Case> cases = {
-      {"missing.sos", nullptr},         {"short.sos", "# FS = 10\n1 2 1 1 0.5\n"},
-      {"a0.sos", "1 2 1 0 0.5 0.25\n"}, {"empty.sos", "# only a header\n"},
-      {"word.dat", " 0.5\n x\n"},       {"empty.dat", ""},
+      {"missing.sos", nullptr},
+      {"short.sos", "# FS = 10\n1 2 1 1 0.5\n"},
+      {"a0.sos", "1 2 1 0 0.5 0.25\n"},
+      {"empty.sos", "# only a header\n"},
+      {"word.dat", " 0.5\n x\n"},
+      {"empty.dat", ""},
+      {"huge.dat", " 0.5\n 1e301\n"},
+      {"band.dat", "# length = 2\n# symmetry = even\n# FS = 10\n# band 1 = 0 6 1 1 1\n 0.5\n 0.5\n"},
   };
   for (const Case& c : cases) {
     if (c.text != nullptr) write_text_file(c.name, c.text);
     const Outcome r = coefgen({c.name, "--output", "out.h"});
-    const graph::FilterRead read = graph::read_filter_file(c.name, graph::filter_file_kind(c.name));
+    const filter_file::FilterRead read =
+        filter_file::read_filter_file(c.name, filter_file::filter_file_kind(c.name));
     ASSERT_FALSE(read.ok) << c.name;
-    EXPECT_EQ(r.status, kStatusBadFile) << c.name;
+    EXPECT_EQ(r.status, console::kStatusStopped) << c.name;
     EXPECT_EQ(r.err, "coefgen: " + read.error + "\n");
     EXPECT_EQ(file_text("out.h"), "old\n");
   }
+}
+
+// A .dat with an FIR specification header (firdesign's) reads as its taps;
+// its bands are the filter's fir_spec (filter_file/reader.hpp).
+TEST_F(Coefgen, AnFirHeaderIsReadWithItsTaps) {
+  write_text_file("fir.dat",
+                  "# program = firdesign\n# method = remez\n# length = 3\n# symmetry = even\n# FS = 48000\n"
+                  "# band 1 = 0 4800 1 1 1 ripple 0.5\n# band 2 = 12000 24000 0 0 1 attenuation 6\n"
+                  "# frequencies in Hz, amplitudes linear, ripple and attenuation in dB\n"
+                  "# one tap per line, h(0) first\n0.25\n0.5\n0.25\n");
+  const Outcome r = coefgen({"fir.dat", "--format", "csv"});
+  EXPECT_EQ(r.status, console::kStatusCompleted) << r.err;
+  // The taps, and none of the header's numbers as a coefficient.
+  EXPECT_NE(r.out.find("0.25"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("48000"), std::string::npos) << r.out;
 }
 
 TEST_F(Coefgen, EachFormatLaysOutItsTarget) {
@@ -170,7 +191,7 @@ TEST_F(Coefgen, EachFormatLaysOutItsTarget) {
   };
   for (const Case& c : cases) {
     const Outcome r = coefgen(c.arguments);
-    ASSERT_EQ(r.status, kStatusDone) << c.arguments[0] << "\n" << r.err;
+    ASSERT_EQ(r.status, console::kStatusCompleted) << c.arguments[0] << "\n" << r.err;
     for (const std::string& h : c.holds)
       EXPECT_NE(r.out.find(h), std::string::npos) << h << "\nin\n" << r.out;
   }
@@ -182,7 +203,7 @@ TEST_F(Coefgen, EachFormatLaysOutItsTarget) {
   }
 
   const Outcome json = coefgen({"lowpass.sos", "--format", "json", "--bits", "20", "--scale", "peak"});
-  ASSERT_EQ(json.status, kStatusDone) << json.err;
+  ASSERT_EQ(json.status, console::kStatusCompleted) << json.err;
   const nlohmann::json doc = nlohmann::json::parse(json.out);
   EXPECT_EQ(doc["program"], "coefgen");
   EXPECT_EQ(doc["kind"], "iir");
@@ -220,15 +241,15 @@ TEST_F(Coefgen, WarningsGoToTheReportAndTheCommentAndStrictTurnsThemIntoStatus4)
     std::vector<std::string> strict = c.arguments;
     strict.push_back("--strict");
     const Outcome strict_run = coefgen(strict);
-    EXPECT_EQ(plain.status, kStatusDone) << plain.err;
+    EXPECT_EQ(plain.status, console::kStatusCompleted) << plain.err;
     if (c.warning.empty()) {
       EXPECT_EQ(plain.err.find("Warning"), std::string::npos) << plain.err;
-      EXPECT_EQ(strict_run.status, kStatusDone);
+      EXPECT_EQ(strict_run.status, console::kStatusCompleted);
       continue;
     }
     EXPECT_NE(plain.err.find(c.warning), std::string::npos) << plain.err;
     EXPECT_NE(plain.out.find(" * " + c.warning), std::string::npos) << plain.out;
-    EXPECT_EQ(strict_run.status, kStatusWarning);
+    EXPECT_EQ(strict_run.status, console::kStatusWarning);
     EXPECT_EQ(strict_run.out, plain.out);  // the code is written all the same
   }
 }
@@ -236,12 +257,13 @@ TEST_F(Coefgen, WarningsGoToTheReportAndTheCommentAndStrictTurnsThemIntoStatus4)
 TEST_F(Coefgen, TheQuantizedFilterFileKeepsTheHeaderForGraph) {
   const Outcome r =
       coefgen({"lowpass.sos", "--format", "cmsis-q15", "--scale", "l2", "--quantized", "q15.sos"});
-  ASSERT_EQ(r.status, kStatusDone) << r.err;
+  ASSERT_EQ(r.status, console::kStatusCompleted) << r.err;
   EXPECT_EQ(file_text("q15.sos").find("-0.0000000000000000e+00"), std::string::npos) << file_text("q15.sos");
-  const graph::FilterRead q = graph::read_filter_file("q15.sos", graph::FilterFileKind::Sections);
+  const filter_file::FilterRead q =
+      filter_file::read_filter_file("q15.sos", filter_file::FilterFileKind::Sections);
   ASSERT_TRUE(q.ok) << q.error;
   EXPECT_EQ(q.filter.type,
-            graph::read_filter_file("lowpass.sos", graph::FilterFileKind::Sections).filter.type);
+            filter_file::read_filter_file("lowpass.sos", filter_file::FilterFileKind::Sections).filter.type);
   EXPECT_EQ(q.filter.fs, 10000.0);
   ASSERT_TRUE(q.filter.requirements.has_value());
   EXPECT_EQ(q.filter.requirements->as, 40.0);
@@ -249,13 +271,14 @@ TEST_F(Coefgen, TheQuantizedFilterFileKeepsTheHeaderForGraph) {
   // Read again, the quantized file is its own quantization: every
   // coefficient a q15 word with the same postShift.
   const Outcome again = coefgen({"q15.sos", "--format", "cmsis-q15"});
-  ASSERT_EQ(again.status, kStatusDone);
+  ASSERT_EQ(again.status, console::kStatusCompleted);
   EXPECT_EQ(again.out.substr(again.out.find("#define")), r.out.substr(r.out.find("#define")));
 
   // FIR taps go back to a .dat file.
   ASSERT_EQ(coefgen({"lowpass.dat", "--format", "coe", "--bits", "10", "--quantized", "q.dat"}).status,
-            kStatusDone);
-  const graph::FilterRead taps = graph::read_filter_file("q.dat", graph::FilterFileKind::Coefficients);
+            console::kStatusCompleted);
+  const filter_file::FilterRead taps =
+      filter_file::read_filter_file("q.dat", filter_file::FilterFileKind::Coefficients);
   ASSERT_TRUE(taps.ok) << taps.error;
   EXPECT_EQ(taps.filter.taps.size(), 31u);
   for (const double h : taps.filter.taps) EXPECT_EQ(std::ldexp(h, 10), std::round(std::ldexp(h, 10)));
@@ -285,7 +308,7 @@ TEST_F(Coefgen, ExtremeCoefficientsNeverReachTheOutputAsInfinityOrNaN) {
   };
   for (const std::vector<std::string>& arguments : runs) {
     const Outcome r = coefgen(arguments);
-    EXPECT_EQ(r.status, kStatusDone) << arguments[1] << r.err;
+    EXPECT_EQ(r.status, console::kStatusCompleted) << arguments[1] << r.err;
     for (const std::string& text : {r.out, r.err}) {
       for (const char* word : {"inf", "nan", "NaN", "null"}) {
         EXPECT_EQ(text.find(word), std::string::npos) << word << " in\n" << text;
@@ -297,7 +320,7 @@ TEST_F(Coefgen, ExtremeCoefficientsNeverReachTheOutputAsInfinityOrNaN) {
        {std::vector<std::string>{"huge.sos", "--output", "out.h"},
         std::vector<std::string>{"huge.dat", "--format", "cmsis-f32", "--output", "out.h"}}) {
     const Outcome r = coefgen(arguments);
-    EXPECT_EQ(r.status, kStatusUsage) << r.err;
+    EXPECT_EQ(r.status, console::kStatusUsage) << r.err;
     EXPECT_NE(r.err.find("beyond the range of float"), std::string::npos) << r.err;
     EXPECT_FALSE(console::testing::file_exists("out.h"));
   }
@@ -318,33 +341,33 @@ TEST_F(Coefgen, ExtremeCoefficientsNeverReachTheOutputAsInfinityOrNaN) {
   for (Refused c : refused) {
     c.arguments.insert(c.arguments.end(), {"--output", "out.h"});
     const Outcome r = coefgen(c.arguments);
-    EXPECT_EQ(r.status, kStatusUsage) << r.err;
+    EXPECT_EQ(r.status, console::kStatusUsage) << r.err;
     EXPECT_NE(r.err.find(c.names), std::string::npos) << r.err;
     EXPECT_FALSE(console::testing::file_exists("out.h"));
   }
   const Outcome loud = coefgen({"loud.sos", "--format", "cmsis-q31"});  // postShift 21 of 31
-  EXPECT_EQ(loud.status, kStatusDone) << loud.err;
+  EXPECT_EQ(loud.status, console::kStatusCompleted) << loud.err;
   EXPECT_NE(loud.out.find("#define FILTER_POST_SHIFT 21\n"), std::string::npos) << loud.out;
   EXPECT_NE(loud.err.find("loud.sos: IIR, 1 section\n"), std::string::npos) << loud.err;
 
   // A section whose a0 is so small that dividing by it overflows.
   write_text_file("tiny.sos", "1 1 1 1e-310 0.5 0.2\n");
   const Outcome tiny = coefgen({"tiny.sos"});
-  EXPECT_EQ(tiny.status, kStatusBadFile);
+  EXPECT_EQ(tiny.status, console::kStatusStopped);
   EXPECT_NE(tiny.err.find("tiny.sos: section 1 overflows when divided by its a0"), std::string::npos)
       << tiny.err;
 }
 
 TEST_F(Coefgen, AFileThatCannotBeWrittenGivesStatus5AndNamesIt) {
   const Outcome r = coefgen({"lowpass.sos", "--output", "no/such/folder/out.h"});
-  EXPECT_EQ(r.status, kStatusNotWritten);
+  EXPECT_EQ(r.status, console::kStatusNotWritten);
   EXPECT_NE(r.err.find("coefgen: no/such/folder/out.h: cannot be written ("), std::string::npos) << r.err;
   const Outcome q = coefgen({"lowpass.sos", "--output", "out.h", "--quantized", "no/such/q.sos"});
-  EXPECT_EQ(q.status, kStatusNotWritten);
+  EXPECT_EQ(q.status, console::kStatusNotWritten);
   EXPECT_NE(q.err.find("no/such/q.sos"), std::string::npos);
   std::ostringstream closed, err;
   closed.setstate(std::ios::badbit);
-  EXPECT_EQ(run({"lowpass.sos"}, closed, err), kStatusNotWritten);
+  EXPECT_EQ(run({"lowpass.sos"}, closed, err), console::kStatusNotWritten);
   EXPECT_NE(err.str().find("standard output cannot be written"), std::string::npos);
 }
 

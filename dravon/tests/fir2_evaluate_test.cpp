@@ -13,10 +13,11 @@
 #include <random>
 #include <vector>
 
+#include "console/tests/vector_sets.hpp"
+
 namespace {
 
 using console::Isa;
-using console::isa_available;
 using dravon::detail::batch_evaluator;
 using dravon::detail::BatchEvaluator;
 using dravon::detail::interpolant_value;
@@ -24,13 +25,9 @@ using dravon::detail::Nodes;
 
 bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-std::vector<BatchEvaluator> available_evaluators() {
-  std::vector<BatchEvaluator> out;
-  for (const Isa isa : console::kIsas) {
-    if (isa_available(isa)) out.push_back(batch_evaluator(isa));
-  }
-  return out;
-}
+// Every set's evaluator, the scalar one among them, against the scalar
+// formulas.
+class Fir2EvaluateOnSet : public console::testing::VectorSetTest {};
 
 // Nodes of a pass of r+1 extremals: abscissae falling from 1 to -1 as on the
 // grid, alternating ordinates, weights from the scalar code.
@@ -56,7 +53,7 @@ PassNodes pass_nodes(int32_t count, std::mt19937_64& rng) {
   return p;
 }
 
-TEST(Fir2Evaluate, EveryPathGivesTheScalarValues) {
+TEST_P(Fir2EvaluateOnSet, EveryPathGivesTheScalarValues) {
   std::mt19937_64 rng(12345);
   std::uniform_real_distribution<double> unit(-1.0, 1.0);
   for (int32_t count : {3, 4, 9, 17, 33, 65}) {
@@ -67,7 +64,7 @@ TEST(Fir2Evaluate, EveryPathGivesTheScalarValues) {
     for (int k = 0; k < 37; ++k) xi.push_back(unit(rng));
     for (double v : p.x) xi.push_back(v);
     xi.push_back(std::nextafter(p.x[1], 2.0));
-    for (const auto& ev : available_evaluators()) {
+    for (const auto& ev : {batch_evaluator(GetParam())}) {
       SCOPED_TRACE(::testing::Message() << "lanes " << ev.lanes << ", " << count << " nodes");
       for (size_t len : {xi.size(), size_t{1}, size_t{3}, size_t{7}}) {
         std::vector<double> out(len, -7.0);
@@ -87,7 +84,7 @@ TEST(Fir2Evaluate, EveryPathGivesTheScalarValues) {
 // A denominator that cancels to zero: two nodes with equal weights and
 // the abscissa midway. The value is the signed infinity of num/0, or not a
 // number when the numerator vanishes too; every path agrees to the bit.
-TEST(Fir2Evaluate, CancelledDenominatorIsTheScalarInfinity) {
+TEST_P(Fir2EvaluateOnSet, CancelledDenominatorIsTheScalarInfinity) {
   const double x[] = {0.5, -0.5};
   const double beta[] = {1.0, 1.0};
   struct Case {
@@ -100,7 +97,7 @@ TEST(Fir2Evaluate, CancelledDenominatorIsTheScalarInfinity) {
   for (const auto& c : cases) {
     const double y[] = {c.y0, c.y1};
     const Nodes nodes{2, x, beta, y};
-    for (const auto& ev : available_evaluators()) {
+    for (const auto& ev : {batch_evaluator(GetParam())}) {
       SCOPED_TRACE(::testing::Message() << "lanes " << ev.lanes << ", y " << c.y0 << " " << c.y1);
       const double xi[] = {0.0, 0.0, 0.25};
       double out[3];
@@ -117,14 +114,14 @@ TEST(Fir2Evaluate, CancelledDenominatorIsTheScalarInfinity) {
   }
 }
 
-TEST(Fir2Evaluate, EveryPathGivesTheScalarWeights) {
+TEST_P(Fir2EvaluateOnSet, EveryPathGivesTheScalarWeights) {
   std::mt19937_64 rng(777);
   for (int32_t count : {3, 5, 16, 33, 64, 65}) {
     const PassNodes p = pass_nodes(count, rng);
     for (int32_t stride : {1, 3, 5}) {
       std::vector<double> expected(p.x.size());
       ASSERT_TRUE(dravon::detail::barycentric_weights(p.x.data(), count, stride, expected.data()));
-      for (const auto& ev : available_evaluators()) {
+      for (const auto& ev : {batch_evaluator(GetParam())}) {
         SCOPED_TRACE(::testing::Message()
                      << "lanes " << ev.lanes << ", " << count << " nodes, stride " << stride);
         std::vector<double> beta(p.x.size());
@@ -136,10 +133,12 @@ TEST(Fir2Evaluate, EveryPathGivesTheScalarWeights) {
   }
   // Two equal abscissae: a zero product, refused by every path.
   const double x[] = {1.0, 0.5, 0.5, -1.0, -1.0};
-  for (const auto& ev : available_evaluators()) {
+  for (const auto& ev : {batch_evaluator(GetParam())}) {
     double beta[5];
     EXPECT_FALSE(ev.weights(x, 5, 1, beta)) << "lanes " << ev.lanes;
   }
 }
+
+FDS_FOR_EACH_VECTOR_SET(Fir2EvaluateOnSet, console::kIsas);
 
 }  // namespace

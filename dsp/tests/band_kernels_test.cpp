@@ -11,6 +11,8 @@
 #include <random>
 #include <vector>
 
+#include "console/tests/vector_sets.hpp"
+
 namespace {
 
 using console::Isa;
@@ -87,7 +89,9 @@ Case random_case(std::size_t count, std::mt19937_64& rng) {
   return c;
 }
 
-TEST(BandKernels, EverySetGivesTheReferenceBitForBit) {
+class BandKernelsOnSet : public console::testing::VectorSetTest {};
+
+TEST_P(BandKernelsOnSet, EverySetGivesTheReferenceBitForBit) {
   std::mt19937_64 rng(2026);
   const auto reference = band_kernels(Isa::scalar);
   for (int trial = 0; trial < 200; ++trial) {
@@ -104,8 +108,7 @@ TEST(BandKernels, EverySetGivesTheReferenceBitForBit) {
                                              roots.modulus.data()};
     std::vector<double> squares(roots.one.size()), slopes(roots.one.size());
     reference.polynomial_terms(poly, -0.01, -0.2, 0.99, -0.2, squares.data(), slopes.data());
-    for (const Isa isa : console::kIsas) {
-      if (!console::isa_available(isa) || isa == Isa::scalar) continue;
+    for (const Isa isa : {GetParam()}) {
       SCOPED_TRACE(console::isa_name(isa));
       const auto k = band_kernels(isa);
       const dsp::detail::RootSums got = k.root_sums(roots.view(), ends_at(lo), ends_at(hi), lo, hi, skip);
@@ -122,6 +125,8 @@ TEST(BandKernels, EverySetGivesTheReferenceBitForBit) {
     }
   }
 }
+
+FDS_FOR_EACH_VECTOR_SET(BandKernelsOnSet, console::testing::kVariantIsas);
 
 // The sums of the reference against the formulas summed one root at a
 // time: a kept root at distance d > 0 adds w/d, w |r|/d^2 (1 + 6/d + 6/d^2)

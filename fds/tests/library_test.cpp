@@ -5,19 +5,15 @@
 #include <cmath>
 #include <numbers>
 
+#include "dsp/response.hpp"
 #include "fds/fir.hpp"
 
 namespace fds {
 namespace {
 
-// |sum h(n) e^{-j 2 pi f n}|
+// |H| at f cycles per sample.
 double magnitude(const std::vector<double>& h, double f) {
-  double re = 0.0, im = 0.0;
-  for (std::size_t n = 0; n < h.size(); ++n) {
-    re += h[n] * std::cos(2.0 * std::numbers::pi * f * static_cast<double>(n));
-    im -= h[n] * std::sin(2.0 * std::numbers::pi * f * static_cast<double>(n));
-  }
-  return std::hypot(re, im);
+  return std::abs(dsp::fir_response(h, 2.0 * std::numbers::pi * f));
 }
 
 TEST(Library, EachFirDesignerDesignsALowpass) {

@@ -169,6 +169,8 @@ TEST(Measure, FindsEveryBandsWorstPoint) {
       }
       EXPECT_GE(m[b].worst_deviation, worst * (1.0 - 1e-9));
       EXPECT_LE(20.0 * std::log10(m[b].worst_deviation / worst), 0.001) << length << " band " << b;
+      EXPECT_GE(m[b].deviation_bound, m[b].worst_deviation);
+      EXPECT_LE(20.0 * std::log10(m[b].deviation_bound / worst), kDecisionDb) << length << " band " << b;
     }
   }
 }
@@ -185,6 +187,56 @@ dsp::FirBand band(double lo, double hi, double a) {
   dsp::FirBand b;
   b.lo = lo, b.hi = hi, b.amp_lo = b.amp_hi = a;
   return b;
+}
+
+// Peaks between grid points, against a dense scan in long double: the
+// type II filter of 64 taps whose amplitude is the Dirichlet kernel
+// sum cos(2 pi (k - 1/2) (f - f0)) + cos(2 pi (k - 1/2) (f + f0)),
+// k = 1 .. 32, with f0 placed so that its peak falls between two points of
+// the 1,024-point grid, where the grid alone is 0.014 dB low; and an
+// equiripple lowpass whose stopband is 1e-5 of its passband (the bound's
+// remainder scales with the whole amplitude).
+TEST(Measure, ProvesPeaksBetweenGridPointsWithinAHundredthOfADecibel) {
+  const long double pi = 3.141592653589793238462643383279502884L;
+  const double f0 = 0.1004443359375;
+  std::vector<double> kernel(64);
+  for (int k = 1; k <= 32; ++k)
+    kernel[static_cast<size_t>(31 + k)] = kernel[static_cast<size_t>(32 - k)] =
+        std::cos(2.0 * M_PI * (k - 0.5) * f0);
+  Request lowpass;
+  lowpass.length = 61;
+  lowpass.spec.bands = {band(0, 0.1, 1), band(0.15, 0.5, 0)};
+  lowpass.spec.bands[1].weight = 1e4;
+  const Design d = design(lowpass);
+  ASSERT_FALSE(d.taps.empty()) << d.failure;
+  struct Case {
+    std::vector<double> h;
+    DesignBand band;
+    bool off_grid;  // the grid alone misses by more than the decision
+  };
+  for (const Case& c : {Case{kernel, {0.05, 0.15, 0.0, 0.0, 1.0, false}, true},
+                        Case{d.taps, {0.15, 0.5, 0.0, 0.0, 1.0, false}, false}}) {
+    const size_t n = c.h.size();
+    const auto amplitude = [&](long double f) {
+      long double a = 0.0L;
+      for (size_t i = 0; i < n; ++i) a += c.h[i] * std::cos(2.0L * pi * f * (i - 0.5L * (n - 1)));
+      return a;
+    };
+    const BandMeasure m = measure(c.h, Symmetry::Even, Phase::Linear, {c.band})[0];
+    long double truth = 0.0L, grid = 0.0L;
+    for (int i = 0; i <= 20000; ++i)
+      truth = std::max(truth, std::abs(amplitude(c.band.lo + (c.band.hi - c.band.lo) * i / 20000.0L)));
+    for (int k = 0; k <= 512; ++k)
+      if (k / 1024.0 >= c.band.lo && k / 1024.0 <= c.band.hi)
+        grid = std::max(grid, std::abs(amplitude(k / 1024.0L)));
+    const double t = static_cast<double>(truth);
+    if (c.off_grid) {
+      EXPECT_GT(20.0 * std::log10(t / static_cast<double>(grid)), kDecisionDb);
+    }
+    EXPECT_LE(std::abs(20.0 * std::log10(m.worst_deviation / t)), kDecisionDb) << n;
+    EXPECT_GE(m.deviation_bound, t * (1.0 - 1e-9)) << n;
+    EXPECT_LE(20.0 * std::log10(m.deviation_bound / t), kDecisionDb) << n;
+  }
 }
 
 TEST(Refusal, NamesTheBandAndTheRule) {
@@ -427,6 +479,90 @@ TEST(Equiripple, LengthSearchMeetsTheTargetsAtTheSmallestLength) {
     bool missed = !e.failure.empty();
     for (const std::string& w : e.warnings) missed = missed || w.find("misses") != std::string::npos;
     EXPECT_TRUE(missed) << shorter;
+  }
+}
+
+// A search that cannot meet is bounded and says why it stopped: 400 dB is
+// below double's floor, so the exchange fails at every length near the
+// estimate (both parities give up after three in a row); a window cannot
+// reach 200 dB at any length (the ceiling, 64 estimates up).
+TEST(LengthSearch, StopsAndSaysWhyWhenNoLengthMeets) {
+  struct Case {
+    Method method;
+    double attenuation;
+    const char* why;
+    int32_t estimates;  // the longest length tried, in Kaiser's estimates
+  };
+  for (const Case& c : {Case{Method::Equiripple, 400.0, "the exchange did not converge at", 8},
+                        Case{Method::Window, 200.0, "the search stops at", 64}}) {
+    Request r;
+    r.method = c.method;
+    r.window = WindowType::Hamming;
+    r.spec.bands = {band(0, 0.1, 1), band(c.method == Method::Window ? 0.15 : 0.3, 0.5, 0)};
+    r.spec.bands[0].target = dsp::FirBand::Target::Ripple, r.spec.bands[0].target_db = 0.1;
+    r.spec.bands[1].target = dsp::FirBand::Target::Attenuation, r.spec.bands[1].target_db = c.attenuation;
+    const Design d = design(r);
+    EXPECT_FALSE(d.converged());
+    EXPECT_LE(d.length, c.estimates * std::max(1024 / c.estimates, estimated_length(r)));
+    for (const char* parity : {"odd lengths: ", "even lengths: "})
+      EXPECT_NE(d.length_reason.find(std::string(parity) + c.why), std::string::npos) << d.length_reason;
+  }
+}
+
+// Against dravon where its single-precision exchange converges: its
+// filter.dat and its deviation (its levelled weighted error on its grid),
+// taken once from `dravon --length N --band ... --json` with these bands
+// (dravon reads the edges as floats, so they are given here as floats
+// too). The taps agree within dravon's precision (its exchange in float
+// lands some 5e-6 from the optimum's taps), and our largest weighted error,
+// measured, is no larger than that of dravon's taps, and near its deviation.
+TEST(Equiripple, AgreesWithDravonWhereDravonConverges) {
+  struct Case {
+    std::vector<dsp::FirBand> bands;
+    double deviation;
+    std::vector<double> taps;
+  };
+  const auto f = [](double v) { return static_cast<double>(static_cast<float>(v)); };
+  dsp::FirBand heavy = band(f(0.35), 0.5, 0);
+  heavy.weight = 10.0;
+  const std::vector<Case> cases = {
+      {{band(0, f(0.2), 1), band(f(0.3), 0.5, 0)},
+       0.001349336845082199,
+       {-2.104277e-03, 1.929136e-06,  4.646576e-03,  -7.310142e-07, -9.421938e-03, 2.861433e-06,
+        1.720493e-02,  -2.023519e-06, -2.977845e-02, 5.146308e-06,  5.152179e-02,  -4.110996e-06,
+        -9.841638e-02, 4.755441e-06,  3.156787e-01,  4.999957e-01,  3.156787e-01,  4.755441e-06,
+        -9.841638e-02, -4.110996e-06, 5.152179e-02,  5.146308e-06,  -2.977845e-02, -2.023519e-06,
+        1.720493e-02,  2.861433e-06,  -9.421938e-03, -7.310142e-07, 4.646576e-03,  1.929136e-06,
+        -2.104277e-03}},
+      {{band(0, f(0.1), 0), band(f(0.15), f(0.3), 1), heavy},
+       0.004664826910390694,
+       {1.564089e-03,  3.899193e-03,  8.248573e-04,  -2.761848e-03, -1.315345e-03, -3.514308e-03,
+        -5.022230e-03, 4.959801e-03,  7.810433e-03,  1.021131e-03,  5.544187e-03,  2.940346e-04,
+        -1.839973e-02, -8.084925e-03, 5.402922e-03,  -4.083240e-03, 1.614304e-02,  3.130390e-02,
+        -1.078940e-02, -1.880149e-02, -1.758625e-03, -4.351248e-02, -2.044582e-02, 6.706836e-02,
+        2.913075e-02,  8.841033e-03,  8.028998e-02,  -9.262860e-02, -2.819108e-01, 5.728226e-02,
+        3.879625e-01,  5.728226e-02,  -2.819108e-01, -9.262860e-02, 8.028998e-02,  8.841033e-03,
+        2.913075e-02,  6.706836e-02,  -2.044582e-02, -4.351248e-02, -1.758625e-03, -1.880149e-02,
+        -1.078940e-02, 3.130390e-02,  1.614304e-02,  -4.083240e-03, 5.402922e-03,  -8.084925e-03,
+        -1.839973e-02, 2.940346e-04,  5.544187e-03,  1.021131e-03,  7.810433e-03,  4.959801e-03,
+        -5.022230e-03, -3.514308e-03, -1.315345e-03, -2.761848e-03, 8.248573e-04,  3.899193e-03,
+        1.564089e-03}},
+  };
+  for (const Case& c : cases) {
+    Request r;
+    r.length = static_cast<int32_t>(c.taps.size());
+    r.spec.bands = c.bands;
+    const Design d = design(r);
+    ASSERT_EQ(d.taps.size(), c.taps.size()) << d.failure;
+    EXPECT_TRUE(d.converged());
+    double largest = 0.0;
+    for (size_t i = 0; i < c.taps.size(); ++i) largest = std::max(largest, std::abs(d.taps[i] - c.taps[i]));
+    EXPECT_LT(largest, 2e-5) << c.taps.size();
+    const std::vector<BandMeasure> theirs = measure(c.taps, Symmetry::Even, Phase::Linear, d.bands);
+    double their_worst = 0.0;
+    for (const BandMeasure& m : theirs) their_worst = std::max(their_worst, m.worst_weighted);
+    EXPECT_LE(d.optimum->upper, their_worst) << c.taps.size();
+    EXPECT_NEAR(d.optimum->upper, c.deviation, 0.01 * c.deviation) << c.taps.size();
   }
 }
 

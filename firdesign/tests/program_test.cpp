@@ -2,6 +2,8 @@
 // and the command line's statuses, files and JSON document.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -11,6 +13,7 @@
 #include "console/tests/test_support.hpp"
 #include "firdesign/command_line.hpp"
 #include "firdesign/dialogue.hpp"
+#include "firdesign/linear_phase.hpp"
 
 namespace firdesign {
 namespace {
@@ -116,6 +119,39 @@ TEST_F(CommandLine, JsonHoldsTheTapsTheirCheckAndConverged) {
   EXPECT_NE(dat.find(" attenuation 6.0000000000000000e+01\r\n"), std::string::npos);
   EXPECT_NE(dat.find("# frequencies in Hz,"), std::string::npos);
   EXPECT_NE(read_file("firdesign.log").find("Taps, h(0) first:"), std::string::npos);
+}
+
+// --plots writes the three plot files of narvok and dravon from taps of
+// any length: 513 lines each, the level that of |H(k/1024)| summed
+// directly (a filter longer than the 1,024-point transform), and a file
+// that cannot be written is named, status 5, the others still written.
+TEST_F(CommandLine, PlotsWriteTheThreeDatFilesForAnyLength) {
+  const std::vector<std::string> args = {"--length", "3001",   "--method",   "least-squares", "--band",
+                                         "0,0.2,1",  "--band", "0.21,0.5,0", "--plots",       "--json"};
+  const CommandRun r = command(args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto taps = nlohmann::json::parse(r.out)["result"]["taps"].get<std::vector<double>>();
+  std::vector<double> power(513);
+  double peak = 0.0;
+  for (size_t k = 0; k < power.size(); ++k) {
+    const double m = magnitude_at(taps, static_cast<double>(k) / 1024.0);
+    peak = std::max(peak, power[k] = m * m);
+  }
+  for (const char* name : {"LINPLOT.DAT", "LOGPLOT.DAT", "PHAPLOT.DAT"}) {
+    std::istringstream in(read_file(name));
+    std::vector<double> values;
+    for (std::string line; std::getline(in, line);) values.push_back(std::strtod(line.c_str(), nullptr));
+    ASSERT_EQ(values.size(), 513u) << name;
+    if (std::string(name) == "LOGPLOT.DAT") {
+      for (size_t k = 0; k < values.size(); ++k)
+        EXPECT_NEAR(values[k], std::max(10.0 * std::log10(power[k] / peak), -70.0), 1e-4) << k;
+    }
+  }
+  std::filesystem::remove("LOGPLOT.DAT");
+  std::filesystem::create_directory("LOGPLOT.DAT");
+  const CommandRun blocked = command(args);
+  EXPECT_EQ(blocked.status, 5);
+  EXPECT_NE((blocked.err + blocked.out).find("LOGPLOT.DAT"), std::string::npos) << blocked.err;
 }
 
 }  // namespace

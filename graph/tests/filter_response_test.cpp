@@ -21,32 +21,6 @@ Filter cascade(const std::vector<Section>& sections) {
   return f;
 }
 
-TEST(FilterResponse, QuadraticRootsKeepTheirDigits) {
-  using C = std::complex<double>;
-  struct Case {
-    double c0, c1, c2;
-    std::vector<C> roots;
-  };
-  const std::vector<Case> cases = {
-      {1, -1e8, 1, {C(1e8), C(1e-8)}},  // the small root would cancel in the textbook formula
-      {1, 0, 1, {C(0, 1), C(0, -1)}},
-      {1, 2, 1, {C(-1), C(-1)}},
-      {2, 0, -8, {C(-2), C(2)}},
-      {0, 4, -2, {C(0.5)}},  // degree 1
-      {0, 0, 3, {}},         // no finite root
-      {1, 0, 0, {C(0), C(0)}},
-      {1e300, -1.8e300, 0.81e300, {C(0.9), C(0.9)}},  // scaled before squaring
-  };
-  for (const Case& c : cases) {
-    const std::vector<C> r = quadratic_roots(c.c0, c.c1, c.c2);
-    ASSERT_EQ(r.size(), c.roots.size()) << c.c0 << " " << c.c1 << " " << c.c2;
-    for (std::size_t i = 0; i < r.size(); ++i) {
-      EXPECT_NEAR(std::abs(r[i] - c.roots[i]), 0.0, 1e-7 * std::max(1e-8, std::abs(c.roots[i])))
-          << c.c0 << " " << c.c1 << " " << c.c2 << " root " << i;
-    }
-  }
-}
-
 TEST(FilterResponse, PolesAndZerosOfEverySection) {
   // Zeros +-j and poles 0.9 e^(+-j pi/3); then a first-order section with
   // its zero at -1 and its pole at 0.5, the common root at 0 cancelled.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <complex>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -276,57 +277,58 @@ TEST(Views, ThePoleZeroScreenCountsRootsAndMagnifiesACrowd) {
 namespace graph {
 namespace {
 
-// Each expected root matched to the nearest found one, within `tolerance`.
-void expect_roots(const std::vector<double>& c, std::vector<std::complex<double>> expected, double tolerance,
-                  const std::string& what) {
-  std::vector<std::complex<double>> found = polynomial_roots(c);
-  ASSERT_EQ(found.size(), expected.size()) << what;
-  for (const auto& e : expected) {
-    auto nearest = std::min_element(found.begin(), found.end(),
-                                    [&](auto a, auto b) { return std::abs(a - e) < std::abs(b - e); });
-    EXPECT_LE(std::abs(*nearest - e), tolerance) << what << ": " << e.real() << " " << e.imag();
-    found.erase(nearest);
-  }
-}
-
-std::vector<double> from_roots(const std::vector<std::complex<double>>& roots) {
-  std::vector<std::complex<double>> p{1.0};
-  for (const auto& r : roots) {
-    p.push_back(0.0);
-    for (std::size_t k = p.size() - 1; k > 0; --k) p[k] -= r * p[k - 1];
-  }
-  std::vector<double> c;
-  for (const auto& v : p) c.push_back(v.real());
-  return c;
-}
-
+// The view of an FIR filter: its zeros (dsp::polynomial_roots) and N - 1
+// poles at the origin.
 TEST(Views, TheZerosOfAnFirFilter) {
   using C = std::complex<double>;
-  expect_roots({1, -6, 11, -6}, {1, 2, 3}, 1e-12, "1, 2, 3");
-  expect_roots({1, 0, 0, 0, -1}, {1, -1, C(0, 1), C(0, -1)}, 1e-12, "fourth roots of unity");
-  expect_roots({0, 1, -3, 2}, {1, 2}, 1e-12, "a leading zero");
-  expect_roots({2, -2, 0, 0}, {1, 0, 0}, 1e-12, "trailing zeros");
-  expect_roots({1, 3, 3, 1}, {-1, -1, -1}, 1e-4, "a triple root");
-  // 40 roots of a linear-phase filter: pairs r e^(+-jt) with their
-  // reciprocals, and the unit circle.
-  std::vector<C> roots;
-  for (int k = 1; k <= 5; ++k) {
-    const C z = std::polar(0.7 + 0.04 * k, 0.5 * k);
-    for (const C r : {z, std::conj(z), 1.0 / z, std::conj(1.0 / z)}) roots.push_back(r);
-  }
-  for (int k = 1; k <= 10; ++k) {
-    const C z = std::polar(1.0, 0.3 * k);
-    roots.push_back(z);
-    roots.push_back(std::conj(z));
-  }
-  expect_roots(from_roots(roots), roots, 1e-9, "degree 40");
-
-  // The view: the zeros and N - 1 poles at the origin.
   Filter f = taps({1, -6, 11, -6});
   const PoleZero pz = pole_zero(f);
   EXPECT_EQ(pz.zeros.size(), 3u);
   EXPECT_EQ(pz.poles.size(), 3u);
   for (const Root& p : pz.poles) EXPECT_EQ(p.z, C(0.0, 0.0));
+}
+
+}  // namespace
+}  // namespace graph
+
+namespace graph {
+namespace {
+
+// The mask of an FIR header on h = (1/4, 1/2, 1/4), whose level is
+// 20 log10 cos^2(pi f): a ripple band about 1 over 0 to 0.05 (the level
+// falls to -0.215 dB at 0.05) and an attenuation band from 0.4 (-20.4 dB
+// there). Each target just met or just missed decides the worst miss.
+TEST(Views, TheMaskOfAnFirHeaderJudgesItsBands) {
+  const auto level = [](double f) { return 20.0 * std::log10(std::pow(std::cos(std::numbers::pi * f), 2)); };
+  struct Row {
+    double ripple_db, attenuation_db;
+    std::optional<double> miss_at;
+  };
+  const Row rows[] = {
+      {0.5, 20.0, std::nullopt},  // -0.215 dB within 0.53 below 1, -20.4 dB under -20
+      {0.1, 20.0, 0.05},          // the ripple band's lower bound is -0.101 dB
+      {0.5, 30.0, 0.4},           // -20.4 dB above -30
+      {0.1, 30.0, 0.4},           // the larger excess: 9.6 dB against 0.11
+  };
+  for (const Row& r : rows) {
+    Filter f = testing::taps({0.25, 0.5, 0.25});
+    f.fs = 1.0;
+    f.fir_spec = dsp::FirSpec{1.0,
+                              {{0.0, 0.05, 1, 1, 1, dsp::FirBand::Target::Ripple, r.ripple_db},
+                               {0.1, 0.3, 1, 0, 1},  // a sloping band without a target: no mask
+                               {0.4, 0.5, 0, 0, 1, dsp::FirBand::Target::Attenuation, r.attenuation_db}}};
+    ViewOptions options;
+    options.files = {"f.dat"};
+    options.views = {View::Level};
+    const ViewSetResult v = compute_views({{"f.dat", f}}, options);
+    ASSERT_TRUE(v.set);
+    ASSERT_EQ(v.set->masks[0].size(), 3u);  // the ripple's two bounds and the floor
+    const std::optional<Miss>& miss = v.set->misses[0];
+    ASSERT_EQ(miss.has_value(), r.miss_at.has_value()) << r.ripple_db << " " << r.attenuation_db;
+    if (!miss) continue;
+    EXPECT_NEAR(miss->frequency, *r.miss_at, 1e-12);
+    EXPECT_NEAR(miss->level_db, level(*r.miss_at), 1e-9);
+  }
 }
 
 }  // namespace

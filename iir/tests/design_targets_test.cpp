@@ -157,7 +157,7 @@ TEST(FilterTypes, MenuAnswersAndNoOtherValueIsTakenForABand) {
   for (const FilterType unknown : {static_cast<FilterType>(0), static_cast<FilterType>(5)}) {
     EXPECT_THROW(edges_valid(unknown, band), std::invalid_argument);
     EXPECT_THROW(report_heading(unknown), std::invalid_argument);
-    EXPECT_THROW(sos_text({"test", 1, unknown, band, 2}, {}), std::invalid_argument);
+    EXPECT_THROW(sos_text(SosHeader{"test", 1, unknown, widened(band), 2}, {}), std::invalid_argument);
     EXPECT_THROW(check_cascade({}, unknown, band), std::invalid_argument);
   }
 }

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "cascade.hpp"
-#include "iir/exact_design.hpp"
+#include "iir/design_entry.hpp"
 
 namespace iir::testing {
 
@@ -64,16 +64,17 @@ inline cplx zpk_response(const std::vector<cplx>& zeros, const std::vector<cplx>
 }
 
 // Gain, zeros and poles agree to 1e-9, and so does the response of the
-// sections, which carry the gain folded into the first numerator, to a few
-// 1e-9: with poles within 1e-4 of the unit circle the rounding of a1 and a2
-// alone moves the response that much, in any second-order form.
+// sections to a few 1e-9 (with poles within 1e-4 of the unit circle the
+// rounding of a1 and a2 alone moves the response that much, in any
+// second-order form) beside their gain, folded into the first numerator
+// from the peak the check measures to 1e-7 dB (1.2e-8).
 inline void expect_matches_reference(const ZpkReference& r) {
   SCOPED_TRACE(r.c.name);
   const DesignOutcome out = run_design(r.c, r.kind);
   ASSERT_EQ(out.status, DesignStatus::Ok);
   ASSERT_EQ(out.n, r.order);
-  const ExactDesign d =
-      exact_design(r.c.type, r.c.request, out.n, r.kind.exact(out.n, r.c.request.ap), out.filter);
+  const exact::DigitalDesign d =
+      sos_design(r.c.type, widened(r.c.request), out.n, r.kind.chain, out.filter).design;
 
   EXPECT_NEAR(d.gain / r.gain, 1.0, 1e-9);
   const std::vector<cplx> poles = with_conjugates(r.upper_poles), zeros = with_conjugates(r.upper_zeros);
@@ -84,7 +85,7 @@ inline void expect_matches_reference(const ZpkReference& r) {
   for (int k = 0; k <= 256; ++k) {
     const double theta = M_PI * k / 256.0;
     EXPECT_LT(std::abs(sections_response(d.sections, theta) - zpk_response(zeros, poles, r.gain, theta)),
-              5e-9)
+              5e-9 + 1.2e-8 * std::abs(zpk_response(zeros, poles, r.gain, theta)))
         << "at angle " << theta;
   }
 }

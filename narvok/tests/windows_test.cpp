@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "console/tests/vector_sets.hpp"
+
 namespace narvok {
 namespace {
 
@@ -274,7 +276,9 @@ TEST(Chebyshev, SpectrumHasEqualSidelobesAtDpAndMainLobeEdgeAtDf) {
 // The vector variants of the transform evaluate cos/sin by their own kernel
 // and run 8 to 32 distances side by side; each must give the reference's
 // window bit for bit, also where the kernel hands an angle to the library.
-TEST(Chebyshev, EveryTransformVariantGivesTheReferenceWindow) {
+class ChebyshevOnSet : public console::testing::VectorSetTest {};
+
+TEST_P(ChebyshevOnSet, EveryTransformVariantGivesTheReferenceWindow) {
   struct Row {
     int32_t n;
     float df;  // 0: the largest width that fits, the widest samples
@@ -303,7 +307,6 @@ TEST(Chebyshev, EveryTransformVariantGivesTheReferenceWindow) {
                       // rounding boundary of single precision: it must come from the library.
                       {324, 0.001f},
                       {767, 0.001f}};
-  const console::Isa variants[] = {console::Isa::sse2, console::Isa::avx2, console::Isa::avx512};
   for (const Row& r : rows) {
     const float df = r.df > 0.0f ? r.df : chebyshev_largest_width(r.n, r.n);
     ASSERT_EQ(chebyshev_fit(r.n, r.n, df), ChebyshevFit::Fits) << "N=" << r.n << " DF=" << df;
@@ -311,8 +314,7 @@ TEST(Chebyshev, EveryTransformVariantGivesTheReferenceWindow) {
     const int32_t nh = half_length(r.n);
     Half reference{};
     wcheby(r.n, reference, nh, parity_of(r.n), p.dp, p.x0, console::Isa::scalar);
-    for (const console::Isa isa : variants) {
-      if (!console::isa_available(isa)) continue;
+    for (const console::Isa isa : {GetParam()}) {
       Half w{};
       wcheby(r.n, w, nh, parity_of(r.n), p.dp, p.x0, isa);
       for (int32_t k = 0; k < nh; ++k) {
@@ -324,9 +326,13 @@ TEST(Chebyshev, EveryTransformVariantGivesTheReferenceWindow) {
   }
 }
 
+FDS_FOR_EACH_VECTOR_SET(ChebyshevOnSet, console::testing::kVariantIsas);
+
 // A long transform is shared among threads, each a run of the distances:
 // the values must be one thread's, bit for bit, for every variant.
-TEST(Chebyshev, ThreadsGiveTheValuesOfOne) {
+class ChebyshevThreadsOnSet : public console::testing::VectorSetTest {};
+
+TEST_P(ChebyshevThreadsOnSet, ThreadsGiveTheValuesOfOne) {
   std::mt19937 rng(5);
   std::uniform_real_distribution<float> sample(-1.0f, 1.0f);
   for (const int32_t n : {1023, 1024, 1025, 600}) {
@@ -343,9 +349,7 @@ TEST(Chebyshev, ThreadsGiveTheValuesOfOne) {
     if (std::thread::hardware_concurrency() > 1) {
       EXPECT_GT(chebyshev_transform_threads(n, nh), 1) << n;
     }
-    for (const console::Isa isa :
-         {console::Isa::scalar, console::Isa::sse2, console::Isa::avx2, console::Isa::avx512}) {
-      if (!console::isa_available(isa)) continue;
+    for (const console::Isa isa : {GetParam()}) {
       args.w = shared.data();
       chebyshev_transform(isa, args);
       for (int32_t k = 0; k < nh; ++k) {
@@ -356,6 +360,8 @@ TEST(Chebyshev, ThreadsGiveTheValuesOfOne) {
     }
   }
 }
+
+FDS_FOR_EACH_VECTOR_SET(ChebyshevThreadsOnSet, console::kIsas);
 
 // ---- single-precision range of the Chebyshev window ----------------------
 

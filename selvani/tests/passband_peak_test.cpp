@@ -19,7 +19,7 @@
 #include "iir/cascade_check.hpp"
 #include "iir/chebyshev_prototype.hpp"
 #include "iir/design.hpp"
-#include "iir/exact_design.hpp"
+#include "iir/design_entry.hpp"
 #include "iir/tests/cascade.hpp"
 #include "selvani/butterworth_prototype.hpp"
 
@@ -134,8 +134,8 @@ TEST(PassbandPeak, DesignsGiveThePlainSearchsResults) {
     const iir::PrototypeKind& kind = row.butterworth ? kButterworth : iir::kChebyshev;
     const iir::DesignOutcome out = iir::testing::run_design({row.name, row.type, row.request}, kind);
     ASSERT_EQ(out.status, iir::DesignStatus::Ok);
-    const iir::ExactDesign exact =
-        iir::exact_design(row.type, row.request, out.n, kind.exact(out.n, row.request.ap), out.filter);
+    const iir::exact::DigitalDesign exact =
+        iir::sos_design(row.type, iir::widened(row.request), out.n, kind.chain, out.filter).design;
     expect_plain_results(exact.sections, row.type, row.request);
     expect_plain_results(iir::printed_sections(out.filter), row.type, row.request);
   }

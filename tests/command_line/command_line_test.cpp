@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -476,6 +477,60 @@ TEST_F(CommandLine, ARefusedDesignSaysWhyAndWritesNothing) {
     EXPECT_EQ(run.status, 1) << run.err << run.out;
     EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
     EXPECT_TRUE(run.files == kOldFiles);
+  }
+}
+
+// --json of the IIR programs: the zeros, poles and gain beside the
+// sections, the same filter. The cascade of the sections and the product
+// of the zeros and poles with the gain give the same response along the
+// whole circle, to the rounding of the coefficients; every root is
+// counted (twice the sections of a band design, less one for an odd
+// lowpass) and the poles lie inside the circle.
+TEST_F(CommandLine, JsonOfTheIirProgramsHoldsTheirZerosPolesAndGain) {
+  const struct {
+    std::string program;
+    std::vector<std::string> arguments;
+  } cases[] = {
+      {"tormesk",
+       {"--type", "lowpass", "--ws", "2000", "--wp", "1000", "--fs", "10000", "--as", "40", "--ap", "1"}},
+      {"selvani",
+       {"--type", "bandstop", "--ws", "1500,2000", "--wp", "1000,3000", "--fs", "10000", "--as", "25", "--ap",
+        "1"}},
+      {"iirdesign",
+       {"--prototype", "elliptic", "--type", "bandpass", "--ws", "1000,3000", "--wp", "1500,2000", "--fs",
+        "10000", "--as", "40", "--ap", "1"}},
+  };
+  using cplx = std::complex<double>;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    std::vector<std::string> arguments = c.arguments;
+    arguments.push_back("--json");
+    const ProgramRun run = run_in("zpk", c.program, arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto result = nlohmann::json::parse(run.out)["result"];
+    const auto roots = [&](const char* key) {
+      std::vector<cplx> out;
+      for (const auto& r : result[key]) out.emplace_back(r[0].get<double>(), r[1].get<double>());
+      return out;
+    };
+    const std::vector<cplx> zeros = roots("zeros"), poles = roots("poles");
+    const double gain = result["gain"].get<double>();
+    std::size_t order = 0;
+    for (const auto& q : result["sections"]) order += q[5].get<double>() != 0.0 ? 2 : 1;
+    EXPECT_EQ(poles.size(), order);
+    EXPECT_EQ(zeros.size(), order);
+    for (const cplx& p : poles) EXPECT_LT(std::abs(p), 1.0);
+    for (int k = 0; k <= 64; ++k) {
+      const cplx zi = std::polar(1.0, -M_PI * k / 64.0);
+      cplx cascade = 1.0, product = gain;
+      for (const auto& q : result["sections"])
+        cascade *= (q[0].get<double>() + zi * (q[1].get<double>() + zi * q[2].get<double>())) /
+                   (q[3].get<double>() + zi * (q[4].get<double>() + zi * q[5].get<double>()));
+      for (const cplx& z : zeros) product *= 1.0 - z * zi;
+      for (const cplx& p : poles) product /= 1.0 - p * zi;
+      EXPECT_LT(std::abs(cascade - product), 1e-9 * std::max(1.0, std::abs(cascade)))
+          << "at " << k << "/64 of pi";
+    }
   }
 }
 

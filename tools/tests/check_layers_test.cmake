@@ -1,6 +1,7 @@
 # Runs the layer check on tools/tests/layer_fixture, which holds one upward
 # or sideways include from every layer (in quotes, in angle brackets and by a
-# relative path) and one file of includes that keep to the layers.
+# relative path), one file of includes that keep to the layers, a folder of
+# the build without a row (newfolder/) and one that needs none (bench/).
 #   cmake -DSOURCE_DIR=<root> -P tools/tests/check_layers_test.cmake
 cmake_minimum_required(VERSION 3.20)
 
@@ -24,7 +25,13 @@ set(expected
   "narvok/reaches_across.hpp: narvok/ may not include dravon/"
   "dravon/reaches_across.hpp: dravon/ may not include iir/"
   "iir/reaches_up.hpp: iir/ may not include selvani/"
-  "selvani/reaches_across.hpp: selvani/ may not include response/")
+  "selvani/reaches_across.hpp: selvani/ may not include response/"
+  "dsp/reaches_up.hpp: dsp/ may not include iir/"
+  "filter_file/reaches_up.hpp: filter_file/ may not include graph/"
+  "coefgen/reaches_across.hpp: coefgen/ may not include graph/"
+  "iirdesign/reaches_across.hpp: iirdesign/ may not include selvani/"
+  "remez/reaches_across.hpp: remez/ may not include dravon/"
+  "newfolder/: a folder of the build without a row")
 set(missed "")
 foreach(line ${expected})
   string(FIND "${output}" "${line}" at)
@@ -38,7 +45,7 @@ endif()
 
 # Nothing else: the allowed includes (selvani/tests/allowed_test.cpp) pass.
 list(LENGTH expected count)
-string(FIND "${output}" "check_layers: ${count} include(s) across the layers" at)
+string(FIND "${output}" "check_layers: ${count} include(s) across the layers or folders without a row" at)
 if(at EQUAL -1)
   message(FATAL_ERROR "the layer check reported other includes than the ${count} expected:\n${output}")
 endif()

@@ -1,0 +1,109 @@
+// The double-precision Chebyshev design against the textbook design of the
+// same order and prewarped edges (reference numbers from scipy.signal's
+// cheby1 in zeros/poles/gain form), and its sections against the report's.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "design_cases.hpp"
+#include "iir/cascade_check.hpp"
+#include "iir/chebyshev_prototype.hpp"
+#include "zpk_reference.hpp"
+
+namespace iir {
+namespace {
+
+using namespace iir::testing;
+
+const ZpkReference kReferences[] = {
+    {{"lowpass, odd order", FilterType::kLowpass, lowpass_spec(1000, 2000, 10000, 40, 1)},
+     kChebyshev,
+     5,
+     0.00029205599850137733,
+     {{0.7704789836749778, 0.5534844629900576},
+      {0.79721385540159329, 0.33206154297691964},
+      {0.82804981639560404, 0}},
+     {{-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}}},
+    {{"highpass, even order", FilterType::kHighpass, lowpass_spec(2000, 1000, 10000, 30, 0.5)},
+     kChebyshev,
+     4,
+     0.12926985604483177,
+     {{-0.11434532106095299, 0.4079364567244208}, {0.29014124733951907, 0.7998664288249534}},
+     {{1, 0}, {1, 0}, {1, 0}, {1, 0}}},
+    {{"bandpass, odd order", FilterType::kBandpass, band_spec(1000, 3000, 1500, 2000, 10000, 40, 1)},
+     kChebyshev,
+     3,
+     0.0016409874207637691,
+     {{0.30182245577004618, 0.91088899634069398},
+      {0.42628469914890771, 0.82043049146163949},
+      {0.56408347681807702, 0.78339550627791887}},
+     {{-1, 0}, {-1, 0}, {-1, 0}, {1, 0}, {1, 0}, {1, 0}}},
+    {{"bandstop, even order", FilterType::kBandstop, band_spec(1500, 2000, 1000, 3000, 10000, 40, 0.5)},
+     kChebyshev,
+     4,
+     0.1292698560448319,
+     {{-0.35156415353357234, 0.44431371592705343},
+      {-0.26087371036649493, 0.86696549734703021},
+      {0.68985413859291267, 0.28849585470852546},
+      {0.75366381656200643, 0.56144370799589671}},
+     {{0.38196601125010526, 0.92417637183044488},
+      {0.38196601125010526, 0.92417637183044488},
+      {0.38196601125010526, 0.92417637183044488},
+      {0.38196601125010526, 0.92417637183044488}}},
+    // Poles within 3e-4 of z = 1, where the single-precision report fails.
+    {{"lowpass, passband edge near 0", FilterType::kLowpass, lowpass_spec(1, 1.5, 10000, 40, 1)},
+     kChebyshev,
+     7,
+     9.2716253296653907e-27,
+     {{0.99987094271460708, 0},
+      {0.99988368393934801, 0.00027827695848984835},
+      {0.99991940640970944, 0.00050145568812212475},
+      {0.99997108508524846, 0.00062533735373231677}},
+     {{-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}}},
+};
+
+TEST(ExactChebyshevDesign, AgreesWithTheTextbookDesign) {
+  for (const ZpkReference& r : kReferences) expect_matches_reference(r);
+}
+
+// Section i of the double design is section i of the report: in a band
+// design the two sections of a pole pair follow the zero finder's order.
+TEST(ExactChebyshevDesign, SectionsFollowTheReportOrder) {
+  for (const auto& [c, order] : kChebyshevCases) {
+    SCOPED_TRACE(c.name);
+    const DesignOutcome out = run_design(c, kChebyshev);
+    ASSERT_EQ(out.status, DesignStatus::Ok);
+    const exact::DigitalDesign d =
+        sos_design(c.type, widened(c.request), out.n, kChebyshev.chain, out.filter).design;
+    ASSERT_EQ(static_cast<int32_t>(d.sections.size()), out.filter.nsec);
+    for (int32_t i = 0; i < out.filter.nsec; ++i) {
+      const Section& s = out.filter.sections[i];
+      const Biquad& q = d.sections[i];
+      EXPECT_EQ(q.a[0], 1.0);
+      if (s.b2 == 0.0f) {  // first order: z + B0
+        EXPECT_EQ(q.a[2], 0.0) << i;
+        EXPECT_NEAR(q.a[1], s.b0, 1e-5) << i;
+      } else {
+        EXPECT_NEAR(q.a[1], s.b1, 1e-5) << i;
+        EXPECT_NEAR(q.a[2], s.b0, 1e-5) << i;
+      }
+    }
+  }
+}
+
+// Order 99 with its passband edge at 1e-4 of the sampling frequency: the
+// gain, about 1e-370, has no double; it is spread over the sections, and
+// the cascade still peaks at 1.
+TEST(ExactChebyshevDesign, AGainBeyondTheDoubleRangeIsSpreadOverTheSections) {
+  const Request r = lowpass_spec(1, 1.5f, 10000, 40, 1);
+  const exact::DigitalDesign d =
+      sos_design(FilterType::kLowpass, widened(r), 99, kChebyshev.chain, AnalogueFilter{}).design;
+  EXPECT_EQ(d.gain, 0.0);
+  ASSERT_EQ(d.sections.size(), 50u);
+  for (const Biquad& q : d.sections)
+    for (double b : q.b) EXPECT_TRUE(b == 0.0 || std::isnormal(b)) << b;
+  EXPECT_NEAR(check_cascade(d.sections, FilterType::kLowpass, r).log10_peak, 0.0, 1e-5);
+}
+
+}  // namespace
+}  // namespace iir

@@ -1,0 +1,3 @@
+// The numeric core reaches up to the IIR machinery.
+#pragma once
+#include "iir/design.hpp"

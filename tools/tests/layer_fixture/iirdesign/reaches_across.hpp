@@ -1,0 +1,3 @@
+// iirdesign reaches across to selvani.
+#pragma once
+#include "selvani/butterworth_prototype.hpp"

@@ -1,0 +1,3 @@
+// remez reaches across to dravon.
+#pragma once
+#include <dravon/fir2.hpp>

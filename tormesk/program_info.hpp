@@ -1,0 +1,11 @@
+// The name, usage text (--help) and version of tormesk, handed to the
+// console's option handling.
+#pragma once
+
+#include "console/command_line.hpp"
+
+namespace tormesk {
+
+console::ProgramInfo program_info();
+
+}  // namespace tormesk
