@@ -34,7 +34,8 @@ FIR taps are read from filter.dat. Each band's worst point is found on a
 grid of 32 points per 1/N (FFT), every local extremum refined by golden
 section in double, and the leading ones and the band edges evaluated in
 mpmath at 40 digits; IIR bands use tools/iir_band_sweep.py's evaluation
-(grid, pole angles, golden-section refinement, all in mpmath). A verdict is
+(grid, pole angles, golden-section refinement, all in mpmath), the
+passband peak also sought on points clustered towards each edge. A verdict is
 wrong when a met band misses by more than 0.01 dB, a warned one meets
 within 0.01 dB, or a printed figure lies more than 0.01 dB from the exact
 one (the console's two decimals within 0.01 dB + their rounding).
@@ -508,13 +509,41 @@ def band_excesses(sos, c, bands):
     poles = []
     for row in sos:
         poles += list(np.roots(row[3:]))
-    peak = max(extreme(sos, to(lo), to(hi), 1, poles)[0] for p, lo, hi in bands if p)
+    peak = max(max(extreme(sos, to(lo), to(hi), 1, poles)[0], near_ends(sos, to(lo), to(hi)))
+               for p, lo, hi in bands if p)
     excess = []
     for p, lo, hi in bands:
         v, _ = extreme(sos, to(lo), to(hi), -1 if p else 1, poles)
         attenuation = peak - (-v if p else v)
         excess.append(attenuation - c["ap"] if p else c["as_"] - attenuation)
     return excess, peak, poles
+
+
+def near_ends(sos, lo, hi):
+    """The largest gain (dB) on points clustered towards each end of [lo, hi],
+    the best refined by golden section: a ripple peak squeezed against an
+    edge near 0 or FS/2 lies between the uniform grid's points."""
+    if hi <= lo:
+        return gain_db(sos, lo)
+    points = [lo + (hi - lo) * 10 ** -k for k in np.linspace(0.3, 9, 80)]
+    points += [hi - (hi - lo) * 10 ** -k for k in np.linspace(0.3, 9, 80)]
+    points = sorted(points)
+    values = [gain_db(sos, t) for t in points]
+    k = max(range(len(points)), key=lambda j: values[j])
+    a, b = points[max(k - 1, 0)], points[min(k + 1, len(points) - 1)]
+    g = (math.sqrt(5) - 1) / 2
+    c, d = b - g * (b - a), a + g * (b - a)
+    fc, fd = gain_db(sos, c), gain_db(sos, d)
+    for _ in range(60):
+        if fc > fd:
+            b, d, fd = d, c, fc
+            c = b - g * (b - a)
+            fc = gain_db(sos, c)
+        else:
+            a, c, fc = c, d, fd
+            d = a + g * (b - a)
+            fd = gain_db(sos, d)
+    return max(values[k], fc, fd)
 
 
 def attenuation_at(sos, peak, w, fs):
