@@ -554,9 +554,9 @@ def attenuation_at(sos, peak, w, fs):
 def printed_unstable(folder, program):
     """Whether a printed section has a pole on or outside the unit circle, on its decimals as printed."""
     for row in read_log_sections(folder, program, mpmath.mpf):
-        a = [v for v in row[3:]]
-        while a and a[-1] == 0:
-            a.pop()
+        a = list(row[3:])
+        while a and a[0] == 0:  # a first-order section: B2 = 0
+            a.pop(0)
         if len(a) > 1 and max(abs(z) for z in mpmath.polyroots(a, maxsteps=200, extraprec=200)) >= 1 - mpmath.mpf(10) ** -30:
             return True
     return False
