@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 
+#include "coefgen/fir_spectrum.hpp"
 #include "dsp/band_check.hpp"
 #include "dsp/golden_section.hpp"
 
@@ -15,6 +17,8 @@ constexpr double kPi = std::numbers::pi;
 // The attenuation a zero of the response is taken at: far beyond any
 // requirement, and finite.
 constexpr double kZeroAttenuationDb = 400.0;
+// The deviation check's grid: pi k / kDeviationGrid, k = 0 .. kDeviationGrid.
+constexpr uint64_t kDeviationGrid = 8192;
 
 // |H|, the largest double standing for a response that overflows (a
 // cascade of huge gains), so that no infinity or NaN reaches a report.
@@ -28,16 +32,19 @@ struct Worst {
   double at = 0.0;
 };
 
-// The largest value of f over [from, to]: a grid, then a golden-section
-// search in the grid interval on each side of the grid's largest point.
+constexpr int kLargestGrid = 2048;
+
+// The largest value of f over [from, to]: the grid values `grid` (f at
+// from + i (to - from) / kLargestGrid, i = 0 .. kLargestGrid), then a
+// golden-section search in the grid interval on each side of the grid's
+// largest point.
 template <typename F>
-Worst largest(F f, double from, double to) {
-  constexpr int kGrid = 2048;
-  const double step = (to - from) / kGrid;
-  Worst w{f(from), from};
-  for (int i = 1; i <= kGrid; ++i) {
-    const double omega = i == kGrid ? to : from + i * step;
-    const double v = f(omega);
+Worst largest_from_grid(F f, const std::vector<double>& grid, double from, double to) {
+  const double step = (to - from) / kLargestGrid;
+  Worst w{grid[0], from};
+  for (int i = 1; i <= kLargestGrid; ++i) {
+    const double omega = i == kLargestGrid ? to : from + i * step;
+    const double v = grid[static_cast<std::size_t>(i)];
     if (v > w.value) w = {v, omega};
   }
   if (!(step > 0.0)) return w;
@@ -46,6 +53,16 @@ Worst largest(F f, double from, double to) {
   if (g.f1 > w.value) w = {g.f1, g.x1};
   if (g.f2 > w.value) w = {g.f2, g.x2};
   return w;
+}
+
+// The same with the grid of f evaluated point by point.
+template <typename F>
+Worst largest(F f, double from, double to) {
+  const double step = (to - from) / kLargestGrid;
+  std::vector<double> grid(kLargestGrid + 1);
+  for (int i = 0; i <= kLargestGrid; ++i)
+    grid[static_cast<std::size_t>(i)] = f(i == kLargestGrid ? to : from + i * step);
+  return largest_from_grid(f, grid, from, to);
 }
 
 // A dB figure for a report: a zero of the response on the unit circle in
@@ -146,9 +163,11 @@ double level_db(double magnitude, double peak) {
   return std::clamp(20.0 * std::log10(magnitude / peak), -kZeroAttenuationDb, kZeroAttenuationDb);
 }
 
-// The highest level of c over the stopband points of the grid, refined
-// between the neighbours of the highest one (within the stopband), in dB
-// relative to `peak`.
+// The highest level of c over the stopband points of the grid (step
+// pi / kDeviationGrid), refined between the neighbours of the highest one
+// (within the stopband), in dB relative to `peak`. An FIR filter's fine
+// grid there comes from one chirp-z transform: those points are
+// 2 pi k / L on a power-of-two grid L.
 Worst stopband_level(const Coefficients& c, const std::vector<double>& grid, const std::vector<bool>& stop,
                      double peak, double step) {
   std::size_t best = 0;
@@ -160,23 +179,36 @@ Worst stopband_level(const Coefficients& c, const std::vector<double>& grid, con
     }
   }
   const double at = static_cast<double>(best) * step;
-  const double from = best > 0 && stop[best - 1] ? at - step : at;
-  const double to = best + 1 < grid.size() && stop[best + 1] ? at + step : at;
-  const Worst w = largest([&](double omega) { return magnitude(c, omega); }, from, to);
+  const bool left = best > 0 && stop[best - 1], right = best + 1 < grid.size() && stop[best + 1];
+  const double from = left ? at - step : at;
+  const double to = right ? at + step : at;
+  const auto f = [&](double omega) { return magnitude(c, omega); };
+  Worst w;
+  const uint64_t span = (left ? 1u : 0u) + (right ? 1u : 0u);
+  if (!c.iir && span > 0) {
+    const uint64_t per_step = kLargestGrid / span, first = best - (left ? 1u : 0u);
+    const std::vector<double> fine =
+        fir_zoom_magnitudes(c.taps, first * per_step, 2 * kDeviationGrid * per_step, kLargestGrid + 1);
+    w = largest_from_grid(f, fine, from, to);
+  } else {
+    w = largest(f, from, to);
+  }
   return {level_db(std::max(w.value, grid[best]), peak), w.value > grid[best] ? w.at : at};
 }
 
 void check_deviation(CheckResult& result, const Coefficients& reference, const Coefficients& q) {
-  constexpr int kGrid = 8192;
+  constexpr int kGrid = kDeviationGrid;
   const double step = kPi / kGrid;
-  std::vector<double> ref(kGrid + 1), got(kGrid + 1);
+  // An FIR filter's grid by one FFT of its taps, a cascade's point by point.
+  const auto on_grid = [&](const Coefficients& c) {
+    if (!c.iir) return fir_grid_magnitudes(c.taps, 2 * kDeviationGrid);
+    std::vector<double> g(kGrid + 1);
+    for (int i = 0; i <= kGrid; ++i) g[static_cast<std::size_t>(i)] = magnitude(c, i * step);
+    return g;
+  };
+  const std::vector<double> ref = on_grid(reference), got = on_grid(q);
   double peak = 0.0;
-  for (int i = 0; i <= kGrid; ++i) {
-    const double omega = i * step;
-    ref[static_cast<std::size_t>(i)] = magnitude(reference, omega);
-    got[static_cast<std::size_t>(i)] = magnitude(q, omega);
-    peak = std::max(peak, ref[static_cast<std::size_t>(i)]);
-  }
+  for (const double r : ref) peak = std::max(peak, r);
   result.reference_peak = peak;
   const double near_peak_level = peak * std::pow(10.0, -3.0 / 20.0);
   std::vector<bool> near_peak(ref.size());

@@ -5,45 +5,27 @@
 #include <complex>
 #include <numbers>
 
+#include "coefgen/fir_spectrum.hpp"
+
 namespace coefgen {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kFloorDb = 400.0;  // the attenuation of an exact zero
 
-// |H(e^(i omega))| by Horner's rule.
+// |H(e^(i omega))| by Horner's rule, the complex product written out as
+// the library forms it ((a c - b d) + (a d + b c) i, no FMA), without its
+// checks for infinities, which finite taps never reach.
 double magnitude(const std::vector<double>& h, double omega) {
   const std::complex<double> w = std::polar(1.0, -omega);
-  std::complex<double> sum = 0.0;
-  for (auto it = h.rbegin(); it != h.rend(); ++it) sum = sum * w + *it;
-  return std::abs(sum);
-}
-
-// |H| at omega = 2 pi k / m, k = 0 .. m/2, by a radix-2 FFT of the taps
-// zero-padded to m (a power of two).
-std::vector<double> magnitudes(const std::vector<double>& h, std::size_t m) {
-  std::vector<std::complex<double>> x(m, 0.0);
-  for (std::size_t n = 0; n < h.size(); ++n) x[n % m] += h[n];
-  for (std::size_t i = 1, j = 0; i < m; ++i) {  // bit reversal
-    std::size_t bit = m >> 1;
-    for (; j & bit; bit >>= 1) j ^= bit;
-    j ^= bit;
-    if (i < j) std::swap(x[i], x[j]);
+  const double wr = w.real(), wi = w.imag();
+  double re = 0.0, im = 0.0;
+  for (auto it = h.rbegin(); it != h.rend(); ++it) {
+    const double r = re * wr - im * wi + *it;
+    im = re * wi + im * wr;
+    re = r;
   }
-  for (std::size_t len = 2; len <= m; len <<= 1) {
-    for (std::size_t k = 0; k < len / 2; ++k) {
-      const std::complex<double> w =
-          std::polar(1.0, -2.0 * kPi * static_cast<double>(k) / static_cast<double>(len));
-      for (std::size_t i = k; i < m; i += len) {
-        const std::complex<double> u = x[i], v = x[i + len / 2] * w;
-        x[i] = u + v;
-        x[i + len / 2] = u - v;
-      }
-    }
-  }
-  std::vector<double> g(m / 2 + 1);
-  for (std::size_t k = 0; k <= m / 2; ++k) g[k] = std::abs(x[k]);
-  return g;
+  return std::abs(std::complex<double>(re, im));
 }
 
 }  // namespace
@@ -52,7 +34,7 @@ FirCheck check_fir_bands(const std::vector<double>& taps, const dsp::FirSpec& sp
   FirCheck check;
   std::size_t m = 16384;
   while (m < 64 * taps.size()) m *= 2;
-  const std::vector<double> grid = magnitudes(taps, m);
+  const std::vector<double> grid = fir_grid_magnitudes(taps, m);
   const double step = 2.0 * kPi / static_cast<double>(m);
   for (const dsp::FirBand& band : spec.bands) {
     FirBandResult r;

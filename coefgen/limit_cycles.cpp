@@ -137,7 +137,7 @@ SectionCycles search_section(const Program& p, std::size_t k, const Biquad& sect
 
 }  // namespace
 
-LimitCycles find_limit_cycles(const Program& program, const Coefficients& quantized) {
+LimitCycles find_limit_cycles(const Program& program, const Coefficients& quantized, bool stop_at_first) {
   LimitCycles r;
   if (program.arithmetic.structure == Structure::Fir) return r;
   for (std::size_t k = 0; k < program.sections.size(); ++k) {
@@ -145,6 +145,7 @@ LimitCycles find_limit_cycles(const Program& program, const Coefficients& quanti
     r.proved = r.proved && c.exhaustive;
     r.found = r.found || c.amplitude > 0;
     r.sections.push_back(c);
+    if (stop_at_first && r.found) break;
   }
   return r;
 }

@@ -33,7 +33,10 @@ struct LimitCycles {
   bool found = false;
 };
 
-// `quantized` holds the coefficients as reals (for the bounds).
-LimitCycles find_limit_cycles(const Program& program, const Coefficients& quantized);
+// `quantized` holds the coefficients as reals (for the bounds). With
+// `stop_at_first` the search ends with the first section that cycles
+// (`found` is the same; the later sections are not searched).
+LimitCycles find_limit_cycles(const Program& program, const Coefficients& quantized,
+                              bool stop_at_first = false);
 
 }  // namespace coefgen

@@ -1,10 +1,10 @@
 #include "coefgen/program.hpp"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <numbers>
 #include <optional>
@@ -20,6 +20,8 @@
 #include "coefgen/target.hpp"
 #include "console/command_line.hpp"
 #include "console/command_options.hpp"
+#include "console/file_identity.hpp"
+#include "console/printable.hpp"
 #include "console/whole_file.hpp"
 #include "filter_file/reader.hpp"
 
@@ -148,8 +150,10 @@ void parse_options(const std::vector<std::string>& arguments, Options& o) {
   CLI::Option* type_option = app.add_option("--type", type)->check(CLI::IsMember({"float", "double"}));
   app.add_option("--name", o.name);
   app.add_option("--output", o.output);
-  app.add_option("--bits", o.bits)->check(CLI::Range(2, 32));
-  app.add_option("--frac", o.fraction)->check(CLI::Range(-64, 64));
+  // Whole numbers in decimal (CLI11's own reading takes 016 as octal).
+  std::string bits, fraction;
+  CLI::Option* bits_option = app.add_option("--bits", bits);
+  CLI::Option* fraction_option = app.add_option("--frac", fraction);
   app.add_option("--round", rounding)->check(CLI::IsMember({"nearest", "truncate"}));
   CLI::Option* scale_option =
       app.add_option("--scale", scaling)->check(CLI::IsMember({"none", "peak", "l2"}));
@@ -173,6 +177,17 @@ void parse_options(const std::vector<std::string>& arguments, Options& o) {
   std::vector<const char*> argv = {"coefgen"};
   for (const std::string& a : arguments) argv.push_back(a.c_str());
   console::parse_arguments(app, static_cast<int>(argv.size()), argv.data());
+  const auto whole = [](const CLI::Option* option, const std::string& text, int32_t low, int32_t high) {
+    const std::string name = option->get_name();
+    const int32_t value = console::integer_value(name, text);
+    if (value < low || value > high) {
+      throw console::UsageError{
+          name, std::to_string(value) + " is not in " + std::to_string(low) + " to " + std::to_string(high)};
+    }
+    return value;
+  };
+  if (bits_option->count() > 0) o.bits = whole(bits_option, bits, 2, 32);
+  if (fraction_option->count() > 0) o.fraction = whole(fraction_option, fraction, -64, 64);
   o.format = formats.at(o.format_name);
   o.type = type == "double" ? RealType::Double : RealType::Float;
   o.type_given = type_option->count() > 0;
@@ -386,16 +401,6 @@ RealType real_type(const Options& o) {
   return RealType::Double;
 }
 
-// Whether two names reach the same file: the same file when both exist
-// (links, "./" and the like), else the same path once made absolute.
-bool same_file(const std::string& a, const std::string& b) {
-  std::error_code error;
-  if (std::filesystem::exists(a, error) && std::filesystem::exists(b, error)) {
-    return std::filesystem::equivalent(a, b, error);
-  }
-  return std::filesystem::weakly_canonical(a, error) == std::filesystem::weakly_canonical(b, error);
-}
-
 bool write_out(const std::string& name, const std::string& text, std::ostream& out, std::ostream& err) {
   if (name.empty()) {
     out << text << std::flush;
@@ -407,7 +412,7 @@ bool write_out(const std::string& name, const std::string& text, std::ostream& o
   }
   std::string error;
   if (!console::write_whole_file(name, text, error)) {
-    err << "coefgen: " << name << ": cannot be written (" << error << ")\n";
+    err << "coefgen: " << console::printable(name) << ": cannot be written (" << error << ")\n";
     return false;
   }
   return true;
@@ -567,17 +572,17 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
                                     (iir ? ".sos" : ".dat") + " file, like " + o.file);
   }
   // Neither output may replace the design it comes from, nor the other.
-  if (!o.quantized_file.empty() && same_file(o.quantized_file, o.file)) {
+  if (!o.quantized_file.empty() && console::same_file(o.quantized_file, o.file)) {
     return usage("--quantized", o.quantized_file + " is the input file; the design would be lost");
   }
-  if (!o.output.empty() && same_file(o.output, o.file)) {
+  if (!o.output.empty() && console::same_file(o.output, o.file)) {
     return usage("--output", o.output + " is the input file; the design would be lost");
   }
-  if (!o.output.empty() && !o.quantized_file.empty() && same_file(o.output, o.quantized_file)) {
+  if (!o.output.empty() && !o.quantized_file.empty() && console::same_file(o.output, o.quantized_file)) {
     return usage("--quantized", o.quantized_file + " is also the --output file");
   }
   for (const std::string& other : {o.file, o.simulate, o.output, o.quantized_file}) {
-    if (!o.simulate_output.empty() && !other.empty() && same_file(o.simulate_output, other)) {
+    if (!o.simulate_output.empty() && !other.empty() && console::same_file(o.simulate_output, other)) {
       return usage("--simulate-output", o.simulate_output + " is also " + other + "; it would be lost");
     }
   }
@@ -587,7 +592,7 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
     const Biquad& s = reference.sections[k];
     for (const double c : {s.b[0], s.b[1], s.b[2], s.a[0], s.a[1]}) {
       if (!std::isfinite(c)) {
-        err << "coefgen: " << o.file << ": section " << k + 1
+        err << "coefgen: " << console::printable(o.file) << ": section " << k + 1
             << " overflows when divided by its a0 (a0 = " << number(filter.sections[k][3], 17) << ")\n";
         return console::kStatusStopped;
       }
@@ -622,7 +627,13 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
     // The check first (it grows truer with each bit), then, from the
     // length it finds, the arithmetic's proofs as well: no overflow for any
     // input within full scale, and no zero-input limit cycle.
+    // Bands that set no ripple or attenuation are met at every length:
+    // the check of their taps cannot change the answer.
+    const bool bands_without_targets =
+        o.bands && std::all_of(o.bands->bands.begin(), o.bands->bands.end(),
+                               [](const dsp::FirBand& b) { return b.target == dsp::FirBand::Target::None; });
     const auto meets = [&](int32_t bits) {
+      if (bands_without_targets) return true;
       const Quantized q = quantize(working, fixed_point(o, bits), real);
       if (o.bands) return check_fir_bands(q.values.taps, *o.bands).meets;
       const CheckResult c = check_filter(reference, q.values, filter.requirements, filter.fs);
@@ -634,9 +645,11 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
       const std::optional<Target> t =
           make_target(o.format, quantize(working, fixed_point(o, bits), real), o.arithmetic, error);
       if (!t) return false;
-      const Findings f = analyse_target(*t, false);
-      if (f.overflow_possible || f.cycles.found) {
-        proofs_failed = f.overflow_possible && f.cycles.found
+      // Both verdicts only where the report names them: at the longest
+      // word, whose failure ends the search.
+      const ProofVerdicts f = prove_target(*t, bits == kMinBitsTo);
+      if (f.overflow_possible || f.cycle_found) {
+        proofs_failed = f.overflow_possible && f.cycle_found
                             ? "overflow is possible and a zero-input limit cycle exists"
                         : f.overflow_possible ? "overflow is possible"
                                               : "a zero-input limit cycle exists";
@@ -776,8 +789,10 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
   }
 
   const std::string text = render(d);
-  for (const std::string& line : d.report) err << line << "\n";
-  for (const std::string& line : d.warnings) err << line << "\n";
+  // The file's name and header come from outside: no control byte of
+  // theirs reaches the terminal.
+  for (const std::string& line : d.report) err << console::printable(line) << "\n";
+  for (const std::string& line : d.warnings) err << console::printable(line) << "\n";
   err << std::flush;
   if (!o.quantized_file.empty() && !write_out(o.quantized_file, filter_file_text(d), out, err)) {
     return console::kStatusNotWritten;

@@ -100,6 +100,19 @@ std::optional<Target> make_target(Format format, const Quantized& q, const Arith
   return t;
 }
 
+ProofVerdicts prove_target(const Target& t, bool both) {
+  ProofVerdicts v;
+  const Roundoff r = analyse_roundoff(t.program, t.exact, false);
+  v.overflow_possible = !r.bounded;
+  for (const double bound : r.output_bound)
+    v.overflow_possible = v.overflow_possible || bound > r.output_limit;
+  for (std::size_t k = 0; k < r.accumulator_bound.size() && r.accumulator_limit > 0.0; ++k)
+    v.overflow_possible = v.overflow_possible || r.accumulator_bound[k] > r.accumulator_limit;
+  if (v.overflow_possible && !both) return v;
+  v.cycle_found = find_limit_cycles(t.program, t.exact, true).found;
+  return v;
+}
+
 Findings analyse_target(const Target& t, bool with_noise) {
   Findings f;
   f.lines.push_back(t.description);

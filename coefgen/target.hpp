@@ -45,6 +45,17 @@ struct Findings {
 // --min-bits asks of each length).
 Findings analyse_target(const Target& t, bool with_noise = true);
 
+// What --min-bits asks of one word length, with analyse_target's verdicts:
+// whether an overflow is possible, and whether a zero-input limit cycle
+// exists. The search for cycles ends with the first section that cycles;
+// with `both` false it is not made once an overflow is possible (and
+// cycle_found is then false).
+struct ProofVerdicts {
+  bool overflow_possible = false;
+  bool cycle_found = false;
+};
+ProofVerdicts prove_target(const Target& t, bool both);
+
 // The simulation's comparison with the unquantized filter in double.
 struct Comparison {
   double signal_to_error_db = 0.0;

@@ -130,7 +130,7 @@ class StreamKeyboard final : public Keyboard {
 // What to put back on the terminal on the way out. It is process-wide
 // state, as are the slots of the open logs (pending_records.cpp), because
 // a signal handler can reach nothing else.
-constexpr std::size_t kLineKept = 512;
+constexpr std::size_t kQuestionKept = 2048;
 struct SavedTerminal {
   termios mode{};
   termios raw_mode{};
@@ -141,10 +141,17 @@ struct SavedTerminal {
   volatile pid_t child = 0;
   volatile std::sig_atomic_t child_mode_saved = 0;
   termios child_mode{};
-  // The screen's open line (the prompt being answered), to show again
-  // when the program continues after a stop.
-  char line[kLineKept];
-  volatile std::sig_atomic_t line_length = 0;
+  // The question being answered, to show again when the program
+  // continues after a stop: what the screen showed since the last answer
+  // was taken, from the start of its last paragraph (the text after the
+  // last empty line), so a question on a line of its own, several lines
+  // of one (a menu) and a prompt that stays on the input line all come
+  // back whole.
+  char question[kQuestionKept];
+  volatile std::sig_atomic_t question_length = 0;
+  volatile std::sig_atomic_t answered = 0;      // an answer was taken since the last write
+  volatile std::sig_atomic_t blank_line = 0;    // the text ends on an empty line
+  volatile std::sig_atomic_t line_started = 0;  // the text's last line holds a character
 };
 SavedTerminal saved_terminal;
 
@@ -228,7 +235,7 @@ extern "C" void continue_in_order(int) {
     if (saved_terminal.screen) {
       write_all("\r", 1);
       write_all(kScreenAttributes, sizeof kScreenAttributes - 1);
-      write_all(saved_terminal.line, static_cast<std::size_t>(saved_terminal.line_length));
+      write_all(saved_terminal.question, static_cast<std::size_t>(saved_terminal.question_length));
     }
   }
   errno = saved_errno;
@@ -293,12 +300,14 @@ class TerminalScreen final : public Screen {
   }
   void write(std::string_view chars) override {
     std::fwrite(chars.data(), 1, chars.size(), stdout);
-    keep_open_line(chars);
+    keep_question(chars);
   }
   // Attributes back to light grey on black, clear, cursor home.
   void clear() override {
     std::fputs("\x1b[0m\x1b[37;40m\x1b[2J\x1b[H", stdout);
-    saved_terminal.line_length = 0;
+    saved_terminal.question_length = 0;
+    saved_terminal.blank_line = 0;
+    saved_terminal.line_started = 0;
   }
   void flush() override {
     errno = 0;
@@ -318,18 +327,29 @@ class TerminalScreen final : public Screen {
   }
 
  private:
-  // What stands on the line the cursor is on, for the redraw after a stop.
-  static void keep_open_line(std::string_view chars) {
-    const std::size_t newline = chars.rfind('\n');
-    std::size_t length = static_cast<std::size_t>(saved_terminal.line_length);
-    if (newline != std::string_view::npos) {
-      chars.remove_prefix(newline + 1);
-      length = 0;
+  // The question being asked, for the redraw after a stop: a character
+  // after an answer or after an empty line starts it anew. The length
+  // grows only once the characters are in place, and drops to 0 before
+  // they change, so the handler never shows half-written ones.
+  static void keep_question(std::string_view chars) {
+    SavedTerminal& t = saved_terminal;
+    for (const char c : chars) {
+      if (c != '\n' && (t.answered || t.blank_line)) {
+        t.question_length = 0;
+        t.answered = 0;
+        t.blank_line = 0;
+      }
+      const auto length = static_cast<std::size_t>(t.question_length);
+      if (length == kQuestionKept) continue;  // a longer question keeps its start
+      t.question[length] = c;
+      t.question_length = static_cast<std::sig_atomic_t>(length + 1);
+      if (c == '\n') {
+        if (!t.line_started) t.blank_line = 1;
+        t.line_started = 0;
+      } else {
+        t.line_started = 1;
+      }
     }
-    const std::size_t taken = std::min(chars.size(), kLineKept - length);
-    // The length grows only once the characters are in place.
-    std::memcpy(saved_terminal.line + length, chars.data(), taken);
-    saved_terminal.line_length = static_cast<std::sig_atomic_t>(length + taken);
   }
 
   bool copies_diagnostics_;
@@ -346,10 +366,12 @@ class TerminalKeyboard final : public Keyboard {
   // The terminal is in its normal (canonical, echoing) mode between key
   // waits, so a read returns one typed line.
   KeyRead read_line(std::string& line) override {
-    return collect_line(line, [] {
+    const KeyRead read = collect_line(line, [] {
       unsigned char c = 0;
       return ::read(STDIN_FILENO, &c, 1) == 1 ? static_cast<int>(c) : -1;
     });
+    saved_terminal.answered = 1;
+    return read;
   }
 
   KeyRead wait_key() override {
@@ -366,6 +388,7 @@ class TerminalKeyboard final : public Keyboard {
     if (got) consume_rest_of_key(key, raw);
     tcsetattr(STDIN_FILENO, TCSANOW, &saved_terminal.mode);
     saved_terminal.raw = 0;
+    saved_terminal.answered = 1;
     return got ? KeyRead::Got : KeyRead::Ended;
   }
 

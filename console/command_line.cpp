@@ -25,8 +25,11 @@ std::optional<int32_t> answer_standard_option(const ProgramInfo& program,
   }
   out.flush();
   // A usage that did not reach its reader (a full disk, a closed output) is
-  // a failure, as for any command-line tool.
-  return out ? 0 : 1;
+  // standard output that cannot be written, said where it can be read.
+  if (out) return 0;
+  std::cerr << program.name << ": " << option << ": standard output cannot be written\n";
+  std::cerr.flush();
+  return 5;
 }
 
 std::optional<int32_t> standard_options(const ProgramInfo& program, int argc, char** argv) {

@@ -27,7 +27,8 @@ std::string_view suite_version();
 
 // Answers --help or --version in `arguments` (the program's own name
 // excluded) on `out`. Returns the exit status when the option was answered
-// (0, or 1 when `out` could not be written), nothing when the program is
+// (0, or 5 with a line on standard error when `out` could not be
+// written), nothing when the program is
 // to run as usual.
 std::optional<int32_t> answer_standard_option(const ProgramInfo& program,
                                               std::span<const char* const> arguments, std::ostream& out);

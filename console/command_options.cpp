@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <ostream>
+#include <sstream>
+
+#include "console/printable.hpp"
 
 namespace console {
 namespace {
@@ -49,7 +52,9 @@ Real real_value(std::string_view option, std::string_view text, Convert convert)
 }  // namespace
 
 void report_usage_error(std::ostream& err, std::string_view program, const UsageError& error) {
-  err << program << ": " << error.option << ": " << error.message << "\n"
+  // The message may quote a value given: no control byte of it reaches
+  // the terminal.
+  err << program << ": " << printable(error.option) << ": " << printable(error.message) << "\n"
       << "Run '" << program << " --help' for the options.\n";
   err.flush();
 }
@@ -80,7 +85,21 @@ void parse_arguments(CLI::App& app, int argc, const char* const* argv) {
       auto end = message.find_first_of(" :=", dashes);
       option = message.substr(dashes, end == std::string::npos ? std::string::npos : end - dashes);
     }
+    // The option heads CLI11's message too ("--as: At Most 1 required"):
+    // told once.
+    if (message.starts_with(option + ":")) {
+      message.erase(0, option.size() + 1);
+      message.erase(0, message.find_first_not_of(' '));
+    }
     throw UsageError{option, message};
+  }
+  // An empty value ("--unit ''", an unset shell variable) is no value at
+  // all: the option would silently fall back to its default.
+  for (const CLI::Option* given : app.get_options()) {
+    if (given->get_type_size_max() == 0 || given->count() == 0) continue;
+    for (const std::string& value : given->results()) {
+      if (value.empty()) throw UsageError{given->get_name(), "is given an empty value"};
+    }
   }
 }
 
@@ -110,7 +129,11 @@ int32_t integer_value(std::string_view option, std::string_view text) {
   if (!text.empty() && text.front() == '+') ++first;
   const auto [end, error] = std::from_chars(first, text.data() + text.size(), value);
   if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-    throw UsageError{std::string(option), "\"" + std::string(text) + "\" is not a whole number"};
+    if (!plain_number(text)) not_a_number(option, text);
+    throw UsageError{std::string(option),
+                     "\"" + std::string(text) + "\" " +
+                         (error == std::errc::result_out_of_range ? "is beyond the range of a whole number"
+                                                                  : "is not a whole number")};
   }
   return value;
 }
@@ -136,6 +159,23 @@ std::size_t choice_value(std::string_view option, std::string_view text,
   throw UsageError{std::string(option), "\"" + std::string(text) + "\" is none of " + allowed};
 }
 
+std::size_t choice_ignoring_case(std::string_view option, std::string_view text,
+                                 const std::vector<std::string>& names) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i] == lower) return i;
+  }
+  return choice_value(option, text, names);
+}
+
+std::string design_file_name(const std::string& output, std::string_view extension) {
+  if (output.size() > extension.size() && output.ends_with(extension)) return output;
+  return output + std::string(extension);
+}
+
 std::string answer_text(float value) {
   // Shortest digits that read back as the value, in exponent form: at most
   // 9 digits, a point, a sign and an exponent of two digits, 15 characters
@@ -159,9 +199,20 @@ std::string unwritten_file(std::string_view notice) {
   return std::string(notice.substr(kStart.size(), close - kStart.size()));
 }
 
+void place_staged_files(StagedOutputs& staged, bool strict, DesignEnd& end) {
+  const bool withheld = strict && !end.warnings.empty();
+  for (std::string& notice : end.notices) notice = staged.unstaged(notice);
+  for (std::string& failure : staged.finish(!withheld)) end.notices.push_back(std::move(failure));
+  if (withheld) {
+    end.files.clear();
+    end.notices.push_back("No file written: the design has a warning and --strict is given");
+  }
+}
+
 int32_t finish_design(std::ostream& out, std::ostream& err, bool json, bool strict, DesignEnd end,
                       nlohmann::ordered_json document) {
   bool unwritten = false;
+  std::string unwritten_message;
   std::vector<std::string> kept;
   for (const std::string& notice : end.notices) {
     const std::string file = unwritten_file(notice);
@@ -169,7 +220,8 @@ int32_t finish_design(std::ostream& out, std::ostream& err, bool json, bool stri
       kept.push_back(notice);
       continue;
     }
-    err << notice << "\n";
+    err << printable(notice) << "\n";
+    unwritten_message += (unwritten_message.empty() ? "" : "\n") + notice;
     unwritten = true;
     std::erase(end.files, file);
   }
@@ -183,16 +235,65 @@ int32_t finish_design(std::ostream& out, std::ostream& err, bool json, bool stri
     checks["warnings"] = trimmed(end.warnings);
     checks["notices"] = trimmed(kept);
     document["files"] = end.files;
-    out << document.dump(2) << "\n";
+    document["status"] = unwritten ? kStatusNotWritten : strict && !end.warnings.empty() ? kStatusWarning : 0;
+    if (unwritten) document["message"] = unwritten_message;
+    out << json_text(document) << "\n";
   } else {
     for (const std::string& line : end.lines) out << line << "\n";
     for (const std::string& notice : kept) out << notice << "\n";
   }
   out.flush();
+  if (!out) err << (json ? "The JSON document" : "The report") << " cannot be written to standard output\n";
   err.flush();
   if (unwritten || !out) return kStatusNotWritten;
   if (strict && !end.warnings.empty()) return kStatusWarning;
   return 0;
+}
+
+int32_t json_outcome(const ProgramInfo& program, int argc, const char* const* argv, std::ostream& out,
+                     std::ostream& err, const std::function<int32_t(std::ostream&, std::ostream&)>& run) {
+  bool json = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i] != nullptr ? argv[i] : "";
+    if (argument == "--") break;
+    if (argument == "--help" || argument == "--version") return run(out, err);
+    json = json || argument == "--json";
+  }
+  if (!json) return run(out, err);
+  std::ostringstream document, messages;
+  int32_t status = run(document, messages);
+  const std::string told = messages.str();
+  err << told;
+  if (!document.str().empty()) {
+    out << document.str();
+  } else {
+    // The message: the lines told, without the pointer to --help.
+    std::string message;
+    std::size_t start = 0;
+    while (start < told.size()) {
+      std::size_t end = told.find('\n', start);
+      if (end == std::string::npos) end = told.size();
+      const std::string_view line(told.data() + start, end - start);
+      if (!line.empty() && !line.starts_with("Run '"))
+        message += (message.empty() ? "" : "\n") + std::string(line);
+      start = end + 1;
+    }
+    nlohmann::ordered_json outcome = json_document(program.name, program.version);
+    outcome["status"] = status;
+    outcome["message"] = message;
+    out << json_text(outcome) << "\n";
+  }
+  out.flush();
+  if (!out) {
+    err << "The JSON document cannot be written to standard output\n";
+    status = kStatusNotWritten;
+  }
+  err.flush();
+  return status;
+}
+
+std::string json_text(const nlohmann::ordered_json& document) {
+  return document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 nlohmann::ordered_json json_document(std::string_view program, std::string_view version) {

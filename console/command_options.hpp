@@ -6,6 +6,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -15,6 +16,7 @@
 
 #include "console/command_line.hpp"
 #include "console/console.hpp"
+#include "console/staged_outputs.hpp"
 #include "console/status.hpp"
 
 namespace console {
@@ -63,13 +65,36 @@ std::vector<std::string> split_list(std::string_view text);
 std::size_t choice_value(std::string_view option, std::string_view text,
                          const std::vector<std::string>& names);
 
+// The same ignoring the case of ASCII letters, for words such as the
+// units ("Hz", "hz", "HZ").
+std::size_t choice_ignoring_case(std::string_view option, std::string_view text,
+                                 const std::vector<std::string>& names);
+
+// The file a design writes for --output NAME: NAME with the file's
+// extension, unless it has it already ("lp" and "lp.sos" both give lp.sos).
+std::string design_file_name(const std::string& output, std::string_view extension);
+
 // A text that every reader of the dialogues (fixed fields of 14 or 15
 // columns with implied decimals, free form) takes back as exactly `value`:
 // the shortest exact digits, with their point, in exponent form.
 std::string answer_text(float value);
 
+// A document as text, indented by 2. A string that is not UTF-8 (a file
+// name in Latin-1, a header's bytes) has each invalid byte replaced by
+// U+FFFD, the replacement character.
+std::string json_text(const nlohmann::ordered_json& document);
+
 // {"program": ..., "version": ...}: the start of every --json document.
 nlohmann::ordered_json json_document(std::string_view program, std::string_view version);
+
+// Runs a designer's command line, `run(out, err)`, so that under --json
+// every outcome is one JSON document on `out`: the design's own, or, when
+// the run wrote none (a usage error, a refused design, a file that could
+// not be written), {"program", "version", "status", "message"} with the
+// lines the run told on `err` (which still go there too). Without --json,
+// or with --help or --version, it is run as it is.
+int32_t json_outcome(const ProgramInfo& program, int argc, const char* const* argv, std::ostream& out,
+                     std::ostream& err, const std::function<int32_t(std::ostream&, std::ostream&)>& run);
 
 // The end of every command-line design. `lines` (the length chosen, say)
 // and the notices of the run go to `out` as plain lines, or, with --json,
@@ -83,6 +108,12 @@ struct DesignEnd {
   std::vector<std::string> warnings;  // those of the notices that are warnings
   std::vector<std::string> files;     // the files the design was to write
 };
+
+// Under --strict a design is written through `staged` (console/
+// staged_outputs.hpp): puts its files in place when it has no warning, or
+// withholds them all (a line says so, and no file is listed), and adds a
+// line for each file that could not be put in place.
+void place_staged_files(StagedOutputs& staged, bool strict, DesignEnd& end);
 int32_t finish_design(std::ostream& out, std::ostream& err, bool json, bool strict, DesignEnd end,
                       nlohmann::ordered_json document);
 

@@ -1,7 +1,10 @@
 #include "console/scripted_dialogue.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <string_view>
+
+#include "console/printable.hpp"
 
 namespace console {
 namespace {
@@ -13,6 +16,8 @@ class HiddenScreen final : public Screen {
   void clear() override { since_answer_ += '\n'; }
   void flush() override {}
   bool is_terminal() const override { return false; }
+  void diagnostic(std::string_view line) override { diagnostics_.emplace_back(line); }
+  const std::vector<std::string>& diagnostics() const { return diagnostics_; }
 
   void answer_taken() { since_answer_.clear(); }
   std::vector<std::string> lines() const {
@@ -31,6 +36,7 @@ class HiddenScreen final : public Screen {
 
  private:
   std::string since_answer_;
+  std::vector<std::string> diagnostics_;
 };
 
 class ScriptKeyboard final : public Keyboard {
@@ -78,11 +84,25 @@ ScriptedRun run_scripted(const std::function<void(Console&)>& dialogue,
     // The end-of-input line run_dialogue adds is not the dialogue's own.
     if (!run.refusal.empty()) run.refusal.pop_back();
   }
+  // A file that cannot be written stops the dialogue (the log at its
+  // start) with a diagnostic that is no notice; one written later is a
+  // notice, and the run goes on.
+  if (run.status == kStatusWriteFailed) {
+    for (const std::string& line : screen.diagnostics()) {
+      const bool told = std::find(run.notices.begin(), run.notices.end(), line) != run.notices.end();
+      if (!told && line.starts_with("Cannot write \"")) run.file_stop = line;
+    }
+  }
   return run;
 }
 
 int32_t report_no_design(std::ostream& err, std::string_view program, const ScriptedRun& run) {
-  err << program << ": No design: " << (run.refusal.empty() ? "an answer was refused" : run.refusal.front())
+  if (!run.file_stop.empty()) {
+    err << program << ": " << printable(run.file_stop) << "\n";
+    return kStatusWriteFailed;
+  }
+  err << program
+      << ": No design: " << (run.refusal.empty() ? "an answer was refused" : printable(run.refusal.front()))
       << "\n";
   return kStatusStopped;
 }

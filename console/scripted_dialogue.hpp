@@ -28,13 +28,17 @@ struct ScriptedRun {
   // first), when the answers ran out.
   std::vector<std::string> refusal;
   std::vector<std::string> notices;  // every notice, in order
+  // The file that could not be written and stopped the run (a log at the
+  // dialogue's start), as the dialogue told it: "Cannot write ...".
+  std::string file_stop;
 };
 
 ScriptedRun run_scripted(const std::function<void(Console&)>& dialogue,
                          const std::vector<std::string>& answers);
 
 // A run that made no design, told on `err` as "PROGRAM: No design: " with
-// the refusal the dialogue showed first; the status of the stop.
+// the refusal the dialogue showed first; the status of the stop. A run
+// stopped by a file that cannot be written tells that file, status 5.
 int32_t report_no_design(std::ostream& err, std::string_view program, const ScriptedRun& run);
 
 }  // namespace console

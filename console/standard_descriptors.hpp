@@ -11,13 +11,16 @@
 
 namespace console {
 
-// Opens each closed standard descriptor on /dev/null.
+// Opens each closed standard descriptor on /dev/null. Standard output is
+// opened for reading only: whatever the program writes there fails (EBADF)
+// and is reported as standard output that cannot be written, status 5,
+// rather than lost with a status of success (`program --json >&-`).
 inline void open_missing_standard_descriptors() {
   for (int fd = 0; fd <= 2; ++fd) {
     if (fcntl(fd, F_GETFD) != -1) continue;
     // open() returns the lowest free descriptor, which is this one; a
     // descriptor it lands elsewhere is closed again rather than leaked.
-    const int got = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    const int got = open("/dev/null", fd == 2 ? O_WRONLY : O_RDONLY);
     if (got >= 0 && got != fd) close(got);
   }
 }

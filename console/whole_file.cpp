@@ -120,27 +120,112 @@ void discard_beside(const std::string& temporary) {
   unwatch_temporary(temporary);
 }
 
+namespace {
+
+// What the name holds now decides how it is written.
+enum class Kind { Replaced, Stream, Descriptor, Refused };
+struct Target {
+  Kind kind = Kind::Replaced;
+  int descriptor = -1;  // Descriptor: the open descriptor the name stands for
+  std::string refusal;  // Refused: why
+};
+
+// "/dev/stdout", "/dev/stderr", "/dev/fd/N" and "/proc/self/fd/N" name a
+// descriptor the program already holds: its output goes there, into
+// whatever it is (a terminal, a pipe, a file the shell opened).
+int named_descriptor(const std::string& name) {
+  if (name == "/dev/stdout") return 1;
+  if (name == "/dev/stderr") return 2;
+  for (const std::string_view prefix : {std::string_view("/dev/fd/"), std::string_view("/proc/self/fd/")}) {
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    int fd = 0;
+    for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+      if (name[i] < '0' || name[i] > '9' || fd > 100000) return -1;
+      fd = fd * 10 + (name[i] - '0');
+    }
+    return fd;
+  }
+  return -1;
+}
+
+std::string kind_refusal(mode_t mode) {
+  if (S_ISDIR(mode)) return "it is a folder";
+  if (S_ISSOCK(mode)) return "it is a socket";
+  if (S_ISBLK(mode)) return "it is a block device";
+  return "it is not a regular file";
+}
+
+// Only a regular file, or a name that does not exist yet, is replaced; a
+// character device or a FIFO (a stream) is written into as it is;
+// anything else is refused. A symbolic link is replaced by the file,
+// unless it leads to a stream (written through) or to a folder or socket
+// (refused).
+Target target_of(const std::string& name) {
+  Target target;
+  target.descriptor = named_descriptor(name);
+  if (target.descriptor >= 0) {
+    target.kind = Kind::Descriptor;
+    return target;
+  }
+  struct stat info {};
+  if (::lstat(name.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return target;
+  if (S_ISLNK(info.st_mode) && ::stat(name.c_str(), &info) != 0) return target;
+  if (S_ISREG(info.st_mode)) return target;
+  if (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode)) {
+    target.kind = Kind::Stream;
+    return target;
+  }
+  target.kind = Kind::Refused;
+  target.refusal = kind_refusal(info.st_mode);
+  return target;
+}
+
+bool write_all(int fd, std::string_view contents) {
+  std::size_t done = 0;
+  while (done < contents.size()) {
+    const ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = ENOSPC;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
 bool write_whole_file(const std::string& name, std::string_view contents, std::string& error) {
   errno = 0;
-  std::string temporary;
-  const int fd = create_beside(name, temporary);
-  bool ok = fd >= 0;
-  if (ok) {
-    std::size_t done = 0;
-    while (ok && done < contents.size()) {
-      const ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n == 0) errno = ENOSPC;
-      ok = n > 0;
-      if (ok) done += static_cast<std::size_t>(n);
-    }
-    ok = ::close(fd) == 0 && ok;
-    if (ok) {
-      ok = put_in_place(temporary, name);
-    } else {
+  const Target target = target_of(name);
+  if (target.kind == Kind::Refused) {
+    error = target.refusal;
+    return false;
+  }
+  bool ok = false;
+  if (target.kind == Kind::Descriptor) {
+    ok = write_all(target.descriptor, contents);
+  } else if (target.kind == Kind::Stream) {
+    const int fd = ::open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0) {
+      ok = write_all(fd, contents);
       const int why = errno;
-      discard_beside(temporary);
-      errno = why;
+      if (::close(fd) != 0 && ok) ok = false;
+      if (!ok && why != 0) errno = why;
+    }
+  } else {
+    std::string temporary;
+    const int fd = create_beside(name, temporary);
+    ok = fd >= 0;
+    if (ok) {
+      ok = write_all(fd, contents);
+      ok = ::close(fd) == 0 && ok;
+      if (ok) {
+        ok = put_in_place(temporary, name);
+      } else {
+        const int why = errno;
+        discard_beside(temporary);
+        errno = why;
+      }
     }
   }
   if (!ok) error = errno != 0 ? std::strerror(errno) : "write error";

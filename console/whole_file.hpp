@@ -38,7 +38,11 @@ bool put_in_place(const std::string& temporary, const std::string& name);
 // Removes a temporary file that is given up.
 void discard_beside(const std::string& temporary);
 
-// Replaces `name` with `contents` whole. On failure returns false with the
+// Replaces `name` with `contents` whole. Only a regular file, or a name
+// that does not exist yet, is replaced so: a character device or a FIFO
+// (/dev/null, a terminal, a pipe), and /dev/stdout, /dev/stderr or
+// /dev/fd/N, are written into in place, as the stream they are; a folder,
+// a socket or a block device is refused. On failure returns false with the
 // reason in `error`, and the old file is untouched.
 bool write_whole_file(const std::string& name, std::string_view contents, std::string& error);
 

@@ -251,8 +251,8 @@ Json design_document(const console::ProgramInfo& program, const Design& d, const
 
 }  // namespace
 
-int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-                         const console::ProgramInfo& program) {
+static int32_t design_options(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                              const console::ProgramInfo& program) {
   Typed t;
   if (const auto status = console::answer_anywhere(program, argc, argv, out)) return *status;
   CLI::App app{std::string(program.name)};
@@ -312,8 +312,11 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
   }
 
   RunSettings settings;
-  if (!t.output.empty()) settings.coefficient_file = t.output + ".dat";
+  if (!t.output.empty()) settings.coefficient_file = console::design_file_name(t.output, ".dat");
   settings.prepared = std::move(prepared);
+  const std::string coefficient_file = settings.coefficient_file;
+  console::StagedOutputs staged(t.strict);
+  settings.coefficient_file = staged.stage(coefficient_file);
   std::vector<float> coefficients;
   DesignCheck check;
   DesignResult result;
@@ -338,13 +341,21 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
   end.warnings = design_warnings(d.input, result, check);
   if (const std::string miss = exchange_failure_record(d.input, check); !miss.empty())
     end.notices.push_back(miss);
-  end.files.push_back(settings.coefficient_file);
+  end.files.push_back(coefficient_file);
   if (t.log) end.files.emplace_back("dravon.LOG");
   if (t.plots) end.files.insert(end.files.end(), {"LINPLOT.DAT", "LOGPLOT.DAT", "PHAPLOT.DAT"});
+  console::place_staged_files(staged, t.strict, end);
 
   Json document;
   if (t.json) document = design_document(program, d, result, coefficients, check);
   return console::finish_design(out, err, t.json, t.strict, std::move(end), std::move(document));
+}
+
+int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                         const console::ProgramInfo& program) {
+  return console::json_outcome(program, argc, argv, out, err, [&](std::ostream& o, std::ostream& e) {
+    return design_options(argc, argv, o, e, program);
+  });
 }
 
 }  // namespace dravon

@@ -7,7 +7,6 @@
 #include <map>
 #include <memory_resource>
 #include <numbers>
-#include <queue>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
@@ -75,6 +74,13 @@ struct Prepared {
 
 Prepared prepare(const std::vector<Biquad>& sections) {
   Prepared p;
+  // Every array at its final size at once: a first call in a process
+  // touches fresh pages for whatever it allocates.
+  const std::size_t count = (2 * sections.size() + detail::kBlock - 1) / detail::kBlock * detail::kBlock;
+  p.numerators.reserve(sections.size());
+  p.denominators.reserve(sections.size());
+  for (auto& side : p.coefficients)
+    for (std::vector<double>& power : side) power.reserve(count);
   for (const Biquad& s : sections) {
     p.numerators.push_back(expanded(s.b));
     p.denominators.push_back(expanded(s.a));
@@ -183,9 +189,9 @@ double root_uncertainty(const std::array<double, 3>& c, cplx x) {
 void add_roots(const std::array<double, 3>& coefficients, const Expanded& e, bool numerator,
                std::vector<Root>& out) {
   const auto& one = e.near_one;
-  const std::vector<cplx> about_one = quadratic_roots(one[2], one[1], one[0]);
+  const QuadraticRoots about_one = quadratic_roots(one[2], one[1], one[0]);
   const auto& minus = e.near_minus_one;
-  const std::vector<cplx> about_minus_one = quadratic_roots(minus[2], minus[1], minus[0]);
+  const QuadraticRoots about_minus_one = quadratic_roots(minus[2], minus[1], minus[0]);
   // Both roots lie on the circle when their product b0/b2 is 1 and they
   // are a conjugate pair (or a double root at +-1, found exactly below).
   const bool pair_on_circle = coefficients[2] != 0.0 && coefficients[0] == coefficients[2] &&
@@ -216,9 +222,11 @@ void add_roots(const std::array<double, 3>& coefficients, const Expanded& e, boo
 // The sums over the roots that bound the derivatives of h on an interval
 // (see BandSearch::sums).
 struct Sums {
-  double slope = 0.0;       // of 1/d, bounding |h'|/kDbPerNeper
-  double curvature = 0.0;   // of |r|/d^2 over the regular roots
-  double fourth = 0.0;      // of the bounds on the fourth derivatives
+  double slope = 0.0;      // of 1/d, bounding |h'|/kDbPerNeper
+  double curvature = 0.0;  // of |r|/d^2 over the regular roots
+  double fourth = 0.0;     // of the bounds on the fourth derivatives
+  // The same and that of |r|/d^2 over the roots that are not concave.
+  double fourth_above = 0.0, bent = 0.0;
   bool exact = false;       // computed for this interval, not inherited
   bool inheritable = true;  // bounds those of the interval's halves
 };
@@ -322,6 +330,7 @@ class BandSearch {
         concave_sines_.push_back(std::sin(r.angle));
         concave_weights_.push_back(r.multiplicity);
         concave_angles_.push_back(r.angle);
+        concave_uncertainty_ = std::max(concave_uncertainty_, r.uncertainty);
       }
     }
     if (about_minus_one) {
@@ -356,7 +365,13 @@ class BandSearch {
   // lies at or below `enough`, any value that shows it.
   // `shared` holds what another search of the same band computes too;
   // null for a band that one search alone covers.
-  Result run(double lo, double hi, double tolerance, double enough, SharedPoints* shared) const {
+  // `steered` bounds an interval by the tighter forms below and splits it
+  // near the cubic's maximum, and stops at the first point above `enough`:
+  // it decides that the band meets, or that it misses, and no more.
+  // Otherwise the first two forms alone bound it and it is halved.
+  struct Scratch;
+  Result run(double lo, double hi, double tolerance, double enough, SharedPoints* shared, bool steered,
+             Scratch& scratch) const {
     Result out;
     // A convex singular root on the band is an infinite h.
     for (std::size_t i = 0; i < kinds_.size(); ++i) {
@@ -369,7 +384,8 @@ class BandSearch {
         return out;
       }
     }
-    std::vector<double> breaks = {lo, hi};
+    std::vector<double>& breaks = scratch.breaks;
+    breaks.assign({lo, hi});
     for (std::size_t i = 0; i < kinds_.size(); ++i)
       if (kinds_[i] != Kind::Convex && angles_[i] > lo && angles_[i] < hi) breaks.push_back(angles_[i]);
     constexpr int kStart = 16;
@@ -377,10 +393,8 @@ class BandSearch {
     std::sort(breaks.begin(), breaks.end());
     breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
 
-    // Room for the few hundred points and intervals a band of a high order
-    // takes, so that they seldom grow on the way.
-    std::vector<Point> points;
-    points.reserve(512);
+    std::vector<Point>& points = scratch.points;
+    points.clear();
     for (const double t : breaks) points.push_back(point(t, shared));
     out.lo = points.front().h;
     out.hi = points.back().h;
@@ -399,41 +413,46 @@ class BandSearch {
 
     // The intervals stay where they are made; the queue orders their
     // bounds and indices alone.
-    std::vector<Interval> intervals;
-    intervals.reserve(1024);
-    std::priority_queue<Ranked> queue;
+    std::vector<Interval>& intervals = scratch.intervals;
+    intervals.clear();
+    // A binary heap of the bounds, largest first, as std::priority_queue
+    // keeps it.
+    std::vector<Ranked>& queue = scratch.queue;
+    queue.clear();
     const auto push = [&](const Interval& i) {
-      queue.push({i.bound, intervals.size()});
+      queue.push_back({i.bound, intervals.size()});
+      std::push_heap(queue.begin(), queue.end());
       intervals.push_back(i);
     };
     for (std::size_t k = 0; k + 1 < points.size(); ++k)
-      push(interval(points, k, k + 1, sums(points[k], points[k + 1], shared)));
+      push(interval(steered, points, k, k + 1, sums(points[k], points[k + 1], shared)));
     const double shortest = 0x1p-50 * std::max(hi, 1.0);  // a few units in the last place of theta
     // A guard against a runaway search only: a design splits a few
     // hundred intervals.
     for (int splits = 0; !queue.empty() && splits < kMostSplits; ++splits) {
       const double level = std::max(out.value + tolerance, enough);
-      if (!(queue.top().bound > level)) break;
-      Interval top = intervals[queue.top().index];
-      queue.pop();
+      if (!(queue.front().bound > level) || (steered && out.value > enough)) break;
+      Interval top = intervals[queue.front().index];
+      std::pop_heap(queue.begin(), queue.end());
+      queue.pop_back();
       if (!top.sums.exact) {
         // Inherited sums failed to settle it: the interval's own may.
-        top = interval(points, top.a, top.b, sums(points[top.a], points[top.b], shared));
+        top = interval(steered, points, top.a, top.b, sums(points[top.a], points[top.b], shared));
         if (!(top.bound > level)) continue;
       }
       const double a = points[top.a].theta, b = points[top.b].theta;
       if (b - a <= shortest) continue;
-      points.push_back(point(0.5 * (a + b), shared));
+      points.push_back(point(top.split, shared));
       const std::size_t mid = points.size() - 1;
       consider(points[mid], false);
       if (top.sums.inheritable) {
         Sums inherited = top.sums;
         inherited.exact = false;
-        push(interval(points, top.a, mid, inherited));
-        push(interval(points, mid, top.b, inherited));
+        push(interval(steered, points, top.a, mid, inherited));
+        push(interval(steered, points, mid, top.b, inherited));
       } else {
-        push(interval(points, top.a, mid, sums(points[top.a], points[mid], shared)));
-        push(interval(points, mid, top.b, sums(points[mid], points[top.b], shared)));
+        push(interval(steered, points, top.a, mid, sums(points[top.a], points[mid], shared)));
+        push(interval(steered, points, mid, top.b, sums(points[mid], points[top.b], shared)));
       }
     }
     return out;
@@ -459,6 +478,7 @@ class BandSearch {
     std::size_t a = 0, b = 0;
     double bound = 0.0;
     Sums sums;
+    double split = 0.0;  // where to halve it: near the cubic's maximum, or the middle
   };
   struct Ranked {
     double bound = 0.0;
@@ -466,6 +486,24 @@ class BandSearch {
     bool operator<(const Ranked& other) const { return bound < other.bound; }
   };
 
+ public:
+  // The room of a search, taken over by the next: a check's searches
+  // allocate it once, with space for the few hundred points and intervals
+  // a band of a high order takes.
+  struct Scratch {
+    std::vector<double> breaks;
+    std::vector<Point> points;
+    std::vector<Interval> intervals;
+    std::vector<Ranked> queue;
+    Scratch() {
+      breaks.reserve(64);
+      points.reserve(256);
+      intervals.reserve(512);
+      queue.reserve(512);
+    }
+  };
+
+ private:
   Point point(double theta, SharedPoints* shared) const {
     Point p;
     p.theta = theta;
@@ -517,9 +555,9 @@ class BandSearch {
       const auto computed = [&] {
         const detail::RootSums r =
             prepared_->kernels.root_sums(roots_, a.ends, b.ends, a.theta, b.theta, NAN);
-        Sums out{r.slope, r.curvature, r.fourth, true, true};
+        Sums out{r.slope, r.curvature, r.fourth, r.fourth_above, r.bent, true, true};
         if (r.touching_regular > 0.0) out.slope = out.curvature = INFINITY;
-        if (r.touching > 0.0) out.fourth = INFINITY;
+        if (r.touching > 0.0) out.fourth = out.fourth_above = out.bent = INFINITY;
         return out;
       };
       if (!shared) return computed();
@@ -532,20 +570,37 @@ class BandSearch {
     // Every other root at distance 0 or less makes the bound infinite.
     const double at = a.concave_root ? a.theta : b.theta;
     const detail::RootSums r = prepared_->kernels.root_sums(roots_, a.ends, b.ends, a.theta, b.theta, at);
-    Sums out{r.slope, r.curvature, r.fourth, true, false};
-    if (r.touching > 0.0) out.slope = out.curvature = INFINITY;
+    Sums out{r.slope, r.curvature, r.fourth, r.fourth_above, r.bent, true, false};
+    if (r.touching > 0.0) out.slope = out.curvature = out.bent = INFINITY;
     return out;
   }
 
-  Interval interval(const std::vector<Point>& points, std::size_t ia, std::size_t ib,
+  Interval interval(bool steered, const std::vector<Point>& points, std::size_t ia, std::size_t ib,
                     const Sums& sums) const {
-    Interval out{ia, ib, INFINITY, sums};
     const Point &a = points[ia], &b = points[ib];
     const double length = b.theta - a.theta;
-    if (a.concave_root && b.concave_root) return out;  // split: each half then has a finite end
+    Interval out{ia, ib, INFINITY, sums, 0.5 * (a.theta + b.theta)};
+    if (a.concave_root && b.concave_root) return out;   // split: each half then has a finite end
+    const double bent = kDbPerNeper * sums.bent / 2.0;  // k of the parabolas above h
     if (a.concave_root || b.concave_root) {
       const Point& end = a.concave_root ? b : a;
       out.bound = end.h + length * kDbPerNeper * sums.slope;
+      // h falls without bound towards the root: where it still rises from
+      // the other end that way, its top lies nearer that end.
+      const double towards = a.concave_root ? -end.slope : end.slope;
+      if (steered && towards > 0.0) out.split = end.theta + (a.concave_root ? -length : length) / 3.0;
+      // The tangent at the other end, rising by the curvature of the terms
+      // that are not concave, lies above h up to the root, whose own term
+      // is concave there (see tangent_bound). Within u of the root (u its
+      // angle's uncertainty) h is its value at the mirror point across the
+      // root, up to 4 u sum 1/d.
+      if (steered && std::isfinite(end.slope) && std::isfinite(bent) && length > 4.0 * concave_uncertainty_) {
+        const double tangent = std::max(end.h, end.h + length * (towards + bent * length)) +
+                               4.0 * concave_uncertainty_ * kDbPerNeper * sums.slope + 1e-9 +
+                               1e-12 * length * std::abs(end.slope);
+        if (tangent < out.bound) out.bound = tangent;
+      }
+      if (std::isnan(out.bound)) out.bound = INFINITY;
       return out;
     }
     // Each concave term's gap is (t'(a) - t'(b)) L/4, so theirs sum to
@@ -554,8 +609,14 @@ class BandSearch {
     const double gaps =
         ((a.tangents - b.tangents) + 1e-15 * (a.tangent_magnitudes + b.tangent_magnitudes)) * length / 4.0;
     out.bound = std::max(a.h, b.h) + kDbPerNeper * (gaps + sums.curvature * length * length / 8.0);
-    if (std::isfinite(a.slope) && std::isfinite(b.slope))
-      out.bound = std::min(out.bound, hermite_bound(a, b, kDbPerNeper * sums.fourth));
+    if (std::isfinite(a.slope) && std::isfinite(b.slope)) {
+      const Cubic cubic = hermite_bound(a, b, kDbPerNeper * (steered ? sums.fourth_above : sums.fourth));
+      out.bound = std::min(out.bound, cubic.bound);
+      if (steered) {
+        if (cubic.at > 0.0) out.split = a.theta + std::clamp(cubic.at, length / 4.0, length * 3.0 / 4.0);
+        if (std::isfinite(bent)) out.bound = std::min(out.bound, tangent_bound(a, b, bent));
+      }
+    }
     // The evaluation's own rounding, a few units of 1e-12 dB at most, and
     // that of the slopes over the interval.
     out.bound += 1e-9 + 1e-12 * length * (std::abs(a.slope) + std::abs(b.slope));
@@ -563,23 +624,54 @@ class BandSearch {
     return out;
   }
 
+  // Below the tangent at either end, rising by the parabola k x^2 with
+  // k = K/2, K bounding h'' above: h(a + x) <= h(a) + h'(a) x + k x^2 and
+  // h(b - y) <= h(b) - h'(b) y + k y^2 (Taylor's remainder). The concave
+  // terms' own second derivatives are negative, so K sums the others'
+  // |r|/d^2 alone. The two parabolas differ by a linear function, so the
+  // larger of their smaller lies at an end or where they cross.
+  static double tangent_bound(const Point& a, const Point& b, double k) {
+    const double length = b.theta - a.theta;
+    const auto from_a = [&](double x) { return a.h + x * (a.slope + k * x); };
+    const auto from_b = [&](double x) { return b.h - (length - x) * (b.slope - k * (length - x)); };
+    double top = std::max(std::min(a.h, from_b(0.0)), std::min(from_a(length), b.h));
+    const double rate = a.slope - b.slope + 2.0 * k * length;
+    if (rate != 0.0) {
+      const double x = (b.h - a.h - b.slope * length + k * length * length) / rate;
+      if (x > 0.0 && x < length) top = std::max(top, std::max(from_a(x), from_b(x)));
+    }
+    return top;
+  }
+
   // The largest value of the cubic through the two ends with their
   // slopes, plus the error of that interpolation, M L^4/384 with M a
-  // bound on the fourth derivative.
-  static double hermite_bound(const Point& a, const Point& b, double fourth) {
+  // bound from above on the fourth derivative of h: h - cubic =
+  // h4(xi) (x - a)^2 (x - b)^2/24, and the concave terms' fourth
+  // derivatives, -(1 + 2 cos^2(x/2))/(8 sin^4(x/2)), are negative, so M
+  // sums the other roots' bounds alone. And where inside the interval the
+  // cubic is largest, 0 when at an end.
+  struct Cubic {
+    double bound = 0.0, at = 0.0;
+  };
+  static Cubic hermite_bound(const Point& a, const Point& b, double fourth) {
     const double length = b.theta - a.theta;
     const double rise = (b.h - a.h) / length;
     const double c2 = (3.0 * rise - 2.0 * a.slope - b.slope) / length;
     const double c3 = (a.slope + b.slope - 2.0 * rise) / (length * length);
-    double top = std::max(a.h, b.h);
-    // The critical points of a.h + s x + c2 x^2 + c3 x^3 on (0, L).
-    for (const cplx& root : quadratic_roots(3.0 * c3, 2.0 * c2, a.slope)) {
-      const double x = root.real();
-      if (root.imag() == 0.0 && x > 0.0 && x < length)
-        top = std::max(top, a.h + x * (a.slope + x * (c2 + x * c3)));
-    }
+    double top = std::max(a.h, b.h), at = 0.0;
+    // The critical points of a.h + s x + c2 x^2 + c3 x^3 on (0, L). Where
+    // the cubic falls from a and rises to b its derivative, a quadratic,
+    // changes sign once inside, at a minimum: no maximum to seek.
+    const bool dips = a.slope <= 0.0 && b.slope >= 0.0;
+    if (!dips)
+      for (const cplx& root : quadratic_roots(3.0 * c3, 2.0 * c2, a.slope)) {
+        const double x = root.real();
+        if (!(root.imag() == 0.0 && x > 0.0 && x < length)) continue;
+        const double value = a.h + x * (a.slope + x * (c2 + x * c3));
+        if (value > top) top = value, at = x;
+      }
     const double l2 = length * length;
-    return top + fourth * l2 * l2 / 384.0;
+    return {top + fourth * l2 * l2 / 384.0, at};
   }
 
   const Prepared* prepared_;
@@ -595,9 +687,74 @@ class BandSearch {
   std::size_t minus_one_count_ = 0;  // the roots about -1, and their padding
   // The concave roots alone, for their tangents.
   std::vector<double> concave_cosines_, concave_sines_, concave_weights_, concave_angles_;
+  double concave_uncertainty_ = 0.0;  // the largest
   detail::RootArrays roots_;
   detail::ConcaveArrays concave_roots_;
 };
+
+// The peak and every band of a check whose stability is known.
+BandCheck searched(BandCheck check, const BandSearch& highest, const BandSearch& lowest,
+                   const std::vector<Band>& bands, double fs, double as, double ap,
+                   const BandCheckTolerances& tolerances, BandSearch::Scratch& scratch) {
+  const double to_angle = 2.0 * std::numbers::pi / fs;
+  // pi exactly at FS/2, where the zeros of a lowpass lie.
+  const auto angle = [&](double w) { return std::numbers::pi * (2.0 * w / fs); };
+  const auto frequency = [&](double theta) { return theta / to_angle; };
+  SharedPoints shared;
+  shared.points.reserve(512);
+  double peak = -INFINITY;
+  for (const Band& b : bands) {
+    if (!b.passband) continue;
+    const BandSearch::Result r =
+        highest.run(angle(b.lo), angle(b.hi), tolerances.peak_db, -INFINITY, &shared, false, scratch);
+    if (r.value > peak) {
+      peak = r.value;
+      check.peak_frequency = r.at_end ? (r.theta == angle(b.lo) ? b.lo : b.hi) : frequency(r.theta);
+    }
+  }
+  check.log10_peak = peak / 20.0;
+  if (!std::isfinite(peak)) return check;
+
+  for (const Band& b : bands) {
+    const double lo = angle(b.lo), hi = angle(b.hi);
+    const BandSearch& search = b.passband ? lowest : highest;
+    // The value of h up to which the band meets its limit, for a search
+    // that may stop once it has shown that: the found peak may lie below
+    // the true one by its tolerance, which only adds attenuation.
+    const double limit =
+        b.passband ? ap + kBandToleranceDb - peak - tolerances.peak_db : peak - as + kBandToleranceDb;
+    const auto worst = [&](const BandSearch::Result& r) {
+      BandWorst w;
+      w.band = b;
+      // h = -gain for a passband search, +gain for a stopband one.
+      const double sign = b.passband ? -1.0 : 1.0;
+      w.lo_attenuation = peak - sign * r.lo;
+      w.hi_attenuation = peak - sign * r.hi;
+      w.attenuation = peak - sign * r.value;
+      const bool at_lo = r.at_end && r.theta == lo, at_hi = r.at_end && r.theta == hi && !at_lo;
+      w.frequency = at_lo ? b.lo : at_hi ? b.hi : frequency(r.theta);
+      w.at_edge = (at_lo && b.lo_is_edge) || (at_hi && b.hi_is_edge);
+      w.missed =
+          b.passband ? !(w.attenuation <= ap + kBandToleranceDb) : !(w.attenuation >= as - kBandToleranceDb);
+      return w;
+    };
+    // The verdict of a stopband, whose lobes between zeros on the circle
+    // the steered search bounds with few points, is taken from it when it
+    // meets; a miss is searched again by halving, so that its figures are
+    // those every earlier run gave.
+    if (tolerances.verdict_only && !b.passband) {
+      const BandWorst w = worst(search.run(lo, hi, tolerances.band_db, limit, nullptr, true, scratch));
+      if (!w.missed) {
+        check.bands.push_back(w);
+        continue;
+      }
+    }
+    check.bands.push_back(
+        worst(search.run(lo, hi, tolerances.band_db, tolerances.verdict_only ? limit : -INFINITY,
+                         b.passband ? &shared : nullptr, false, scratch)));
+  }
+  return check;
+}
 
 }  // namespace
 
@@ -622,6 +779,7 @@ BandCheck check_bands(const std::vector<Biquad>& sections, const std::vector<Ban
 
   const Prepared prepared = prepare(sections);
   std::vector<Root> roots;
+  roots.reserve(4 * sections.size());
   for (std::size_t i = 0; i < sections.size(); ++i) {
     add_roots(sections[i].b, prepared.numerators[i], true, roots);
     add_roots(sections[i].a, prepared.denominators[i], false, roots);
@@ -634,6 +792,7 @@ BandCheck check_bands(const std::vector<Biquad>& sections, const std::vector<Ban
   };
   std::sort(roots.begin(), roots.end(), [&](const Root& x, const Root& y) { return key(x) < key(y); });
   std::vector<Root> distinct;
+  distinct.reserve(roots.size());
   for (const Root& r : roots) {
     if (!distinct.empty() && key(distinct.back()) == key(r))
       distinct.back().multiplicity += 1.0;
@@ -641,53 +800,10 @@ BandCheck check_bands(const std::vector<Biquad>& sections, const std::vector<Ban
       distinct.push_back(r);
   }
   roots = std::move(distinct);
-  const double to_angle = 2.0 * std::numbers::pi / fs;
-  // pi exactly at FS/2, where the zeros of a lowpass lie.
-  const auto angle = [&](double w) { return std::numbers::pi * (2.0 * w / fs); };
-  const auto frequency = [&](double theta) { return theta / to_angle; };
 
   const BandSearch highest(prepared, roots, 1.0), lowest(prepared, roots, -1.0);
-  SharedPoints shared;
-  shared.points.reserve(2048);
-  double peak = -INFINITY;
-  for (const Band& b : bands) {
-    if (!b.passband) continue;
-    const BandSearch::Result r =
-        highest.run(angle(b.lo), angle(b.hi), tolerances.peak_db, -INFINITY, &shared);
-    if (r.value > peak) {
-      peak = r.value;
-      check.peak_frequency = r.at_end ? (r.theta == angle(b.lo) ? b.lo : b.hi) : frequency(r.theta);
-    }
-  }
-  check.log10_peak = peak / 20.0;
-  if (!std::isfinite(peak)) return check;
-
-  for (const Band& b : bands) {
-    const double lo = angle(b.lo), hi = angle(b.hi);
-    const BandSearch& search = b.passband ? lowest : highest;
-    // The value of h up to which the band meets its limit, for a search
-    // that may stop once it has shown that: the found peak may lie below
-    // the true one by its tolerance, which only adds attenuation.
-    const double limit =
-        b.passband ? ap + kBandToleranceDb - peak - tolerances.peak_db : peak - as + kBandToleranceDb;
-    const BandSearch::Result r =
-        search.run(lo, hi, tolerances.band_db, tolerances.verdict_only ? limit : -INFINITY,
-                   b.passband ? &shared : nullptr);
-    BandWorst w;
-    w.band = b;
-    // h = -gain for a passband search, +gain for a stopband one.
-    const double sign = b.passband ? -1.0 : 1.0;
-    w.lo_attenuation = peak - sign * r.lo;
-    w.hi_attenuation = peak - sign * r.hi;
-    w.attenuation = peak - sign * r.value;
-    const bool at_lo = r.at_end && r.theta == lo, at_hi = r.at_end && r.theta == hi && !at_lo;
-    w.frequency = at_lo ? b.lo : at_hi ? b.hi : frequency(r.theta);
-    w.at_edge = (at_lo && b.lo_is_edge) || (at_hi && b.hi_is_edge);
-    w.missed =
-        b.passband ? !(w.attenuation <= ap + kBandToleranceDb) : !(w.attenuation >= as - kBandToleranceDb);
-    check.bands.push_back(w);
-  }
-  return check;
+  BandSearch::Scratch scratch;
+  return searched(std::move(check), highest, lowest, bands, fs, as, ap, tolerances, scratch);
 }
 
 }  // namespace dsp

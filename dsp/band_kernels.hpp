@@ -35,11 +35,14 @@ struct EndOffsets {
 
 // Over the roots, d the distance of a root to the arc [lo, hi] less its
 // uncertainty: the sums of weight/d, of weight |r|/d^2 (1 + 6/d + 6/d^2)
-// and of regular |r|/d^2, over the roots with d > 0; and the count and
-// the regular weight of those with d <= 0. A concave root at the angle
-// `skip` is left out.
+// and of regular |r|/d^2, over the roots with d > 0; the same fourth-power
+// sum and that of weight |r|/d^2 over those of them not concave; and the
+// count and the regular weight of those with d <= 0. A concave root at
+// the angle `skip` is left out.
 struct RootSums {
-  double slope = 0.0, fourth = 0.0, curvature = 0.0, touching = 0.0, touching_regular = 0.0;
+  double slope = 0.0, fourth = 0.0, curvature = 0.0;
+  double fourth_above = 0.0, bent = 0.0;  // the roots not concave
+  double touching = 0.0, touching_regular = 0.0;
 };
 
 // Over the roots e^(j phi) on the circle whose term is concave: the sum of

@@ -96,9 +96,11 @@ template <int Lanes, class Root>
   using M = typename Vec<Lanes>::M;
   constexpr int kPer = Vec<Lanes>::kPerBlock;
   const D zero = {}, unit = zero + 1.0;
-  D slope[kPer], fourth[kPer], curvature[kPer], touching[kPer], touching_regular[kPer];
+  D slope[kPer], fourth[kPer], curvature[kPer], fourth_above[kPer], bent[kPer], touching[kPer],
+      touching_regular[kPer];
   for (int v = 0; v < kPer; ++v)
-    slope[v] = fourth[v] = curvature[v] = touching[v] = touching_regular[v] = zero;
+    slope[v] = fourth[v] = curvature[v] = fourth_above[v] = bent[v] = touching[v] = touching_regular[v] =
+        zero;
   for (std::size_t i0 = 0; i0 < r.count; i0 += kBlock) {
     // e^(j theta) - r = (e^(j theta) - base) - offset at both ends.
     const bool minus_one = i0 < r.minus_one;
@@ -116,21 +118,28 @@ template <int Lanes, class Root>
       const D near = Root()(sa < sb ? sa : sb) - load<D>(r.uncertainty + i);
       const D angle = load<D>(r.angle + i);
       const D d = (angle >= lo) & (angle <= hi) ? load<D>(r.radial + i) : near;
-      const D kept = (load<D>(r.concave + i) != 0.0) & (angle == skip) ? zero : unit;
+      const D concave = load<D>(r.concave + i);
+      const D kept = (concave != 0.0) & (angle == skip) ? zero : unit;
       // A root at distance 0 or less adds to the counts only.
       const M positive = d > 0.0;
       const D inverse = unit / (positive ? d : unit);
       const D second = load<D>(r.modulus + i) * inverse * inverse;
       const D live = positive ? kept : zero;
       const D weight = live * load<D>(r.weight + i), regular = load<D>(r.regular + i);
+      // The concave roots' second and fourth derivatives are negative:
+      // only the others bound those of h from above.
+      const D others = weight * (unit - concave);
       slope[v] += weight * inverse;
       fourth[v] += weight * second * (unit + 6.0 * inverse * (unit + inverse));
       curvature[v] += live * regular * second;
+      fourth_above[v] += others * second * (unit + 6.0 * inverse * (unit + inverse));
+      bent[v] += others * second;
       touching[v] += positive ? zero : kept;
       touching_regular[v] += positive ? zero : kept * regular;
     }
   }
-  return {total<Lanes>(slope), total<Lanes>(fourth), total<Lanes>(curvature), total<Lanes>(touching),
+  return {total<Lanes>(slope),           total<Lanes>(fourth), total<Lanes>(curvature),
+          total<Lanes>(fourth_above),    total<Lanes>(bent),   total<Lanes>(touching),
           total<Lanes>(touching_regular)};
 }
 

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
@@ -37,10 +38,13 @@ enum class FilterFileKind {
 // every name without one of the two endings keep meaning a plot name.
 FilterFileKind filter_file_kind(std::string_view argument);
 
-// No design of the suite comes near these; a file beyond them is refused.
+// No design of the suite goes beyond these (firdesign writes up to 131072
+// taps); a file beyond them is refused. The byte limit holds the longest
+// FIR with 64 characters a tap (firdesign writes 25) and a 64 kB header.
 inline constexpr int32_t kMaxSections = 200;
-inline constexpr int32_t kMaxCoefficients = 1024;
-inline constexpr LineLimits kFilterFileLimits{1024, 256 * 1024};
+inline constexpr int32_t kMaxCoefficients = 131072;
+inline constexpr LineLimits kFilterFileLimits{1024,
+                                              64 * static_cast<std::size_t>(kMaxCoefficients) + 64 * 1024};
 
 using Section = std::array<double, 6>;  // b0 b1 b2 a0 a1 a2
 

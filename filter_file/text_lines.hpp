@@ -1,8 +1,8 @@
 // Line-by-line reading of the viewer's input files in bounded memory.
 //
-// Every file GRAPH reads is small (a plot file is about 10 kB, the largest
-// filter file a few tens of kB), so a line or a file far beyond that is not
-// one of them: a device such as /dev/zero, or a log given by mistake. The
+// Every file GRAPH reads is bounded (a plot file is about 10 kB, the
+// longest FIR firdesign writes about 3.3 MB), so a line or a file far beyond
+// that is not one of them: a device such as /dev/zero, or a log given by mistake. The
 // reader stops at the first line longer than its limit, or once the file
 // has given more bytes than its limit, and says which, instead of reading
 // without end.
@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "console/printable.hpp"
 
 namespace filter_file {
 
@@ -67,11 +69,8 @@ std::optional<double> parse_number(std::string_view field);
 // its non-printable bytes escaped as by printable().
 std::string quoted(std::string_view s);
 
-// Text for a message on the terminal: every byte that is not part of a
-// printable character (control characters such as ESC and BEL, C1
-// controls, bytes that are not UTF-8) as \xNN, so that nothing read from a
-// file or a name can retitle, clear or reprogram the terminal.
-std::string printable(std::string_view s);
+// Text for a message on the terminal (see console/printable.hpp).
+using console::printable;
 
 // A whole file read into memory, at most `max_bytes` + 1 bytes (the line
 // reader then names a file beyond the limit). Only a regular file is read;

@@ -15,6 +15,10 @@ using Complex = std::complex<double>;
 PoleZero pole_zero(const Filter& filter) {
   PoleZero pz;
   if (filter.kind == FilterFileKind::Coefficients) {
+    if (filter.taps.size() > static_cast<std::size_t>(kMaxPoleZeroTaps)) {
+      pz.unsolved_taps = static_cast<int32_t>(filter.taps.size());
+      return pz;
+    }
     for (const Complex& z : dsp::polynomial_roots(filter.taps)) pz.zeros.push_back({z, 0});
     for (std::size_t k = 1; k < filter.taps.size(); ++k) pz.poles.push_back({Complex(0.0, 0.0), 0});
     return pz;
@@ -33,6 +37,11 @@ PoleZero pole_zero(const Filter& filter) {
     for (const Complex& p : poles) pz.poles.push_back({p, number});
   }
   return pz;
+}
+
+std::string unsolved_note(const std::string& name, const PoleZero& pz, bool with_name) {
+  return (with_name ? name + ": " : std::string()) + "the zeros of " + std::to_string(pz.unsolved_taps) +
+         " taps are not sought (more than " + std::to_string(kMaxPoleZeroTaps) + ")";
 }
 
 }  // namespace graph

@@ -5,9 +5,12 @@
 #include <complex>
 #include <limits>
 #include <numbers>
+#include <thread>
 
 #include "dsp/response.hpp"
 #include "graph/filter_response.hpp"
+#include "graph/fir_spectrum.hpp"
+#include "graph/worker_threads.hpp"
 
 namespace graph {
 namespace {
@@ -75,10 +78,11 @@ Complex value(const Scaled& s, const dsp::UnitPoint& w) { return dsp::polynomial
 
 double squared(Complex v) { return v.real() * v.real() + v.imag() * v.imag(); }
 
-// log10 |H(w)|: the squared magnitudes multiplied with the exponent kept
+// log10 |H(w)| from the polynomials' values at w: the squared magnitudes multiplied with the exponent kept
 // apart (so that no product of many sections overflows or underflows), and
 // one logarithm at the end. -inf where a numerator vanishes.
-double log10_magnitude(const Polynomials& p, const dsp::UnitPoint& w) {
+double log10_magnitude(const Polynomials& p, std::span<const Complex> numerators,
+                       std::span<const Complex> denominators) {
   double mantissa = 1.0;
   int64_t exponent = 0;  // of 2
   // Only a mantissa far from 1 is brought back: a factor lies between
@@ -90,9 +94,9 @@ double log10_magnitude(const Polynomials& p, const dsp::UnitPoint& w) {
     mantissa = std::frexp(mantissa, &e);
     exponent += e;
   };
-  for (const Scaled& num : p.numerators) {
-    if (num.zero) return kMinusInfinity;
-    const double n2 = squared(value(num, w));
+  for (std::size_t i = 0; i < numerators.size(); ++i) {
+    if (p.numerators[i].zero) return kMinusInfinity;
+    const double n2 = squared(numerators[i]);
     if (n2 == 0.0) return kMinusInfinity;
     if (n2 < 1e-100) {
       int e = 0;
@@ -102,11 +106,11 @@ double log10_magnitude(const Polynomials& p, const dsp::UnitPoint& w) {
     mantissa *= n2;
     renormalise();
   }
-  for (const Scaled& den : p.denominators) {
+  for (std::size_t i = 0; i < denominators.size(); ++i) {
     // A denominator that vanishes (a pole exactly on the unit circle, at
     // this very frequency) counts as the smallest double: the point then
     // stands far above all others, never at infinity.
-    const double d2 = den.zero ? 0.0 : squared(value(den, w));
+    const double d2 = p.denominators[i].zero ? 0.0 : squared(denominators[i]);
     if (d2 == 0.0) {
       exponent += 2 * 1074;  // 1 / denorm_min^2
     } else {
@@ -181,6 +185,35 @@ double clamped(double v) {
   return std::isnan(v) ? kLargest : std::copysign(kLargest, v);
 }
 
+// The points k = 0..count-1 in contiguous blocks over a few threads, when
+// their work (terms: the polynomials' coefficients per point) pays for
+// them. Each point is computed by the same code whichever block holds it,
+// so the values do not depend on the split.
+template <class Block>
+void over_points(std::size_t count, std::size_t terms, Block block) {
+  const std::size_t available = std::min<std::size_t>(usable_processors(), 4);
+  const std::size_t threads = std::clamp<std::size_t>(count * terms / kTermsPerThread, 1, available);
+  if (threads == 1) {
+    block(std::size_t{0}, count);
+    return;
+  }
+  std::vector<std::jthread> pool;
+  const std::size_t size = (count + threads - 1) / threads;
+  for (std::size_t start = size; start < count; start += size) {
+    pool.push_back(
+        worker_thread([&block, start, size, count] { block(start, std::min(start + size, count)); }));
+  }
+  block(std::size_t{0}, std::min(size, count));
+  for (std::jthread& t : pool) t.join();
+}
+
+std::size_t terms(const Polynomials& p) {
+  std::size_t n = 0;
+  for (const Scaled& s : p.numerators) n += s.c.size();
+  for (const Scaled& s : p.denominators) n += s.c.size();
+  return n;
+}
+
 // The cascade (or FIR filter) run on x(n) = 1 at n = 0 (impulse) or at
 // every n >= 0 (step), transposed direct form II per section in double.
 std::vector<double> run(const Filter& filter, int32_t length, bool step) {
@@ -217,6 +250,43 @@ std::vector<double> run(const Filter& filter, int32_t length, bool step) {
   return y;
 }
 
+// The impulse and the step responses of a cascade in one pass: the two
+// runs are independent chains through the sections, which the processor
+// overlaps; each sample is computed by the very operations of run().
+TimeResponses run_both(const Filter& filter, int32_t length) {
+  if (filter.kind == FilterFileKind::Coefficients)
+    return {run(filter, length, false), run(filter, length, true)};
+  const auto n = static_cast<std::size_t>(std::max(length, 0));
+  TimeResponses r{std::vector<double>(n, 0.0), std::vector<double>(n, 0.0)};
+  struct State {
+    double b0, b1, b2, a1, a2;
+    double s1 = 0.0, s2 = 0.0;  // the impulse's run
+    double t1 = 0.0, t2 = 0.0;  // the step's
+  };
+  std::vector<State> states;
+  for (const Section& s : filter.sections) {
+    const double a0 = s[3];
+    states.push_back(State{s[0] / a0, s[1] / a0, s[2] / a0, s[4] / a0, s[5] / a0});
+  }
+  for (std::size_t k = 0; k < n; ++k) {
+    double v = k == 0 ? 1.0 : 0.0;
+    double u = 1.0;
+    for (State& st : states) {
+      const double out = clamped(st.b0 * v + st.s1);
+      const double step_out = clamped(st.b0 * u + st.t1);
+      st.s1 = clamped(st.b1 * v - st.a1 * out + st.s2);
+      st.t1 = clamped(st.b1 * u - st.a1 * step_out + st.t2);
+      st.s2 = clamped(st.b2 * v - st.a2 * out);
+      st.t2 = clamped(st.b2 * u - st.a2 * step_out);
+      v = out;
+      u = step_out;
+    }
+    r.impulse[k] = v;
+    r.step[k] = u;
+  }
+  return r;
+}
+
 }  // namespace
 
 std::vector<double> frequency_grid(double lo, double hi, int32_t points, bool logarithmic) {
@@ -236,60 +306,127 @@ std::vector<double> frequency_grid(double lo, double hi, int32_t points, bool lo
 }
 
 std::vector<double> level_db_at(const Filter& filter, std::span<const double> frequencies, double floor_db) {
-  const Polynomials p = polynomials(filter);
-  std::vector<double> db(frequencies.size(), floor_db);
-  for (std::size_t k = 0; k < frequencies.size(); ++k) {
-    db[k] = std::max(20.0 * log10_magnitude(p, unit_delay(frequencies[k])), floor_db);
-  }
-  return db;
+  return frequency_views_at(filter, frequencies, floor_db, true, false).level_db;
 }
 
 std::vector<double> phase_deg_at(const Filter& filter, std::span<const double> frequencies) {
-  const Polynomials p = polynomials(filter);
-  std::vector<double> phase(frequencies.size(), 0.0);
+  return frequency_views_at(filter, frequencies, kLevelFloorDb, false, true).phase_deg;
+}
+
+namespace {
+
+// The phase in degrees unwrapped from its values within one turn: each step
+// taken as the one of the 2 pi multiples that lies within half a turn of no
+// change, from the principal value at the first point.
+std::vector<double> unwrapped_degrees(const std::vector<double>& raw) {
+  std::vector<double> phase(raw.size(), 0.0);
   constexpr double kTurn = 2.0 * std::numbers::pi;
-  double previous_raw = 0.0;
   double unwrapped = 0.0;
-  for (std::size_t k = 0; k < frequencies.size(); ++k) {
-    const dsp::UnitPoint w = unit_delay(frequencies[k]);
-    // The phase of the product of the numerators and the conjugate
-    // denominators, kept near unit size; it differs from the sum of the
-    // sections' phases by whole turns only, which the unwrapping removes.
-    Complex product = 1.0;
-    for (const Scaled& num : p.numerators) {
-      product *= value(num, w);
-      const double size = std::max(std::fabs(product.real()), std::fabs(product.imag()));
-      if (size > 0.0) product /= size;
-    }
-    for (const Scaled& den : p.denominators) {
-      product *= std::conj(value(den, w));
-      const double size = std::max(std::fabs(product.real()), std::fabs(product.imag()));
-      if (size > 0.0) product /= size;
-    }
-    const double raw = std::arg(product);
+  for (std::size_t k = 0; k < raw.size(); ++k) {
     if (k == 0) {
-      unwrapped = raw - kTurn * std::round(raw / kTurn);  // the principal value
+      unwrapped = raw[k] - kTurn * std::round(raw[k] / kTurn);
     } else {
-      const double step = raw - previous_raw;
+      const double step = raw[k] - raw[k - 1];
       unwrapped += step - kTurn * std::round(step / kTurn);
     }
-    previous_raw = raw;
     phase[k] = clamped(unwrapped * (180.0 / std::numbers::pi));
   }
   return phase;
 }
 
+// A long FIR filter on the standard grid goes by the transform.
+bool by_spectrum(const Filter& filter, std::span<const double> frequencies) {
+  return filter.kind == FilterFileKind::Coefficients &&
+         filter.taps.size() > static_cast<std::size_t>(kPointwiseTaps) && standard_grid(frequencies);
+}
+
+}  // namespace
+
+FrequencyViews frequency_views_at(const Filter& filter, std::span<const double> frequencies, double floor_db,
+                                  bool level, bool phase) {
+  FrequencyViews out;
+  if (level) out.level_db.assign(frequencies.size(), floor_db);
+  if (!level && !phase) return out;
+  std::vector<double> raw(phase ? frequencies.size() : 0, 0.0);  // the phase within one turn
+  if (by_spectrum(filter, frequencies)) {
+    const Spectrum s = fir_spectrum(filter.taps);
+    for (std::size_t k = 0; k < frequencies.size(); ++k) {
+      const double n2 = squared(s.value[k]);
+      if (level && n2 > 0.0)
+        out.level_db[k] = std::max(10.0 * std::log10(n2) + 20.0 * std::log10(s.scale), floor_db);
+      if (phase) raw[k] = std::arg(s.value[k]);
+    }
+    if (phase) out.phase_deg = unwrapped_degrees(raw);
+    return out;
+  }
+  const Polynomials p = polynomials(filter);
+  over_points(frequencies.size(), terms(p), [&](std::size_t first, std::size_t end) {
+    // Each polynomial's value at the point, once for both views.
+    std::vector<Complex> numerators(p.numerators.size());
+    std::vector<Complex> denominators(p.denominators.size());
+    for (std::size_t k = first; k < end; ++k) {
+      const dsp::UnitPoint w = unit_delay(frequencies[k]);
+      for (std::size_t i = 0; i < numerators.size(); ++i) {
+        numerators[i] = p.numerators[i].zero ? Complex(0.0, 0.0) : value(p.numerators[i], w);
+      }
+      for (std::size_t i = 0; i < denominators.size(); ++i) {
+        denominators[i] = p.denominators[i].zero ? Complex(0.0, 0.0) : value(p.denominators[i], w);
+      }
+      if (level) out.level_db[k] = std::max(20.0 * log10_magnitude(p, numerators, denominators), floor_db);
+      if (!phase) continue;
+      // The phase of the product of the numerators and the conjugate
+      // denominators, kept near unit size; it differs from the sum of the
+      // sections' phases by whole turns only, which the unwrapping removes.
+      Complex product = 1.0;
+      for (const Complex& v : numerators) {
+        product *= v;
+        const double size = std::max(std::fabs(product.real()), std::fabs(product.imag()));
+        if (size > 0.0) product /= size;
+      }
+      for (const Complex& v : denominators) {
+        product *= std::conj(v);
+        const double size = std::max(std::fabs(product.real()), std::fabs(product.imag()));
+        if (size > 0.0) product /= size;
+      }
+      raw[k] = std::arg(product);
+    }
+  });
+  if (phase) out.phase_deg = unwrapped_degrees(raw);
+  return out;
+}
+
 std::vector<double> group_delay_at(const Filter& filter, std::span<const double> frequencies) {
   const Polynomials p = polynomials(filter);
   std::vector<double> delay(frequencies.size(), 0.0);
-  for (std::size_t k = 0; k < frequencies.size(); ++k) {
-    const double omega = 2.0 * std::numbers::pi * frequencies[k];
-    const Complex w = std::polar(1.0, -omega);
-    double d = 0.0;
-    for (const Scaled& num : p.numerators) d += delay_of(num, omega, w);
-    for (const Scaled& den : p.denominators) d -= delay_of(den, omega, w);
-    delay[k] = clamped(d);
+  if (by_spectrum(filter, frequencies)) {
+    // Re(slope conj(value)) / |value|^2 from the transform; near a zero on
+    // the circle, as the sums take it.
+    const Spectrum s = fir_spectrum(filter.taps);
+    const Scaled& h = p.numerators.front();
+    for (std::size_t k = 0; k < frequencies.size(); ++k) {
+      const double v2 = squared(s.value[k]);
+      const double omega = 2.0 * std::numbers::pi * frequencies[k];
+      // The quotient's error from the transform's rounding; where it could
+      // reach 1e-9 of the delay (near a zero), the sums at that point.
+      const double d = v2 > 0.0 ? (s.slope[k] * std::conj(s.value[k])).real() / v2 : 0.0;
+      const double size = std::sqrt(v2);
+      const double error = (s.slope_error * size + std::abs(s.slope[k]) * s.value_error) / v2;
+      delay[k] = clamped(v2 > 0.0 && error <= 1e-9 * std::max(1.0, std::fabs(d))
+                             ? d
+                             : delay_of(h, omega, std::polar(1.0, -omega)));
+    }
+    return delay;
   }
+  over_points(frequencies.size(), terms(p), [&](std::size_t first, std::size_t end) {
+    for (std::size_t k = first; k < end; ++k) {
+      const double omega = 2.0 * std::numbers::pi * frequencies[k];
+      const Complex w = std::polar(1.0, -omega);
+      double d = 0.0;
+      for (const Scaled& num : p.numerators) d += delay_of(num, omega, w);
+      for (const Scaled& den : p.denominators) d -= delay_of(den, omega, w);
+      delay[k] = clamped(d);
+    }
+  });
   return delay;
 }
 
@@ -297,7 +434,10 @@ int32_t response_length(const Filter& filter) {
   if (filter.kind == FilterFileKind::Coefficients) {
     return std::clamp(static_cast<int32_t>(filter.taps.size()), 2, kMaxResponseSamples);
   }
-  const std::vector<double> h = run(filter, kMaxResponseSamples, false);
+  return response_length(run(filter, kMaxResponseSamples, false));
+}
+
+int32_t response_length(std::span<const double> h) {
   double peak = 0.0;
   for (double v : h) peak = std::max(peak, std::fabs(v));
   std::size_t last = 0;
@@ -312,5 +452,7 @@ std::vector<double> impulse_response(const Filter& filter, int32_t length) {
 }
 
 std::vector<double> step_response(const Filter& filter, int32_t length) { return run(filter, length, true); }
+
+TimeResponses time_responses(const Filter& filter, int32_t length) { return run_both(filter, length); }
 
 }  // namespace graph

@@ -31,6 +31,16 @@ std::vector<double> level_db_at(const Filter& filter, std::span<const double> fr
 // the unit circle) stays a jump of 180 degrees. Always finite.
 std::vector<double> phase_deg_at(const Filter& filter, std::span<const double> frequencies);
 
+// The level (floored as level_db_at) and the unwrapped phase at the same
+// frequencies from one evaluation of each polynomial per point: either
+// view left out is empty. The same numbers as the two functions above.
+struct FrequencyViews {
+  std::vector<double> level_db;
+  std::vector<double> phase_deg;
+};
+FrequencyViews frequency_views_at(const Filter& filter, std::span<const double> frequencies, double floor_db,
+                                  bool level, bool phase);
+
 // The group delay -d(phase)/d(omega) in samples, analytically: each
 // polynomial c(w) = sum c_k w^k in w = exp(-j omega) delays by
 // Re(sum k c_k w^k / c(w)); a cascade adds its numerators' delays and
@@ -46,6 +56,8 @@ std::vector<double> group_delay_at(const Filter& filter, std::span<const double>
 inline constexpr int32_t kMaxResponseSamples = 8192;
 inline constexpr double kDecayedFraction = 1e-6;
 int32_t response_length(const Filter& filter);
+// The same length of a cascade from its first kMaxResponseSamples samples.
+int32_t response_length(std::span<const double> impulse);
 
 // The first `length` samples of the impulse response and of the step
 // response (the running sum of the impulse response, the cascade driven by
@@ -53,5 +65,11 @@ int32_t response_length(const Filter& filter);
 // the largest finite value of its sign.
 std::vector<double> impulse_response(const Filter& filter, int32_t length);
 std::vector<double> step_response(const Filter& filter, int32_t length);
+// Both at once, in about the time of one: the same samples as the two above.
+struct TimeResponses {
+  std::vector<double> impulse;
+  std::vector<double> step;
+};
+TimeResponses time_responses(const Filter& filter, int32_t length);
 
 }  // namespace graph

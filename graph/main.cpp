@@ -27,9 +27,11 @@
 #include <cstdlib>
 #include <iostream>
 #include <span>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "console/file_identity.hpp"
 #include "console/standard_descriptors.hpp"
 #include "console/status.hpp"
 #include "console/whole_file.hpp"
@@ -52,12 +54,13 @@ constexpr const char* kPrompt = "Press any key to return";
 struct Streams {
   bool key_wait = false;            // standard input is a terminal
   bool screen_is_terminal = false;  // standard output is one
+  std::string shown;                // the screen drawn, to draw again after Ctrl-Z and fg
 };
 
 void wait_if_terminal(const Streams& streams) {
   if (!streams.key_wait) return;
   std::cout << kPrompt << std::flush;
-  graph::terminal::wait_for_key(kPrompt);
+  graph::terminal::wait_for_key(kPrompt, streams.shown);
   std::cout << '\n' << std::flush;
 }
 
@@ -107,21 +110,50 @@ constexpr const char* kUsage =
     "             [--floor DB] [--range F1,F2 | --passband] [--samples N] [--csv PREFIX]\n"
     "             [--output NAME.svg] FILE.sos|FILE.dat...\n";
 
-void show_screen(const Streams& streams, const std::vector<std::string>& lines, bool fits,
+void show_screen(Streams& streams, const std::vector<std::string>& lines, bool fits,
                  const std::string& svg_note) {
-  if (streams.screen_is_terminal) graph::terminal::clear_screen(std::cout);
+  std::ostringstream screen;
+  if (streams.screen_is_terminal) graph::terminal::clear_screen(screen);
   if (!fits) {
-    std::cout << "The terminal is too small for the plot" << svg_note << '\n';
+    screen << "The terminal is too small for the plot" << svg_note << '\n';
   } else {
     // Rows above the prompt row; the prompt (or nothing) takes the last one.
-    for (std::size_t r = 0; r + 1 < lines.size(); ++r) std::cout << lines[r] << '\n';
+    for (std::size_t r = 0; r + 1 < lines.size(); ++r) screen << lines[r] << '\n';
   }
-  std::cout << std::flush;
+  streams.shown = screen.str();
+  std::cout << streams.shown << std::flush;
 }
 
 graph::Glyphs glyphs_for(const Streams& streams) {
   return streams.screen_is_terminal && graph::terminal::takes_utf8() ? graph::Glyphs::Braille
                                                                      : graph::Glyphs::Ascii;
+}
+
+// Why an output would be written over an input file or over another
+// output, the names compared as the file system sees them; empty when none
+// would.
+std::string colliding_output(const graph::ViewOptions& options, const std::string& svg_name) {
+  struct Output {
+    std::string name, option;
+  };
+  std::vector<Output> outputs{{svg_name, options.output.empty() ? "FILE" : "--output"}};
+  if (!options.csv_prefix.empty()) {
+    for (const graph::View view :
+         graph::chosen_views(options, graph::filter_file_kind(options.files.front())))
+      outputs.push_back({graph::csv_file_name(options.csv_prefix, view), "--csv"});
+  }
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    for (const std::string& file : options.files) {
+      if (console::same_file(outputs[i].name, file))
+        return outputs[i].option + ": " + outputs[i].name + " is the input file " + file +
+               "; the design would be lost";
+    }
+    for (std::size_t j = 0; j < i; ++j) {
+      if (console::same_file(outputs[i].name, outputs[j].name))
+        return outputs[i].option + ": " + outputs[i].name + " is also the " + outputs[j].option + " file";
+    }
+  }
+  return "";
 }
 
 // GRAPH on filter files, with its options.
@@ -139,6 +171,11 @@ int filter_views(int argc, char** argv) {
   streams.screen_is_terminal = graph::terminal::is_terminal(STDOUT_FILENO);
   const std::string svg_name =
       options.output.empty() ? graph::svg_file_name(options.files.front()) : options.output;
+  if (const std::string clash = colliding_output(options, svg_name); !clash.empty()) {
+    std::cerr << "GRAPH: " << graph::printable(clash) << '\n' << kUsage << std::flush;
+    graph::terminal::reset_attributes();
+    return 2;
+  }
 
   std::vector<graph::NamedFilter> filters;
   for (const std::string& file : options.files) {
@@ -196,6 +233,15 @@ int filter_views(int argc, char** argv) {
       if (set.misses[i]) {
         notes.push_back(graph::fitted_title(
             graph::miss_caption(set.names[i], *set.misses[i], set.names.size() > 1), size.cols));
+      }
+    }
+  }
+  // Below a pole-zero plot, the files whose roots were not sought.
+  if (set.views.front() == graph::View::PoleZero) {
+    for (std::size_t i = 0; i < set.roots.size() && notes.size() < 3; ++i) {
+      if (set.roots[i].unsolved_taps > 0) {
+        notes.push_back(graph::fitted_title(
+            graph::unsolved_note(set.names[i], set.roots[i], set.names.size() > 1), size.cols));
       }
     }
   }

@@ -77,11 +77,23 @@ std::string tick_label(double value, const Axis& axis) {
 }
 
 Axis nice_axis(double lo, double hi) {
+  // Values beyond the drawable range are held at it, and values so small
+  // that the step's power of ten would fall into the subnormals (where a
+  // division loses every digit, or gives infinity and NaN) count as 0: an
+  // axis is only ever formed from numbers it can divide by.
+  static constexpr double kLargest = 1e300;
+  static constexpr double kSmallest = 1e-290;
+  const auto drawable = [](double v) {
+    if (std::isnan(v) || std::fabs(v) < kSmallest) return 0.0;
+    return std::clamp(v, -kLargest, kLargest);
+  };
+  lo = drawable(lo);
+  hi = drawable(hi);
   if (lo > hi) std::swap(lo, hi);
   // A flat curve (or one flatter than single precision can resolve) gets a
   // range of +-10 % around its value, or +-1 around zero.
   const double centre = 0.5 * (lo + hi);
-  if (hi - lo <= std::fabs(centre) * 1e-6) {
+  if (hi - lo <= std::max(std::fabs(centre) * 1e-6, kSmallest)) {
     const double half = centre != 0.0 ? std::fabs(centre) * 0.1 : 1.0;
     lo = centre - half;
     hi = centre + half;

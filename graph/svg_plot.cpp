@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -26,8 +27,32 @@ double y_of_value(double v, const Axis& y) { return kTop + (y.hi - v) / (y.hi - 
 
 // Coordinates with two decimals, whatever the C locale says.
 std::string num(double v) {
+  v += 0.0;
+  // Hundredths from the product p = |v| 100, which is within 1e-8 of the
+  // exact one below 1e6: its fraction decides the rounding unless it lies
+  // that close to a half, where (and for larger values) the exact
+  // conversion decides.
+  const double a = std::fabs(v);
+  if (a < 1e6) {
+    const double p = a * 100.0;
+    const double whole = std::floor(p);
+    const double fraction = p - whole;
+    if (std::fabs(fraction - 0.5) > 1e-6) {
+      auto hundredths = static_cast<int64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+      std::array<char, 32> buf{};
+      char* end = buf.data() + buf.size();
+      char* at = end;
+      for (int32_t digit = 0; digit < 3 || hundredths > 0; ++digit) {
+        if (digit == 2) *--at = '.';
+        *--at = static_cast<char>('0' + hundredths % 10);
+        hundredths /= 10;
+      }
+      if (v < 0.0) *--at = '-';
+      return std::string(at, end);
+    }
+  }
   std::array<char, 48> buf{};
-  const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), v + 0.0, std::chars_format::fixed, 2);
+  const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed, 2);
   return std::string(buf.data(), r.ptr);
 }
 

@@ -100,7 +100,7 @@ void reset_attributes() {
   (void)ignored;
 }
 
-void wait_for_key(std::string_view prompt) {
+void wait_for_key(std::string_view prompt, std::string_view screen) {
   termios saved{};
   if (tcgetattr(STDIN_FILENO, &saved) != 0) return;
 
@@ -147,12 +147,13 @@ void wait_for_key(std::string_view prompt) {
       if (n > 0 && suspend != _POSIX_VDISABLE && static_cast<cc_t>(buf[0]) == suspend) {
         // Ctrl-Z: the terminal back in its own mode, then the whole job
         // stops (the designer that waits for us too, so that the shell
-        // sees it stop). On the way on: raw again, the prompt again.
+        // sees it stop). On the way on: raw again, the plot and the
+        // prompt again, since the shell wrote over the screen meanwhile.
         tcsetattr(STDIN_FILENO, TCSANOW, &saved);
         reset_attributes();
         kill(0, SIGTSTP);
         tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-        const std::string again = "\r" + std::string(prompt);
+        const std::string again = std::string(screen) + "\r" + std::string(prompt);
         const ssize_t ignored = write(STDOUT_FILENO, again.data(), again.size());
         (void)ignored;
         continue;

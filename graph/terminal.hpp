@@ -36,7 +36,8 @@ void reset_attributes();
 // terminal settings are restored on every way out, and on a terminal the
 // attributes are reset before a signal ends the process. The suspend key
 // (Ctrl-Z) gives the terminal back and stops the job; when it goes on,
-// the wait goes on with `prompt` shown again.
-void wait_for_key(std::string_view prompt = {});
+// the wait goes on with `screen` (the plot, as drawn) and `prompt` shown
+// again.
+void wait_for_key(std::string_view prompt = {}, std::string_view screen = {});
 
 }  // namespace graph::terminal

@@ -11,6 +11,7 @@ namespace {
 // Point k of n sits at k/(n-1) of the way across, i.e. at this many column
 // widths from the left edge of the plot area (0 .. cols-1).
 double column_position(int32_t k, int32_t n, int32_t cols) {
+  if (n < 2) return 0.0;  // one point: at the left edge
   return static_cast<double>(k) * (cols - 1) / (n - 1);
 }
 
@@ -18,7 +19,10 @@ double column_position(int32_t k, int32_t n, int32_t cols) {
 // (0 .. rows-1), clamped to the frame.
 double row_position(double v, const Axis& y, int32_t rows) {
   const double t = (y.hi - v) / (y.hi - y.lo);
-  return std::clamp(t, 0.0, 1.0) * (rows - 1);
+  // A position that is not a number (a value or an axis beyond double's
+  // range) must never reach a cell index: it goes to the top.
+  if (!(t >= 0.0)) return 0.0;
+  return std::min(t, 1.0) * (rows - 1);
 }
 
 int32_t nearest(double position) { return static_cast<int32_t>(std::floor(position + 0.5)); }

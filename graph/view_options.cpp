@@ -27,13 +27,16 @@ std::optional<double> number(std::string_view text) {
   return v;
 }
 
-// "F1,F2" with 0 <= F1 < F2.
+// "F1,F2" with 0 <= F1 < F2, far enough apart to be drawn: the width is at
+// least a billionth of F2 (a frequency grid of doubles resolves it) and
+// 1e-250 (its ticks are no subnormal numbers).
 std::optional<std::pair<double, double>> frequency_range(std::string_view text) {
   const std::size_t comma = text.find(',');
   if (comma == std::string_view::npos) return std::nullopt;
   const auto lo = number(text.substr(0, comma));
   const auto hi = number(text.substr(comma + 1));
   if (!lo || !hi || *lo < 0.0 || !(*lo < *hi)) return std::nullopt;
+  if (*hi - *lo < std::max(1e-9 * *hi, 1e-250)) return std::nullopt;
   return std::pair{*lo, *hi};
 }
 
@@ -81,16 +84,20 @@ ParsedOptions parse_view_options(std::span<const char* const> arguments) {
   } catch (const CLI::ParseError& e) {
     return {std::nullopt, e.what()};
   }
+  // Each view once, where it was first named: a repeated one adds nothing
+  // but time and size.
   for (const std::string& w : view_words) {
     for (const ViewWord& known : kViewWords) {
-      if (w == known.word) o.views.push_back(known.view);
+      if (w == known.word && std::find(o.views.begin(), o.views.end(), known.view) == o.views.end())
+        o.views.push_back(known.view);
     }
   }
   if (!range_text.empty() || range->count() > 0) {
     o.range = frequency_range(range_text);
     if (!o.range)
       return {std::nullopt,
-              "--range: two frequencies F1,F2 with 0 <= F1 < F2 expected, not \"" + range_text + "\""};
+              "--range: two frequencies F1,F2 with 0 <= F1 < F2 (F2 - F1 at least 1e-9 F2) expected, not \"" +
+                  range_text + "\""};
   }
   if (samples->count() > 0) {
     int32_t n = 0;

@@ -3,7 +3,8 @@
 //   GRAPH [options] FILE.sos|FILE.dat ...
 //     --view V        level, magnitude, phase, delay, impulse, step or
 //                     polezero;
-//                     repeatable, in the order given (default: level and
+//                     repeatable, in the order given, each view once
+//                     (default: level and
 //                     polezero for a .sos file first, level and impulse
 //                     for a .dat file first)
 //     --log-frequency the frequency axis in decades

@@ -6,11 +6,13 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <thread>
 
 #include "dsp/band_check.hpp"
 #include "graph/filter_plot.hpp"
 #include "graph/filter_views.hpp"
 #include "graph/fir_mask.hpp"
+#include "graph/worker_threads.hpp"
 
 namespace graph {
 namespace {
@@ -89,15 +91,22 @@ std::optional<Miss> checked_miss(const Filter& filter, const dsp::BandCheck& che
 // does not judge: the standard grid and the band edges themselves, judged
 // on the level itself (the caption gives a level below the floor as the
 // floor).
+// `standard` holds the level on that grid when the view has it already.
 std::optional<Miss> sampled_miss(const Filter& filter, const std::vector<MaskBand>& mask, double floor_db,
-                                 double scale) {
+                                 double scale, const std::vector<double>* standard) {
   std::vector<double> f;
   for (int32_t k = 0; k < kResponsePoints; ++k) f.push_back(0.5 * k / (kResponsePoints - 1));
+  std::vector<double> edges;
   for (const MaskBand& b : mask) {
-    f.push_back(b.lo);
-    f.push_back(b.hi);
+    edges.push_back(b.lo);
+    edges.push_back(b.hi);
   }
-  const std::vector<double> level = level_db_at(filter, f, kMaskFloorDb);
+  // The grid and the edges apart: a long FIR filter takes the grid by its
+  // transform, the few edges by sums.
+  std::vector<double> level = standard ? *standard : level_db_at(filter, f, kMaskFloorDb);
+  f.insert(f.end(), edges.begin(), edges.end());
+  const std::vector<double> at_edges = level_db_at(filter, edges, kMaskFloorDb);
+  level.insert(level.end(), at_edges.begin(), at_edges.end());
   double worst = kMaskToleranceDb;
   std::optional<Miss> miss;
   for (std::size_t k = 0; k < f.size(); ++k) {
@@ -248,11 +257,35 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
   }
   // The check of each file that it judges: its peak holds the mask, and
   // its verdict and worst point are the level view's miss.
-  std::vector<std::optional<dsp::BandCheck>> checks;
-  for (const NamedFilter& f : filters) {
-    checks.push_back(band_check(f.filter));
-    set.masks.push_back(checks.back() ? mask_from(*checks.back(), mask_bands(f.filter))
-                                      : mask_from_peak(f.filter, mask_bands(f.filter)));
+  // Only the level view draws the bounds and the misses: without it the
+  // masks keep their bands (the zoom and the log axis take their edges)
+  // with the bounds as the header gives them, and no check is run.
+  const bool level_view = std::find(set.views.begin(), set.views.end(), View::Level) != set.views.end();
+  // The checks run on a thread of their own beside the views' work, which
+  // takes only the bands' edges; the held masks replace the header's when
+  // it has finished.
+  for (const NamedFilter& f : filters) set.masks.push_back(mask_bands(f.filter));
+  std::vector<std::optional<dsp::BandCheck>> checks(filters.size());
+  std::vector<std::vector<MaskBand>> held(filters.size());
+  // Small filters keep to one thread: there a thread costs more than it saves.
+  std::size_t terms = 0;
+  for (const NamedFilter& f : filters) terms += 6 * f.filter.sections.size() + f.filter.taps.size();
+  const bool beside =
+      usable_processors() > 1 && terms * static_cast<std::size_t>(kViewPoints) >= 2 * kTermsPerThread;
+  const auto on_thread = [beside](auto work) {
+    if (beside) return worker_thread(std::move(work));
+    work();
+    return std::jthread();
+  };
+  std::jthread checking;
+  if (level_view) {
+    checking = on_thread([&] {
+      for (std::size_t i = 0; i < filters.size(); ++i) {
+        checks[i] = band_check(filters[i].filter);
+        held[i] =
+            checks[i] ? mask_from(*checks[i], set.masks[i]) : mask_from_peak(filters[i].filter, set.masks[i]);
+      }
+    });
   }
 
   double lo = 0.0;
@@ -313,16 +346,56 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
 
   // The cascades run their 8192 samples to find the length only when an
   // impulse or step view is drawn.
+  // That run is kept: the impulse view is its start. With the step view
+  // too, the step response runs beside it.
   int32_t samples = 2;
-  const bool time_views = std::any_of(set.views.begin(), set.views.end(),
-                                      [](View v) { return v == View::Impulse || v == View::Step; });
-  if (options.samples) {
-    samples = *options.samples;
-  } else {
-    for (const NamedFilter& f : filters) {
-      if (time_views) samples = std::max(samples, response_length(f.filter));
-    }
+  const bool impulse_view = std::find(set.views.begin(), set.views.end(), View::Impulse) != set.views.end();
+  const bool step_view = std::find(set.views.begin(), set.views.end(), View::Step) != set.views.end();
+  std::vector<TimeResponses> runs(filters.size());  // per file
+  // On a thread of their own too, beside the frequency views.
+  std::jthread running;
+  if (impulse_view || step_view) {
+    running = on_thread([&] {
+      for (std::size_t i = 0; i < filters.size(); ++i) {
+        const Filter& f = filters[i].filter;
+        const bool cascade = f.kind == FilterFileKind::Sections;
+        const int32_t length = options.samples ? *options.samples : cascade ? kMaxResponseSamples : 0;
+        if (impulse_view && step_view) {
+          runs[i] = time_responses(f, length);
+        } else {
+          runs[i] = {impulse_view || !options.samples ? impulse_response(f, length) : std::vector<double>{},
+                     step_view && options.samples ? step_response(f, length) : std::vector<double>{}};
+        }
+        if (!options.samples)
+          samples = std::max(samples, cascade ? response_length(runs[i].impulse) : response_length(f));
+      }
+      if (options.samples) samples = *options.samples;
+    });
   }
+  const auto time_curve = [&](std::size_t i, bool step) {
+    const std::vector<double>& y = step ? runs[i].step : runs[i].impulse;
+    if (y.size() >= static_cast<std::size_t>(samples))
+      return std::vector<double>(y.begin(), y.begin() + samples);
+    return step ? step_response(filters[i].filter, samples) : impulse_response(filters[i].filter, samples);
+  };
+
+  // The level and the phase from one evaluation of each section per point,
+  // for the views that draw them (the magnitude is the level's).
+  const auto chosen = [&](View v) {
+    return std::find(set.views.begin(), set.views.end(), v) != set.views.end();
+  };
+  const bool want_level = chosen(View::Level) || chosen(View::Magnitude);
+  const bool want_phase = chosen(View::Phase);
+  std::vector<FrequencyViews> responses;
+  if (want_level || want_phase) {
+    for (const NamedFilter& f : filters)
+      responses.push_back(frequency_views_at(f.filter, grid, kMaskFloorDb, want_level, want_phase));
+  }
+  // The grid is the mask's standard one when the whole axis is drawn linearly.
+  const bool standard_grid = !log_axis && lo == 0.0 && hi == 0.5;
+  if (checking.joinable()) checking.join();
+  if (level_view) set.masks = std::move(held);
+  if (running.joinable()) running.join();
 
   for (const View view : set.views) {
     if (view == View::PoleZero) {
@@ -341,7 +414,7 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
         set.entering.clear();
         for (std::size_t i = 0; i < filters.size(); ++i) {
           const Filter& filter = filters[i].filter;
-          std::vector<double> level = level_db_at(filter, grid, kMaskFloorDb);
+          std::vector<double> level = responses[i].level_db;
           c.unfloored.push_back(level);
           std::vector<bool> entering(level.size(), false);
           for (std::size_t k = 0; k < level.size(); ++k) {
@@ -353,7 +426,8 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
           }
           set.misses.push_back(set.masks[i].empty() ? std::nullopt
                                : checks[i] ? checked_miss(filter, *checks[i], options.floor_db, scale)
-                                           : sampled_miss(filter, set.masks[i], options.floor_db, scale));
+                                           : sampled_miss(filter, set.masks[i], options.floor_db, scale,
+                                                          standard_grid ? &c.unfloored.back() : nullptr));
           // A miss between the grid's points (at an edge, in a narrow
           // rise) is drawn at the grid point nearest it, when shown.
           const double at = set.misses.back() ? set.misses.back()->frequency / scale : -1.0;
@@ -381,8 +455,8 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
       }
       case View::Magnitude: {
         c.x = axis_frequencies;
-        for (const NamedFilter& f : filters) {
-          std::vector<double> level = level_db_at(f.filter, grid, kMaskFloorDb);
+        for (std::size_t i = 0; i < filters.size(); ++i) {
+          std::vector<double> level = responses[i].level_db;
           for (double& v : level) v = std::pow(10.0, v / 20.0);
           c.y.push_back(std::move(level));
         }
@@ -395,8 +469,8 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
       case View::Delay: {
         const bool phase = view == View::Phase;
         c.x = axis_frequencies;
-        for (const NamedFilter& f : filters) {
-          c.y.push_back(phase ? phase_deg_at(f.filter, grid) : group_delay_at(f.filter, grid));
+        for (std::size_t i = 0; i < filters.size(); ++i) {
+          c.y.push_back(phase ? responses[i].phase_deg : group_delay_at(filters[i].filter, grid));
         }
         c.plot.title = names + (phase ? ": unwrapped phase in degrees" : ": group delay in samples");
         c.plot.y_title = phase ? "phase (degrees)" : "group delay (samples)";
@@ -407,8 +481,8 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
       case View::Step: {
         const bool step = view == View::Step;
         for (int32_t n = 0; n < samples; ++n) c.x.push_back(n);
-        for (const NamedFilter& f : filters) {
-          c.y.push_back(step ? step_response(f.filter, samples) : impulse_response(f.filter, samples));
+        for (std::size_t i = 0; i < filters.size(); ++i) {
+          c.y.push_back(time_curve(i, step));
         }
         c.plot.title = names + (step ? ": step response" : ": impulse response h(n)");
         c.plot.y_title = step ? "step response" : "h(n)";

@@ -491,6 +491,11 @@ void pole_zero_panel(std::string& out, const ViewSet& set, double& height, int32
   for (std::size_t f = 0; f < set.roots.size(); ++f) {
     const PoleZero& pz = set.roots[f];
     const std::string lead = set.names.size() > 1 ? set.names[f] + ": " : std::string();
+    if (pz.unsolved_taps > 0) {
+      text(out, kSvgWidth / 2, y, "warning", unsolved_note(set.names[f], pz, set.names.size() > 1));
+      y += kCaptionStep;
+      continue;
+    }
     int32_t clipped = 0;
     for (const auto* roots : {&pz.poles, &pz.zeros}) {
       for (const Root& r : *roots) clipped += placed(r.z, radius).clipped ? 1 : 0;

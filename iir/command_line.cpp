@@ -148,15 +148,15 @@ IirCommand read_iir_command(int argc, const char* const* argv, const IirExtras& 
   if (t.type.empty()) throw UsageError{"--type", "is needed (lowpass, highpass, bandpass or bandstop)"};
   c.type = static_cast<FilterType>(console::choice_value("--type", t.type, kTypeNames) + 1);
   c.given["type"] = t.type;
-  if (!t.unit.empty()) c.hz = console::choice_value("--unit", t.unit, {"rad/s", "hz"}) == 1;
+  if (!t.unit.empty()) c.hz = console::choice_ignoring_case("--unit", t.unit, {"rad/s", "hz"}) == 1;
   c.given["unit"] = c.hz ? "hz" : "rad/s";
   c.normalised["unit"] = "rad/s";
   edge_pair(c, "--ws", t.ws, "ws", "ws1", "ws2", c.ws, c.ws1, c.ws2);
   edge_pair(c, "--wp", t.wp, "wp", "wp1", "wp2", c.wp, c.wp1, c.wp2);
   if (t.fs.empty()) throw UsageError{"--fs", "is needed: the sampling frequency (" + unit_name(c) + ")"};
   c.fs = frequency(c, "--fs", t.fs, "fs", c.given);
-  if (t.as.empty()) throw UsageError{"--as", "is needed: the stopband attenuation, 10 to 70 dB"};
-  if (t.ap.empty()) throw UsageError{"--ap", "is needed: the passband attenuation, above 0 and at most 8 dB"};
+  if (t.as.empty()) throw UsageError{"--as", "is needed: the stopband attenuation, " + extras.as_range};
+  if (t.ap.empty()) throw UsageError{"--ap", "is needed: the passband attenuation, " + extras.ap_range};
   c.as = console::double_value("--as", t.as);
   c.ap = console::double_value("--ap", t.ap);
   c.given["as"] = c.as;
@@ -207,9 +207,9 @@ void add_zeros_poles_gain(Json& result, const std::vector<std::complex<double>>&
   result["zeros_poles_gain_layout"] = "H(z) = gain prod(1 - zeros/z) / prod(1 - poles/z), each root [re, im]";
 }
 
-int32_t run_iir_command_line(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-                             const console::ProgramInfo& program, const ProgramTexts& texts,
-                             const PrototypeKind& prototype) {
+static int32_t design_options(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                              const console::ProgramInfo& program, const ProgramTexts& texts,
+                              const PrototypeKind& prototype) {
   if (const auto status = console::answer_anywhere(program, argc, argv, out)) return *status;
   const std::string name(program.name);
   IirCommand c;
@@ -234,7 +234,10 @@ int32_t run_iir_command_line(int argc, const char* const* argv, std::ostream& ou
   }
 
   DialogueSettings settings;
-  if (!c.output.empty()) settings.sos_file = c.output + ".sos";
+  if (!c.output.empty()) settings.sos_file = console::design_file_name(c.output, ".sos");
+  const std::string sos_file = settings.sos_file;
+  console::StagedOutputs staged(c.strict);
+  settings.sos_file = staged.stage(sos_file);
   settings.keep_log = c.log;
   std::optional<ExportedDesign> exported;
   settings.on_design = [&exported](const ExportedDesign& e) { exported = e; };
@@ -247,8 +250,9 @@ int32_t run_iir_command_line(int argc, const char* const* argv, std::ostream& ou
   console::DesignEnd end;
   end.notices = run.notices;
   for (const std::string& record : exported->warnings) end.warnings.push_back(record.substr(1));
-  end.files.push_back(settings.sos_file);
+  end.files.push_back(sos_file);
   if (c.log) end.files.emplace_back(texts.log_name);
+  console::place_staged_files(staged, c.strict, end);
 
   Json document;
   if (c.json) {
@@ -274,6 +278,14 @@ int32_t run_iir_command_line(int argc, const char* const* argv, std::ostream& ou
     checks["log_sections"] = cascade_json(exported->design.printed_check);
   }
   return console::finish_design(out, err, c.json, c.strict, std::move(end), std::move(document));
+}
+
+int32_t run_iir_command_line(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                             const console::ProgramInfo& program, const ProgramTexts& texts,
+                             const PrototypeKind& prototype) {
+  return console::json_outcome(program, argc, argv, out, err, [&](std::ostream& o, std::ostream& e) {
+    return design_options(argc, argv, o, e, program, texts, prototype);
+  });
 }
 
 }  // namespace iir

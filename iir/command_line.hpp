@@ -52,6 +52,9 @@ struct IirExtras {
   // The program's ranges differ from tormesk's: the edges, FS, AS and AP
   // are read but left to `check` to judge.
   bool own_ranges = false;
+  // The ranges a missing --as or --ap is told with.
+  std::string as_range = "10 to 70 dB";
+  std::string ap_range = "above 0 and at most 8 dB";
 };
 
 // Reads and checks the shared options (and the extras): --type, --ws,

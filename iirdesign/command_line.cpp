@@ -140,7 +140,8 @@ int32_t dialogue_with_options(int argc, const char* const* argv, std::ostream& e
       if (!options.prototype) throw UsageError{"--order", "needs --prototype (" + prototype_list() + ")"};
       options.order = order_of(e.order, *options.prototype);
     }
-    if (!e.unit.empty()) options.hertz = console::choice_value("--unit", e.unit, {"rad/s", "hz"}) == 1;
+    if (!e.unit.empty())
+      options.hertz = console::choice_ignoring_case("--unit", e.unit, {"rad/s", "hz"}) == 1;
   } catch (const UsageError& error) {
     console::report_usage_error(err, "iirdesign", error);
     return console::kStatusUsage;
@@ -150,7 +151,7 @@ int32_t dialogue_with_options(int argc, const char* const* argv, std::ostream& e
 
 }  // namespace
 
-int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+static int32_t design_options(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   const console::ProgramInfo program = program_info();
   if (const auto status = console::answer_anywhere(program, argc, argv, out)) return *status;
   if (!names_type(argc, argv)) return dialogue_with_options(argc, argv, err);
@@ -158,6 +159,8 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
   Extras e;
   iir::IirExtras extras;
   extras.own_ranges = true;
+  extras.as_range = "above 0 and at most 150 dB";
+  extras.ap_range = "above 0 and at most 10 dB, below --as";
   extras.add = [&](CLI::App& app) {
     app.add_option("--prototype", e.prototype);
     app.add_option("--order", e.order);
@@ -192,10 +195,13 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
   options.hertz = c.hz;
   options.keep_log = c.log;
   options.designed = &outcome;
-  if (!c.output.empty()) options.sos_file = c.output + ".sos";
+  if (!c.output.empty()) options.sos_file = console::design_file_name(c.output, ".sos");
+  const std::string sos_file = options.sos_file;
+  console::StagedOutputs staged(c.strict);
+  options.sos_file = staged.stage(sos_file);
   const console::ScriptedRun run = console::run_scripted(
       [&](console::Console& console) { run_iirdesign(console, options); }, answers(prototype, spec));
-  if (run.answers_ran_out) {
+  if (run.answers_ran_out || !run.file_stop.empty()) {
     return console::report_no_design(err, "iirdesign", run);
   }
 
@@ -204,8 +210,9 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
   if (!outcome.check.sound())
     for (const std::string& record : check_records(outcome.check, spec, c.hz, order.has_value()))
       end.warnings.push_back(record.substr(1));
-  end.files.push_back(options.sos_file);
+  end.files.push_back(sos_file);
   if (c.log) end.files.emplace_back(kLogName);
+  console::place_staged_files(staged, c.strict, end);
 
   Json document;
   if (c.json) {
@@ -229,6 +236,12 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
     document["checks"]["sections"] = check_json(outcome.check);
   }
   return console::finish_design(out, err, c.json, c.strict, std::move(end), std::move(document));
+}
+
+int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  return console::json_outcome(program_info(), argc, argv, out, err, [&](std::ostream& o, std::ostream& e) {
+    return design_options(argc, argv, o, e);
+  });
 }
 
 }  // namespace iirdesign

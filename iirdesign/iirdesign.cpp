@@ -288,13 +288,19 @@ void run_iirdesign(Console& c, const Options& options) {
       show_prototype_menu(c);
       prototype_choice = c.read_free_int(prototype_choice);
       if (prototype_choice == 0) break;
-      if (prototype_choice < 1 || prototype_choice > 5) continue;
+      if (prototype_choice < 1 || prototype_choice > 5) {
+        console::out_of_range(c, prototype_choice, "0 to 5");
+        continue;
+      }
       prototype = static_cast<Prototype>(prototype_choice);
     }
     iir::show_filter_type_menu(c);
     type_choice = c.read_free_int(type_choice);
     if (type_choice == 0) break;
-    if (type_choice < 1 || type_choice > 4) continue;
+    if (type_choice < 1 || type_choice > 4) {
+      console::out_of_range(c, type_choice, "0 to 4");
+      continue;
+    }
     spec.band = static_cast<Band>(type_choice);
 
     enter_specification(c, spec, options.hertz);

@@ -332,8 +332,8 @@ std::vector<std::string> answers(const Design& d, const Typed& t) {
 
 }  // namespace
 
-int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-                         const console::ProgramInfo& program) {
+static int32_t design_options(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                              const console::ProgramInfo& program) {
   Typed t;
   if (const auto status = console::answer_anywhere(program, argc, argv, out)) return *status;
   CLI::App app{std::string(program.name)};
@@ -365,8 +365,11 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
   }
 
   RunSettings settings;
-  if (!t.output.empty()) settings.coefficient_file = t.output + ".dat";
+  if (!t.output.empty()) settings.coefficient_file = console::design_file_name(t.output, ".dat");
   settings.measure.transition = d.transition;
+  const std::string coefficient_file = settings.coefficient_file;
+  console::StagedOutputs staged(t.strict);
+  settings.coefficient_file = staged.stage(coefficient_file);
   std::vector<float> coefficients;
   AchievedResponse achieved;
   std::vector<std::string> warnings;
@@ -399,9 +402,10 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
   }
   end.notices = run.notices;
   end.warnings = warnings;
-  end.files.push_back(settings.coefficient_file);
+  end.files.push_back(coefficient_file);
   if (t.log) end.files.emplace_back("narvok.LOG");
   if (t.plots) end.files.insert(end.files.end(), {"LINPLOT.DAT", "LOGPLOT.DAT", "PHAPLOT.DAT"});
+  console::place_staged_files(staged, t.strict, end);
 
   nlohmann::ordered_json document;
   if (t.json) {
@@ -419,6 +423,13 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
     document["checks"]["cutoffs"] = cutoffs_json(achieved);
   }
   return console::finish_design(out, err, t.json, t.strict, std::move(end), std::move(document));
+}
+
+int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                         const console::ProgramInfo& program) {
+  return console::json_outcome(program, argc, argv, out, err, [&](std::ostream& o, std::ostream& e) {
+    return design_options(argc, argv, o, e, program);
+  });
 }
 
 }  // namespace narvok

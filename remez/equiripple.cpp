@@ -287,6 +287,7 @@ Result design_at(const Request& request, bool below_floor_search) {
   if (reference.size() != m) reference = equilibrium_reference(problem, m);
   if (reference.size() != m) reference = initial_reference(problem, m);
   DenseGrid grid(problem.degree);
+  const GridFolding folding = fold_on_grid(problem, grid);
   std::vector<double> desired(m), weight(m);
   double best_levelled = 0.0;
   double best_largest = std::numeric_limits<double>::infinity();
@@ -315,7 +316,7 @@ Result design_at(const Request& request, bool below_floor_search) {
     }
     const std::vector<double> c = cosine_coefficients(problem, p, threads);
     grid.set_polynomial(c, 1e-9 * levelled);
-    const std::vector<Extremum> extrema = local_extrema(problem, grid, reference, threads);
+    const std::vector<Extremum> extrema = local_extrema(problem, grid, folding, reference, threads);
     double largest = 0.0;
     for (const Extremum& e : extrema) largest = std::max(largest, std::fabs(e.error));
     if (extrema.empty() || !std::isfinite(largest)) {

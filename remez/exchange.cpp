@@ -48,8 +48,12 @@ void DenseGrid::set_polynomial(const std::vector<double>& c, double accuracy) {
       term = term * jh / static_cast<double>(d + 1);
     }
   }
+  // Stored point by point, so that one evaluation reads one or two cache
+  // lines.
+  packed_.resize((k_ + 1) * taylor_terms);
   for (int d = 0; d < terms_; d += 2)
-    cos_sin_sums(fft_, series[d], series[d + 1], work_, taylor_[d], taylor_[d + 1]);
+    cos_sin_sums(fft_, series[d], series[d + 1], work_, packed_.data() + d, packed_.data() + d + 1,
+                 taylor_terms);
 }
 
 double DenseGrid::value(double f) const {
@@ -57,7 +61,8 @@ double DenseGrid::value(double f) const {
   const double nearest = std::clamp(std::nearbyint(position), 0.0, static_cast<double>(k_));
   const auto k = static_cast<std::size_t>(nearest);
   const double s = position - nearest;
-  if (s == 0.0) return taylor_[0][k];
+  const double* at = packed_.data() + k * taylor_terms;
+  if (s == 0.0) return at[0];
   if (terms_ < taylor_terms) {
     // Clenshaw: sum c_j cos(j theta) = c_0 + x b_1 - b_2 with
     // b_j = c_j + 2x b_{j+1} - b_{j+2}, x = cos theta.
@@ -70,8 +75,8 @@ double DenseGrid::value(double f) const {
     }
     return coefficients_[0] + x * b1 - b2;
   }
-  double sum = taylor_[taylor_terms - 1][k];
-  for (int d = taylor_terms - 2; d >= 0; --d) sum = taylor_[d][k] + s * sum;
+  double sum = at[taylor_terms - 1];
+  for (int d = taylor_terms - 2; d >= 0; --d) sum = at[d] + s * sum;
   return sum;
 }
 
@@ -139,10 +144,42 @@ struct Candidate {
 
 }  // namespace
 
+GridFolding fold_on_grid(const ReducedProblem& problem, const DenseGrid& grid) {
+  const std::size_t kk = grid.intervals();
+  const double spacing = 0.5 / static_cast<double>(kk);
+  GridFolding g;
+  // Kept on short grids, where the scan of the grid weighs most against
+  // the rest of a step; a long grid's table would add a third to its memory.
+  if (!grid.short_grid()) return g;
+  g.band.assign(kk + 1, nullptr);
+  g.at.assign(kk + 1, Folded{0.0, 0.0});
+  for (const ReducedBand& band : problem.bands) {
+    for (std::size_t k = static_cast<std::size_t>(std::ceil(2.0 * static_cast<double>(kk) * band.lo));
+         k <= kk && static_cast<double>(k) * spacing <= band.hi; ++k) {
+      const double f = static_cast<double>(k) * spacing;
+      if (f < band.lo || g.band[k] != nullptr) continue;
+      g.band[k] = &band;
+      g.at[k] = folded(problem, band, f);
+    }
+  }
+  return g;
+}
+
 std::vector<Extremum> local_extrema(const ReducedProblem& problem, const DenseGrid& grid,
-                                    const std::vector<double>& reference, int threads) {
+                                    const GridFolding& folding, const std::vector<double>& reference,
+                                    int threads) {
   const auto kk = static_cast<double>(grid.intervals());
   const double spacing = 0.5 / kk;
+  // The error at a sample: Wt and Dt from the table at a grid point of
+  // this band (the same numbers folded() gives there).
+  auto error_at = [&](const ReducedBand& band, double f) {
+    const auto k = static_cast<std::size_t>(2.0 * kk * f + 0.5);
+    if (k < folding.band.size() && folding.band[k] == &band && static_cast<double>(k) * spacing == f) {
+      const Folded& w = folding.at[k];
+      return w.weight * (w.desired - grid.value(f));
+    }
+    return weighted_error(problem, band, grid, f);
+  };
   std::vector<Candidate> candidates;
   std::vector<double> fs, es;
   for (const ReducedBand& band : problem.bands) {
@@ -162,7 +199,7 @@ std::vector<Extremum> local_extrema(const ReducedProblem& problem, const DenseGr
     std::inplace_merge(fs.begin(), fs.begin() + grid_end, fs.end());
     fs.erase(std::unique(fs.begin(), fs.end()), fs.end());
     es.resize(fs.size());
-    for (std::size_t i = 0; i < fs.size(); ++i) es[i] = weighted_error(problem, band, grid, fs[i]);
+    for (std::size_t i = 0; i < fs.size(); ++i) es[i] = error_at(band, fs[i]);
     const std::size_t last = fs.size() - 1;
     for (std::size_t i = 0; i <= last; ++i) {
       const double e = es[i];

@@ -12,7 +12,7 @@ namespace remez {
 
 // P(theta) = sum_j c_j cos(j theta), theta = 2 pi f, on the grid
 // theta_k = pi k / K (f_k = k / 2K), K a power of two >= 12 (n + 1), with
-// its first nine derivatives: taylor[d][k] = P^(d)(theta_k) h^d / d!,
+// its first nine derivatives, P^(d)(theta_k) h^d / d!,
 // h = pi / K. Between grid points P(theta_k + s h) is the Taylor sum in s,
 // |s| <= 1/2, with a remainder below (n h / 2)^10 / 10! max|P| <=
 // (pi / 24)^10 / 10! max|P|, 4e-16 max|P|, by Bernstein's inequality
@@ -31,6 +31,7 @@ class DenseGrid {
   void set_polynomial(const std::vector<double>& c, double accuracy);
   double value(double f) const;  // P at f, from the nearest grid point
   bool clenshaw() const { return terms_ < taylor_terms; }
+  bool short_grid() const { return short_; }
   static constexpr int taylor_terms = 10;
 
  private:
@@ -39,7 +40,7 @@ class DenseGrid {
   int terms_;
   Fft fft_;
   std::vector<double> coefficients_;
-  std::vector<double> taylor_[taylor_terms];
+  std::vector<double> packed_;  // P^(d)(theta_k) h^d / d! at k * taylor_terms + d
   std::vector<Complex> work_;
 };
 
@@ -51,6 +52,15 @@ struct Extremum {
 double weighted_error(const ReducedProblem& problem, const ReducedBand& band, const DenseGrid& grid,
                       double f);
 
+// Wt and Dt at every grid point f_k = k / 2K of a band (lo <= f_k <= hi),
+// computed once per design: the grid does not move between exchanges
+// (empty on a long grid, where folded() is called instead).
+struct GridFolding {
+  std::vector<const ReducedBand*> band;  // the band of f_k, or null
+  std::vector<Folded> at;
+};
+GridFolding fold_on_grid(const ReducedProblem& problem, const DenseGrid& grid);
+
 // Every local extremum of the error on every band (the band edges when
 // the error is largest there), each refined to the maximum of |E| between
 // its neighbouring samples; ascending in f. The samples are the grid and
@@ -58,7 +68,8 @@ double weighted_error(const ReducedProblem& problem, const ReducedBand& band, co
 // error holds a reference point, so no lobe narrower than the grid (they
 // crowd at the edges) goes unseen.
 std::vector<Extremum> local_extrema(const ReducedProblem& problem, const DenseGrid& grid,
-                                    const std::vector<double>& reference, int threads);
+                                    const GridFolding& folding, const std::vector<double>& reference,
+                                    int threads);
 
 // The next reference of m points from the extrema: neighbours of one sign
 // keep the larger; while more than m remain, the smallest goes with the

@@ -1,5 +1,6 @@
 #include "remez/transforms.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -13,20 +14,49 @@ Fft::Fft(std::size_t size) : size_(size), twiddles_(size / 2) {
   }
 }
 
-void Fft::forward(std::vector<Complex>& z) const {
+void Fft::forward(std::vector<Complex>& z) const { forward(z, size_); }
+
+void Fft::forward(std::vector<Complex>& z, std::size_t count) const {
   const std::size_t n = size_;
-  for (std::size_t i = 1, j = 0; i < n; ++i) {  // bit reversal
-    std::size_t bit = n >> 1;
-    for (; j & bit; bit >>= 1) j ^= bit;
-    j ^= bit;
-    if (i < j) std::swap(z[i], z[j]);
-  }
-  // The butterflies on the real and imaginary parts as plain doubles
-  // (std::complex<double> is laid out as double[2]): the compiler then
-  // keeps them in registers instead of packing and unpacking pairs.
+  // With z_j = 0 for j >= count <= P (a power of two), the bit-reversed
+  // array holds z_j at bitrev(j) * (L / P) and zeros between; the first
+  // log2(L / P) stages of butterflies only copy each z_j over its block of
+  // L / P (a + w 0 = a - w 0 = a), so the block is filled at once and those
+  // stages are skipped: the same numbers for a fraction of the work.
+  std::size_t p = 1;
+  while (p < std::min(count, n)) p <<= 1;
+  const std::size_t block = n / p;
   double* d = reinterpret_cast<double*>(z.data());
+  std::size_t len = 2;
+  if (block > 1) {
+    std::vector<Complex> head(z.begin(), z.begin() + static_cast<std::ptrdiff_t>(std::min(count, n)));
+    head.resize(p, Complex(0.0, 0.0));
+    for (std::size_t i = 0, j = 0; i < p; ++i) {  // j = bitrev(i) over log2 P bits
+      for (std::size_t t = 0; t < block; ++t) z[j * block + t] = head[i];
+      std::size_t bit = p >> 1;
+      for (; j & bit; bit >>= 1) j ^= bit;
+      j ^= bit;
+    }
+    len = 2 * block;
+  } else {
+    for (std::size_t i = 1, j = 0; i < n; ++i) {  // bit reversal
+      std::size_t bit = n >> 1;
+      for (; j & bit; bit >>= 1) j ^= bit;
+      j ^= bit;
+      if (i < j) std::swap(z[i], z[j]);
+    }
+    // len = 2: the twiddle is 1.
+    for (std::size_t start = 0; start + 1 < n; start += 2) {
+      const double ar = d[2 * start], ai = d[2 * start + 1], br = d[2 * start + 2], bi = d[2 * start + 3];
+      d[2 * start] = ar + br;
+      d[2 * start + 1] = ai + bi;
+      d[2 * start + 2] = ar - br;
+      d[2 * start + 3] = ai - bi;
+    }
+    len = 4;
+  }
   const double* w = reinterpret_cast<const double*>(twiddles_.data());
-  for (std::size_t len = 2; len <= n; len <<= 1) {
+  for (; len <= n; len <<= 1) {
     const std::size_t half = len / 2, stride = n / len;
     for (std::size_t start = 0; start < n; start += len) {
       double* lo = d + 2 * start;
@@ -91,7 +121,12 @@ void dct1(std::vector<double>& v) {
       table[t] = std::cos(std::numbers::pi * static_cast<double>(t) / static_cast<double>(kk));
     for (std::size_t j = 0; j <= kk; ++j) {
       double s = v[0] + ((j % 2 == 0) ? v[kk] : -v[kk]);
-      for (std::size_t k = 1; k < kk; ++k) s += 2.0 * v[k] * table[j * k % (2 * kk)];
+      // t = j k mod 2K, stepped by j (no division in the loop).
+      for (std::size_t k = 1, t = j; k < kk; ++k) {
+        s += 2.0 * v[k] * table[t];
+        t += j;
+        if (t >= 2 * kk) t -= 2 * kk;
+      }
       out[j] = s;
     }
     v = out;
@@ -110,17 +145,15 @@ void dct1(std::vector<double>& v) {
 }
 
 void cos_sin_sums(const Fft& fft, const std::vector<double>& a, const std::vector<double>& b,
-                  std::vector<Complex>& work, std::vector<double>& cos_sum, std::vector<double>& sin_sum) {
+                  std::vector<Complex>& work, double* cos_sum, double* sin_sum, std::size_t stride) {
   const std::size_t two_k = fft.size(), kk = two_k / 2;
   work.assign(two_k, Complex(0.0, 0.0));
   for (std::size_t j = 0; j < a.size(); ++j) work[j] = Complex(a[j], b[j]);
-  fft.forward(work);
-  cos_sum.resize(kk + 1);
-  sin_sum.resize(kk + 1);
+  fft.forward(work, a.size());
   for (std::size_t k = 0; k <= kk; ++k) {
     const Complex zk = work[k], zr = work[(two_k - k) % two_k];
-    cos_sum[k] = 0.5 * (zk.real() + zr.real());
-    sin_sum[k] = 0.5 * (zk.real() - zr.real());
+    cos_sum[k * stride] = 0.5 * (zk.real() + zr.real());
+    sin_sum[k * stride] = 0.5 * (zk.real() - zr.real());
   }
 }
 

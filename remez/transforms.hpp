@@ -19,6 +19,8 @@ class Fft {
   explicit Fft(std::size_t size);
   std::size_t size() const { return size_; }
   void forward(std::vector<Complex>& z) const;  // z.size() == size()
+  // The same when z_j = 0 for every j >= count (a zero-padded input).
+  void forward(std::vector<Complex>& z, std::size_t count) const;
 
  private:
   std::size_t size_;
@@ -30,10 +32,11 @@ class Fft {
 void dct1(std::vector<double>& v);
 
 // For a and b of the same size n + 1 <= K + 1 and the FFT of length 2K:
-// cos_sum[k] = sum_j a_j cos(pi j k / K), sin_sum[k] = sum_j b_j sin(pi j k / K),
-// k = 0..K, from one complex transform of z_j = a_j + i b_j (zero-padded):
+// cos_sum[k stride] = sum_j a_j cos(pi j k / K),
+// sin_sum[k stride] = sum_j b_j sin(pi j k / K), k = 0..K, from one complex
+// transform of z_j = a_j + i b_j (zero-padded):
 // Re(Z_k + Z_{2K-k}) = 2 sum a_j cos, Re(Z_k - Z_{2K-k}) = 2 sum b_j sin.
 void cos_sin_sums(const Fft& fft, const std::vector<double>& a, const std::vector<double>& b,
-                  std::vector<Complex>& work, std::vector<double>& cos_sum, std::vector<double>& sin_sum);
+                  std::vector<Complex>& work, double* cos_sum, double* sin_sum, std::size_t stride);
 
 }  // namespace remez

@@ -26,7 +26,7 @@ set(allowed_selvani console zeros iir dsp filter_file)
 set(allowed_iirdesign console zeros iir dsp filter_file)
 set(allowed_firdesign console response dsp remez filter_file)
 set(allowed_coefgen console response dsp filter_file)
-set(allowed_fds console dsp response remez narvok dravon firdesign filter_file)
+set(allowed_fds console zeros dsp response remez narvok dravon firdesign filter_file iir selvani iirdesign)
 set(unlayered tests bench fuzz man tools cmake)
 
 cmake_minimum_required(VERSION 3.20)

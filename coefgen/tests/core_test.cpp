@@ -10,12 +10,45 @@
 
 #include "coefgen/cascade.hpp"
 #include "coefgen/check.hpp"
+#include "coefgen/fir_spectrum.hpp"
 #include "coefgen/quantize.hpp"
 #include "coefgen/scaling.hpp"
 #include "coefgen/tests/fixtures.hpp"
+#include "dsp/response.hpp"
 
 namespace coefgen {
 namespace {
+
+// The FFT grid and the chirp-z run agree with a Horner sum at the same
+// points, for short and long filters, a run at the grid's start and one
+// far along a fine grid, and taps longer than the grid (folded).
+TEST(FirSpectrum, TheTransformsAgreeWithTheResponsePointByPoint) {
+  struct Case {
+    std::size_t taps;
+    std::size_t m;   // the whole grid
+    uint64_t k0, l;  // the run
+  };
+  for (const Case& c : {Case{7, 16, 0, 64}, Case{1024, 16384, 3 * 1024, 1u << 24},
+                        Case{20001, 16384, 16383 * 2048, 1u << 25}, Case{40000, 16384, 5, 1u << 20}}) {
+    SCOPED_TRACE(c.taps);
+    std::vector<double> h(c.taps);
+    for (std::size_t n = 0; n < h.size(); ++n)
+      h[n] = std::sin(0.37 * static_cast<double>(n * n % 1009)) / (1.0 + n % 13);
+    const auto horner = [&](double omega) { return std::abs(dsp::fir_response(h, omega)); };
+    double scale = 0.0;
+    for (double v : h) scale += std::fabs(v);
+    const std::vector<double> grid = fir_grid_magnitudes(h, c.m);
+    ASSERT_EQ(grid.size(), c.m / 2 + 1);
+    for (std::size_t k = 0; k < grid.size(); k += grid.size() / 7 + 1)
+      EXPECT_NEAR(grid[k], horner(2.0 * std::numbers::pi * static_cast<double>(k) / static_cast<double>(c.m)),
+                  1e-12 * scale);
+    const std::vector<double> run = fir_zoom_magnitudes(h, c.k0, c.l, 33);
+    for (std::size_t j = 0; j < run.size(); ++j)
+      EXPECT_NEAR(run[j],
+                  horner(2.0 * std::numbers::pi * static_cast<double>(c.k0 + j) / static_cast<double>(c.l)),
+                  1e-12 * scale);
+  }
+}
 
 constexpr double kPi = std::numbers::pi;
 

@@ -67,7 +67,7 @@ TEST(StandardOptions, AnAnswerThatCannotBeWrittenIsAFailure) {
     FullDisk disk;
     std::ostream out(&disk);
     const std::vector<const char*> arguments = {option};
-    EXPECT_EQ(answer_standard_option(kPrograms[0], arguments, out), 1) << option;
+    EXPECT_EQ(answer_standard_option(kPrograms[0], arguments, out), 5) << option;
   }
 }
 

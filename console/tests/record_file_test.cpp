@@ -1,14 +1,18 @@
 // Record files and the log rotation, in a temporary directory.
 #include "console/record_file.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -256,6 +260,65 @@ TEST_F(RecordFileTest, WholeContentsReplaceTheOldFileOrLeaveIt) {
   }
   EXPECT_TRUE(std::filesystem::is_directory("blocked.svg"));
   EXPECT_EQ(directory_names(), (std::vector<std::string>{"blocked.svg", "fresh.svg", "plot.svg"}));
+}
+
+// A device, a FIFO or a descriptor's name is a stream: written into in
+// place, never replaced by a file (as root, a rename over /dev/null would
+// replace the device for every process). A folder or a socket is refused,
+// saying what it is.
+TEST_F(RecordFileTest, AStreamIsWrittenInPlaceAndOnlyAFileIsReplaced) {
+  std::string error;
+  EXPECT_TRUE(write_whole_file("/dev/null", "gone\n", error)) << error;
+  struct stat info {};
+  ASSERT_EQ(::lstat("/dev/null", &info), 0);
+  EXPECT_TRUE(S_ISCHR(info.st_mode));
+  std::filesystem::create_symlink("/dev/null", "null-link");
+  EXPECT_TRUE(write_whole_file("null-link", "gone\n", error)) << error;
+  EXPECT_TRUE(std::filesystem::is_symlink("null-link"));
+
+  // /dev/stdout into whatever standard output is, here a regular file.
+  std::fflush(stdout);
+  const int saved = ::dup(1);
+  const int file = ::open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(file, 0);
+  ::dup2(file, 1);
+  ::close(file);
+  const bool to_stdout = write_whole_file("/dev/stdout", "to stdout\n", error);
+  ::dup2(saved, 1);
+  ::close(saved);
+  EXPECT_TRUE(to_stdout) << error;
+  EXPECT_EQ(file_text("out.txt"), "to stdout\n");
+  EXPECT_TRUE(std::filesystem::is_symlink("/dev/stdout"));
+
+  ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+  const pid_t reader = ::fork();
+  if (reader == 0) {
+    const int fd = ::open("pipe", O_RDONLY);
+    const int copy = ::open("from-pipe.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    char buffer[64];
+    ssize_t n = 0;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+      (void)!::write(copy, buffer, static_cast<std::size_t>(n));
+    ::_exit(0);
+  }
+  EXPECT_TRUE(write_whole_file("pipe", "through\n", error)) << error;
+  int status = 0;
+  ::waitpid(reader, &status, 0);
+  EXPECT_EQ(file_text("from-pipe.txt"), "through\n");
+  ASSERT_EQ(::lstat("pipe", &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+
+  std::filesystem::create_directory("folder.svg");
+  EXPECT_FALSE(write_whole_file("folder.svg", "x", error));
+  EXPECT_EQ(error, "it is a folder");
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, "socket.svg");
+  ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  EXPECT_FALSE(write_whole_file("socket.svg", "x", error));
+  EXPECT_EQ(error, "it is a socket");
+  ::close(sock);
 }
 
 TEST_F(RecordFileTest, AWholeFileHasThePermissionsOfAnyOther) {

@@ -113,7 +113,9 @@ TEST_P(BandKernelsOnSet, EverySetGivesTheReferenceBitForBit) {
       const auto k = band_kernels(isa);
       const dsp::detail::RootSums got = k.root_sums(roots.view(), ends_at(lo), ends_at(hi), lo, hi, skip);
       EXPECT_TRUE(same_bits(got.slope, want.slope) && same_bits(got.fourth, want.fourth) &&
-                  same_bits(got.curvature, want.curvature) && same_bits(got.touching, want.touching) &&
+                  same_bits(got.curvature, want.curvature) &&
+                  same_bits(got.fourth_above, want.fourth_above) && same_bits(got.bent, want.bent) &&
+                  same_bits(got.touching, want.touching) &&
                   same_bits(got.touching_regular, want.touching_regular));
       const dsp::detail::Tangents t = k.tangents(circle, lo, std::sin(lo), std::cos(lo));
       EXPECT_TRUE(same_bits(t.sum, tangents.sum) && same_bits(t.magnitudes, tangents.magnitudes) &&
@@ -130,7 +132,8 @@ FDS_FOR_EACH_VECTOR_SET(BandKernelsOnSet, console::testing::kVariantIsas);
 
 // The sums of the reference against the formulas summed one root at a
 // time: a kept root at distance d > 0 adds w/d, w |r|/d^2 (1 + 6/d + 6/d^2)
-// and, when regular, w |r|/d^2; the concave roots at `skip` are left out.
+// and, when regular, w |r|/d^2; when not concave, the second and the
+// last again; the concave roots at `skip` are left out.
 TEST(BandKernels, RootSumsFollowTheirFormulas) {
   std::mt19937_64 rng(7);
   const auto reference = band_kernels(Isa::scalar);
@@ -156,11 +159,17 @@ TEST(BandKernels, RootSumsFollowTheirFormulas) {
       want.slope += r.weight[i] / d;
       want.fourth += r.weight[i] * second * (1.0 + 6.0 / d + 6.0 / (d * d));
       want.curvature += r.regular[i] * second;
+      if (r.concave[i] == 0.0) {
+        want.fourth_above += r.weight[i] * second * (1.0 + 6.0 / d + 6.0 / (d * d));
+        want.bent += r.weight[i] * second;
+      }
     }
     const dsp::detail::RootSums got = reference.root_sums(r.view(), ends_at(lo), ends_at(hi), lo, hi, lo);
     EXPECT_NEAR(got.slope, want.slope, 1e-9 * want.slope);
     EXPECT_NEAR(got.fourth, want.fourth, 1e-9 * want.fourth);
     EXPECT_NEAR(got.curvature, want.curvature, 1e-9 * want.curvature);
+    EXPECT_NEAR(got.fourth_above, want.fourth_above, 1e-9 * want.fourth_above);
+    EXPECT_NEAR(got.bent, want.bent, 1e-9 * want.bent);
     EXPECT_EQ(got.touching, want.touching);
     EXPECT_EQ(got.touching_regular, want.touching_regular);
   }

@@ -92,7 +92,7 @@ TEST(Quadratic, RootsKeepTheirDigits) {
       {"tiny coefficients", 1e-300, -3e-300, 2e-300, {2, 1}},
   };
   for (const Row& r : rows) {
-    const std::vector<cplx> got = quadratic_roots(r.a, r.b, r.c);
+    const QuadraticRoots got = quadratic_roots(r.a, r.b, r.c);
     ASSERT_EQ(got.size(), r.roots.size()) << r.what;
     for (std::size_t i = 0; i < got.size(); ++i) {
       // A double root is ill-conditioned in the coefficients' rounding

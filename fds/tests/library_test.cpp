@@ -5,8 +5,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "dsp/band_check.hpp"
 #include "dsp/response.hpp"
 #include "fds/fir.hpp"
+#include "fds/iir.hpp"
 
 namespace fds {
 namespace {
@@ -67,6 +69,44 @@ TEST(Library, RequestsThatCannotBeDesignedAreRefusedWithTheirReason) {
   const FirFilter failed = design_exchange_classic(wide);
   EXPECT_EQ(failed.outcome.status, Status::refused);
   EXPECT_EQ(failed.outcome.message, "the exchange did not converge at this length");
+}
+
+// Each IIR designer's lowpass (pass to 1000 rad/s, stop from 2000, FS
+// 10000, AS 40 dB, AP 1 dB) meets its specification when the suite's
+// whole-band check judges the sections again; the orders are each
+// prototype's.
+TEST(Library, EachIirDesignerDesignsALowpass) {
+  const dsp::IirSpec spec{dsp::BandType::lowpass, 2000, 1000, 0, 0, 0, 0, 10000, 40, 1};
+  iir::IirRequest classic;
+  classic.type = iir::FilterType::kLowpass;
+  classic.ws = 2000, classic.wp = 1000, classic.fs = 10000, classic.as = 40, classic.ap = 1;
+  struct Case {
+    const char* what;
+    IirFilter filter;
+    int32_t order;
+  };
+  const std::vector<Case> cases = {
+      {"elliptic", design_iir(iirdesign::Prototype::elliptic, spec), 4},
+      {"Butterworth", design_iir(iirdesign::Prototype::butterworth, spec), 7},
+      {"tormesk", design_iir_classic(ClassicPrototype::chebyshev, classic), 5},
+      {"selvani", design_iir_classic(ClassicPrototype::butterworth, classic), 7},
+  };
+  const std::vector<dsp::Band> bands = {{true, 0.0, 1000, false, true}, {false, 2000, 5000, true, false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.filter.outcome.status, Status::met) << c.what << ": " << c.filter.outcome.message;
+    EXPECT_EQ(c.filter.order, c.order) << c.what;
+    EXPECT_EQ(c.filter.poles.size(), static_cast<std::size_t>(c.order)) << c.what;
+    EXPECT_TRUE(dsp::check_bands(c.filter.sections, bands, 10000, 40, 1).meets()) << c.what;
+  }
+  // What iirdesign's dialogue would not take is refused, with its rule.
+  dsp::IirSpec crossed = spec;
+  crossed.wp = 3000;
+  for (const IirFilter& refused : {design_iir(iirdesign::Prototype::butterworth, spec, 200),
+                                   design_iir(iirdesign::Prototype::elliptic, crossed)}) {
+    EXPECT_EQ(refused.outcome.status, Status::refused);
+    EXPECT_FALSE(refused.outcome.message.empty());
+    EXPECT_TRUE(refused.sections.empty());
+  }
 }
 
 }  // namespace

@@ -227,5 +227,27 @@ TEST(FilterFile, LinesAndFilesBeyondTheLimitsStopTheReading) {
   }
 }
 
+// The longest FIR firdesign writes is read, one tap more is refused, and
+// so is a file of that length in records too wide for any writer.
+TEST(FilterFile, TheLongestFirIsReadAndOneTapMoreIsRefused) {
+  const auto taps = [](int32_t n, const std::string& record) {
+    std::string text = "# program = firdesign\r\n";
+    for (int32_t i = 0; i < n; ++i) text += record;
+    return text;
+  };
+  const FilterRead longest =
+      parse(taps(kMaxCoefficients, "-1.2345678901234567e-05\r\n"), FilterFileKind::Coefficients);
+  ASSERT_TRUE(longest.ok) << longest.error;
+  EXPECT_EQ(longest.filter.taps.size(), 131072u);
+  EXPECT_EQ(longest.filter.taps.back(), -1.2345678901234567e-05);
+  const FilterRead one_more = parse(taps(kMaxCoefficients + 1, "1e-3\n"), FilterFileKind::Coefficients);
+  EXPECT_FALSE(one_more.ok);
+  EXPECT_EQ(one_more.error, "F: more than 131072 coefficients (line 131074 holds one more)");
+  const FilterRead wide =
+      parse(taps(kMaxCoefficients, std::string(70, ' ') + "1\n"), FilterFileKind::Coefficients);
+  EXPECT_FALSE(wide.ok);
+  EXPECT_NE(wide.error.find("longer than 8454144 bytes"), std::string::npos) << wide.error;
+}
+
 }  // namespace
 }  // namespace filter_file

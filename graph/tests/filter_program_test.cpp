@@ -126,14 +126,14 @@ TEST_F(FilterProgram, BadFilesGiveTheFileAndLineStatusOneAndNoSvg) {
       {"empty.sos", "# only a header\n# FS = 10000\n", "empty.sos: holds no sections"},
       {"empty.dat", "\r\n", "empty.dat: holds no coefficients"},
       {"long.sos", rows(201, row), "long.sos: more than 200 sections (line 201"},
-      {"long.dat", rows(1025, "   1.000000E-003\r\n"), "long.dat: more than 1024 coefficients (line 1025"},
+      {"long.dat", rows(131073, "1e-3\n"), "long.dat: more than 131072 coefficients (line 131073"},
       {"zero.sos", "/dev/zero", "zero.sos: is a device, not a regular file"},
       {"zero.dat", "/dev/zero", "zero.dat: is a device, not a regular file"},
       {"folder.sos", "(folder)", "folder.sos: is a folder, not a file"},
       {"fifo.sos", "(fifo)", "fifo.sos: is a FIFO, not a regular file"},
       {"fifo.dat", "(fifo)", "fifo.dat: is a FIFO, not a regular file"},
       {"wide.sos", std::string(300000, '1'), "wide.sos: line 1 is longer than 1024 characters"},
-      {"wide.dat", std::string(300000, '\n'), "wide.dat: longer than 262144 bytes"},
+      {"wide.dat", std::string(9000000, '\n'), "wide.dat: longer than 8454144 bytes"},
       // Values whose plot would overflow (an axis rounded out past the
       // largest double, a sum of taps) are refused.
       {"big.dat", " 0.0\n 1.6E+308\n", "big.dat: line 2 holds a value too large to be plotted"},

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -122,6 +124,23 @@ std::vector<std::pair<double, double>> polyline_points(const std::string& doc) {
   return points;
 }
 
+// The coordinates' two decimals are the exactly rounded ones: near a half,
+// where the product by 100 could round either way, beyond 1e6, a negative
+// value that rounds to zero, and a sweep of ordinary coordinates.
+TEST(SvgPlot, NumbersAreRoundedExactlyToHundredths) {
+  const auto exact = [](double v) {
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v + 0.0, std::chars_format::fixed, 2);
+    return std::string(buf, r.ptr);
+  };
+  std::vector<double> values = {0.0,    -0.0,    0.005,  0.015,    2.675,   1.005,   -0.001,
+                                -0.005, 0.125,   -0.125, 99.995,   123.445, 1e6,     999999.995,
+                                -1e7,   1.23e30, 5e-324, 0.994999, 0.995,   -399.99, 1234567.125};
+  for (int32_t k = 0; k < 200000; ++k) values.push_back(std::ldexp(k * 2654435761.0, -30) - 1000.0);
+  for (int32_t k = 0; k < 20000; ++k) values.push_back(k / 200.0 + 0.0025 * (k % 3));
+  for (double v : values) EXPECT_EQ(num(v), exact(v)) << v;
+}
+
 TEST(SvgPlot, CheckerRejectsBrokenDocuments) {
   EXPECT_EQ(xml_fault("<a><b x=\"1\"/>t &amp; u</a>"), "");
   for (const char* bad : {"<a><b></a></b>", "<a x=1/>", "<a>x & y</a>", "<a/><b/>", "<a>", "<a x=\"<\"/>"}) {
@@ -200,6 +219,34 @@ std::string filter_svg(const Filter& filter, std::vector<View> views = {}) {
 }
 
 using testing::sections;
+
+// An FIR filter longer than the root finder is run on has no roots in its
+// panel but a note saying so, beside a file whose roots are drawn; the
+// longest one it takes is solved.
+TEST(SvgPlot, PoleZeroPanelNotesTapsTooManyToSolve) {
+  std::vector<double> long_taps(kMaxPoleZeroTaps + 1, 0.0);
+  long_taps[0] = 1.0;
+  long_taps.back() = -0.5;
+  const Filter too_long = testing::taps(long_taps);
+  const PoleZero none = pole_zero(too_long);
+  EXPECT_EQ(none.unsolved_taps, kMaxPoleZeroTaps + 1);
+  EXPECT_TRUE(none.zeros.empty() && none.poles.empty());
+
+  ViewOptions options;
+  options.files = {"long.dat", "short.dat"};
+  options.views = {View::PoleZero};
+  const ViewSetResult r =
+      compute_views({{"long.dat", too_long}, {"short.dat", testing::taps({1, -0.5, 0.25})}}, options);
+  ASSERT_TRUE(r.set);
+  const std::string svg = views_svg_document(*r.set);
+  EXPECT_NE(svg.find("long.dat: the zeros of 2049 taps are not sought (more than 2048)"), std::string::npos);
+  EXPECT_NE(svg.find("short.dat: 2 poles, 2 zeros"), std::string::npos);
+  EXPECT_EQ(pole_zero_csv(*r.set).find("long.dat"), std::string::npos);
+  options.files = {"long.dat"};
+  const ViewSetResult alone = compute_views({{"long.dat", too_long}}, options);
+  ASSERT_TRUE(alone.set);
+  EXPECT_NE(views_svg_document(*alone.set).find(">the zeros of 2049 taps"), std::string::npos);
+}
 
 // One marker for every distinct pole and zero, coincident roots once with
 // their multiplicity; red crosses, drawn after every other marker, and a

@@ -128,6 +128,64 @@ TEST(Views, OptionsInTheirOrderAndTheDefaults) {
             (std::vector<View>{View::Level, View::PoleZero}));
 }
 
+// The views share one evaluation per point and one run of the cascade:
+// each curve is the same whether its view is drawn alone or with all the
+// others, for sections and for taps.
+TEST(Views, EachViewIsTheSameAloneAndWithTheOthers) {
+  const std::vector<View> all = {View::Level, View::Magnitude, View::Phase,
+                                 View::Delay, View::Impulse,   View::Step};
+  Filter cascade = sections({{1, 2, 1, 1, -0.5, 0.25}, {1, -1.9, 1, 1, -1.8, 0.9}, {1, 1, 0, 1, -0.3, 0}});
+  for (const Filter& f : {cascade, taps({0.1, -0.3, 0.7, -0.3, 0.1})}) {
+    ViewOptions options;
+    options.files = {"f"};
+    options.views = all;
+    const ViewSetResult together = compute_views({{"f", f}}, options);
+    ASSERT_TRUE(together.set);
+    ASSERT_EQ(together.set->curves.size(), all.size());
+    for (std::size_t v = 0; v < all.size(); ++v) {
+      options.views = {all[v]};
+      const ViewSetResult alone = compute_views({{"f", f}}, options);
+      ASSERT_TRUE(alone.set);
+      EXPECT_EQ(alone.set->curves.front().y, together.set->curves[v].y) << view_name(all[v]);
+    }
+  }
+}
+
+// A long FIR filter goes by one transform on the standard grid: its level,
+// phase and delay agree with sums in long double, deep into the stopband.
+TEST(Views, LongFirResponsesByTransformMatchTheSums) {
+  constexpr int32_t kTaps = 3001;  // a Hamming-windowed sinc, cutoff at 0.1
+  std::vector<double> h(kTaps);
+  for (int32_t n = 0; n < kTaps; ++n) {
+    const double x = n - (kTaps - 1) / 2;
+    const double sinc = x == 0 ? 0.2 : std::sin(0.2 * std::numbers::pi * x) / (std::numbers::pi * x);
+    h[static_cast<std::size_t>(n)] = sinc * (0.54 - 0.46 * std::cos(2 * std::numbers::pi * n / (kTaps - 1)));
+  }
+  const Filter f = taps(h);
+  const std::vector<double> grid = frequency_grid(0.0, 0.5, kViewPoints, false);
+  const FrequencyViews v = frequency_views_at(f, grid, kMaskFloorDb, true, true);
+  const std::vector<double> delay = group_delay_at(f, grid);
+  for (std::size_t k = 0; k < grid.size(); k += 8) {
+    std::complex<long double> value = 0, slope = 0;
+    for (std::size_t n = 0; n < h.size(); ++n) {
+      const long double turns = std::fmod(static_cast<long double>(grid[k]) * n, 1.0L);
+      const std::complex<long double> w = std::polar(1.0L, -2 * std::numbers::pi_v<long double> * turns);
+      value += static_cast<long double>(h[n]) * w;
+      slope += static_cast<long double>(n) * h[n] * w;
+    }
+    const double level = static_cast<double>(20 * std::log10(std::abs(value)));
+    if (level < -200) continue;
+    EXPECT_NEAR(v.level_db[k], level, 1e-5) << grid[k];
+    const double arg = static_cast<double>(std::arg(value)) * 180 / std::numbers::pi;
+    EXPECT_NEAR(std::remainder(v.phase_deg[k] - arg, 360.0), 0.0, 1e-4) << grid[k];
+    // The delay's quotient near a zero is ill-conditioned: judged to -150 dB.
+    const double d = static_cast<double>((slope * std::conj(value)).real() / std::norm(value));
+    if (level > -150) {
+      EXPECT_NEAR(delay[k], d, 1e-6 * std::max(1.0, std::fabs(d))) << grid[k];
+    }
+  }
+}
+
 // At 40 columns the screen's title and axis title lose whole words.
 TEST(Views, TheNarrowestScreenShortensTitlesByWords) {
   ViewOptions options;

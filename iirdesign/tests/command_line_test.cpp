@@ -113,10 +113,13 @@ TEST_F(IirdesignCommandLine, JsonHoldsTheOrderSectionsAndEveryBandsCheck) {
 }
 
 TEST_F(IirdesignCommandLine, AnOrderTooLowFailsUnderStrictAndARefusedOrderWritesNothing) {
-  const CommandRun low = run(with(kLowpass, {"--order", "2", "--strict"}));
+  // Under --strict the warned design writes nothing: the earlier file stays.
+  console::testing::write_text_file("filter.sos", "old\r\n");
+  const CommandRun low = run(with(kLowpass, {"--order", "2", "--strict", "--log"}));
   EXPECT_EQ(low.status, 4);
   EXPECT_NE(low.out.find("the order asked for is too low"), std::string::npos);
-  EXPECT_TRUE(file_exists("filter.sos"));
+  EXPECT_EQ(file_text("filter.sos"), "old\r\n");
+  EXPECT_FALSE(file_exists("iirdesign.log"));
   std::remove("filter.sos");
 
   const CommandRun refused = run({"--type", "lowpass", "--ws", "1000.1", "--wp", "1000", "--fs", "10000",

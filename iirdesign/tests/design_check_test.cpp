@@ -11,6 +11,7 @@
 #include <string>
 
 #include "iirdesign/outcome.hpp"
+#include "iirdesign/tests/specification.hpp"
 
 namespace iirdesign {
 namespace {
@@ -92,6 +93,48 @@ TEST(DesignCheck, LimitsTighterThanTheToleranceAreMissedAndTheFiguresStay) {
     }
   }
   EXPECT_GT(compared, 100);
+}
+
+TEST(DesignCheck, AVerdictOnAnEquirippleStopbandHalfAThousandthOfADecibelEitherSideOfTheTolerance) {
+  // Elliptic and Chebyshev II stopbands are lobes between zeros on the
+  // circle, each reaching AS: the verdict's bound on every lobe must tell
+  // an AS 0.0095 dB above from one 0.0105 dB above (the tolerance is
+  // 0.01 dB), as the figures do.
+  // Besides a sweep, narrow transitions, whose poles lie close to the
+  // stopband's edges: the order-20 elliptic bandstop of 150 dB and a
+  // lowpass of order 18.
+  std::vector<std::pair<Prototype, Specification>> designs = {
+      {Prototype::elliptic, testing::specification(Band::bandstop, {1690, 1910, 1680, 1920}, 150, 0.01)},
+      {Prototype::elliptic, testing::specification(Band::lowpass, {2002, 2000}, 120, 0.01)},
+      {Prototype::chebyshev2, testing::specification(Band::highpass, {1995, 2000}, 100, 0.1)}};
+  std::mt19937_64 random(3535);
+  for (int i = 0; i < 16; ++i)
+    for (Prototype p : {Prototype::chebyshev2, Prototype::elliptic})
+      for (Band b : {Band::lowpass, Band::highpass, Band::bandpass, Band::bandstop})
+        designs.push_back({p, random_specification(random, b)});
+  int compared = 0;
+  for (const auto& [p, s] : designs) {
+    {
+      {
+        const Outcome o = design_specification(p, s);
+        if (o.status != OutcomeStatus::ok || o.order > 30) continue;
+        for (const double above : {0.0095, 0.0105}) {
+          Specification limits = s;
+          // The stopband's own minimum, which the design may exceed.
+          double reached = INFINITY;
+          for (const BandResult& r : o.check.bands)
+            if (!r.passband) reached = std::min(reached, r.attenuation);
+          limits.as = reached + above;
+          const bool figures = check_design(o.design.sections, limits, CheckDepth::figures).sound();
+          const bool verdict = check_design(o.design.sections, limits, CheckDepth::verdict).sound();
+          EXPECT_EQ(verdict, figures) << prototype_name(p) << " " << static_cast<int>(s.band) << " " << above;
+          EXPECT_EQ(figures, above < kCheckToleranceDb && o.check.sound()) << prototype_name(p);
+          ++compared;
+        }
+      }
+    }
+  }
+  EXPECT_GT(compared, 150);
 }
 
 TEST(DesignCheck, EquirippleBandsReachExactlyApAndAs) {

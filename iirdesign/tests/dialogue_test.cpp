@@ -120,6 +120,15 @@ TEST_F(IirdesignDialogue, ABandstopLogsThePassbandEdgeItMovedForALowerOrder) {
   EXPECT_TRUE(has_line(file_lines("filter.sos"), "# WP2 = 4000"));
 }
 
+// A menu answer out of range is asked again with the reason, in the house's
+// form.
+TEST_F(IirdesignDialogue, BothMenusSayWhyTheyAskAgain) {
+  const auto r = run({"", "7", "4", "9", "0"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.screen.find("Out of range: 7 (allowed: 0 to 5)"), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find("Out of range: 9 (allowed: 0 to 4)"), std::string::npos) << r.screen;
+}
+
 TEST_F(IirdesignDialogue, QuitAtThePrototypeMenuLeavesTheThreeLineLog) {
   const auto r = run({"", "0"});
   EXPECT_EQ(r.status, 0);

@@ -96,7 +96,9 @@ TEST_F(ProgramOptions, AnUnknownOptionIsAUsageErrorThatWritesNothing) {
 TEST_F(ProgramOptions, AnAnswerThatCannotBeShownFails) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   for (const ProgramCase& c : kPrograms) {
-    EXPECT_EQ(run_shell(binary(c.name) + " --help > /dev/full").status, 1) << c.name;
+    const auto run = run_shell(binary(c.name) + " --help > /dev/full");
+    EXPECT_EQ(run.status, 5) << c.name;
+    EXPECT_EQ(run.err, c.name + ": --help: standard output cannot be written\n");
   }
 }
 

@@ -284,7 +284,9 @@ TEST_F(HostileRun, AnEndingSignalDuringTheViewerEndsTheViewerToo) {
 // Ctrl-Z at a key wait, under a shell with job control: while the program
 // is stopped the terminal is in its own mode again; `fg` brings back the
 // raw key wait and shows its prompt again, and the run goes on. At GRAPH's
-// key wait the whole job stops, the designer waiting for it too.
+// key wait the whole job stops, the designer waiting for it too. At a
+// question answered on the line below it (tormesk's edges, the menus),
+// `fg` shows the question again.
 TEST_F(HostileRun, CtrlZGivesTheTerminalBackAndFgResumesTheKeyWait) {
   if (!fs::exists("/bin/bash")) GTEST_SKIP() << "needs bash for its job control";
   const std::string narvok = copy_program("narvok", "bin");
@@ -294,27 +296,50 @@ TEST_F(HostileRun, CtrlZGivesTheTerminalBackAndFgResumesTheKeyWait) {
   // the next key wait for the raw mode that fg brings back.
   struct Case {
     const char* name;
+    std::string program;
+    std::string stop_at;  // shown before the Ctrl-Z
+    bool key_wait;        // the Ctrl-Z comes at a key wait (raw), else at a question
     std::vector<PtyInput> before_stop;
     std::string prompt;  // shown again after fg
     std::vector<PtyInput> after_fg;
   };
   const std::vector<Case> cases = {
       {"narvok's key wait",
+       narvok,
+       "",
+       true,
        {},
        "\x1b[37;40mPress any Key to Continue",
        {{"x", true}, {"4\n"}, {"0\n"}, {"\n"}}},
       {"GRAPH's key wait",
+       narvok,
+       "Press any key to return",
+       true,
        {{"x", true}, {"1\n"}, {"1\n"}, {"0\n"}, {"1\n"}, {"1\n"}, {"21\n"}, {".25\n"}},
-       "\rPress any key to return",
+       "normalised frequency (f/fs)",  // the plot drawn again
        {{"y", true}, {"0\n"}}},
+      {"tormesk's edge question",
+       console::testing::program_path("tormesk"),
+       "Enter Stopband Cutoff",
+       false,
+       {{"\n", false, "press <return>"}, {"1\n", false, "Enter 1,2,3,4"}},
+       "\x1b[37;40mEnter Stopband Cutoff Freq. in Rad/Sec...",
+       {{"2000\n"}, {"1000\n"}, {"10000\n"}, {"40\n"}, {"1\n"}, {"0\n"}}},
+      {"selvani's menu",
+       console::testing::program_path("selvani"),
+       "Enter 1,2,3,4, or 0",
+       false,
+       {{"\n", false, "press <return>"}},
+       "\x1b[37;40mEnter 1,2,3,4, or 0......",
+       {{"0\n"}}},
   };
   for (const Case& c : cases) {
     std::vector<PtyInput> inputs = c.before_stop;
-    inputs.push_back({"\x1a", true, c.before_stop.empty() ? "" : "Press any key to return"});
+    inputs.push_back({"\x1a", c.key_wait, c.stop_at});
     inputs.push_back({"\n", false, "MODE"});
     inputs.insert(inputs.end(), c.after_fg.begin(), c.after_fg.end());
     const std::string shell =
-        narvok +
+        c.program +
         "; echo; echo \"MODE: $(stty -a | grep -o -- '-\\?icanon') $(stty -a | grep -o -- "
         "' -\\?echo ')\"; read -r; fg; echo \"END=$?\"";
     const console::testing::ProcessRun run = console::testing::run_on_pty(

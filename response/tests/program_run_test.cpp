@@ -128,7 +128,8 @@ TEST_F(ProgramRun, CtrlCInTheViewerEndsTheDesignerBySigint) {
 }
 
 // A program started with standard output closed: its log must not take
-// descriptor 1, where its own screen and its viewer's would be written.
+// descriptor 1, where its own screen and its viewer's would be written,
+// and the lost screen is standard output that cannot be written (5).
 TEST_F(ProgramRun, ClosedStandardOutputReceivesNoFile) {
   const std::string narvok = copy_program("narvok", "bin");
   write_script("bin/GRAPH", "echo VIEWER-TEXT\necho VIEWER-MESSAGE >&2\n");
@@ -137,7 +138,7 @@ TEST_F(ProgramRun, ClosedStandardOutputReceivesNoFile) {
   setup.stdout_closed = true;
   setup.env = {"PATH=/usr/bin:/bin"};
   const ProcessRun fir = run_process(narvok, setup);
-  EXPECT_EQ(fir.exit_status, 0);
+  EXPECT_EQ(fir.exit_status, 5);
   EXPECT_NE(fir.output.find("VIEWER-MESSAGE"), std::string::npos);  // standard error still works
   const std::string log = file_text("narvok.LOG");
   EXPECT_NE(log.find("Filter Coefficients:"), std::string::npos);
@@ -147,7 +148,7 @@ TEST_F(ProgramRun, ClosedStandardOutputReceivesNoFile) {
   // An IIR program's log is created at once: it would receive the screen.
   setup.input = script({"", "1", "2000", "1000", "10000", "40", "1", "0"});
   const ProcessRun iir = run_process(program("tormesk"), setup);
-  EXPECT_EQ(iir.exit_status, 0);
+  EXPECT_EQ(iir.exit_status, 5);
   const std::string iir_log = file_text("tormesk.log");
   EXPECT_NE(iir_log.find("LOW_PASS FILTER COEFFICIENTS"), std::string::npos);
   EXPECT_EQ(iir_log.find('\f'), std::string::npos) << iir_log;

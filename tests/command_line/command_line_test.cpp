@@ -436,7 +436,12 @@ TEST_F(CommandLine, BadOptionsNameTheOptionAndWriteNothing) {
     // The files a design would replace are there before, and stay.
     const ProgramRun run = run_in("bad", c.program, c.arguments, "", kOldFiles);
     EXPECT_EQ(run.status, 2) << run.err;
-    EXPECT_EQ(run.out, "");
+    // Under --json the usage error is a document too.
+    if (std::find(c.arguments.begin(), c.arguments.end(), "--json") == c.arguments.end()) {
+      EXPECT_EQ(run.out, "");
+    } else {
+      EXPECT_EQ(nlohmann::json::parse(run.out).value("status", -1), 2) << run.out;
+    }
     EXPECT_NE(run.err.find(c.program + ": " + c.option + ": "), std::string::npos) << run.err;
     EXPECT_TRUE(run.files == kOldFiles);
   }
@@ -652,7 +657,9 @@ TEST_F(CommandLine, KaiserSpecificationMeetsTheAttenuationAtTheEdgesAsked) {
   EXPECT_EQ(same.files, plain.files);
 }
 
-TEST_F(CommandLine, StrictEndsWithStatus4OnAWarningWithTheFilesWritten) {
+// Under --strict a warned design writes nothing, so that make does not take
+// a failed target for done: the files of an earlier run stay as they were.
+TEST_F(CommandLine, StrictEndsWithStatus4OnAWarningAndWritesNoFile) {
   // The exchange of this design stops when its deviation no longer grows,
   // within 0.1 dB of its level: a design that stands, with a warning.
   std::vector<std::string> arguments = {"--length",        "64",     "--band",
@@ -660,15 +667,27 @@ TEST_F(CommandLine, StrictEndsWithStatus4OnAWarningWithTheFilesWritten) {
   ProgramRun run = run_in("strict", "dravon", arguments);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("FAILURE TO CONVERGE"), std::string::npos) << run.out;
+  arguments.insert(arguments.end(), {"--log", "--plots"});
   arguments.push_back("--strict");
-  run = run_in("strict", "dravon", arguments);
+  run = run_in("strict", "dravon", arguments, "", kOldFiles);
   EXPECT_EQ(run.status, 4);
-  EXPECT_EQ(run.files.count("filter.dat"), 1u);
+  EXPECT_TRUE(run.files == kOldFiles);  // no staging folder left either
+  EXPECT_NE(run.out.find("No file written"), std::string::npos) << run.out;
+  arguments.push_back("--json");
+  run = run_in("strict", "dravon", arguments, "", kOldFiles);
+  EXPECT_EQ(run.status, 4);
+  EXPECT_TRUE(nlohmann::json::parse(run.out)["files"].empty()) << run.out;
+  EXPECT_TRUE(run.files == kOldFiles);
   // A sound design passes --strict.
-  EXPECT_EQ(
-      run_in("strict", "dravon", {"--length", "31", "--band", "0,0.2,1", "--band", "0.25,0.5,0", "--strict"})
-          .status,
-      0);
+  run =
+      run_in("strict", "dravon",
+             {"--length", "31", "--band", "0,0.2,1", "--band", "0.25,0.5,0", "--strict", "--log", "--plots"},
+             "", kOldFiles);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.files.at("dravon.BAK"), "old log\r\n");
+  for (const char* file : {"filter.dat", "dravon.LOG", "LINPLOT.DAT", "LOGPLOT.DAT", "PHAPLOT.DAT"})
+    EXPECT_EQ(run.files.count(file), 1u) << file;
+  EXPECT_NE(run.files.at("filter.dat"), "old\r\n");
 }
 
 // An exchange that stopped short of its level (its deviation stopped

@@ -8,6 +8,7 @@
 #include "dsp/band_check.hpp"
 #include "dsp/response.hpp"
 #include "fds/fir.hpp"
+#include "fds/iir.hpp"
 
 namespace {
 
@@ -43,9 +44,13 @@ int main() {
   const fds::FirFilter hamming = fds::design_window_classic(window);
   failures += report("Hamming lowpass", hamming.outcome.met() && magnitude(hamming.taps, 0.35) < 0.01);
 
-  // A first-order lowpass (1 + 1/z)/2 judged by the whole-band check.
-  const std::vector<dsp::Biquad> halfband = {{{0.5, 0.5, 0}, {1, 0, 0}}};
-  const std::vector<dsp::Band> bands = {{true, 0.0, 2000, false, true}, {false, 4500, 5000, true, false}};
-  failures += report("first-order lowpass", dsp::check_bands(halfband, bands, 10000, 16.0, 3.0).meets());
+  // An elliptic lowpass (pass to 1000 rad/s, stop from 2000, FS 10000,
+  // 40 and 1 dB), judged again by the whole-band check.
+  const dsp::IirSpec spec{dsp::BandType::lowpass, 2000, 1000, 0, 0, 0, 0, 10000, 40, 1};
+  const fds::IirFilter elliptic = fds::design_iir(iirdesign::Prototype::elliptic, spec);
+  const std::vector<dsp::Band> bands = {{true, 0.0, 1000, false, true}, {false, 2000, 5000, true, false}};
+  failures +=
+      report("elliptic lowpass", elliptic.outcome.met() && elliptic.order == 4 &&
+                                     dsp::check_bands(elliptic.sections, bands, 10000, 40, 1).meets());
   return failures == 0 ? 0 : 1;
 }
