@@ -48,28 +48,6 @@ std::string entered(double v) {
   return std::string(buffer, end);
 }
 
-// A real answer in double precision, in the free form of the IIR programs
-// (a null answer keeps `previous`, blank lines are skipped): the syntax is
-// the console's, the value that of the item as written.
-double read_double(Console& c, double previous) {
-  for (;;) {
-    const console::FreeRead read = console::read_free_real(c.read_answer_line());
-    if (read.status == console::FreeStatus::Fault)
-      throw console::FatalInputError{read.item, read.fault == console::FieldFault::OutOfRange};
-    if (read.status == console::FreeStatus::Blank) continue;
-    if (read.status == console::FreeStatus::Null) return previous;
-    std::string item = read.item;
-    std::replace(item.begin(), item.end(), 'D', 'E');
-    std::replace(item.begin(), item.end(), 'd', 'e');
-    char* end = nullptr;
-    const double value = std::strtod(item.c_str(), &end);
-    // The forms that only the console reads (an exponent sign without its
-    // letter) keep the single-precision value it read.
-    if (end == item.c_str() + item.size() && std::isfinite(value)) return value;
-    return read.value;
-  }
-}
-
 const char* unit_name(bool hertz) { return hertz ? "Hz" : "Rad/Sec"; }
 const char* short_unit(bool hertz) { return hertz ? "Hz" : "rad/s"; }
 
@@ -88,7 +66,7 @@ void enter_specification(Console& c, Specification& s, bool hertz) {
   const std::string unit = unit_name(hertz);
   const auto ask = [&](const std::string& prompt, double previous) {
     show(c, prompt);
-    return read_double(c, previous);
+    return console::read_double_answer(c, previous);
   };
   if (is_band(s.band)) {
     entry_group(

@@ -153,7 +153,10 @@ TEST_F(FilterProgram, BadFilesGiveTheFileAndLineStatusOneAndNoSvg) {
     }
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(run_graph(c.file), 1) << c.file;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.file;
+    // Refused at once; the two files at the reader's size limits are read
+    // whole first (several megabytes, slower under the sanitizers).
+    const auto bound = c.text.size() > 1000000 ? std::chrono::seconds(5) : std::chrono::seconds(1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, bound) << c.file;
     const std::string err = file_text("err");
     EXPECT_NE(err.find("GRAPH: " + c.fault), std::string::npos) << c.file << ": " << err;
     EXPECT_NE(err.find(std::string(c.file) + ".svg not written"), std::string::npos) << c.file;

@@ -323,7 +323,10 @@ TEST_F(ViewProgram, TheMaskShowsWhereTheResponseMissesTheSpecification) {
   };
   const std::vector<Case> cases = {
       {"met.sos", "met.sos.svg", 2, {}},
-      {"missed.sos", "missed.sos.svg", 2, {"The response misses the specification: -50.807 dB at 2000 rad/s"}},
+      {"missed.sos",
+       "missed.sos.svg",
+       2,
+       {"The response misses the specification: -50.807 dB at 2000 rad/s"}},
       {"met.sos missed.sos",
        "met.sos.svg",
        4,
