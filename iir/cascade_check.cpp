@@ -156,11 +156,18 @@ CascadeCheck check_cascade(const std::vector<Biquad>& sections, FilterType type,
   return check_cascade(sections, type, widened(request), tolerances);
 }
 
+std::vector<Band> request_bands(FilterType type, const ExactRequest& request) {
+  return bands_of(type, edges_of(request), request.fs);
+}
+
 CascadeCheck check_cascade(const std::vector<Biquad>& sections, FilterType type, const ExactRequest& request,
                            const BandCheckTolerances& tolerances) {
-  const std::vector<Band> bands = bands_of(type, edges_of(request), request.fs);
-  const BandCheck b = check_bands(sections, bands, request.fs, request.as, request.ap, tolerances);
+  const std::vector<Band> bands = request_bands(type, request);
+  return cascade_check_of(check_bands(sections, bands, request.fs, request.as, request.ap, tolerances),
+                          request);
+}
 
+CascadeCheck cascade_check_of(const BandCheck& b, const ExactRequest& request) {
   CascadeCheck check;
   for (const SectionPole& p : b.unstable) check.unstable.push_back({p.number, p.modulus});
   check.log10_peak = b.log10_peak;
@@ -214,7 +221,7 @@ double passband_log10_peak(const std::vector<Biquad>& sections, FilterType type,
   // any band's worst point, so the stopbands do not change it. With no
   // limit on the passbands' attenuation, their verdict searches stop at
   // their first grid.
-  std::vector<Band> passbands = bands_of(type, edges_of(request), request.fs);
+  std::vector<Band> passbands = request_bands(type, request);
   std::erase_if(passbands, [](const Band& b) { return !b.passband; });
   const BandCheckTolerances peak_only{peak_db, 1e-4, true};
   return check_bands(sections, passbands, request.fs, request.as, INFINITY, peak_only).log10_peak;

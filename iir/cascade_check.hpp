@@ -63,6 +63,12 @@ CascadeCheck check_cascade(const std::vector<Biquad>& sections, FilterType type,
 CascadeCheck check_cascade(const std::vector<Biquad>& sections, FilterType type, const ExactRequest& request,
                            const BandCheckTolerances& tolerances = {});
 
+// The bands of a request as typed, ascending, as check_cascade checks them.
+std::vector<Band> request_bands(FilterType type, const ExactRequest& request);
+// The check of those bands from the band check's figures (AS and AP as
+// typed decide the edges' verdicts).
+CascadeCheck cascade_check_of(const BandCheck& bands, const ExactRequest& request);
+
 // log10 of the largest passband gain of the sections, found as
 // check_cascade finds it with the same peak tolerance (the very same
 // value), without searching the bands for their worst points: +inf for a

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "design_cases.hpp"
 #include "iir/cascade_check.hpp"
 #include "iir/chebyshev_prototype.hpp"
+#include "iir/design_entry.hpp"
 #include "zpk_reference.hpp"
 
 namespace iir {
@@ -103,6 +105,48 @@ TEST(ExactChebyshevDesign, AGainBeyondTheDoubleRangeIsSpreadOverTheSections) {
   for (const Biquad& q : d.sections)
     for (double b : q.b) EXPECT_TRUE(b == 0.0 || std::isnormal(b)) << b;
   EXPECT_NEAR(check_cascade(d.sections, FilterType::kLowpass, r).log10_peak, 0.0, 1e-5);
+}
+
+}  // namespace
+}  // namespace iir
+
+namespace iir {
+namespace {
+
+// A bandstop's filter.sos takes its verdict on the stored sections from
+// the check of the passbands before its gain is folded in and of the
+// stopbands after, where those show it meets: over a sweep of bandstops,
+// near DC, near FS/2, wide, narrow and of high order, that verdict is the
+// full check's on the stored coefficients, and so is every miss.
+TEST(ExactChebyshevDesign, ABandstopsVerdictIsTheFullCheckOfItsStoredSections) {
+  int met = 0, missed = 0;
+  for (const double centre : {0.0004, 0.01, 0.1, 0.27, 0.45, 0.4985})
+    for (const double width : {0.0002, 0.004, 0.03})
+      for (const double transition : {0.02, 0.3, 1.5})
+        for (const auto& [as, ap] : {std::pair{30.0, 1.0}, {70.0, 0.06}, {120.0, 0.005}}) {
+          const double fs = 20000.0, half = width * fs / 2.0;
+          IirRequest r;
+          r.type = FilterType::kBandstop;
+          r.ws1 = centre * fs - half, r.ws2 = centre * fs + half;
+          r.wp1 = r.ws1 - transition * half, r.wp2 = r.ws2 + transition * half;
+          r.fs = fs, r.as = as, r.ap = ap;
+          if (!(r.wp1 > 0.0 && r.wp2 < fs / 2.0)) continue;
+          const IirDesign d = design_iir(kChebyshev, r);
+          if (!d.ok() || !d.sos_finite) continue;
+          SCOPED_TRACE(::testing::Message() << centre << " " << width << " " << transition << " " << as);
+          const CascadeCheck full =
+              check_cascade(d.sos.sections, FilterType::kBandstop, d.exact, {2e-3, 1e-4, true});
+          ASSERT_EQ(d.sos_check.meets(), full.meets());
+          if (full.meets()) {
+            ++met;
+            continue;
+          }
+          ++missed;
+          EXPECT_EQ(d.sos_check.worst.attenuation, full.worst.attenuation);
+          EXPECT_EQ(d.sos_check.worst.frequency, full.worst.frequency);
+        }
+  EXPECT_GT(met, 100);
+  EXPECT_EQ(missed, 0);
 }
 
 }  // namespace
