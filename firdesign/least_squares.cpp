@@ -196,10 +196,10 @@ SolveResult least_squares_taps(const std::vector<DesignBand>& bands, int32_t len
   SolveResult m = ridged_solve(s, s.rhs, kPreconditionerRidge);
   if (m.solution.empty()) return best.solution.empty() ? m : best;
   std::vector<double> h = std::move(m.solution), residual;
-  const double ridge = m.ridge;
+  double ridge = m.ridge, previous = 1e300;
   for (int k = 0;; ++k) {
     symmetrize(h, symmetry);
-    const double rho = relative_residual(h, &residual);
+    double rho = relative_residual(h, &residual);
     const bool finite = std::all_of(h.begin(), h.end(), [](double v) { return std::isfinite(v); });
     if (finite && rho < best.residual) {
       best.solution = h;
@@ -208,9 +208,19 @@ SolveResult least_squares_taps(const std::vector<DesignBand>& bands, int32_t len
       best.refinements = k;
       best.failure.clear();
     }
-    if (rho <= SolveResult::kLeastSquaresResidual || k >= kMaxRefinements || !finite) break;
+    if (rho <= SolveResult::kLeastSquaresResidual || k >= kMaxRefinements) break;
+    if (!finite || rho > previous) {
+      // The step grew the residual: the solve of M itself is too inexact
+      // at this ridge. Back to the best taps, with a ridge ten times larger.
+      if (ridge >= 1e-8 || best.solution.empty()) break;
+      ridge *= 10.0;
+      h = best.solution;
+      rho = relative_residual(h, &residual);
+    }
+    previous = rho;
     const SolveResult step = ridged_solve(s, residual, ridge);
     if (step.solution.empty()) break;
+    ridge = step.ridge;
     for (size_t i = 0; i < h.size(); ++i) h[i] += step.solution[i];
   }
   return best;

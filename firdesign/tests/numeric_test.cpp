@@ -189,6 +189,25 @@ TEST(LeastSquares, IllConditionedSystemsAreRefinedToTheirResidual) {
   }
 }
 
+// One band sloping to 1 just below the forced zero of type II at 0.5:
+// the exact solution has taps beyond any ridge's reach, the refinement
+// stalls near 1.6e-9, and the design says so instead of passing as done.
+TEST(LeastSquares, AnUnverifiedSolveIsAWarning) {
+  dsp::FirBand slope;
+  slope.lo = 0.368, slope.hi = 0.494, slope.amp_lo = 0.0, slope.amp_hi = 1.0, slope.weight = 13.72;
+  Request r;
+  r.length = 36;
+  r.method = Method::LeastSquares;
+  r.spec.bands = {slope};
+  const Design d = design(r);
+  ASSERT_EQ(d.taps.size(), 36u) << d.failure;
+  EXPECT_FALSE(d.converged());
+  ASSERT_EQ(d.warnings.size(), 1u);
+  EXPECT_NE(d.warnings[0].find("Warning: the least-squares solve did not reach its accuracy (residual "),
+            std::string::npos)
+      << d.warnings[0];
+}
+
 TEST(Windows, MatchScipy) {
   // scipy.signal.windows: kaiser(51, 0.1102 (60 - 8.7)), chebwin(51, 60), chebwin(50, 80), hamming(51).
   const auto kaiser = window(WindowType::Kaiser, 51, 60.0);  // beta 0.1102 (60 - 8.7) = 5.65326
