@@ -504,7 +504,7 @@ saturate|wrap) is analysed: round-off noise, overflow, limit cycles.
                   --simulate-output OUT (default standard output)
   --routine       add a C function that filters in that arithmetic
   --noise-csv P   the noise spectrum as P.noise.csv
-  --strict        a warning gives exit status 4
+  --strict        a warning gives exit status 4 and writes nothing
 
 Exit status: 0 done, 1 a bad FILE, 2 a usage error, 4 a warning under
 --strict, 5 a file or standard output that cannot be written.
@@ -793,6 +793,13 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
   // theirs reaches the terminal.
   for (const std::string& line : d.report) err << console::printable(line) << "\n";
   for (const std::string& line : d.warnings) err << console::printable(line) << "\n";
+  // Under --strict a warned result is no result: nothing is written, so
+  // that the files of an earlier run stay as they were and make never
+  // takes a failed target for a finished one.
+  if (o.strict && !d.warnings.empty()) {
+    err << "coefgen: No file written (--strict, and the check warns)\n" << std::flush;
+    return console::kStatusWarning;
+  }
   err << std::flush;
   if (!o.quantized_file.empty() && !write_out(o.quantized_file, filter_file_text(d), out, err)) {
     return console::kStatusNotWritten;

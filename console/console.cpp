@@ -1,6 +1,8 @@
 #include "console/console.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -330,6 +332,23 @@ void out_of_range(Console& console, float value, std::string_view range) {
 
 void out_of_range(Console& console, int32_t value, std::string_view range) {
   out_of_range_notice(console, std::to_string(value), range);
+}
+
+double read_double_answer(Console& c, double previous) {
+  for (;;) {
+    const FreeRead read = read_free_real(c.read_answer_line());
+    if (read.status == FreeStatus::Fault)
+      throw FatalInputError{read.item, read.fault == FieldFault::OutOfRange};
+    if (read.status == FreeStatus::Blank) continue;
+    if (read.status == FreeStatus::Null) return previous;
+    std::string item = read.item;
+    std::replace(item.begin(), item.end(), 'D', 'E');
+    std::replace(item.begin(), item.end(), 'd', 'e');
+    char* end = nullptr;
+    const double value = std::strtod(item.c_str(), &end);
+    if (end == item.c_str() + item.size() && std::isfinite(value)) return value;
+    return read.value;
+  }
 }
 
 }  // namespace console

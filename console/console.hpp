@@ -239,4 +239,11 @@ std::vector<std::string> wrap_record(std::string_view record, int32_t width);
 void out_of_range(Console& console, float value, std::string_view range);
 void out_of_range(Console& console, int32_t value, std::string_view range);
 
+// A real answer in double precision, in the free form (a null answer keeps
+// `previous`, blank lines are skipped): the syntax is the console's, the
+// value that of the item as written. The forms that only the console reads
+// (an exponent sign without its letter) keep the single-precision value it
+// read. An answer that is not a number is the fatal input error.
+double read_double_answer(Console& console, double previous);
+
 }  // namespace console

@@ -4,6 +4,23 @@
 #include "selvani/butterworth_prototype.hpp"
 
 namespace fds {
+namespace {
+
+// A designed filter: its order and sections, zeros, poles and gain as
+// stored, met or warned by the verdict of its check.
+IirFilter designed(int32_t order, const iir::exact::DigitalDesign& design, bool meets) {
+  IirFilter f;
+  f.order = order;
+  f.sections = design.sections;
+  f.zeros = design.zeros;
+  f.poles = design.poles;
+  f.gain = design.gain;
+  f.outcome.status = meets ? Status::met : Status::warned;
+  if (!meets) f.outcome.warnings.push_back("the sections miss AP or AS, or a pole is not inside the circle");
+  return f;
+}
+
+}  // namespace
 
 IirFilter design_iir(iirdesign::Prototype prototype, const dsp::IirSpec& spec, std::optional<int32_t> order) {
   IirFilter f;
@@ -34,15 +51,7 @@ IirFilter design_iir(iirdesign::Prototype prototype, const dsp::IirSpec& spec, s
             : "the response of this specification is unbounded in double precision";
     return f;
   }
-  f.order = o.order;
-  f.sections = o.design.sections;
-  f.zeros = o.design.zeros;
-  f.poles = o.design.poles;
-  f.gain = o.design.gain;
-  f.outcome.status = o.check.sound() ? Status::met : Status::warned;
-  if (!o.check.sound())
-    f.outcome.warnings.push_back("the sections miss AP or AS, or a pole is not inside the circle");
-  return f;
+  return designed(o.order, o.design, o.check.sound());
 }
 
 IirFilter design_iir_classic(ClassicPrototype prototype, const iir::IirRequest& request) {
@@ -65,15 +74,7 @@ IirFilter design_iir_classic(ClassicPrototype prototype, const iir::IirRequest& 
     }
     return f;
   }
-  f.order = d.order;
-  f.sections = d.sos.sections;
-  f.zeros = d.sos.zeros;
-  f.poles = d.sos.poles;
-  f.gain = d.sos.gain;
-  f.outcome.status = d.sos_check.meets() ? Status::met : Status::warned;
-  if (!d.sos_check.meets())
-    f.outcome.warnings.push_back("the sections miss AP or AS, or a pole is not inside the circle");
-  return f;
+  return designed(d.order, d.sos, d.sos_check.meets());
 }
 
 }  // namespace fds

@@ -17,29 +17,9 @@ using console::Console;
 
 void show(Console& c, std::string_view text) { c.show_list({console::text(text)}); }
 
-// A real answer in double precision, in the free form (a null answer keeps
-// `previous`, blank lines are skipped): the syntax is the console's, the
-// value that of the item as written.
-double read_double(Console& c, double previous) {
-  for (;;) {
-    const console::FreeRead read = console::read_free_real(c.read_answer_line());
-    if (read.status == console::FreeStatus::Fault)
-      throw console::FatalInputError{read.item, read.fault == console::FieldFault::OutOfRange};
-    if (read.status == console::FreeStatus::Blank) continue;
-    if (read.status == console::FreeStatus::Null) return previous;
-    std::string item = read.item;
-    std::replace(item.begin(), item.end(), 'D', 'E');
-    std::replace(item.begin(), item.end(), 'd', 'e');
-    char* end = nullptr;
-    const double value = std::strtod(item.c_str(), &end);
-    if (end == item.c_str() + item.size() && std::isfinite(value)) return value;
-    return read.value;
-  }
-}
-
 double ask(Console& c, const std::string& prompt, double previous) {
   c.prompt(" " + prompt);
-  return read_double(c, previous);
+  return console::read_double_answer(c, previous);
 }
 
 int32_t ask_int(Console& c, const std::string& prompt, int32_t low, int32_t high, int32_t previous) {

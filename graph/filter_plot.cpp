@@ -33,9 +33,9 @@ PlotDescription describe_filter_plot(std::string_view file_name, const Filter& f
       const std::optional<double> p = header_value(line, "order");
       if (p && *p >= 1 && *p != order && *p < 1e6) prototype = "prototype order " + shortest(*p) + ", ";
     }
-    what = (filter.type.empty() ? std::string("IIR filter") : filter.type) + ", order " +
-           std::to_string(order) + " (" + prototype + std::to_string(n) +
-           (n == 1 ? " section)" : " sections)");
+    what = (filter.type.empty() ? std::string("IIR filter") : filter.type) +
+           (prototype.empty() ? ", order " : ", filter order ") + std::to_string(order) + " (" + prototype +
+           std::to_string(n) + (n == 1 ? " section)" : " sections)");
   } else {
     const std::size_t n = filter.taps.size();
     what = "FIR filter, order " + std::to_string(order) + " (" + std::to_string(n) +
@@ -46,9 +46,17 @@ PlotDescription describe_filter_plot(std::string_view file_name, const Filter& f
   d.y = Axis{kLevelFloorDb, 0.0, 10.0};
   if (filter.fs > 0.0) {
     d.x = frequency_axis(0.5 * filter.fs);
-    d.x_title = "frequency (FS = " + shortest(filter.fs) + ")";
+    const std::string unit = frequency_unit_word(filter);
+    d.x_title =
+        "frequency" + (unit.empty() ? std::string() : " in " + unit) + " (FS = " + shortest(filter.fs) + ")";
   }
   return d;
+}
+
+std::string frequency_unit_word(const Filter& filter) {
+  if (!(filter.fs > 0.0)) return {};
+  if (filter.unit) return *filter.unit == dsp::FrequencyUnit::hertz ? "Hz" : "rad/s";
+  return filter.fir_header ? std::string() : std::string("rad/s");
 }
 
 }  // namespace graph

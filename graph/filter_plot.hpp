@@ -16,4 +16,9 @@ namespace graph {
 // header's FS, or normalised 0 to 0.5 without one.
 PlotDescription describe_filter_plot(std::string_view file_name, const Filter& filter);
 
+// "rad/s", "Hz" or nothing: the unit a filter's frequencies are named in
+// (the header's by the one rule; rad/s, the designers' default, for a .sos
+// that names none; nothing for a normalised FIR header or without FS).
+std::string frequency_unit_word(const Filter& filter);
+
 }  // namespace graph

@@ -232,7 +232,7 @@ int filter_views(int argc, char** argv) {
     for (std::size_t i = 0; i < set.misses.size() && notes.size() < 3; ++i) {
       if (set.misses[i]) {
         notes.push_back(graph::fitted_title(
-            graph::miss_caption(set.names[i], *set.misses[i], set.names.size() > 1), size.cols));
+            graph::miss_caption(set.names[i], *set.misses[i], set.names.size() > 1, set.unit), size.cols));
       }
     }
   }

@@ -254,6 +254,7 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
   const double scale = set.fs > 0.0 ? set.fs : 1.0;
   if (set.fs > 0.0) {
     set.sample_seconds = filter_file::sample_period(filters.front().filter);
+    set.unit = frequency_unit_word(filters.front().filter);
   }
   // The check of each file that it judges: its peak holds the mask, and
   // its verdict and worst point are the level view's miss.
@@ -329,8 +330,10 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
 
   PlotDescription frequency_plot;
   frequency_plot.kind = PlotKind::Other;
-  frequency_plot.x_title =
-      set.fs > 0.0 ? "frequency (FS = " + shortest_text(set.fs) + ")" : "normalised frequency (f/fs)";
+  frequency_plot.x_title = set.fs > 0.0
+                               ? "frequency" + (set.unit.empty() ? std::string() : " in " + set.unit) +
+                                     " (FS = " + shortest_text(set.fs) + ")"
+                               : "normalised frequency (f/fs)";
   if (log_axis) {
     frequency_plot.x = Axis{std::log10(lo * scale), std::log10(hi * scale), 1.0};
     frequency_plot.x_log = true;
@@ -504,10 +507,10 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
   return result;
 }
 
-std::string miss_caption(const std::string& name, const Miss& miss, bool with_name) {
+std::string miss_caption(const std::string& name, const Miss& miss, bool with_name, const std::string& unit) {
   return (with_name ? name + ": " : std::string()) + "The response misses the specification: " +
          rounded_text(std::round(miss.level_db * 1000.0) / 1000.0, 9) + " dB at " +
-         rounded_text(miss.frequency, 6);
+         rounded_text(miss.frequency, 6) + (unit.empty() ? std::string() : " " + unit);
 }
 
 std::string curves_csv(const ViewSet& set, const Curves& curves) {

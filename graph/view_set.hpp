@@ -82,6 +82,10 @@ struct ViewSet {
   // The time of one sample in seconds when FS is known: 1/FS for a header
   // in Hz, 2 pi/FS for one in rad/s (the suite's unit); 0 without FS.
   double sample_seconds = 0.0;
+  // The unit of the frequencies on the axes and in the captions ("rad/s",
+  // "Hz"), by the header's unit rule; empty when they are normalised or
+  // the header is an FIR one that names none (FS = 1).
+  std::string unit;
   std::vector<Curves> curves;                // one per chosen view but the pole-zero view
   std::vector<PoleZero> roots;               // per file, when the pole-zero view is chosen
   std::vector<std::vector<MaskBand>> masks;  // per file
@@ -109,7 +113,8 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
 
 // The caption of a miss ("The response misses the specification: X dB at
 // W"), led by the file's name when `with_name`.
-std::string miss_caption(const std::string& name, const Miss& miss, bool with_name);
+std::string miss_caption(const std::string& name, const Miss& miss, bool with_name,
+                         const std::string& unit = "");
 
 // The CSV text of one view: a header line ("frequency" or "sample", then
 // the file names), one row per point; the pole-zero view lists

@@ -278,7 +278,7 @@ void curve_panel(std::string& out, const ViewSet& set, const Curves& c, double& 
     for (std::size_t i = 0; i < set.misses.size(); ++i) {
       if (!set.misses[i]) continue;
       text(out, kSvgWidth / 2, y, "warning",
-           miss_caption(set.names[i], *set.misses[i], set.names.size() > 1));
+           miss_caption(set.names[i], *set.misses[i], set.names.size() > 1, set.unit));
       y += kCaptionStep;
     }
   }

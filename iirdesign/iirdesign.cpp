@@ -48,28 +48,6 @@ std::string entered(double v) {
   return std::string(buffer, end);
 }
 
-// A real answer in double precision, in the free form of the IIR programs
-// (a null answer keeps `previous`, blank lines are skipped): the syntax is
-// the console's, the value that of the item as written.
-double read_double(Console& c, double previous) {
-  for (;;) {
-    const console::FreeRead read = console::read_free_real(c.read_answer_line());
-    if (read.status == console::FreeStatus::Fault)
-      throw console::FatalInputError{read.item, read.fault == console::FieldFault::OutOfRange};
-    if (read.status == console::FreeStatus::Blank) continue;
-    if (read.status == console::FreeStatus::Null) return previous;
-    std::string item = read.item;
-    std::replace(item.begin(), item.end(), 'D', 'E');
-    std::replace(item.begin(), item.end(), 'd', 'e');
-    char* end = nullptr;
-    const double value = std::strtod(item.c_str(), &end);
-    // The forms that only the console reads (an exponent sign without its
-    // letter) keep the single-precision value it read.
-    if (end == item.c_str() + item.size() && std::isfinite(value)) return value;
-    return read.value;
-  }
-}
-
 const char* unit_name(bool hertz) { return hertz ? "Hz" : "Rad/Sec"; }
 const char* short_unit(bool hertz) { return hertz ? "Hz" : "rad/s"; }
 
@@ -88,7 +66,7 @@ void enter_specification(Console& c, Specification& s, bool hertz) {
   const std::string unit = unit_name(hertz);
   const auto ask = [&](const std::string& prompt, double previous) {
     show(c, prompt);
-    return read_double(c, previous);
+    return console::read_double_answer(c, previous);
   };
   if (is_band(s.band)) {
     entry_group(
@@ -220,9 +198,14 @@ void show_prototype_menu(Console& c) {
 
 std::string order_record(const Outcome& o, bool fixed) {
   const std::string n = std::to_string(o.order);
-  if (fixed) return " Order: " + n + " (as asked)";
-  if (o.raised) return " Order: " + n + " (the closed form's minimum, raised until the check was met)";
-  return " Order: " + n + " (the minimum for this specification)";
+  // The order is the lowpass prototype's; a bandpass or bandstop doubles
+  // it, and the line says both, in the words GRAPH's title uses.
+  const std::string band = is_band(o.geometry.band)
+                               ? ": prototype order " + n + ", filter order " + std::to_string(2 * o.order)
+                               : "";
+  if (fixed) return " Order: " + n + " (as asked)" + band;
+  if (o.raised) return " Order: " + n + " (the closed form's minimum, raised until the check was met)" + band;
+  return " Order: " + n + " (the minimum for this specification)" + band;
 }
 
 std::vector<std::string> check_records(const DesignCheck& check, const Specification& s, bool hertz,

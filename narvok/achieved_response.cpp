@@ -246,7 +246,10 @@ AchievedResponse achieved_response(const TapResponse& r, FilterType type, const 
 
   // Each cutoff: the crossing of |H| = 1/2 nearest it between the two
   // bands beside it, when both separate (|H| runs from above 0.59 to below
-  // 0.32 there, so it crosses 1/2).
+  // 0.32 there, so it crosses 1/2). Of the bands asked for, those the
+  // transition width leaves empty take no part: when every band left
+  // separates, the crossing is sought between the bands beside the cutoff
+  // (or 0 or 1/2), whatever lies between them.
   for (const double c : cutoff_list(type, cutoffs)) {
     AchievedCutoff cut{c, std::nullopt};
     const AchievedBand* below = nullptr;
@@ -258,9 +261,12 @@ AchievedResponse achieved_response(const TapResponse& r, FilterType type, const 
     const auto separated = [](const AchievedBand* b) {
       return b != nullptr && (b->passband ? b->db <= kSeparatingRippleDb : b->db >= kSeparatingAttenuationDb);
     };
-    if (separated(below) && separated(above) && below->passband != above->passband) {
-      const int32_t from = std::max<int32_t>(0, static_cast<int32_t>(std::floor(below->hi * r.grid_size())));
-      const int32_t to = std::min(last, static_cast<int32_t>(std::ceil(above->lo * r.grid_size())));
+    const bool asked = transition > 0.0 && out.separates;
+    if (asked ? below != nullptr || above != nullptr
+              : separated(below) && separated(above) && below->passband != above->passband) {
+      const double lo = below != nullptr ? below->hi : 0.0, hi = above != nullptr ? above->lo : 0.5;
+      const int32_t from = std::max<int32_t>(0, static_cast<int32_t>(std::floor(lo * r.grid_size())));
+      const int32_t to = std::min(last, static_cast<int32_t>(std::ceil(hi * r.grid_size())));
       int32_t nearest = -1;
       double distance = INFINITY;
       for (int32_t k = from; k < to; ++k) {

@@ -1,12 +1,32 @@
-// Small filter files for the coefgen tests.
+// Small filter files for the coefgen tests, and coefgen run in-process.
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <numbers>
+#include <sstream>
 #include <string>
+#include <vector>
+
+#include "coefgen/program.hpp"
 
 namespace coefgen::testing {
+
+// One in-process run of coefgen: its status and what it wrote.
+struct Outcome {
+  int32_t status = -1;
+  std::string out, err;
+};
+
+inline Outcome coefgen(const std::vector<std::string>& arguments) {
+  std::ostringstream out, err;
+  Outcome r;
+  r.status = run(arguments, out, err);
+  r.out = out.str();
+  r.err = err.str();
+  return r;
+}
 
 // tormesk's lowpass: pass to 1000 rad/s, stop from 2000 rad/s, FS 10000
 // rad/s, AS 40 dB, AP 1 dB (a first-order and two second-order sections).

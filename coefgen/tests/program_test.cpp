@@ -21,19 +21,8 @@ using console::testing::file_exists;
 using console::testing::file_text;
 using console::testing::write_text_file;
 
-struct Outcome {
-  int32_t status = -1;
-  std::string out, err;
-};
-
-Outcome coefgen(const std::vector<std::string>& arguments) {
-  std::ostringstream out, err;
-  Outcome r;
-  r.status = run(arguments, out, err);
-  r.out = out.str();
-  r.err = err.str();
-  return r;
-}
+using testing::coefgen;
+using testing::Outcome;
 
 class Coefgen : public console::testing::TempDirTest {
  protected:
@@ -250,7 +239,22 @@ TEST_F(Coefgen, WarningsGoToTheReportAndTheCommentAndStrictTurnsThemIntoStatus4)
     EXPECT_NE(plain.err.find(c.warning), std::string::npos) << plain.err;
     EXPECT_NE(plain.out.find(" * " + c.warning), std::string::npos) << plain.out;
     EXPECT_EQ(strict_run.status, console::kStatusWarning);
-    EXPECT_EQ(strict_run.out, plain.out);  // the code is written all the same
+    // A warned result under --strict writes nothing: not the code, and an
+    // earlier run's files stay as they were (so make never takes it for
+    // a finished target).
+    EXPECT_EQ(strict_run.out, "");
+    EXPECT_NE(strict_run.err.find("No file written"), std::string::npos) << strict_run.err;
+    const std::string kept = c.arguments[0].ends_with(".dat") ? "earlier.dat" : "earlier.sos";
+    write_text_file("earlier.h", "earlier\n");
+    write_text_file(kept, "1 0 0 1 0 0\n");
+    std::vector<std::string> into = strict;
+    for (const std::string& more :
+         {std::string("--output"), std::string("earlier.h"), std::string("--quantized"), kept})
+      into.push_back(more);
+    const Outcome kept_run = coefgen(into);
+    EXPECT_EQ(kept_run.status, console::kStatusWarning) << kept_run.err;
+    EXPECT_EQ(file_text("earlier.h"), "earlier\n");
+    EXPECT_EQ(file_text(kept), "1 0 0 1 0 0\n");
   }
 }
 

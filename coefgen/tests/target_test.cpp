@@ -25,19 +25,8 @@ using console::testing::file_exists;
 using console::testing::file_text;
 using console::testing::write_text_file;
 
-struct Outcome {
-  int32_t status = -1;
-  std::string out, err;
-};
-
-Outcome coefgen(const std::vector<std::string>& arguments) {
-  std::ostringstream out, err;
-  Outcome r;
-  r.status = run(arguments, out, err);
-  r.out = out.str();
-  r.err = err.str();
-  return r;
-}
+using testing::coefgen;
+using testing::Outcome;
 
 class Target : public console::testing::TempDirTest {
  protected:

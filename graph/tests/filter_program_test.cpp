@@ -65,7 +65,7 @@ TEST_F(FilterProgram, TextbookDesignsAreDrawnWithTheirLevels) {
       {"lowpass.sos",
        sos_text("# selvani design 1\n# Butterworth lowpass\n# FS = 10000\n", butterworth_lowpass(4, 0.1)),
        [](const std::vector<double>&, double f) { return butterworth_lowpass_db(4, 0.1, f); },
-       {"lowpass.sos: Butterworth lowpass, order 4 (2 sections)", "5000", "frequency (FS = 10000)"}},
+       {"lowpass.sos: Butterworth lowpass, order 4 (2 sections)", "5000", "frequency in rad/s (FS = 10000)"}},
       {"bandstop.sos",
        sos_text("# bandstop, no sampling frequency\n", butterworth_bandstop(4, 0.15, 0.3)),
        [](const std::vector<double>&, double f) { return butterworth_bandstop_db(4, 0.15, 0.3, f); },
@@ -74,7 +74,7 @@ TEST_F(FilterProgram, TextbookDesignsAreDrawnWithTheirLevels) {
       {"band.sos",
        sos_text("# bandstop of a designer\n# order = 4\n", butterworth_bandstop(4, 0.15, 0.3)),
        [](const std::vector<double>&, double f) { return butterworth_bandstop_db(4, 0.15, 0.3, f); },
-       {"band.sos: bandstop, order 8 (prototype order 4, 4 sections)"}},
+       {"band.sos: bandstop, filter order 8 (prototype order 4, 4 sections)"}},
       {"filter.dat",
        dat_text(fir),
        [](const std::vector<double>& h, double f) { return 20.0 * std::log10(symmetric_magnitude(h, f)); },
@@ -153,7 +153,10 @@ TEST_F(FilterProgram, BadFilesGiveTheFileAndLineStatusOneAndNoSvg) {
     }
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(run_graph(c.file), 1) << c.file;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.file;
+    // Refused at once; the two files at the reader's size limits are read
+    // whole first (several megabytes, slower under the sanitizers).
+    const auto bound = c.text.size() > 1000000 ? std::chrono::seconds(5) : std::chrono::seconds(1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, bound) << c.file;
     const std::string err = file_text("err");
     EXPECT_NE(err.find("GRAPH: " + c.fault), std::string::npos) << c.file << ": " << err;
     EXPECT_NE(err.find(std::string(c.file) + ".svg not written"), std::string::npos) << c.file;

@@ -323,14 +323,17 @@ TEST_F(ViewProgram, TheMaskShowsWhereTheResponseMissesTheSpecification) {
   };
   const std::vector<Case> cases = {
       {"met.sos", "met.sos.svg", 2, {}},
-      {"missed.sos", "missed.sos.svg", 2, {"The response misses the specification: -50.807 dB at 2000"}},
+      {"missed.sos",
+       "missed.sos.svg",
+       2,
+       {"The response misses the specification: -50.807 dB at 2000 rad/s"}},
       {"met.sos missed.sos",
        "met.sos.svg",
        4,
-       {"missed.sos: The response misses the specification: -50.807 dB at 2000"}},
+       {"missed.sos: The response misses the specification: -50.807 dB at 2000 rad/s"}},
       {"met.sos twin.sos", "met.sos.svg", 2, {}},
       {"narrow.sos", "narrow.sos.svg", 2, {}},
-      {"q15.sos", "q15.sos.svg", 2, {"The response misses the specification: -1.005 dB at 1000"}},
+      {"q15.sos", "q15.sos.svg", 2, {"The response misses the specification: -1.005 dB at 1000 rad/s"}},
       {"quieter.sos", "quieter.sos.svg", 2, {}},
   };
   const auto count = [](const std::string& text, const std::string& what) {

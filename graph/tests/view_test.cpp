@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "graph/filter_plot.hpp"
 #include "graph/filter_views.hpp"
 #include "graph/tests/filters.hpp"
 #include "graph/view_options.hpp"
@@ -205,7 +206,7 @@ TEST(Views, TheNarrowestScreenShortensTitlesByWords) {
   };
   // The names with their curves' characters; ": group delay ..." does not fit.
   EXPECT_EQ(row_text(0), "first_design.sos *, second_design.sos +");
-  EXPECT_EQ(row_text(grid.size() - 2), "frequency (FS = 48000)");
+  EXPECT_EQ(row_text(grid.size() - 2), "frequency in rad/s (FS = 48000)");
 }
 
 // The pole-zero view on the screen: coincident roots with their number,
@@ -387,6 +388,41 @@ TEST(Views, TheMaskOfAnFirHeaderJudgesItsBands) {
     EXPECT_NEAR(miss->frequency, *r.miss_at, 1e-12);
     EXPECT_NEAR(miss->level_db, level(*r.miss_at), 1e-9);
   }
+}
+
+// The axes and the miss captions name the unit by the header's rule: Hz or
+// rad/s as the header says, rad/s (the designers' default) for a .sos that
+// names none, nothing for a normalised FIR header or without FS.
+TEST(Views, FrequenciesAreNamedInTheHeadersUnit) {
+  struct Case {
+    const char* what;
+    Filter filter;
+    std::string unit;
+  };
+  Filter hz = sections({{1, 2, 1, 1, -0.5, 0.25}});
+  hz.fs = 48000, hz.unit = dsp::FrequencyUnit::hertz;
+  Filter rad = sections({{1, 2, 1, 1, -0.5, 0.25}});
+  rad.fs = 10000;
+  Filter fir = taps({0.25, 0.5, 0.25});
+  fir.fs = 1;
+  fir.fir_header = filter_file::FirHeader{};
+  const std::vector<Case> cases = {{"Hz", hz, "Hz"},
+                                   {"no unit named", rad, "rad/s"},
+                                   {"normalised FIR", fir, ""},
+                                   {"no FS", sections({{1, 2, 1, 1, -0.5, 0.25}}), ""}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(frequency_unit_word(c.filter), c.unit) << c.what;
+    ViewOptions options;
+    options.files = {"f"};
+    options.views = {View::Level};
+    const ViewSetResult r = compute_views({{"f", c.filter}}, options);
+    ASSERT_TRUE(r.set) << c.what;
+    const std::string& title = r.set->curves.front().plot.x_title;
+    EXPECT_EQ(title.find(" in " + c.unit + " "), c.unit.empty() ? std::string::npos : 9u)
+        << c.what << ": " << title;
+  }
+  EXPECT_EQ(miss_caption("f", Miss{-1.5, 1000}, false, "Hz"),
+            "The response misses the specification: -1.5 dB at 1000 Hz");
 }
 
 }  // namespace

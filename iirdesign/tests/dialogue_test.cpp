@@ -113,7 +113,8 @@ TEST_F(IirdesignDialogue, ABandstopLogsThePassbandEdgeItMovedForALowerOrder) {
   const auto r = run({"", "4", "4", "1500", "3000", "1000", "4000", "10000", "40", "1", "0"});
   ASSERT_EQ(r.status, 0);
   const auto log = file_lines("iirdesign.log");
-  EXPECT_TRUE(has_line(log, " Order: 4 (the minimum for this specification)"));
+  EXPECT_TRUE(
+      has_line(log, " Order: 4 (the minimum for this specification): prototype order 4, filter order 8"));
   EXPECT_TRUE(has_line(log,
                        " Passband edges moved into the transition bands, for a lower order: WP1 = 1000, WP2 "
                        "= 3618.959044 rad/s"));

@@ -130,6 +130,37 @@ TEST(AchievedResponse, NoMinusSixDbPointWithoutSeparatedBands) {
   EXPECT_EQ(design.warnings.size(), 1u);
 }
 
+// A band the transition width leaves empty (a stopband past 0 or 1/2, a
+// passband narrower than the width) is left out, and the cutoff's -6 dB
+// point is sought between the bands left: |H| crosses 1/2 there ("no -6 dB
+// point" was printed for each).
+TEST(AchievedResponse, MinusSixDbPointBesideABandLeftEmpty) {
+  const struct {
+    const char* name;
+    narvok::WindowRequest request;
+    float width;
+  } cases[] = {
+      {"lowpass near 1/2", request(FilterType::kLowpass, WindowType::kChebyshev, 239, {0.47125614f, 0, 0}),
+       0.08844f},
+      {"highpass near 0", request(FilterType::kHighpass, WindowType::kChebyshev, 119, {0.0055153819f, 0, 0}),
+       0.02103f},
+      {"bandpass narrower than the width",
+       request(FilterType::kBandpass, WindowType::kChebyshev, 101, {0, 0.12432945f, 0.17396214f}), 0.05524f},
+  };
+  for (auto c : cases) {
+    SCOPED_TRACE(c.name);
+    c.request.values.chebyshev.df = c.width;
+    const narvok::WindowDesign design = narvok::design_window(c.request, {c.width});
+    ASSERT_TRUE(design.refusal.empty()) << design.refusal;
+    EXPECT_EQ(design.achieved.bands.size(), design.achieved.cutoffs.size());
+    for (const narvok::AchievedCutoff& cut : design.achieved.cutoffs) {
+      ASSERT_TRUE(cut.minus_six_db.has_value());
+      EXPECT_NEAR(std::fabs(amplitude(design.records.values, *cut.minus_six_db)), 0.5, 1e-12);
+      EXPECT_NEAR(*cut.minus_six_db, cut.cutoff, 0.02);
+    }
+  }
+}
+
 // filter.dat's records, formatted once, and the values they hold.
 TEST(CoefficientRecords, HoldTheFileTextAndItsValues) {
   const std::vector<float> h = {0.15005272f, -0.45015812f, 1.0f, 0.0f, 3.0e-9f, -1234.5678f, 7.0e-12f};

@@ -337,7 +337,11 @@ TEST_F(HostileRun, CtrlZGivesTheTerminalBackAndFgResumesTheKeyWait) {
     std::vector<PtyInput> inputs = c.before_stop;
     inputs.push_back({"\x1a", c.key_wait, c.stop_at});
     inputs.push_back({"\n", false, "MODE"});
-    inputs.insert(inputs.end(), c.after_fg.begin(), c.after_fg.end());
+    // The answers after fg wait for the question shown again, so that none
+    // is typed (and echoed) before the program has resumed.
+    std::vector<PtyInput> after_fg = c.after_fg;
+    if (!after_fg.empty() && after_fg.front().after.empty()) after_fg.front().after = c.prompt;
+    inputs.insert(inputs.end(), after_fg.begin(), after_fg.end());
     const std::string shell =
         c.program +
         "; echo; echo \"MODE: $(stty -a | grep -o -- '-\\?icanon') $(stty -a | grep -o -- "
