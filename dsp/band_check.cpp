@@ -777,12 +777,24 @@ BandCheck check_bands(const std::vector<Biquad>& sections, const std::vector<Ban
         {static_cast<int32_t>(i + 1), std::isnan(modulus) ? INFINITY : std::max(modulus, 1.0)});
   }
 
-  const Prepared prepared = prepare(sections);
+  // A z^-2 coefficient below eps^2 of the other two changes no value of its
+  // polynomial on the unit circle beyond 1e-32 of itself, far below the
+  // rounding, but its root lies next to z = 0, where its square underflows
+  // and the bounds built on it stop shrinking (a search of seconds): it is
+  // searched as the first-order polynomial it is to double precision.
+  std::vector<Biquad> trimmed = sections;
+  for (Biquad& q : trimmed) {
+    for (std::array<double, 3>* c : {&q.b, &q.a}) {
+      const double others = std::fabs((*c)[0]) + std::fabs((*c)[1]);
+      if (std::fabs((*c)[2]) <= 1.2e-32 * others) (*c)[2] = 0.0;
+    }
+  }
+  const Prepared prepared = prepare(trimmed);
   std::vector<Root> roots;
-  roots.reserve(4 * sections.size());
-  for (std::size_t i = 0; i < sections.size(); ++i) {
-    add_roots(sections[i].b, prepared.numerators[i], true, roots);
-    add_roots(sections[i].a, prepared.denominators[i], false, roots);
+  roots.reserve(4 * trimmed.size());
+  for (std::size_t i = 0; i < trimmed.size(); ++i) {
+    add_roots(trimmed[i].b, prepared.numerators[i], true, roots);
+    add_roots(trimmed[i].a, prepared.denominators[i], false, roots);
   }
   // Equal roots (the zeros of a band design's sections are mostly the
   // same few) are kept once, with their multiplicity.

@@ -1,5 +1,6 @@
 #include "firdesign/least_squares.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "firdesign/linear_phase.hpp"
@@ -92,23 +93,43 @@ SolveResult solve_toeplitz(const std::vector<double>& column, const std::vector<
   return out;
 }
 
-SolveResult least_squares_taps(const std::vector<DesignBand>& bands, int32_t length, Symmetry symmetry) {
-  ToeplitzSystem s = normal_equations(bands, length, symmetry);
-  SolveResult r = solve_toeplitz(s.column, s.rhs);
-  // Wide gaps between the bands leave eigenvalues below the rounding of
-  // the matrix (functions concentrated in the gaps, which the error hardly
-  // sees): the recursion then meets a non-positive prediction error. A
-  // ridge of 1e-14 c(0) on the diagonal, raised tenfold at a time up to
-  // 1e-8, makes it definite and moves the error by about that fraction.
-  const double c0 = s.column.empty() ? 0.0 : s.column[0];
-  for (double ridge = 1e-14; r.solution.empty() && c0 > 0.0 && ridge <= 1e-8; ridge *= 10.0) {
-    s.column[0] = c0 * (1.0 + ridge);
-    r = solve_toeplitz(s.column, s.rhs);
-    if (!r.solution.empty()) r.ridge = ridge;
+ToeplitzProduct::ToeplitzProduct(const std::vector<double>& column) {
+  const size_t n = column.size();
+  size_ = power_of_two_at_least(2 * n);
+  twiddles_ = fft_twiddles(size_);
+  // The circulant's first column: c(0) .. c(N-1), zeros, c(N-1) .. c(1).
+  spectrum_.assign(size_, Complex(0.0, 0.0));
+  for (size_t i = 0; i < n; ++i) {
+    spectrum_[i] = column[i];
+    if (i > 0) spectrum_[size_ - i] = column[i];
   }
-  if (r.solution.empty()) return r;
-  // The exact symmetry of the solution, kept in the stored taps.
-  std::vector<double>& h = r.solution;
+  fft(spectrum_, twiddles_);
+}
+
+std::vector<double> ToeplitzProduct::operator()(const std::vector<double>& x) const {
+  std::vector<Complex> v(size_, Complex(0.0, 0.0));
+  for (size_t i = 0; i < x.size(); ++i) v[i] = x[i];
+  fft(v, twiddles_);
+  for (size_t i = 0; i < size_; ++i) v[i] *= spectrum_[i];
+  fft(v, twiddles_, true);
+  std::vector<double> y(x.size());
+  for (size_t i = 0; i < y.size(); ++i) y[i] = v[i].real();
+  return y;
+}
+
+namespace {
+
+double norm2(const std::vector<double>& v) {
+  double scale = 0.0;
+  for (double x : v) scale = std::max(scale, std::abs(x));
+  if (!(scale > 0.0)) return 0.0;
+  double sum = 0.0;
+  for (double x : v) sum += (x / scale) * (x / scale);
+  return scale * std::sqrt(sum);
+}
+
+// The exact symmetry of the solution, kept in the stored taps.
+void symmetrize(std::vector<double>& h, Symmetry symmetry) {
   const size_t size = h.size();
   for (size_t i = 0; i < size / 2; ++i) {
     const double v =
@@ -117,7 +138,92 @@ SolveResult least_squares_taps(const std::vector<DesignBand>& bands, int32_t len
     h[size - 1 - i] = symmetry == Symmetry::Even ? v : -v;
   }
   if (symmetry == Symmetry::Odd && size % 2 == 1) h[size / 2] = 0.0;
+}
+
+// Levinson on T + ridge c(0) I, the ridge raised tenfold from `ridge` up to
+// 1e-8 while the recursion breaks down.
+SolveResult ridged_solve(const ToeplitzSystem& s, const std::vector<double>& rhs, double ridge) {
+  std::vector<double> column = s.column;
+  const double c0 = column.empty() ? 0.0 : column[0];
+  SolveResult r;
+  for (; c0 > 0.0 && ridge <= 1e-8; ridge *= 10.0) {
+    column[0] = c0 * (1.0 + ridge);
+    r = solve_toeplitz(column, rhs);
+    if (!r.solution.empty()) {
+      r.ridge = ridge;
+      return r;
+    }
+  }
   return r;
+}
+
+// The residual refinements at most, each one Levinson solve (2 N^2) and
+// one FFT product; the preconditioner's ridge.
+constexpr int kMaxRefinements = 8;
+constexpr double kPreconditionerRidge = 1e-12;
+
+}  // namespace
+
+SolveResult least_squares_taps(const std::vector<DesignBand>& bands, int32_t length, Symmetry symmetry) {
+  const ToeplitzSystem s = normal_equations(bands, length, symmetry);
+  SolveResult r = solve_toeplitz(s.column, s.rhs);
+  if (s.column.empty() || !(s.column[0] > 0.0)) return r;
+  const ToeplitzProduct product(s.column);
+  const double rhs_norm = norm2(s.rhs);
+  const auto relative_residual = [&](const std::vector<double>& h, std::vector<double>* residual) {
+    std::vector<double> res = product(h);
+    for (size_t i = 0; i < res.size(); ++i) res[i] = s.rhs[i] - res[i];
+    const double rho = rhs_norm > 0.0 ? norm2(res) / rhs_norm : norm2(res);
+    if (residual) *residual = std::move(res);
+    return std::isfinite(rho) ? rho : 1e300;
+  };
+  if (!r.solution.empty()) {
+    symmetrize(r.solution, symmetry);
+    r.residual = relative_residual(r.solution, nullptr);
+    if (r.verified()) return r;  // well conditioned: Levinson's taps as they are
+  }
+  // An ill-conditioned system (functions concentrated in the gaps between
+  // bands, which the error hardly sees, have eigenvalues near or below the
+  // rounding of T): the plain recursion's error is amplified along those
+  // eigenvectors, and may even break down. Iterative refinement with
+  // M = T + 1e-12 c(0) I, h <- h + M^{-1} (d - T h), the residual taken with
+  // the exact T: the components of eigenvalue lambda >> ridge converge as
+  // (ridge / lambda)^k, those far below it stay small (each step adds at
+  // most ridge^{-1} of their residual), so the taps solve the system to
+  // working precision without an arbitrary large component in the gaps.
+  SolveResult best = r;
+  if (best.solution.empty()) best.residual = 1e300;
+  SolveResult m = ridged_solve(s, s.rhs, kPreconditionerRidge);
+  if (m.solution.empty()) return best.solution.empty() ? m : best;
+  std::vector<double> h = std::move(m.solution), residual;
+  double ridge = m.ridge, previous = 1e300;
+  for (int k = 0;; ++k) {
+    symmetrize(h, symmetry);
+    double rho = relative_residual(h, &residual);
+    const bool finite = std::all_of(h.begin(), h.end(), [](double v) { return std::isfinite(v); });
+    if (finite && rho < best.residual) {
+      best.solution = h;
+      best.residual = rho;
+      best.ridge = ridge;
+      best.refinements = k;
+      best.failure.clear();
+    }
+    if (rho <= SolveResult::kLeastSquaresResidual || k >= kMaxRefinements) break;
+    if (!finite || rho > previous) {
+      // The step grew the residual: the solve of M itself is too inexact
+      // at this ridge. Back to the best taps, with a ridge ten times larger.
+      if (ridge >= 1e-8 || best.solution.empty()) break;
+      ridge *= 10.0;
+      h = best.solution;
+      rho = relative_residual(h, &residual);
+    }
+    previous = rho;
+    const SolveResult step = ridged_solve(s, residual, ridge);
+    if (step.solution.empty()) break;
+    ridge = step.ridge;
+    for (size_t i = 0; i < h.size(); ++i) h[i] += step.solution[i];
+  }
+  return best;
 }
 
 }  // namespace firdesign

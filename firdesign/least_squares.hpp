@@ -11,12 +11,19 @@
 // Every entry is a closed-form integral (linear_phase.hpp), and Levinson's
 // recursion solves the system in 2 N^2 multiply-adds and O(N) memory (the
 // Toeplitz-plus-Hankel form of the cosine basis is the same system folded).
+//
+// Levinson is not backward stable on ill-conditioned definite Toeplitz
+// systems (long filters with narrow transitions), so every solution is
+// verified: the residual b - T x by FFT products, relative to b. A poor
+// one is refined with the Levinson solve of T + ridge I as preconditioner,
+// and a residual that stays above kLeastSquaresResidual is reported.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "firdesign/fft.hpp"
 #include "firdesign/request.hpp"
 
 namespace firdesign {
@@ -31,7 +38,24 @@ ToeplitzSystem normal_equations(const std::vector<DesignBand>& bands, int32_t le
 struct SolveResult {
   std::vector<double> solution;  // empty when the recursion broke down
   std::string failure;
-  double ridge = 0.0;  // the ridge added to the diagonal (a fraction of c(0)), 0 for none
+  double ridge = 0.0;     // the ridge added to the diagonal (a fraction of c(0)), 0 for none
+  double residual = 0.0;  // ||d - C h|| / ||d|| of the exact system (2-norms), h as returned
+  int refinements = 0;    // the refinement steps taken
+  bool verified() const { return !solution.empty() && residual <= kLeastSquaresResidual; }
+  static constexpr double kLeastSquaresResidual = 1e-12;
+};
+
+// y = T x for the symmetric Toeplitz matrix of first column `column`, by
+// embedding T in a circulant of a power-of-two size L >= 2N - 1:
+// y = first N of IFFT(FFT(c_circ) FFT(x, zero-padded)), O(N log N).
+class ToeplitzProduct {
+ public:
+  explicit ToeplitzProduct(const std::vector<double>& column);
+  std::vector<double> operator()(const std::vector<double>& x) const;
+
+ private:
+  size_t size_ = 0;
+  std::vector<Complex> twiddles_, spectrum_;
 };
 
 // Levinson's recursion for a symmetric positive definite Toeplitz matrix of
@@ -40,8 +64,10 @@ struct SolveResult {
 // working precision.
 SolveResult solve_toeplitz(const std::vector<double>& column, const std::vector<double>& rhs);
 
-// The least-squares taps, or why there are none; a system singular to
-// working precision is solved with the smallest ridge that makes it definite.
+// The least-squares taps, or why there are none. Levinson's solution is
+// kept when its residual is below kLeastSquaresResidual (a well-conditioned
+// system: the taps unchanged); otherwise it is refined (see the .cpp) and
+// `residual` says how far the result is from solving the system.
 SolveResult least_squares_taps(const std::vector<DesignBand>& bands, int32_t length, Symmetry symmetry);
 
 }  // namespace firdesign

@@ -181,5 +181,35 @@ TEST(BandCheck, RootsOnTheCircleInsideABand) {
   EXPECT_EQ(check.unstable[0].modulus, 1.0);
 }
 
+// A z^-2 coefficient far below the others (here 1e-197, next to a pole
+// at the origin whose square underflows) is searched as zero: the check
+// once took seconds on it and found a passband peak 0.02 dB short of the
+// true one (0.1076042 decades above 1, by a dense evaluation).
+TEST(BandCheck, ANegligibleSecondOrderCoefficientIsSearchedAsZero) {
+  std::vector<Biquad> sections = {
+      {{1.0236779489251444e-02, -2.0367172615570032e-02, 1.0236779489251422e-02},
+       {1.0000000000000000e+00, 1.2976418572220649e+00, 7.6042588404300338e-01}},
+      {{1.0000000000000000e+00, -1.9170517964160063e+00, 1.0000000000000000e+00},
+       {1.0000000000000000e+00, -1.5918843638481228e-01, 8.8425112157696206e-01}},
+      {{1.0000000000000000e+00, -1.8134568906292241e+00, 1.0000000000000000e+00},
+       {1.0000000000000000e+00, -9.0259343601224817e-01, 9.4757083618043536e-01}},
+      {{1.0000000000000000e+00, -1.7191803041671787e+00, 1.0000000000000000e+00},
+       {1.0000000000000000e+00, -1.2159335971024483e+00, 9.7451145583078314e-01}},
+      {{1.0000000000000000e+00, -1.6511707524930928e+00, 1.0000000000000000e+00},
+       {1.0000000000000000e+00, -1.3582641119981791e+00, 9.8718617049867752e-01}},
+      {{1.0000000000000000e+00, -1.6068998327422380e+00, 1.0000000000000000e+00},
+       {1.0000000000000000e+00, -1.4254953555573693e+00, 9.9393945300710285e-01}},
+      {{1.0000000000000000e+00, -1.5908860816898345e+00, 1.0000000000000000e+00},
+       {1.0000000000000000e+00, -0.5, 9.9820971365691946e-0198}},
+  };
+  const std::vector<Band> highpass = {{false, 0, 1000, false, true}, {true, 1200, 5000, true, false}};
+  const BandCheck tiny = check_bands(sections, highpass, 10000, 150, 10);
+  sections.back().a[2] = 0.0;
+  const BandCheck exact_zero = check_bands(sections, highpass, 10000, 150, 10);
+  EXPECT_NEAR(tiny.log10_peak, exact_zero.log10_peak, 1e-12);
+  ASSERT_EQ(tiny.bands.size(), 2u);
+  EXPECT_NEAR(tiny.bands[0].attenuation, exact_zero.bands[0].attenuation, 1e-4);
+}
+
 }  // namespace
 }  // namespace dsp

@@ -127,6 +127,87 @@ TEST(LeastSquares, MatchesScipyFirls) {
   for (const auto& [i, v] : reference) EXPECT_NEAR(r.solution[i], v, 1e-9 * 0.45) << i;
 }
 
+// The product by circulant embedding against the O(N^2) sum, at sizes
+// where the embedding is and is not the smallest power of two.
+TEST(LeastSquares, ToeplitzProductByFftMatchesTheDirectSum) {
+  for (size_t n : {1u, 2u, 5u, 64u, 65u}) {
+    std::vector<double> column(n), x(n);
+    for (size_t i = 0; i < n; ++i) column[i] = 1.0 / (1.0 + static_cast<double>(i)), x[i] = std::cos(0.7 * i);
+    const std::vector<double> y = ToeplitzProduct(column)(x);
+    for (size_t i = 0; i < n; ++i) {
+      double direct = 0.0;
+      for (size_t k = 0; k < n; ++k) direct += column[i > k ? i - k : k - i] * x[k];
+      EXPECT_NEAR(y[i], direct, 1e-13 * n) << n << " " << i;
+    }
+  }
+}
+
+// Long filters with narrow transitions are ill-conditioned beyond what
+// Levinson's recursion holds: it broke down at 10,000 taps (and with a
+// ridge gave a gain of 31 in the transition), and at 1,000 taps gave a
+// residual of 8e-11 with taps of norm 330. The refined solve reaches its
+// residual, the gain stays near 1 over the transition and the bands hold
+// their least-squares deviation; a well-conditioned system keeps
+// Levinson's taps bit for bit, unrefined.
+TEST(LeastSquares, IllConditionedSystemsAreRefinedToTheirResidual) {
+  struct Case {
+    int32_t length;
+    double edge, stop;
+    bool refined;
+    double deviation;
+  };
+  const std::vector<Case> cases = {
+      {10000, 0.1, 0.102, true, 1e-6},
+      {1000, 0.1, 0.12, true, 1e-6},
+      {2000, 0.2, 0.2015, false, 1e-2},
+      {61, 0.2, 0.23, false, 0.1},
+  };
+  for (const Case& c : cases) {
+    const std::vector<DesignBand> bands = {{0.0, c.edge, 1.0, 1.0, 1.0, false},
+                                           {c.stop, 0.5, 0.0, 0.0, 1.0, false}};
+    const SolveResult r = least_squares_taps(bands, c.length, Symmetry::Even);
+    ASSERT_EQ(r.solution.size(), static_cast<size_t>(c.length)) << r.failure;
+    EXPECT_TRUE(r.verified()) << c.length << " residual " << r.residual;
+    EXPECT_LE(r.residual, SolveResult::kLeastSquaresResidual);
+    EXPECT_EQ(r.refinements > 0, c.refined) << c.length;
+    // The transition measured as a band of amplitude 0: its worst
+    // deviation is the largest gain there.
+    const std::vector<DesignBand> scan = {bands[0], {c.edge, c.stop, 0.0, 0.0, 1.0, false}, bands[1]};
+    const std::vector<BandMeasure> m = measure(r.solution, Symmetry::Even, Phase::Linear, scan);
+    EXPECT_LT(m[1].worst_deviation, 1.01) << c.length;
+    EXPECT_LT(m[0].worst_deviation, c.deviation) << c.length;
+    EXPECT_LT(m[2].worst_deviation, c.deviation) << c.length;
+    if (!c.refined) {
+      const ToeplitzSystem s = normal_equations(bands, c.length, Symmetry::Even);
+      const SolveResult plain = solve_toeplitz(s.column, s.rhs);
+      ASSERT_EQ(plain.solution.size(), r.solution.size());
+      for (size_t i = 0; i < r.solution.size(); ++i) {
+        const double mirrored = 0.5 * (plain.solution[i] + plain.solution[r.solution.size() - 1 - i]);
+        EXPECT_EQ(r.solution[i], mirrored) << c.length << " " << i;
+      }
+    }
+  }
+}
+
+// One band sloping to 1 just below the forced zero of type II at 0.5:
+// the exact solution has taps beyond any ridge's reach, the refinement
+// stalls near 1.6e-9, and the design says so instead of passing as done.
+TEST(LeastSquares, AnUnverifiedSolveIsAWarning) {
+  dsp::FirBand slope;
+  slope.lo = 0.368, slope.hi = 0.494, slope.amp_lo = 0.0, slope.amp_hi = 1.0, slope.weight = 13.72;
+  Request r;
+  r.length = 36;
+  r.method = Method::LeastSquares;
+  r.spec.bands = {slope};
+  const Design d = design(r);
+  ASSERT_EQ(d.taps.size(), 36u) << d.failure;
+  EXPECT_FALSE(d.converged());
+  ASSERT_EQ(d.warnings.size(), 1u);
+  EXPECT_NE(d.warnings[0].find("Warning: the least-squares solve did not reach its accuracy (residual "),
+            std::string::npos)
+      << d.warnings[0];
+}
+
 TEST(Windows, MatchScipy) {
   // scipy.signal.windows: kaiser(51, 0.1102 (60 - 8.7)), chebwin(51, 60), chebwin(50, 80), hamming(51).
   const auto kaiser = window(WindowType::Kaiser, 51, 60.0);  // beta 0.1102 (60 - 8.7) = 5.65326
