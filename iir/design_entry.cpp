@@ -125,7 +125,10 @@ CascadeCheck stored_bandstop_check(const std::vector<Biquad>& stored, const std:
       both.bands.insert(both.bands.end(), after.bands.begin() + 1, after.bands.end());
       std::sort(both.bands.begin(), both.bands.end(),
                 [](const BandWorst& x, const BandWorst& y) { return x.band.lo < y.band.lo; });
-      return cascade_check_of(both, request);
+      // Its edges are judged again against AS and AP as typed: a miss
+      // there, too, is left to the full check.
+      CascadeCheck shown = cascade_check_of(both, request);
+      if (shown.meets()) return shown;
     }
   }
   return check_cascade(stored, FilterType::kBandstop, request, kSosVerdict);

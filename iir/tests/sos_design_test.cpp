@@ -3,6 +3,7 @@
 // cheby1 in zeros/poles/gain form), and its sections against the report's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -147,6 +148,36 @@ TEST(ExactChebyshevDesign, ABandstopsVerdictIsTheFullCheckOfItsStoredSections) {
         }
   EXPECT_GT(met, 100);
   EXPECT_EQ(missed, 0);
+}
+
+// The same at the edge of the stopband verdict: AS does not move a
+// Chebyshev design of a given order, so it is set, for that order, about the stored
+// sections' least stopband attenuation plus the tolerance, on both sides
+// by less than the full check's 2e-3 dB of peak tolerance.
+TEST(ExactChebyshevDesign, ABandstopsVerdictAtItsStopbandLimitIsTheFullChecks) {
+  IirRequest r;
+  r.type = FilterType::kBandstop;
+  r.ws1 = 1990, r.ws2 = 3000, r.wp1 = 1986.5, r.wp2 = 3003.5, r.fs = 20000, r.as = 40, r.ap = 0.06;
+  const IirDesign first = design_iir(kChebyshev, r);
+  ASSERT_TRUE(first.ok());
+  const std::vector<Band> bands = request_bands(FilterType::kBandstop, first.exact);
+  const BandCheck exact = check_bands(first.sos.sections, bands, r.fs, r.as, r.ap, {1e-9, 1e-7, false});
+  double least = INFINITY;
+  for (const BandWorst& w : exact.bands)
+    if (!w.band.passband) least = std::min(least, w.attenuation);
+  int met = 0, missed = 0;
+  for (const double t : {-5e-3, -2.5e-3, -1e-3, -1e-4, 0.0, 1e-4, 1e-3, 2.5e-3, 5e-3}) {
+    SCOPED_TRACE(t);
+    ExactRequest e = first.exact;
+    e.as = least + kBandToleranceDb + t;
+    const SosDesign d =
+        sos_design(FilterType::kBandstop, e, first.order, kChebyshev.chain, first.report.filter);
+    const CascadeCheck full = check_cascade(d.design.sections, FilterType::kBandstop, e, {2e-3, 1e-4, true});
+    EXPECT_EQ(d.check.meets(), full.meets());
+    (full.meets() ? met : missed) += 1;
+  }
+  EXPECT_GT(met, 2);
+  EXPECT_GT(missed, 2);
 }
 
 }  // namespace
