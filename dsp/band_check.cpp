@@ -249,7 +249,11 @@ struct SharedPoints {
   std::pmr::map<std::pair<double, double>, Sums> sums{&memory};
 };
 
-constexpr int kMostSplits = 1 << 20;
+// A guard against a runaway search only: a design's band splits a few
+// hundred intervals, an order-99 passband searched to 1e-7 dB a few
+// thousand; a file whose roots defeat the bounds (found by fuzzing) stops
+// here in a tenth of a second rather than seconds.
+constexpr int kMostSplits = 1 << 16;
 constexpr double kDbPerNeper = 20.0 / std::numbers::ln10;
 
 // The search for the largest value of h = sign * (10 log10 |H|^2) over
@@ -427,8 +431,6 @@ class BandSearch {
     for (std::size_t k = 0; k + 1 < points.size(); ++k)
       push(interval(steered, points, k, k + 1, sums(points[k], points[k + 1], shared)));
     const double shortest = 0x1p-50 * std::max(hi, 1.0);  // a few units in the last place of theta
-    // A guard against a runaway search only: a design splits a few
-    // hundred intervals.
     for (int splits = 0; !queue.empty() && splits < kMostSplits; ++splits) {
       const double level = std::max(out.value + tolerance, enough);
       if (!(queue.front().bound > level) || (steered && out.value > enough)) break;
