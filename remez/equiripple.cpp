@@ -32,6 +32,21 @@ double narrowest_gap(const ReducedProblem& problem) {
   return gap;
 }
 
+// The points left over after each band took the whole part of its share,
+// one at a time to the band with the largest remainder (the largest
+// remainder method), until m are given.
+void hand_out_rest(std::vector<std::size_t>& count, std::vector<double>& remainder, std::size_t given,
+                   std::size_t m) {
+  while (given < m) {
+    std::size_t best = 0;
+    for (std::size_t b = 1; b < count.size(); ++b)
+      if (remainder[b] > remainder[best]) best = b;
+    ++count[best];
+    remainder[best] -= 1.0;
+    ++given;
+  }
+}
+
 // When the gaps are narrower than about four ripples the points spread
 // evenly in f over the union of the bands, edges included (the equilibrium
 // measure of bands with narrow gaps differs little from that of [0, 0.5],
@@ -73,14 +88,7 @@ std::vector<double> initial_reference(const ReducedProblem& problem, std::size_t
     remainder[b] = share - static_cast<double>(count[b]);
     given += count[b];
   }
-  while (given < m) {
-    std::size_t best = 0;
-    for (std::size_t b = 1; b < bands; ++b)
-      if (remainder[b] > remainder[best]) best = b;
-    ++count[best];
-    remainder[best] -= 1.0;
-    ++given;
-  }
+  hand_out_rest(count, remainder, given, m);
   std::vector<double> f;
   for (std::size_t b = 0; b < bands; ++b) {
     const ReducedBand& band = problem.bands[b];
@@ -130,14 +138,7 @@ std::vector<double> scaled_reference(const ReducedProblem& problem, const std::v
     remainder[b] = share - static_cast<double>(count[b]);
     given += count[b];
   }
-  while (given < m) {
-    std::size_t best = 0;
-    for (std::size_t b = 1; b < bands; ++b)
-      if (remainder[b] > remainder[best]) best = b;
-    ++count[best];
-    remainder[best] -= 1.0;
-    ++given;
-  }
+  hand_out_rest(count, remainder, given, m);
   std::vector<double> f;
   for (std::size_t b = 0; b < bands; ++b) {
     const ReducedBand& band = problem.bands[b];
