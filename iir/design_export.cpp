@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "console/whole_file.hpp"
+#include "filter_file/writer.hpp"
 #include "iir/design_review.hpp"
 #include "iir/sos_file.hpp"
 
@@ -15,7 +15,7 @@ ExportedDesign export_design(console::Console& c, console::RecordFile& log, std:
   // No number that is not finite goes into the file.
   const SosHeader header{program, ndes, d.type, d.exact, d.order, d.report.n};
   const bool written =
-      d.sos_finite && console::write_whole_file(sos_file, sos_text(header, d.sos.sections), reason);
+      d.sos_finite && filter_file::write_filter_file(sos_file, sos_text(header, d.sos.sections), reason);
   if (!written) c.file_error(sos_file, reason);
   if (written && d.order != d.report.n)
     c.notice(" filter.sos has order " + std::to_string(d.order) + "; the reported sections have order " +

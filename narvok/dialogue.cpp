@@ -7,10 +7,10 @@
 #include <string>
 
 #include "console/record_file.hpp"
+#include "filter_file/writer.hpp"
 #include "narvok/achieved_response.hpp"
 #include "narvok/wdesig.hpp"
 #include "narvok/window_steps.hpp"
-#include "response/coefficient_file.hpp"
 #include "response/fir_screens.hpp"
 
 namespace narvok {
@@ -182,7 +182,7 @@ void run(Console& console, const response::ViewerStart& viewer, const RunSetting
 
     std::copy(design.coefficients.begin(), design.coefficients.end(), c.begin());
     std::fill(w.begin(), w.end(), 0.0f);
-    response::write_coefficient_file(console, design.records, settings.coefficient_file);
+    filter_file::write_coefficient_file(console, design.records, settings.coefficient_file);
     // What the coefficients as written achieve, told on the console.
     for (const std::string& record : achieved_records(design.achieved)) console.notice(record);
     if (settings.on_design) settings.on_design(design);

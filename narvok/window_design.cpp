@@ -51,7 +51,7 @@ WindowDesign design_window(const WindowRequest& asked, const MeasureBands& measu
   CoefficientArray full{};
   expand_symmetric(design.length, half, full);
   design.coefficients.assign(full.begin(), full.begin() + design.length);
-  design.records = response::coefficient_records(design.coefficients);
+  design.records = filter_file::coefficient_records(design.coefficients);
   design.achieved = achieved_response(TapResponse(design.records.values), request.type, request.cutoffs,
                                       measure.transition);
   const std::vector<std::string> records = achieved_records(design.achieved);

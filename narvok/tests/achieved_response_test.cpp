@@ -11,13 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "console/format.hpp"
 #include "narvok/window_design.hpp"
-#include "response/coefficient_file.hpp"
 
 namespace {
 
-using dsp::BandType;
 using narvok::WindowType;
 
 // A(f) of symmetric taps, one cosine per tap.
@@ -160,19 +157,6 @@ TEST(AchievedResponse, MinusSixDbPointBesideABandLeftEmpty) {
       EXPECT_NEAR(*cut.minus_six_db, cut.cutoff, 0.02);
     }
   }
-}
-
-// filter.dat's records, formatted once, and the values they hold.
-TEST(CoefficientRecords, HoldTheFileTextAndItsValues) {
-  const std::vector<float> h = {0.15005272f, -0.45015812f, 1.0f, 0.0f, 3.0e-9f, -1234.5678f, 7.0e-12f};
-  const response::CoefficientRecords records = response::coefficient_records(h);
-  std::string expected;
-  for (std::size_t k = 0; k < h.size(); ++k) {
-    const std::string form = console::list_real_form(h[k]);
-    expected += "  " + form + "\n";
-    EXPECT_EQ(records.values[k], std::strtod(form.c_str(), nullptr)) << form;
-  }
-  EXPECT_EQ(records.text, expected);
 }
 
 }  // namespace
