@@ -238,6 +238,7 @@ static int32_t design_options(int argc, const char* const* argv, std::ostream& o
   const std::string sos_file = settings.sos_file;
   console::StagedOutputs staged(c.strict);
   settings.sos_file = staged.stage(sos_file);
+  settings.sos_name = sos_file;
   settings.keep_log = c.log;
   std::optional<ExportedDesign> exported;
   settings.on_design = [&exported](const ExportedDesign& e) { exported = e; };

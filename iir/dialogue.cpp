@@ -226,7 +226,9 @@ void run_iir_dialogue(Console& c, const ProgramTexts& texts, const PrototypeKind
       continue;
     }
     for (const std::string& record : report_records(type, design.fields)) log.write(record);
-    const ExportedDesign exported = export_design(c, log, texts.program, ndes, design, settings.sos_file);
+    const ExportedDesign exported =
+        export_design(c, log, texts.program, ndes, design, settings.sos_file,
+                      settings.sos_name.empty() ? settings.sos_file : settings.sos_name);
     if (settings.on_design) settings.on_design(exported);
     ++ndes;
   }

@@ -127,7 +127,7 @@ TEST(CascadeCheck, TheGainLineIsAlwaysUsable) {
     CascadeCheck check;
     check.log10_peak = row.log10_peak;
     check.pole_on_circle_in_passband = row.pole_on_circle;
-    EXPECT_EQ(overall_gain_record(check), row.record);
+    EXPECT_EQ(overall_gain_record(check, "filter.sos"), row.record);
   }
 }
 
