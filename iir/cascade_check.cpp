@@ -183,7 +183,7 @@ CascadeCheck cascade_check_of(const BandCheck& b, const ExactRequest& request) {
       const auto edge = [&](double at, double attenuation) {
         const bool missed = passband ? !(attenuation <= request.ap + kEdgeToleranceDb)
                                      : !(attenuation >= request.as - kEdgeToleranceDb);
-        check.edges.push_back({passband, static_cast<float>(at), attenuation, missed});
+        check.edges.push_back({passband, at, attenuation, missed});
       };
       if (w.band.lo_is_edge) edge(w.band.lo, w.lo_attenuation);
       if (w.band.hi_is_edge && !(w.band.lo_is_edge && w.band.hi == w.band.lo))

@@ -26,7 +26,7 @@ struct UnstableSection {
 
 struct EdgeAttenuation {
   bool passband = false;
-  float edge = 0.0f;         // rad/s, as entered
+  double edge = 0.0;         // rad/s: the edge measured at (as typed, or its single-precision value)
   double attenuation = 0.0;  // dB below the largest passband gain
   bool missed = false;
 };

@@ -107,7 +107,7 @@ Json edge_checks(const CascadeCheck& check) {
   for (const EdgeAttenuation& e : check.edges) {
     Json edge = Json::object();
     edge["band"] = e.passband ? "passband" : "stopband";
-    edge["edge"] = console::full(e.edge);
+    edge["edge"] = e.edge;
     if (std::isfinite(e.attenuation)) edge["attenuation_db"] = e.attenuation;
     edge["missed"] = e.missed;
     edges.push_back(edge);

@@ -1,11 +1,13 @@
 // tormesk's and selvani's command lines: the name given to filter.sos is
-// the one every notice and the log call it by.
+// the one every notice and the log call it by, and the JSON checks show
+// each edge at the value its figure was measured at.
 #include "iir/command_line.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -93,6 +95,44 @@ TEST_F(IirCommandLine, TheNameGivenIsTheNameTold) {
   }
   EXPECT_NE(file_text("tormesk.log").find(" The sections in hp.sos are computed in double precision"),
             std::string::npos);
+}
+
+// checks.sections measures filter.sos at the edges as typed, in double;
+// checks.log_sections the printed sections at the single-precision values
+// the report was designed for. Each edge is shown at the value measured.
+TEST_F(IirCommandLine, JsonEdgesAreTheEdgesEachFigureWasMeasuredAt) {
+  const struct {
+    const char* name;
+    const Program& program;
+    std::vector<std::string> arguments;
+    std::vector<double> typed;  // passband edges, then stopband edges
+  } cases[] = {
+      {"tormesk lowpass",
+       kTormesk,
+       {"--type", "lowpass", "--ws", "2000.3", "--wp", "1000.1", "--fs", "10000", "--as", "40", "--ap", "1"},
+       {1000.1, 2000.3}},
+      {"selvani bandstop",
+       kSelvani,
+       {"--type", "bandstop", "--ws", "1500.7,2000.3", "--wp", "1000.1,3000.9", "--fs", "10000", "--as", "25",
+        "--ap", "1"},
+       {1000.1, 3000.9, 1500.7, 2000.3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> arguments = c.arguments;
+    arguments.push_back("--json");
+    const CommandRun r = run(c.program, arguments);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const nlohmann::json checks = nlohmann::json::parse(r.out)["checks"];
+    const nlohmann::json& exact = checks["sections"]["edges"];
+    const nlohmann::json& printed = checks["log_sections"]["edges"];
+    ASSERT_EQ(exact.size(), c.typed.size());
+    ASSERT_EQ(printed.size(), c.typed.size());
+    for (std::size_t k = 0; k < c.typed.size(); ++k) {
+      EXPECT_EQ(exact[k]["edge"].get<double>(), c.typed[k]) << k;
+      EXPECT_EQ(printed[k]["edge"].get<double>(), static_cast<double>(static_cast<float>(c.typed[k]))) << k;
+    }
+  }
 }
 
 }  // namespace
