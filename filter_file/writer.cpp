@@ -1,6 +1,6 @@
 #include "filter_file/writer.hpp"
 
-#include "console/whole_file.hpp"
+#include "files/whole_file.hpp"
 
 namespace filter_file {
 

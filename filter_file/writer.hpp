@@ -1,5 +1,5 @@
 // The writing of every filter file (filter.dat, filter.sos and the names
-// given for them): the whole text at once, as console/whole_file.hpp
+// given for them): the whole text at once, as files/whole_file.hpp
 // writes it. A regular file, or a name not taken, is replaced whole or not
 // at all, by a temporary file beside it; a FIFO or a character device
 // (/dev/null, a terminal, a pipe, or a link to one) is written into in

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "console/read_field.hpp"
-#include "console/record_file.hpp"
+#include "files/record_file.hpp"
 #include "filter_file/sos_file.hpp"
 #include "filter_file/writer.hpp"
 #include "iir/dialogue.hpp"

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "console/record_file.hpp"
+#include "files/record_file.hpp"
 #include "filter_file/writer.hpp"
 #include "narvok/achieved_response.hpp"
 #include "narvok/wdesig.hpp"

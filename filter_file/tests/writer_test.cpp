@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "console/format.hpp"
+#include "base/format.hpp"
 #include "console/tests/test_support.hpp"
 #include "filter_file/tests/fifo_target.hpp"
 
