@@ -255,17 +255,16 @@ static int32_t design_options(int argc, const char* const* argv, std::ostream& o
                               const console::ProgramInfo& program) {
   Typed t;
   if (const auto status = console::answer_anywhere(program, argc, argv, out)) return *status;
-  CLI::App app{std::string(program.name)};
-  app.set_help_flag();
-  app.add_option("--length", t.length);
-  app.add_option("--band", t.bands)->allow_extra_args(false)->take_all();
-  app.add_option("--fs", t.fs);
-  console::add_design_outputs(app, t);
+  console::OptionParser parser{std::string(program.name)};
+  parser.add("--length", t.length);
+  parser.add("--band", t.bands).allow_extra_args(false).take_all();
+  parser.add("--fs", t.fs);
+  console::add_design_outputs(parser, t);
 
   Design d;
   try {
-    console::parse_arguments(app, argc, argv);
-    console::check_design_outputs(app, t);
+    console::parse_arguments(parser, argc, argv);
+    console::check_design_outputs(parser, t);
     d = understand(t);
   } catch (const UsageError& e) {
     console::report_usage_error(err, program.name, e);

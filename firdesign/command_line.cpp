@@ -221,22 +221,21 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
   Options o;
   Request request;
   try {
-    CLI::App app{"firdesign"};
-    app.set_help_flag();
-    app.add_option("--length", o.length);
-    app.add_option("--band", o.bands)->take_all();
-    app.add_option("--symmetry", o.symmetry);
-    app.add_option("--kind", o.kind);
-    app.add_option("--method", o.method);
-    app.add_option("--window", o.window);
-    app.add_option("--alpha", o.alpha);
-    app.add_option("--attenuation", o.attenuation);
-    app.add_option("--phase", o.phase);
-    app.add_option("--fs", o.fs);
-    app.add_flag("--halfband", o.halfband);
-    console::add_design_outputs(app, o);
-    console::parse_arguments(app, argc, argv);
-    console::check_design_outputs(app, o);
+    console::OptionParser parser{"firdesign"};
+    parser.add("--length", o.length);
+    parser.add("--band", o.bands).take_all();
+    parser.add("--symmetry", o.symmetry);
+    parser.add("--kind", o.kind);
+    parser.add("--method", o.method);
+    parser.add("--window", o.window);
+    parser.add("--alpha", o.alpha);
+    parser.add("--attenuation", o.attenuation);
+    parser.add("--phase", o.phase);
+    parser.add("--fs", o.fs);
+    parser.flag("--halfband", o.halfband);
+    console::add_design_outputs(parser, o);
+    console::parse_arguments(parser, argc, argv);
+    console::check_design_outputs(parser, o);
     request = request_of(o);
   } catch (const UsageError& error) {
     console::report_usage_error(err, "firdesign", error);

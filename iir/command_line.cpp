@@ -126,21 +126,20 @@ Json cascade_json(const CascadeCheck& check) {
 
 IirCommand read_iir_command(int argc, const char* const* argv, const IirExtras& extras) {
   Typed t;
-  CLI::App app{argc > 0 && argv[0] ? argv[0] : "iir"};
-  app.set_help_flag();
-  app.add_option("--type", t.type);
-  app.add_option("--ws", t.ws);
-  app.add_option("--wp", t.wp);
-  app.add_option("--fs", t.fs);
-  app.add_option("--as", t.as);
-  app.add_option("--ap", t.ap);
-  app.add_option("--unit", t.unit);
-  console::add_design_outputs(app, t);
-  if (extras.add) extras.add(app);
-  console::parse_arguments(app, argc, argv);
+  console::OptionParser parser{argc > 0 && argv[0] ? argv[0] : "iir"};
+  parser.add("--type", t.type);
+  parser.add("--ws", t.ws);
+  parser.add("--wp", t.wp);
+  parser.add("--fs", t.fs);
+  parser.add("--as", t.as);
+  parser.add("--ap", t.ap);
+  parser.add("--unit", t.unit);
+  console::add_design_outputs(parser, t);
+  if (extras.add) extras.add(parser);
+  console::parse_arguments(parser, argc, argv);
   if (t.plots)
     throw UsageError{"--plots", "the IIR programs write no plot files (GRAPH draws NAME.sos itself)"};
-  console::check_design_outputs(app, t);
+  console::check_design_outputs(parser, t);
 
   IirCommand c;
   c.given = Json::object();

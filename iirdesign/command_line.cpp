@@ -129,12 +129,11 @@ int32_t dialogue_with_options(int argc, const char* const* argv, std::ostream& e
   Extras e;
   Options options;
   try {
-    CLI::App app{"iirdesign"};
-    app.set_help_flag();
-    app.add_option("--prototype", e.prototype);
-    app.add_option("--order", e.order);
-    app.add_option("--unit", e.unit);
-    console::parse_arguments(app, argc, argv);
+    console::OptionParser parser{"iirdesign"};
+    parser.add("--prototype", e.prototype);
+    parser.add("--order", e.order);
+    parser.add("--unit", e.unit);
+    console::parse_arguments(parser, argc, argv);
     if (!e.prototype.empty()) options.prototype = prototype_of(e.prototype);
     if (!e.order.empty()) {
       if (!options.prototype) throw UsageError{"--order", "needs --prototype (" + prototype_list() + ")"};
@@ -161,9 +160,9 @@ static int32_t design_options(int argc, const char* const* argv, std::ostream& o
   extras.own_ranges = true;
   extras.as_range = "above 0 and at most 150 dB";
   extras.ap_range = "above 0 and at most 10 dB, below --as";
-  extras.add = [&](CLI::App& app) {
-    app.add_option("--prototype", e.prototype);
-    app.add_option("--order", e.order);
+  extras.add = [&](console::OptionParser& parser) {
+    parser.add("--prototype", e.prototype);
+    parser.add("--order", e.order);
   };
   iir::IirCommand c;
   Prototype prototype = Prototype::elliptic;

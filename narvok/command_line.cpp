@@ -336,24 +336,23 @@ static int32_t design_options(int argc, const char* const* argv, std::ostream& o
                               const console::ProgramInfo& program) {
   Typed t;
   if (const auto status = console::answer_anywhere(program, argc, argv, out)) return *status;
-  CLI::App app{std::string(program.name)};
-  app.set_help_flag();
-  app.add_option("--type", t.type);
-  app.add_option("--window", t.window);
-  app.add_option("--cutoff", t.cutoff);
-  app.add_option("--band", t.band);
-  app.add_option("--alpha", t.alpha);
-  app.add_option("--attenuation", t.attenuation);
-  app.add_option("--ripple", t.ripple);
-  app.add_option("--transition", t.transition);
-  app.add_option("--length", t.length);
-  app.add_option("--fs", t.fs);
-  console::add_design_outputs(app, t);
+  console::OptionParser parser{std::string(program.name)};
+  parser.add("--type", t.type);
+  parser.add("--window", t.window);
+  parser.add("--cutoff", t.cutoff);
+  parser.add("--band", t.band);
+  parser.add("--alpha", t.alpha);
+  parser.add("--attenuation", t.attenuation);
+  parser.add("--ripple", t.ripple);
+  parser.add("--transition", t.transition);
+  parser.add("--length", t.length);
+  parser.add("--fs", t.fs);
+  console::add_design_outputs(parser, t);
 
   Design d;
   try {
-    console::parse_arguments(app, argc, argv);
-    console::check_design_outputs(app, t);
+    console::parse_arguments(parser, argc, argv);
+    console::check_design_outputs(parser, t);
     d = understand(t);
   } catch (const UsageError& e) {
     console::report_usage_error(err, program.name, e);
