@@ -182,7 +182,7 @@ std::string answer_text(float value) {
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
   std::string text(buffer, error == std::errc() ? end : buffer);
   const auto e = text.find('e');
-  if (text.find('.') == std::string::npos && e != std::string::npos) text.insert(e, ".");
+  if (text.find('.') == std::string::npos && e != std::string::npos) text.insert(e, 1, '.');
   return text;
 }
 
@@ -270,8 +270,10 @@ int32_t json_outcome(const ProgramInfo& program, int argc, const char* const* ar
       std::size_t end = told.find('\n', start);
       if (end == std::string::npos) end = told.size();
       const std::string_view line(told.data() + start, end - start);
-      if (!line.empty() && !line.starts_with("Run '"))
-        message += (message.empty() ? "" : "\n") + std::string(line);
+      if (!line.empty() && !line.starts_with("Run '")) {
+        if (!message.empty()) message += '\n';
+        message.append(line);
+      }
       start = end + 1;
     }
     nlohmann::ordered_json outcome = json_document(program.name, program.version);
