@@ -20,7 +20,7 @@
 // from the polynomial re-centred there (where the quadratic term outweighs
 // every higher one, nothing beyond the linear term can rise); a cell that
 // is not yet proved is halved. A point found above b raises the band's
-// worst, and the level proved is the worst found times 1 + 1e-5 (1e-4 dB).
+// worst, and the level proved is the worst found and 1e-6 dB.
 // Cells are taken from the highest crude bound down, so the worst is found
 // first and most cells are proved by their crude bound alone.
 //
@@ -48,7 +48,7 @@ struct FirBandResult {
   double worst_db = 0.0;
   double at = 0.0;
   // Proven: no point of the band has a larger ripple (or a smaller
-  // attenuation); within 1e-4 dB of worst_db but where a sloped band's
+  // attenuation); within 1e-6 dB of worst_db but where a sloped band's
   // amplitude reaches zero.
   double bound_db = 0.0;
   bool meets = true;
