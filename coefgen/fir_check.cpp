@@ -1,6 +1,7 @@
 #include "coefgen/fir_check.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <cstddef>
@@ -108,35 +109,42 @@ Complex horner(const Complex* b, int order, double tau) {
   return {re, im};
 }
 
+// A real polynomial in tau of degree up to twice the largest order, kept
+// on the stack: coefficients c[0 .. size - 1].
+struct Polynomial {
+  std::array<double, 2 * kLargestOrder + 1> c{};
+  std::size_t size = 0;
+};
+
 // The value and the first two derivatives of a real polynomial at t.
 struct Derivatives {
   double v = 0.0, d1 = 0.0, d2 = 0.0;
 };
 
-Derivatives derivatives(const std::vector<double>& f, double t) {
+Derivatives derivatives(const Polynomial& f, double t) {
   Derivatives r;
   double half_d2 = 0.0;
-  for (std::size_t i = f.size(); i-- > 0;) {
+  for (std::size_t i = f.size; i-- > 0;) {
     half_d2 = half_d2 * t + r.d1;
     r.d1 = r.d1 * t + r.v;
-    r.v = r.v * t + f[i];
+    r.v = r.v * t + f.c[i];
   }
   r.d2 = 2.0 * half_d2;
   return r;
 }
 
-double value_at(const std::vector<double>& f, double t) {
+double value_at(const Polynomial& f, double t) {
   double v = 0.0;
-  for (std::size_t i = f.size(); i-- > 0;) v = v * t + f[i];
+  for (std::size_t i = f.size; i-- > 0;) v = v * t + f.c[i];
   return v;
 }
 
 // f re-centred at t: the coefficients of (tau - t)^i (repeated synthetic
 // division).
-std::vector<double> shifted(std::vector<double> f, double t) {
-  const std::size_t d = f.size() - 1;
+Polynomial shifted(Polynomial f, double t) {
+  const std::size_t d = f.size - 1;
   for (std::size_t i = 0; i < d; ++i) {
-    for (std::size_t k = d; k-- > i;) f[k] += t * f[k + 1];
+    for (std::size_t k = d; k-- > i;) f.c[k] += t * f.c[k + 1];
   }
   return f;
 }
@@ -151,32 +159,34 @@ struct Largest {
 // that point t, f(t + D) = c0 + c1 D + c2 D^2 + ..., bounded on each side
 // up to its extent E by the quadratic c0 + c1 D + (c2 + sum_(i>=3) |c_i|
 // E^(i-2)) D^2 (D taken positive on either side, c1 signed with it).
-Largest largest_on(const std::vector<double>& f, double l, double r) {
+Largest largest_on(const Polynomial& f, double l, double r) {
   double t = l, v = value_at(f, l);
   for (const double c : {(l + r) / 2.0, r}) {
     const double fc = value_at(f, c);
     if (fc > v) t = c, v = fc;
   }
-  for (int it = 0; it < 8; ++it) {
-    const Derivatives d = derivatives(f, t);
-    if (!(d.d2 < 0.0)) break;
+  // A step below 1e-7 leaves a slope whose rise, c1^2 / (4 |c2|), is far
+  // below any level proved.
+  Derivatives d = derivatives(f, t);
+  for (int it = 0; it < 8 && d.d2 < 0.0; ++it) {
     const double next = std::clamp(t - d.d1 / d.d2, l, r);
-    const double fn = value_at(f, next);
-    if (!(fn > v)) break;
-    const bool settled = std::fabs(next - t) <= 1e-15;
-    t = next, v = fn;
+    const Derivatives dn = derivatives(f, next);
+    if (!(dn.v > d.v)) break;
+    const bool settled = std::fabs(next - t) <= 1e-7;
+    t = next, d = dn;
     if (settled) break;
   }
-  const std::vector<double> c = shifted(f, t);
+  const Polynomial shift = shifted(f, t);
+  const auto& c = shift.c;
   Largest out{c[0], t, c[0]};
   for (const double side : {1.0, -1.0}) {
     const double extent = side > 0.0 ? r - t : t - l;
     if (!(extent > 0.0)) continue;
     double higher = 0.0;  // sum_(i>=3) |c_i| E^(i-3)
-    for (std::size_t i = c.size(); i-- > 3;) higher = higher * extent + std::fabs(c[i]);
+    for (std::size_t i = shift.size; i-- > 3;) higher = higher * extent + std::fabs(c[i]);
     // f(t + side D) - c0 <= c1 D + q D^2 on [0, E], q = c2 + sum_(i>=3) |c_i| E^(i-2):
     // a quadratic, largest at an end or at its vertex.
-    const double c1 = side * c[1], q = (c.size() > 2 ? c[2] : 0.0) + higher * extent;
+    const double c1 = side * c[1], q = c[2] + higher * extent;
     double rise = std::max(0.0, (c1 + q * extent) * extent);
     if (q < 0.0 && c1 > 0.0 && -c1 / (2.0 * q) < extent) rise = -c1 * c1 / (4.0 * q);
     out.bound = std::max(out.bound, c[0] + rise);
@@ -193,7 +203,7 @@ struct ProofOutcome {
 
 // Is f <= 0 on [l, r]? Proved, a point where it is not, or neither after
 // kHalvings halvings.
-ProofOutcome nonpositive(const std::vector<double>& f, double l, double r, int depth = 0) {
+ProofOutcome nonpositive(const Polynomial& f, double l, double r, int depth = 0) {
   const Largest e = largest_on(f, l, r);
   if (e.value > 0.0) return {Proof::Found, e.at};
   if (e.bound <= 0.0) return {Proof::Proved, 0.0};
@@ -274,7 +284,8 @@ BandOutcome measure_band(const Expansion& e, const Frame& band, double give_up_a
   std::sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) { return a.crude > b.crude; });
 
   double unproved = 0.0;  // the largest crude bound of a cell left unproved
-  std::vector<double> power(static_cast<std::size_t>(2 * p + 1));
+  Polynomial power;
+  power.size = static_cast<std::size_t>(std::max(2 * p + 1, 3));
   const double slope_per_tau = band.stop ? 0.0 : band.slope() * h;
   for (const Cell& c : cells) {
     if (c.crude <= level) break;  // and so every cell after it
@@ -284,10 +295,12 @@ BandOutcome measure_band(const Expansion& e, const Frame& band, double give_up_a
     }
     // |T|^2 = sum_m tau^m sum_(j+l=m) Re(b_j conj(b_l)).
     const Complex* b = g.row(c.k);
-    std::fill(power.begin(), power.end(), 0.0);
+    std::fill(power.c.begin(), power.c.end(), 0.0);
     for (int j = 0; j <= p; ++j) {
-      for (int l = 0; l <= p; ++l) {
-        power[static_cast<std::size_t>(j + l)] += b[j].real() * b[l].real() + b[j].imag() * b[l].imag();
+      power.c[static_cast<std::size_t>(2 * j)] += b[j].real() * b[j].real() + b[j].imag() * b[j].imag();
+      for (int l = j + 1; l <= p; ++l) {
+        power.c[static_cast<std::size_t>(j + l)] +=
+            2.0 * (b[j].real() * b[l].real() + b[j].imag() * b[l].imag());
       }
     }
     const double a0 = band.stop ? 1.0 : band.amplitude(omega_of(c.k));
@@ -295,19 +308,19 @@ BandOutcome measure_band(const Expansion& e, const Frame& band, double give_up_a
     for (int raise = 0; raise < kRaisesPerCell && !proved; ++raise) {
       if (level * c.amin - R <= 0.0) break;
       // |H| <= level A: |T|^2 - (level A - R)^2 <= 0, A = a0 + a1 tau.
-      std::vector<double> f = power;
+      Polynomial f = power;
       const double q0 = level * a0 - R, q1 = level * slope_per_tau;
-      f[0] -= q0 * q0;
-      if (f.size() > 1) f[1] -= 2.0 * q0 * q1;
-      if (f.size() > 2) f[2] -= q1 * q1;
+      f.c[0] -= q0 * q0;
+      f.c[1] -= 2.0 * q0 * q1;
+      f.c[2] -= q1 * q1;
       ProofOutcome o = nonpositive(f, c.tl, c.tr);
       if (o.proof == Proof::Proved && !band.stop && 2.0 - level > 0.0) {
         // |H| >= (2 - level) A: ((2 - level) A + R)^2 - |T|^2 <= 0.
         const double s0 = (2.0 - level) * a0 + R, s1 = (2.0 - level) * slope_per_tau;
-        for (std::size_t i = 0; i < f.size(); ++i) f[i] = -power[i];
-        f[0] += s0 * s0;
-        if (f.size() > 1) f[1] += 2.0 * s0 * s1;
-        if (f.size() > 2) f[2] += s1 * s1;
+        for (std::size_t i = 0; i < f.size; ++i) f.c[i] = -power.c[i];
+        f.c[0] += s0 * s0;
+        f.c[1] += 2.0 * s0 * s1;
+        f.c[2] += s1 * s1;
         o = nonpositive(f, c.tl, c.tr);
       }
       if (o.proof == Proof::Unknown) break;
@@ -379,15 +392,20 @@ struct FirVerdicts::Reference {
   std::vector<double> bounds;   // each band's proven badness, unquantized
   std::vector<double> allowed;  // and what it may reach
   std::vector<Frame> frames;
+  bool every_band_targeted = false;
+  // The last full check of meets, when it measured every band.
+  std::vector<double> checked_taps;
+  FirCheck checked;
 };
 
 FirVerdicts::FirVerdicts(const std::vector<double>& taps, const dsp::FirSpec& spec)
-    : reference_(std::make_unique<Reference>()) {
+    : reference_(std::make_unique<Reference>()), full_spec_(spec) {
   Reference& r = *reference_;
   r.spec.fs = spec.fs;
   for (const dsp::FirBand& b : spec.bands) {
     if (has_target(b)) r.spec.bands.push_back(b);
   }
+  r.every_band_targeted = r.spec.bands.size() == spec.bands.size();
   if (r.spec.bands.empty()) return;
   r.taps = taps;
   r.transform = FirTransform(grid_size(taps.size()));
@@ -403,8 +421,8 @@ FirVerdicts::FirVerdicts(const std::vector<double>& taps, const dsp::FirSpec& sp
 
 FirVerdicts::~FirVerdicts() = default;
 
-bool FirVerdicts::meets(const std::vector<double>& quantized) const {
-  const Reference& r = *reference_;
+bool FirVerdicts::meets(const std::vector<double>& quantized) {
+  Reference& r = *reference_;
   if (r.spec.bands.empty()) return true;
   if (quantized.size() != r.taps.size()) return check_fir_bands(quantized, r.spec).meets;
   const Expansion q = expand(quantized, r.transform, 1);
@@ -442,7 +460,16 @@ bool FirVerdicts::meets(const std::vector<double>& quantized) const {
     within = amin > 0.0 && r.bounds[i] + error / amin <= r.allowed[i];
   }
   if (within) return true;
-  return check_with(expand(quantized, r.transform), r.spec, true).meets;
+  const FirCheck full = check_with(expand(quantized, r.transform), r.spec, true);
+  // A check that met measured every band with a target in full.
+  if (full.meets && r.every_band_targeted) r.checked_taps = quantized, r.checked = full;
+  return full.meets;
+}
+
+FirCheck FirVerdicts::check(const std::vector<double>& quantized) {
+  const Reference& r = *reference_;
+  if (!r.checked_taps.empty() && r.checked_taps == quantized) return r.checked;
+  return check_fir_bands(quantized, full_spec_);
 }
 
 }  // namespace coefgen

@@ -74,11 +74,16 @@ class FirVerdicts {
   FirVerdicts(const FirVerdicts&) = delete;
   FirVerdicts& operator=(const FirVerdicts&) = delete;
 
-  bool meets(const std::vector<double>& quantized) const;
+  bool meets(const std::vector<double>& quantized);
+  // The full check of every band (check_fir_bands), taken from the last
+  // full check meets made when that was of the same taps and measured
+  // every band.
+  FirCheck check(const std::vector<double>& quantized);
 
  private:
   struct Reference;
   std::unique_ptr<Reference> reference_;
+  dsp::FirSpec full_spec_;
 };
 
 }  // namespace coefgen
