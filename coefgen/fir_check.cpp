@@ -97,8 +97,11 @@ Frame frame_of(const dsp::FirBand& band, double fs) {
   return f;
 }
 
-// |z| without hypot's care for overflow, which these values never near.
-double modulus(Complex z) { return std::sqrt(z.real() * z.real() + z.imag() * z.imag()); }
+// |z|, by hypot only where the squares overflow.
+double modulus(Complex z) {
+  const double squares = z.real() * z.real() + z.imag() * z.imag();
+  return std::isfinite(squares) ? std::sqrt(squares) : std::abs(z);
+}
 
 Complex horner(const Complex* b, int order, double tau) {
   double re = 0.0, im = 0.0;
@@ -272,7 +275,10 @@ BandOutcome measure_band(const Expansion& e, const Frame& band, double give_up_a
     }
     cells.push_back(c);
   }
-  if (cells.empty()) return out;
+  if (cells.empty()) {  // no point of the band within 0 to pi: nothing to measure
+    out.worst = out.bound = band.stop ? 0.0 : 1.0;
+    return out;
+  }
   if (out.worst > give_up_above) {
     out.bound = kInfinity;
     return out;
