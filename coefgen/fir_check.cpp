@@ -296,6 +296,18 @@ BandOutcome measure_band(const Expansion& e, const Frame& band, double give_up_a
   for (const Cell& c : cells) {
     if (c.crude <= level) break;  // and so every cell after it
     if (!band.stop && !(c.amin > 0.0)) {
+      // The desired amplitude reaches 0 in the cell: (A + D) / A tends to a
+      // limit there at best. Sampled across the cell and at points closing
+      // in on the zero (to 1e-6 of the cell, where the grid's rounding is
+      // still far below the response).
+      for (int i = 0; i <= 16; ++i) sample(c.k, c.tl + (c.tr - c.tl) * i / 16.0);
+      const double a0 = band.amplitude(omega_of(c.k));
+      const double zero = slope_per_tau != 0.0 ? std::clamp(-a0 / slope_per_tau, c.tl, c.tr) : c.tl;
+      for (double step = 0.5; step > 1e-6; step /= 2.0) {
+        for (const double near : {zero - step * (c.tr - c.tl), zero + step * (c.tr - c.tl)}) {
+          if (near >= c.tl && near <= c.tr) sample(c.k, near);
+        }
+      }
       unproved = std::max(unproved, out.worst);  // sampled only
       continue;
     }

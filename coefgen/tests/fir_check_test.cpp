@@ -90,6 +90,9 @@ TEST(FirCheck, EachBandsWorstPointIsTheResponses) {
       {"differentiator, sloped band", differentiator(), kSloped, 0.013860943, 0.4},
       {"differentiator 8 bits", rounded(differentiator(), 8), kSloped, 1.075646011, 0.02},
       {"differentiator 12 bits", rounded(differentiator(), 12), kSloped, 0.021289783, 0.031461310},
+      // The amplitude wanted is 0 at 0, where (A + D) / A tends to its worst.
+      {"differentiator 8 bits, from 0", rounded(differentiator(), 8), band(0.0, 0.4, 0.0, 2.0 * kPi * 0.4),
+       1.883743093, 0.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
