@@ -230,9 +230,20 @@ struct BandOutcome {
   double bound = 0.0;                  // proven badness bound
 };
 
-// The band's worst badness and its proven bound. `give_up_above`: a
-// verdict alone is asked, and a point beyond it ends the search.
-BandOutcome measure_band(const Expansion& e, const Frame& band, double give_up_above) {
+// What a band is measured for.
+struct Purpose {
+  // A point beyond this ends the search (a verdict alone is asked).
+  double give_up_above = kInfinity;
+  // The level proved lies this share of the way from the worst found up
+  // to `allowed` (when that lies above it): 0 for the figures, 1 for a
+  // verdict; the room lets most cells go on their crude bounds.
+  double allowed = kInfinity;
+  double share = 0.0;
+};
+
+// The band's worst badness and its proven bound.
+BandOutcome measure_band(const Expansion& e, const Frame& band, const Purpose& purpose) {
+  const double give_up_above = purpose.give_up_above;
   const TaylorGrid& g = e.grid;
   const int p = g.order;
   const double h = e.h, R = e.remainder;
@@ -284,6 +295,8 @@ BandOutcome measure_band(const Expansion& e, const Frame& band, double give_up_a
     return out;
   }
   double level = out.worst * kLevelSlack;
+  if (purpose.share > 0.0 && purpose.allowed < kInfinity && purpose.allowed > level)
+    level += purpose.share * (purpose.allowed - level);
   // The cells the level does not already cover, the highest first.
   cells.erase(std::partition(cells.begin(), cells.end(), [&](const Cell& c) { return c.crude > level; }),
               cells.end());
@@ -380,7 +393,7 @@ FirCheck check_with(const Expansion& e, const dsp::FirSpec& spec, bool verdict_o
     if (verdict_only && !has_target(band)) continue;
     const Frame frame = frame_of(band, spec.fs);
     const double allowed = allowed_badness(band, frame.stop);
-    const BandOutcome o = measure_band(e, frame, verdict_only ? allowed : kInfinity);
+    const BandOutcome o = measure_band(e, frame, verdict_only ? Purpose{allowed, allowed, 1.0} : Purpose{});
     FirBandResult r;
     r.band = band;
     r.stopband = frame.stop;
@@ -410,37 +423,34 @@ struct FirVerdicts::Reference {
   std::vector<double> bounds;   // each band's proven badness, unquantized
   std::vector<double> allowed;  // and what it may reach
   std::vector<Frame> frames;
-  bool every_band_targeted = false;
-  // The last full check of meets, when it measured every band.
-  std::vector<double> checked_taps;
-  FirCheck checked;
 };
 
 FirVerdicts::FirVerdicts(const std::vector<double>& taps, const dsp::FirSpec& spec)
-    : reference_(std::make_unique<Reference>()), full_spec_(spec) {
+    : reference_(std::make_unique<Reference>()) {
   Reference& r = *reference_;
   r.spec.fs = spec.fs;
   for (const dsp::FirBand& b : spec.bands) {
     if (has_target(b)) r.spec.bands.push_back(b);
   }
-  r.every_band_targeted = r.spec.bands.size() == spec.bands.size();
   if (r.spec.bands.empty()) return;
   r.taps = taps;
   r.transform = FirTransform(grid_size(taps.size()));
   r.slopes = expand(taps, r.transform, 1);
   const Expansion full = expand(taps, r.transform);
+  // Bounds for the room the quantization leaves: a twentieth of the room
+  // the unquantized filter has is given up for a quicker proof.
   for (const dsp::FirBand& b : r.spec.bands) {
     const Frame f = frame_of(b, spec.fs);
     r.frames.push_back(f);
     r.allowed.push_back(allowed_badness(b, f.stop));
-    r.bounds.push_back(measure_band(full, f, kInfinity).bound);
+    r.bounds.push_back(measure_band(full, f, Purpose{kInfinity, r.allowed.back(), 0.05}).bound);
   }
 }
 
 FirVerdicts::~FirVerdicts() = default;
 
-bool FirVerdicts::meets(const std::vector<double>& quantized) {
-  Reference& r = *reference_;
+bool FirVerdicts::meets(const std::vector<double>& quantized) const {
+  const Reference& r = *reference_;
   if (r.spec.bands.empty()) return true;
   if (quantized.size() != r.taps.size()) return check_fir_bands(quantized, r.spec).meets;
   const Expansion q = expand(quantized, r.transform, 1);
@@ -478,16 +488,7 @@ bool FirVerdicts::meets(const std::vector<double>& quantized) {
     within = amin > 0.0 && r.bounds[i] + error / amin <= r.allowed[i];
   }
   if (within) return true;
-  const FirCheck full = check_with(expand(quantized, r.transform), r.spec, true);
-  // A check that met measured every band with a target in full.
-  if (full.meets && r.every_band_targeted) r.checked_taps = quantized, r.checked = full;
-  return full.meets;
-}
-
-FirCheck FirVerdicts::check(const std::vector<double>& quantized) {
-  const Reference& r = *reference_;
-  if (!r.checked_taps.empty() && r.checked_taps == quantized) return r.checked;
-  return check_fir_bands(quantized, full_spec_);
+  return check_with(expand(quantized, r.transform), r.spec, true).meets;
 }
 
 }  // namespace coefgen

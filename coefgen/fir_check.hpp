@@ -66,7 +66,7 @@ FirCheck check_fir_bands(const std::vector<double>& taps, const dsp::FirSpec& sp
 // q = h + e fails at once where a point of its grid misses; it meets at
 // once where every band of h meets with room for sup|E| (bounded from the
 // grid of E = Q - H and its slope); only between the two is it checked
-// in full.
+// in full, against the level allowed itself.
 class FirVerdicts {
  public:
   FirVerdicts(const std::vector<double>& taps, const dsp::FirSpec& spec);
@@ -74,16 +74,11 @@ class FirVerdicts {
   FirVerdicts(const FirVerdicts&) = delete;
   FirVerdicts& operator=(const FirVerdicts&) = delete;
 
-  bool meets(const std::vector<double>& quantized);
-  // The full check of every band (check_fir_bands), taken from the last
-  // full check meets made when that was of the same taps and measured
-  // every band.
-  FirCheck check(const std::vector<double>& quantized);
+  bool meets(const std::vector<double>& quantized) const;
 
  private:
   struct Reference;
   std::unique_ptr<Reference> reference_;
-  dsp::FirSpec full_spec_;
 };
 
 }  // namespace coefgen

@@ -622,9 +622,6 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
   d.radix = o.radix;
 
   std::vector<std::string> search;
-  // An FIR filter's bands under --min-bits are measured once unquantized;
-  // each word length is then judged from its grid where that decides.
-  std::optional<FirVerdicts> fir_verdicts;
   if (o.min_bits) {
     // The check and the arithmetic's proofs at one word length.
     // The check first (it grows truer with each bit), then, from the
@@ -635,6 +632,9 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
     const bool bands_without_targets =
         o.bands && std::all_of(o.bands->bands.begin(), o.bands->bands.end(),
                                [](const dsp::FirBand& b) { return b.target == dsp::FirBand::Target::None; });
+    // An FIR filter's bands are measured once unquantized; each word
+    // length is then judged from its grid where that decides.
+    std::optional<FirVerdicts> fir_verdicts;
     if (o.bands && !bands_without_targets) fir_verdicts.emplace(working.taps, *o.bands);
     const auto meets = [&](int32_t bits) {
       if (bands_without_targets) return true;
@@ -754,8 +754,7 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
     d.report.push_back(line);
   }
   if (o.bands) {
-    const FirCheck fir = fir_verdicts ? fir_verdicts->check(d.quantized.values.taps)
-                                      : check_fir_bands(d.quantized.values.taps, *o.bands);
+    const FirCheck fir = check_fir_bands(d.quantized.values.taps, *o.bands);
     d.check.meets = fir.meets;
     const auto at = [&](double f) { return number(f, 6) + (o.fs || header_bands ? "" : " x FS"); };
     for (const FirBandResult& b : fir.bands) {

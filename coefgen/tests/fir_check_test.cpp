@@ -157,7 +157,7 @@ TEST(FirCheck, QuickVerdictsAreTheFullChecks) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    FirVerdicts verdicts(c.taps, c.spec);
+    const FirVerdicts verdicts(c.taps, c.spec);
     int passing = 0;
     for (int bits = 4; bits <= 30; ++bits) {
       SCOPED_TRACE(bits);
@@ -165,13 +165,6 @@ TEST(FirCheck, QuickVerdictsAreTheFullChecks) {
       const FirCheck full = check_fir_bands(q, c.spec);
       EXPECT_EQ(verdicts.meets(q), full.meets);
       passing += full.meets;
-      // The report's figures, from the last full check or anew.
-      const FirCheck again = verdicts.check(q);
-      ASSERT_EQ(again.bands.size(), full.bands.size());
-      for (std::size_t i = 0; i < full.bands.size(); ++i) {
-        EXPECT_EQ(again.bands[i].worst_db, full.bands[i].worst_db);
-        EXPECT_EQ(again.bands[i].meets, full.bands[i].meets);
-      }
     }
     // The sweep crosses from failing to meeting.
     EXPECT_GT(passing, 0);
@@ -184,10 +177,10 @@ TEST(FirCheck, QuickVerdictsAreTheFullChecks) {
   const std::vector<double> h = hamming_lowpass(61, 0.2);
   std::vector<double> scaled = h;
   for (double& v : scaled) v *= 1.0018;
-  FirVerdicts ripple(h, {1.0, {with_target(kPass, 0.02)}});
+  const FirVerdicts ripple(h, {1.0, {with_target(kPass, 0.02)}});
   EXPECT_FALSE(ripple.meets(scaled));
   EXPECT_TRUE(ripple.meets(h));
-  FirVerdicts attenuation(h, {1.0, {with_target(kStop, 47.305)}});
+  const FirVerdicts attenuation(h, {1.0, {with_target(kStop, 47.305)}});
   EXPECT_FALSE(attenuation.meets(rounded(h, 10)));
 }
 
@@ -199,14 +192,14 @@ TEST(FirCheck, TheWordLengthOfALongFilterTakesLittleTime) {
   const dsp::FirSpec spec{
       1.0, {with_target(band(0.0, 0.1997, 1.0, 1.0), 0.02), with_target(band(0.2003, 0.5, 0.0, 0.0), 50.0)}};
   const auto start = std::chrono::steady_clock::now();
-  FirVerdicts verdicts(h, spec);
+  const FirVerdicts verdicts(h, spec);
   int lo = 3, hi = 32;  // lo fails, hi meets
   ASSERT_TRUE(verdicts.meets(rounded(h, hi)));
   while (hi - lo > 1) {
     const int mid = (lo + hi) / 2;
     (verdicts.meets(rounded(h, mid)) ? hi : lo) = mid;
   }
-  const FirCheck found = verdicts.check(rounded(h, hi));
+  const FirCheck found = check_fir_bands(rounded(h, hi), spec);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_LT(seconds, 5.0);
   EXPECT_TRUE(found.meets);
