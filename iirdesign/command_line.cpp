@@ -197,6 +197,7 @@ static int32_t design_options(int argc, const char* const* argv, std::ostream& o
   options.designed = &outcome;
   if (!c.output.empty()) options.sos_file = console::design_file_name(c.output, ".sos");
   const std::string sos_file = options.sos_file;
+  options.sos_shown = sos_file;
   console::StagedOutputs staged(c.strict);
   options.sos_file = staged.stage(sos_file);
   const console::ScriptedRun run = console::run_scripted(
