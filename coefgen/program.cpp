@@ -627,10 +627,14 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
     const bool bands_without_targets =
         o.bands && std::all_of(o.bands->bands.begin(), o.bands->bands.end(),
                                [](const dsp::FirBand& b) { return b.target == dsp::FirBand::Target::None; });
+    // An FIR filter's bands are measured once unquantized; each word
+    // length is then judged from its grid where that decides.
+    std::optional<FirVerdicts> fir_verdicts;
+    if (o.bands && !bands_without_targets) fir_verdicts.emplace(working.taps, *o.bands);
     const auto meets = [&](int32_t bits) {
       if (bands_without_targets) return true;
       const Quantized q = quantize(working, fixed_point(o, bits), real);
-      if (o.bands) return check_fir_bands(q.values.taps, *o.bands).meets;
+      if (fir_verdicts) return fir_verdicts->meets(q.values.taps);
       const CheckResult c = check_filter(reference, q.values, filter.requirements, filter.fs);
       return c.stable && c.meets;
     };
