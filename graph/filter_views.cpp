@@ -10,6 +10,7 @@
 #include "dsp/response.hpp"
 #include "graph/filter_response.hpp"
 #include "graph/fir_spectrum.hpp"
+#include "graph/fir_zoom.hpp"
 #include "graph/worker_threads.hpp"
 
 namespace graph {
@@ -334,10 +335,18 @@ std::vector<double> unwrapped_degrees(const std::vector<double>& raw) {
   return phase;
 }
 
-// A long FIR filter on the standard grid goes by the transform.
+// A long FIR filter goes by transforms: the standard grid by one of 4096
+// points, any other grid of enough points by fir_spectrum_at (a few band
+// edges by the sums).
 bool by_spectrum(const Filter& filter, std::span<const double> frequencies) {
   return filter.kind == FilterFileKind::Coefficients &&
-         filter.taps.size() > static_cast<std::size_t>(kPointwiseTaps) && standard_grid(frequencies);
+         filter.taps.size() > static_cast<std::size_t>(kPointwiseTaps) &&
+         (standard_grid(frequencies) || frequencies.size() >= kZoomPoints);
+}
+
+Spectrum spectrum_of(const Filter& filter, std::span<const double> frequencies, bool slopes) {
+  return standard_grid(frequencies) ? fir_spectrum(filter.taps)
+                                    : fir_spectrum_at(filter.taps, frequencies, slopes);
 }
 
 }  // namespace
@@ -349,7 +358,7 @@ FrequencyViews frequency_views_at(const Filter& filter, std::span<const double> 
   if (!level && !phase) return out;
   std::vector<double> raw(phase ? frequencies.size() : 0, 0.0);  // the phase within one turn
   if (by_spectrum(filter, frequencies)) {
-    const Spectrum s = fir_spectrum(filter.taps);
+    const Spectrum s = spectrum_of(filter, frequencies, false);
     for (std::size_t k = 0; k < frequencies.size(); ++k) {
       const double n2 = squared(s.value[k]);
       if (level && n2 > 0.0)
@@ -399,22 +408,34 @@ std::vector<double> group_delay_at(const Filter& filter, std::span<const double>
   const Polynomials p = polynomials(filter);
   std::vector<double> delay(frequencies.size(), 0.0);
   if (by_spectrum(filter, frequencies)) {
-    // Re(slope conj(value)) / |value|^2 from the transform; near a zero on
+    // Re(slope conj(value)) / |value|^2 from the transform; at a zero on
     // the circle, as the sums take it.
-    const Spectrum s = fir_spectrum(filter.taps);
+    const Spectrum s = spectrum_of(filter, frequencies, true);
     const Scaled& h = p.numerators.front();
+    std::vector<std::size_t> by_sums;
     for (std::size_t k = 0; k < frequencies.size(); ++k) {
       const double v2 = squared(s.value[k]);
-      const double omega = 2.0 * std::numbers::pi * frequencies[k];
-      // The quotient's error from the transform's rounding; where it could
-      // reach 1e-9 of the delay (near a zero), the sums at that point.
+      // The quotient's error from the transform's rounding. Where it could
+      // reach 1e-9 of the delay (near a zero) the sums are no better (their
+      // rounding grows as N, the transform's as log N) until the value
+      // vanishes to their rounding: a root on the circle, where they take
+      // the mean of its two sides.
       const double d = v2 > 0.0 ? (s.slope[k] * std::conj(s.value[k])).real() / v2 : 0.0;
       const double size = std::sqrt(v2);
       const double error = (s.slope_error * size + std::abs(s.slope[k]) * s.value_error) / v2;
-      delay[k] = clamped(v2 > 0.0 && error <= 1e-9 * std::max(1.0, std::fabs(d))
-                             ? d
-                             : delay_of(h, omega, std::polar(1.0, -omega)));
+      const bool vanishing = !(size > kVanishing * h.size);
+      if (v2 > 0.0 && (error <= 1e-9 * std::max(1.0, std::fabs(d)) || !vanishing))
+        delay[k] = clamped(d);
+      else
+        by_sums.push_back(k);
     }
+    // Those points summed on a few threads, each the same whatever the split.
+    over_points(by_sums.size(), h.c.size(), [&](std::size_t first, std::size_t end) {
+      for (std::size_t i = first; i < end; ++i) {
+        const double omega = 2.0 * std::numbers::pi * frequencies[by_sums[i]];
+        delay[by_sums[i]] = clamped(delay_of(h, omega, std::polar(1.0, -omega)));
+      }
+    });
     return delay;
   }
   over_points(frequencies.size(), terms(p), [&](std::size_t first, std::size_t end) {
