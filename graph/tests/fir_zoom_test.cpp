@@ -4,7 +4,6 @@
 // delay view falls back to sums), for taps spread over the whole length,
 // where the Taylor series' far terms weigh fully.
 #include "graph/fir_zoom.hpp"
-#include "graph/view_set.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +17,7 @@
 
 #include "dsp/error_free.hpp"
 #include "graph/filter_views.hpp"
+#include "graph/view_set.hpp"
 
 namespace graph {
 namespace {
