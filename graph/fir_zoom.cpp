@@ -237,11 +237,14 @@ Spectrum fir_spectrum_at(std::span<const double> taps, std::span<const double> f
       widest = std::max(widest, std::fabs(anchors[j].offset));
     }
     count = terms_for(2.0 * std::numbers::pi * widest * reach) + extra;
+    // Whole pairs: each F_p then comes from the same transform with the
+    // slopes or without.
+    count += count % 2;
     f.resize(points * static_cast<std::size_t>(count));
     bin_moments(m, size, anchors, count, f);
   }
 
-  const int32_t terms = count - extra;
+  const int32_t terms = terms_for(2.0 * std::numbers::pi * widest * reach);
   for (std::size_t j = 0; j < points; ++j) {
     const double e = anchors[j].offset;
     const double x = 2.0 * std::numbers::pi * e * reach;

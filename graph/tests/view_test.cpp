@@ -132,23 +132,30 @@ TEST(Views, OptionsInTheirOrderAndTheDefaults) {
 
 // The views share one evaluation per point and one run of the cascade:
 // each curve is the same whether its view is drawn alone or with all the
-// others, for sections and for taps.
+// others, for sections and for taps, and for a long FIR filter's shared
+// transforms on the standard grid and on a logarithmic one.
 TEST(Views, EachViewIsTheSameAloneAndWithTheOthers) {
   const std::vector<View> all = {View::Level, View::Magnitude, View::Phase,
                                  View::Delay, View::Impulse,   View::Step};
   Filter cascade = sections({{1, 2, 1, 1, -0.5, 0.25}, {1, -1.9, 1, 1, -1.8, 0.9}, {1, 1, 0, 1, -0.3, 0}});
-  for (const Filter& f : {cascade, taps({0.1, -0.3, 0.7, -0.3, 0.1})}) {
-    ViewOptions options;
-    options.files = {"f"};
-    options.views = all;
-    const ViewSetResult together = compute_views({{"f", f}}, options);
-    ASSERT_TRUE(together.set);
-    ASSERT_EQ(together.set->curves.size(), all.size());
-    for (std::size_t v = 0; v < all.size(); ++v) {
-      options.views = {all[v]};
-      const ViewSetResult alone = compute_views({{"f", f}}, options);
-      ASSERT_TRUE(alone.set);
-      EXPECT_EQ(alone.set->curves.front().y, together.set->curves[v].y) << view_name(all[v]);
+  std::vector<double> long_taps(3001);
+  for (std::size_t n = 0; n < long_taps.size(); ++n) long_taps[n] = std::cos(0.01 * n * n) / (1.0 + n);
+  for (const Filter& f : {cascade, taps({0.1, -0.3, 0.7, -0.3, 0.1}), taps(long_taps)}) {
+    for (const bool logarithmic : {false, true}) {
+      ViewOptions options;
+      options.files = {"f"};
+      options.views = all;
+      options.log_frequency = logarithmic;
+      const ViewSetResult together = compute_views({{"f", f}}, options);
+      ASSERT_TRUE(together.set);
+      ASSERT_EQ(together.set->curves.size(), all.size());
+      for (std::size_t v = 0; v < all.size(); ++v) {
+        options.views = {all[v]};
+        const ViewSetResult alone = compute_views({{"f", f}}, options);
+        ASSERT_TRUE(alone.set);
+        EXPECT_EQ(alone.set->curves.front().y, together.set->curves[v].y)
+            << view_name(all[v]) << (logarithmic ? " on a log axis" : "");
+      }
     }
   }
 }
