@@ -227,6 +227,7 @@ Spectrum fir_spectrum_at(std::span<const double> taps, std::span<const double> f
   } else {
     size = power_of_two_from(2 * n);
     const double bin = 1.0 / static_cast<double>(size);
+    widest = 0.0;  // of these offsets alone, not of the even grid tried
     for (std::size_t j = 0; j < points; ++j) {
       const double k = std::nearbyint(frequencies[j] * static_cast<double>(size));
       // k/size is exact and within a factor of two of f (or 0): f - k/size is exact.

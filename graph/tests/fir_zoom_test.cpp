@@ -31,6 +31,7 @@ struct Exact {
 Exact exact_at(const std::vector<double>& h, double f) {
   Exact r;
   for (std::size_t n = 0; n < h.size(); ++n) {
+    if (h[n] == 0.0) continue;
     const auto [p, e] = dsp::two_product(f, static_cast<double>(n));
     const long double turns = static_cast<long double>(p - std::nearbyint(p)) + e;
     const std::complex<long double> w = std::polar(1.0L, -2 * std::numbers::pi_v<long double> * turns);
@@ -52,6 +53,7 @@ TEST(FirZoom, ValuesAndSlopesWithinTheirReportedRounding) {
       {"random", 3001, 0.0, 0.5, false},    // ... to both ends of the band
       {"random", 3000, 5e-4, 0.5, true},    // the bins of one FFT and Taylor series
       {"ends", 4097, 1e-3, 0.3, true},     {"ends", 4097, 0.2, 0.2001, false},
+      {"ends", 65536, 5e-4, 0.5, true},  // long: a bound the offsets alone set
   };
   std::mt19937 random(7);
   std::uniform_real_distribution<double> uniform(-1.0, 1.0);
