@@ -14,29 +14,7 @@ using cplx = std::complex<double>;
 
 namespace {
 
-// p(x) / p'(x) for p with coefficients c[0] (of x^n) .. c[n], n >= 1.
-cplx newton_step(std::span<const double> c, cplx x) {
-  const std::size_t n = c.size() - 1;
-  if (std::abs(x) <= 1.0) {
-    cplx p = c[0];
-    cplx d = 0.0;
-    for (std::size_t k = 1; k <= n; ++k) {
-      d = d * x + p;
-      p = p * x + c[k];
-    }
-    return p / d;
-  }
-  // p(x) = x^n q(w) with w = 1/x and q the reversed polynomial:
-  // p / p' = x q(w) / (n q(w) - w q'(w)).
-  const cplx w = 1.0 / x;
-  cplx q = c[n];
-  cplx dq = 0.0;
-  for (std::size_t k = n; k-- > 0;) {
-    dq = dq * w + q;
-    q = q * w + c[k];
-  }
-  return x * q / (static_cast<double>(n) * q - w * dq);
-}
+constexpr double kUnitRoundoff = std::numeric_limits<double>::epsilon() / 2.0;
 
 // 1/d written out: the library's complex division guards against
 // infinities and scales at every call, most of the iteration's time. The
@@ -46,6 +24,141 @@ cplx reciprocal(cplx d) {
   const double s = d.real() * d.real() + d.imag() * d.imag();
   if (s > 1e-300 && s < 1e300) return {d.real() / s, -d.imag() / s};
   return 1.0 / d;
+}
+
+// The Newton correction p(x) / p'(x) at x, and whether |p(x)| has fallen
+// within the rounding error of its own evaluation: then x is a root to the
+// precision the arithmetic resolves, and further steps only wander.
+struct Correction {
+  cplx ratio;
+  bool resolved = false;
+};
+
+// Horner's rule on p and p' for c[0] (of x^n) .. c[n], n >= 1, with the
+// running error bound of the value: each step v <- v x + c rounds by a few
+// units of |v x| + |v|, carried on by the later multiplications, so
+// |fl(p) - p| <= 8 u mu with mu <- mu |x| + |v|_1 summed along the way (the
+// 1-norm bounds the modulus from above, without a square root).
+Correction newton_correction(std::span<const double> c, cplx x) {
+  const std::size_t n = c.size() - 1;
+  if (std::abs(x) <= 1.0) {
+    const double size = std::abs(x);
+    double pr = c[0], pi = 0.0, dr = 0.0, di = 0.0;
+    double mu = 0.5 * std::fabs(c[0]);
+    for (std::size_t k = 1; k <= n; ++k) {
+      const double ndr = dr * x.real() - di * x.imag() + pr;
+      const double ndi = dr * x.imag() + di * x.real() + pi;
+      const double npr = pr * x.real() - pi * x.imag() + c[k];
+      const double npi = pr * x.imag() + pi * x.real();
+      dr = ndr, di = ndi, pr = npr, pi = npi;
+      mu = mu * size + std::fabs(pr) + std::fabs(pi);
+    }
+    const cplx p(pr, pi);
+    return {p * reciprocal(cplx(dr, di)), std::abs(p) <= 8.0 * kUnitRoundoff * mu};
+  }
+  // p(x) = x^n q(w) with w = 1/x and q the reversed polynomial:
+  // p / p' = x q(w) / (n q(w) - w q'(w)), and q's rounding is p's over |x|^n.
+  const cplx w = reciprocal(x);
+  const double size = std::abs(w);
+  double qr = c[n], qi = 0.0, dr = 0.0, di = 0.0;
+  double mu = 0.5 * std::fabs(c[n]);
+  for (std::size_t k = n; k-- > 0;) {
+    const double ndr = dr * w.real() - di * w.imag() + qr;
+    const double ndi = dr * w.imag() + di * w.real() + qi;
+    const double nqr = qr * w.real() - qi * w.imag() + c[k];
+    const double nqi = qr * w.imag() + qi * w.real();
+    dr = ndr, di = ndi, qr = nqr, qi = nqi;
+    mu = mu * size + std::fabs(qr) + std::fabs(qi);
+  }
+  const cplx q(qr, qi);
+  const cplx denominator = static_cast<double>(n) * q - w * cplx(dr, di);
+  return {x * q * reciprocal(denominator), std::abs(q) <= 8.0 * kUnitRoundoff * mu};
+}
+
+// sum over j in [begin, end) of 1 / (x - x_j), the real and imaginary
+// parts of the roots held apart and summed in four lanes, which the
+// compiler keeps in vector registers: the iteration's inner loop. A root
+// met exactly gives a sum that is not finite, which the caller sees.
+void add_repulsion(double xr, double xi, const double* re, const double* im, std::size_t begin,
+                   std::size_t end, double (&sr)[4], double (&si)[4]) {
+  std::size_t j = begin;
+  for (; j + 4 <= end; j += 4) {
+    for (std::size_t l = 0; l < 4; ++l) {
+      const double dr = xr - re[j + l];
+      const double di = xi - im[j + l];
+      const double inverse = 1.0 / (dr * dr + di * di);
+      sr[l] += dr * inverse;
+      si[l] -= di * inverse;
+    }
+  }
+  for (std::size_t l = 0; j < end; ++j, ++l) {
+    const double dr = xr - re[j];
+    const double di = xi - im[j];
+    const double inverse = 1.0 / (dr * dr + di * di);
+    sr[l] += dr * inverse;
+    si[l] -= di * inverse;
+  }
+}
+
+// The same sum with the library's guarded division, for the rare pass
+// where two roots come within 1e-150 of each other.
+cplx careful_repulsion(cplx x, const double* re, const double* im, std::size_t n, std::size_t skip) {
+  cplx sum = 0.0;
+  for (std::size_t j = 0; j < n; ++j) {
+    if (j != skip) sum += reciprocal(x - cplx(re[j], im[j]));
+  }
+  return sum;
+}
+
+// First guesses on the circles of the Newton polygon: the upper convex hull
+// of the points (j, log |a_j|), a_j the coefficient of x^j. An edge from j1
+// to j2 says that about j2 - j1 roots have moduli near
+// (|a_j1| / |a_j2|)^(1 / (j2 - j1)). Edges whose log-radii lie within 0.05
+// of the run's first are taken as one circle: the taps of a window with
+// its zeros all on the unit circle give hundreds of one-root edges between
+// 0.98 and 1.02, a spiral of guesses that converges several times slower
+// than the circle. The roots of a circle are spread evenly on it, each
+// circle turned a little against the last and all off the real axis, whose
+// symmetry would hold real guesses there.
+std::vector<cplx> newton_polygon_guesses(std::span<const double> c) {
+  const std::size_t n = c.size() - 1;
+  // Hull over the powers j with a_j = c[n - j] != 0 (a_0 and a_n are).
+  std::vector<std::size_t> hull;
+  std::vector<double> level(n + 1, 0.0);
+  for (std::size_t j = 0; j <= n; ++j) {
+    const double a = std::fabs(c[n - j]);
+    if (a == 0.0) continue;
+    level[j] = std::log(a);
+    // Drop the last corner while it lies on or below the chord to j.
+    while (hull.size() >= 2) {
+      const std::size_t j1 = hull[hull.size() - 2], j2 = hull.back();
+      const double cross = (level[j2] - level[j1]) * static_cast<double>(j - j1) -
+                           (level[j] - level[j1]) * static_cast<double>(j2 - j1);
+      if (cross > 0.0) break;
+      hull.pop_back();
+    }
+    hull.push_back(j);
+  }
+  // The log-radius of edge e, which grows along the hull (it is concave).
+  const auto log_radius = [&](std::size_t e) {
+    return (level[hull[e]] - level[hull[e + 1]]) / static_cast<double>(hull[e + 1] - hull[e]);
+  };
+  std::vector<cplx> x;
+  x.reserve(n);
+  for (std::size_t e = 0; e + 1 < hull.size();) {
+    std::size_t f = e + 1;
+    while (f + 1 < hull.size() && log_radius(f) - log_radius(e) <= 0.05) ++f;
+    const std::size_t from = hull[e], m = hull[f] - from;
+    const double radius = std::exp((level[from] - level[hull[f]]) / static_cast<double>(m));
+    const double turn = 2.0 * std::numbers::pi * static_cast<double>(from) / static_cast<double>(n) + 0.4;
+    for (std::size_t k = 0; k < m; ++k) {
+      const double angle =
+          2.0 * std::numbers::pi * (static_cast<double>(k) + 0.25) / static_cast<double>(m) + turn;
+      x.push_back(std::polar(std::isfinite(radius) && radius > 0.0 ? radius : 1.0, angle));
+    }
+    e = f;
+  }
+  return x;
 }
 
 }  // namespace
@@ -69,48 +182,47 @@ std::vector<cplx> polynomial_roots(std::span<const double> coefficients) {
     for (const cplx& r : quadratic_roots(n == 2 ? c[0] : 0.0, c[n - 1], c[n])) roots.push_back(r);
     return roots;
   }
-  // Start on a circle of the roots' geometric mean modulus, at angles that
-  // avoid the real axis's symmetry.
-  const double radius = std::pow(std::fabs(c[n] / c[0]), 1.0 / static_cast<double>(n));
-  std::vector<cplx> x(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    x[i] =
-        std::polar(radius > 0.0 && std::isfinite(radius) ? radius : 1.0,
-                   2.0 * std::numbers::pi * (static_cast<double>(i) + 0.25) / static_cast<double>(n) + 0.4);
-  }
-  // A root stops when its step falls to 1e-15 of it, or when its steps,
-  // already below 1e-8 of it, stop shrinking (by half at least from one
-  // pass to the next, where the iteration converges cubically): clustered
-  // roots (the zeros of a long FIR filter crowd about the unit circle)
-  // wander at a level set by their conditioning, never at 1e-15, and once
-  // ran every pass.
+  const std::vector<cplx> guesses = newton_polygon_guesses(c);
+  std::vector<double> re(n), im(n);
+  for (std::size_t i = 0; i < n; ++i) re[i] = guesses[i].real(), im[i] = guesses[i].imag();
+  // Each pass moves every root still open by the Aberth step
+  // N / (1 - N sum_j 1/(x - x_j)), N the Newton correction, at once
+  // taking the pass's newer positions of the others (Gauss-Seidel). A root
+  // closes once its value is lost in its own rounding error (Bini's test),
+  // its step falls to 1e-15 of it, or its steps, already below 1e-8 of it,
+  // stop shrinking (by half at least from one pass to the next, where the
+  // iteration converges cubically). A closed root leaves the iteration but
+  // still repels the others. The zeros of a long FIR filter's stopband sit
+  // on the unit circle so ill-conditioned that their steps wander at 1e-6
+  // for good: the rounding test closes them where the step tests never did.
   std::vector<bool> done(n, false);
   std::vector<double> last_step(n, std::numeric_limits<double>::infinity());
-  for (int32_t iteration = 0; iteration < 500; ++iteration) {
+  for (int32_t pass = 0; pass < 500; ++pass) {
     bool moving = false;
     for (std::size_t i = 0; i < n; ++i) {
       if (done[i]) continue;
-      const cplx ratio = newton_step(c, x[i]);
-      double rr = 0.0, ri = 0.0;
-      for (std::size_t j = 0; j < n; ++j) {
-        if (j == i) continue;
-        const cplx inv = reciprocal(x[i] - x[j]);
-        rr += inv.real();
-        ri += inv.imag();
+      const cplx x(re[i], im[i]);
+      const Correction newton = newton_correction(c, x);
+      double sr[4] = {0.0, 0.0, 0.0, 0.0}, si[4] = {0.0, 0.0, 0.0, 0.0};
+      add_repulsion(x.real(), x.imag(), re.data(), im.data(), 0, i, sr, si);
+      add_repulsion(x.real(), x.imag(), re.data(), im.data(), i + 1, n, sr, si);
+      cplx repulsion((sr[0] + sr[1]) + (sr[2] + sr[3]), (si[0] + si[1]) + (si[2] + si[3]));
+      if (!std::isfinite(repulsion.real()) || !std::isfinite(repulsion.imag())) {
+        repulsion = careful_repulsion(x, re.data(), im.data(), n, i);
       }
       // ratio / (1 - ratio * repulsion), the division written out too.
-      const cplx denominator = 1.0 - ratio * cplx(rr, ri);
-      const cplx step = ratio * reciprocal(denominator);
+      const cplx step = newton.ratio * reciprocal(1.0 - newton.ratio * repulsion);
       if (!std::isfinite(step.real()) || !std::isfinite(step.imag())) {
         done[i] = true;
         continue;
       }
-      x[i] -= step;
+      const cplx moved = x - step;
+      re[i] = moved.real(), im[i] = moved.imag();
       const double size = std::abs(step);
-      const double scale = std::max(std::abs(x[i]), 1e-300);
+      const double scale = std::max(std::abs(moved), 1e-300);
       const bool stalled = size < 1e-8 * scale && size >= 0.5 * last_step[i];
       last_step[i] = size;
-      if (size <= 1e-15 * scale || stalled) {
+      if (newton.resolved || size <= 1e-15 * scale || stalled) {
         done[i] = true;
       } else {
         moving = true;
@@ -120,9 +232,9 @@ std::vector<cplx> polynomial_roots(std::span<const double> coefficients) {
   }
   // A real polynomial's roots are real or conjugate pairs: a root within
   // rounding of the axis is put on it.
-  for (cplx& r : x) {
-    if (std::fabs(r.imag()) <= 1e-12 * std::abs(r)) r = cplx(r.real(), 0.0);
-    roots.push_back(r);
+  for (std::size_t i = 0; i < n; ++i) {
+    const cplx r(re[i], im[i]);
+    roots.push_back(std::fabs(r.imag()) <= 1e-12 * std::abs(r) ? cplx(r.real(), 0.0) : r);
   }
   return roots;
 }
