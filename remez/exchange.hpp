@@ -71,6 +71,21 @@ std::vector<Extremum> local_extrema(const ReducedProblem& problem, const DenseGr
                                     const GridFolding& folding, const std::vector<double>& reference,
                                     int threads);
 
+// The weighted error at f of the polynomial with exactly the cosine
+// coefficients c, summed in double-double.
+double near_floor_error(const ReducedProblem& problem, const ReducedBand& band, const std::vector<double>& c,
+                        double f);
+
+// The same for the polynomial with exactly the cosine coefficients c, every
+// sample's error summed in double-double (near_floor_error), on the grid of
+// `intervals` (DenseGrid's) and the reference. Near the rounding floor the
+// grid's values carry noise of about 3e-16 of max|P| (and a plateau of
+// equal doubles where P is near 1): a few times the levelled error there,
+// so they would follow noise. O(n) a sample.
+std::vector<Extremum> near_floor_extrema(const ReducedProblem& problem, const std::vector<double>& c,
+                                         std::size_t intervals, const std::vector<double>& reference,
+                                         int threads);
+
 // The next reference of m points from the extrema: neighbours of one sign
 // keep the larger; while more than m remain, the smallest goes with the
 // smaller of its neighbours (which would share its sign), or the smaller
