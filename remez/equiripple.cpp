@@ -166,11 +166,19 @@ std::vector<double> scaled_reference(const ReducedProblem& problem, const std::v
                     (band.hi - band.lo) * (static_cast<double>(j) + 0.5) / static_cast<double>(count[b]));
         continue;
       }
-      const double u =
-          static_cast<double>(j) / static_cast<double>(count[b] - 1) * static_cast<double>(old.size() - 1);
-      const auto i = std::min(static_cast<std::size_t>(u), old.size() - 2);
+      // Rank j of count at the old rank u of the same quantile; half a
+      // step in at an edge where Wt vanishes (no extremum there), as the
+      // initial reference has it, so u may reach a little past the ends.
+      const double off_lo = band.vanishing_lo ? 0.5 : 0.0, off_hi = band.vanishing_hi ? 0.5 : 0.0;
+      const double u = (static_cast<double>(j) + off_lo) *
+                           (static_cast<double>(old.size() - 1) + off_lo + off_hi) /
+                           (static_cast<double>(count[b] - 1) + off_lo + off_hi) -
+                       off_lo;
+      const auto i = static_cast<std::size_t>(std::clamp(u, 0.0, static_cast<double>(old.size() - 2)));
       const double t = u - static_cast<double>(i);
-      f.push_back(j == 0 ? band.lo : j + 1 == count[b] ? band.hi : f_of(old[i] + t * (old[i + 1] - old[i])));
+      const bool pinned_lo = j == 0 && !band.vanishing_lo,
+                 pinned_hi = j + 1 == count[b] && !band.vanishing_hi;
+      f.push_back(pinned_lo ? band.lo : pinned_hi ? band.hi : f_of(old[i] + t * (old[i + 1] - old[i])));
     }
   }
   return f;
