@@ -80,7 +80,7 @@ std::vector<double> equilibrium_reference(const ReducedProblem& problem, std::si
   std::vector<double> q(k, 0.0);
   q[k - 1] = 1.0;
   if (k > 1) {
-    const int nodes = 128;
+    const int nodes = 48;
     std::vector<std::vector<double>> a(k - 1, std::vector<double>(k - 1, 0.0));
     std::vector<double> rhs(k - 1, 0.0);
     for (std::size_t g = 0; g + 1 < k; ++g) {
@@ -98,7 +98,7 @@ std::vector<double> equilibrium_reference(const ReducedProblem& problem, std::si
   // its upper end in x, the band's lower edge in f).
   std::vector<std::vector<double>> cumulative(k);
   std::vector<double> measure(k, 0.0);
-  const std::size_t grid = std::max<std::size_t>(256, 16 * m / k);
+  const std::size_t grid = std::max<std::size_t>(64, 8 * m / k);
   for (std::size_t i = 0; i < k; ++i) {
     std::vector<double>& c = cumulative[i];
     c.assign(grid + 1, 0.0);

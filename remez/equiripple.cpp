@@ -193,18 +193,16 @@ const ReducedBand& band_of(const ReducedProblem& problem, double f) {
 
 // The cosine coefficients of p from its values at theta_k = pi k / n,
 // k = 0..n, by one DCT-I.
+// `cosines` is half_turn_cosines(n): the points, and the DCT's table.
 std::vector<double> cosine_coefficients(const ReducedProblem& problem, const LevelledPolynomial& p,
-                                        int threads) {
+                                        const std::vector<double>& cosines, int threads) {
   const auto n = static_cast<std::size_t>(problem.degree);
   if (n == 0) return {p.node_values[0]};
   std::vector<double> v(n + 1);
   // A sample's rounding may reach a millionth of the levelled error.
   const double accept = 1e-6 * std::fabs(p.delta);
-  parallel_for(n + 1, threads, [&](std::size_t k) {
-    const double f = 0.5 * static_cast<double>(k) / static_cast<double>(n);
-    v[k] = evaluate(p, std::cos(2.0 * std::numbers::pi * f), accept);
-  });
-  dct1(v);
+  parallel_for(n + 1, threads, [&](std::size_t k) { v[k] = evaluate(p, cosines[k], accept); });
+  dct1(v, &cosines);
   const double scale = 1.0 / static_cast<double>(n);
   for (std::size_t j = 0; j <= n; ++j) v[j] *= (j == 0 || j == n) ? 0.5 * scale : scale;
   return v;
@@ -316,6 +314,7 @@ Result design_at(const Request& request, bool below_floor_search) {
   if (reference.size() != m) reference = initial_reference(problem, m);
   DenseGrid grid(problem.degree);
   const GridFolding folding = fold_on_grid(problem, grid);
+  const std::vector<double> chebyshev = half_turn_cosines(static_cast<std::size_t>(problem.degree));
   std::vector<DoubleDouble> cosines;  // cos(pi t / n), made when first needed
   // The samples of the double-double error: 4 (n + 1) intervals (a lobe
   // spans about 8 of them in the bands' interior; the reference points
@@ -372,7 +371,7 @@ Result design_at(const Request& request, bool below_floor_search) {
     if (near_floor) {
       extrema = near_floor_extrema(problem, c, near_floor_intervals, reference, threads);
     } else {
-      c = cosine_coefficients(problem, p, threads);
+      c = cosine_coefficients(problem, p, chebyshev, threads);
       grid.set_polynomial(c, 1e-9 * levelled);
       extrema = local_extrema(problem, grid, folding, reference, threads);
     }

@@ -14,7 +14,7 @@ namespace {
 bool short_polynomial(int32_t degree) { return degree <= 160; }
 
 std::size_t grid_size(int32_t degree) {
-  const std::size_t per_degree = short_polynomial(degree) ? 8 : 12;
+  const std::size_t per_degree = short_polynomial(degree) ? 4 : 12;
   std::size_t k = 1;
   while (k < per_degree * static_cast<std::size_t>(degree + 1)) k <<= 1;
   return k;
@@ -23,24 +23,28 @@ std::size_t grid_size(int32_t degree) {
 }  // namespace
 
 DenseGrid::DenseGrid(int32_t degree)
-    : k_(grid_size(degree)), short_(short_polynomial(degree)), terms_(taylor_terms), fft_(2 * k_) {}
+    : k_(grid_size(degree)),
+      short_(short_polynomial(degree)),
+      full_terms_(short_ ? 12 : 10),
+      terms_(full_terms_),
+      fft_(2 * k_) {}
 
 void DenseGrid::set_polynomial(const std::vector<double>& c, double accuracy) {
   coefficients_ = c;
-  // The Taylor remainder's bound, (n h / 2)^10 / 10! sum |c_j|.
+  // The Taylor remainder's bound, (n h / 2)^T / T! sum |c_j| for T terms.
   double size = 0.0;
   for (double cj : c) size += std::fabs(cj);
   double bound = size;
   const double nh2 =
       0.5 * static_cast<double>(c.size()) * 3.141592653589793238462643383279502884 / static_cast<double>(k_);
-  for (int d = 1; d <= taylor_terms; ++d) bound *= nh2 / d;
-  terms_ = short_ && bound > accuracy ? 2 : taylor_terms;
+  for (int d = 1; d <= full_terms_; ++d) bound *= nh2 / d;
+  terms_ = short_ && bound > accuracy ? 2 : full_terms_;
   const double h = 3.141592653589793238462643383279502884 / static_cast<double>(k_);
   const std::size_t n1 = c.size();
   // Coefficients of P^(d) h^d / d!: cos for even d, sin for odd d, with the
   // signs of d/dtheta cos = -j sin, d/dtheta sin = j cos.
   static constexpr double sign[4] = {1, -1, -1, 1};
-  std::vector<double> series[taylor_terms];
+  std::vector<double> series[max_terms];
   for (int d = 0; d < terms_; ++d) series[d].resize(n1);
   for (std::size_t j = 0; j < n1; ++j) {
     const double jh = static_cast<double>(j) * h;
@@ -52,10 +56,10 @@ void DenseGrid::set_polynomial(const std::vector<double>& c, double accuracy) {
   }
   // Stored point by point, so that one evaluation reads one or two cache
   // lines.
-  packed_.resize((k_ + 1) * taylor_terms);
+  const auto stride = static_cast<std::size_t>(full_terms_);
+  packed_.resize((k_ + 1) * stride);
   for (int d = 0; d < terms_; d += 2)
-    cos_sin_sums(fft_, series[d], series[d + 1], work_, packed_.data() + d, packed_.data() + d + 1,
-                 taylor_terms);
+    cos_sin_sums(fft_, series[d], series[d + 1], work_, packed_.data() + d, packed_.data() + d + 1, stride);
 }
 
 double DenseGrid::value(double f) const {
@@ -63,9 +67,9 @@ double DenseGrid::value(double f) const {
   const double nearest = std::clamp(std::nearbyint(position), 0.0, static_cast<double>(k_));
   const auto k = static_cast<std::size_t>(nearest);
   const double s = position - nearest;
-  const double* at = packed_.data() + k * taylor_terms;
+  const double* at = packed_.data() + k * static_cast<std::size_t>(full_terms_);
   if (s == 0.0) return at[0];
-  if (terms_ < taylor_terms) {
+  if (terms_ < full_terms_) {
     // Clenshaw: sum c_j cos(j theta) = c_0 + x b_1 - b_2 with
     // b_j = c_j + 2x b_{j+1} - b_{j+2}, x = cos theta.
     const double x = std::cos(2.0 * 3.141592653589793238462643383279502884 * f);
@@ -77,8 +81,8 @@ double DenseGrid::value(double f) const {
     }
     return coefficients_[0] + x * b1 - b2;
   }
-  double sum = at[taylor_terms - 1];
-  for (int d = taylor_terms - 2; d >= 0; --d) sum = at[d] + s * sum;
+  double sum = at[full_terms_ - 1];
+  for (int d = full_terms_ - 2; d >= 0; --d) sum = at[d] + s * sum;
   return sum;
 }
 
@@ -264,10 +268,10 @@ std::vector<Extremum> local_extrema(const ReducedProblem& problem, const DenseGr
     }
     return weighted_error(problem, band, grid, f);
   };
-  // To a ten-millionth of the grid spacing on the Taylor sums, a hundred-
+  // To a millionth of the grid spacing on the Taylor sums, a hundred-
   // thousandth with Clenshaw's O(n) evaluations (the value's error then
-  // about 1e-10 of the error's size, the maximum being quadratic).
-  const double tol = (grid.clenshaw() ? 1e-5 : 1e-7) * spacing;
+  // below 1e-10 of the error's size, the maximum being quadratic).
+  const double tol = (grid.clenshaw() ? 1e-5 : 1e-6) * spacing;
   auto refine_at = [&](const ReducedBand& band, Bracket br, double sign) {
     return maximise([&](double f) { return sign * weighted_error(problem, band, grid, f); }, br, sign, tol);
   };
