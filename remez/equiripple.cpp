@@ -451,10 +451,12 @@ Result design_at(const Request& request, bool below_floor_search) {
   if (!result.converged && result.padded_from > 0)
     result.failure = "the optimum lies below the rounding of double; the best filter found is a design of " +
                      std::to_string(result.padded_from) + " taps, padded with zeros";
-  if (!result.converged && result.failure.empty())
+  // Near the rounding floor a stop for any reason (no progress, a lost
+  // alternation) has that one cause.
+  const bool near_rounding = result.levelled < 1e-11 * scale && !result.taps.empty();
+  if (!result.converged && result.padded_from == 0 && (near_rounding || result.failure.empty()))
     result.failure =
-        std::string(result.levelled < 1e-11 * scale ? "the optimum lies below the rounding of double; "
-                                                    : "") +
+        std::string(near_rounding ? "the optimum lies near or below the rounding of double; " : "") +
         "the exchange stopped " + std::to_string(bracket_db(result)) + " dB from its optimum";
   if (result.converged) result.failure.clear();
   return result;

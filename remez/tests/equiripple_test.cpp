@@ -194,6 +194,9 @@ TEST(EquirippleDesign, DepthDownToTheRoundingOfDouble) {
     EXPECT_EQ(res.converged, c.converged) << c.length << ": " << res.failure;
     EXPECT_EQ(remez::bracket_db(res) <= 0.1, c.converged) << c.length;
     EXPECT_EQ(res.failure.empty(), c.converged) << c.length;
+    if (!c.converged) {
+      EXPECT_NE(res.failure.find("rounding of double"), std::string::npos) << res.failure;
+    }
     EXPECT_LE(res.largest_error, c.at_most) << c.length;
     EXPECT_LE(res.levelled, res.largest_error) << c.length;
     EXPECT_LE(measured_error(r, res.taps), res.largest_error * (1.0 + 1e-6) + 5e-15) << c.length;
