@@ -22,7 +22,7 @@ endfunction()
 # The library is installed with its folder's headers (include/fds/folder/)
 # and exported as fds::x for find_package(fds), unless it is INTERNAL: so
 # marked, or linking an internal library or one from outside the suite
-# (the command lines on CLI11, the test helpers on GoogleTest), which a
+# (the option parser on CLI11, the test helpers on GoogleTest), which a
 # user of the library should not need.
 function(fds_add_library name)
   cmake_parse_arguments(L "INTERNAL" "ALIAS" "SOURCES;LIBS" ${ARGN})
@@ -104,7 +104,7 @@ if(NOT FDS_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   endif()
 endif()
 
-# Vector variants (console/vector_features.hpp): where the compiler builds a
+# Vector variants (isa/vector_features.hpp): where the compiler builds a
 # file for each x86-64 instruction set, every core with variants gets
 # them, and FDS_ISA_VARIANTS tells the sources so.
 set(FDS_ISA_VARIANTS OFF)
