@@ -39,7 +39,7 @@ struct Taps {
   bool engine_converged = true;
   bool gave_up = false;
   double levelled = 0.0;
-  std::optional<double> unverified_residual;  // a least-squares solve short of its accuracy
+  std::optional<double> unverified_response;  // a least-squares solve short of its accuracy
 };
 
 Taps linear_taps(const Request& request, const std::vector<DesignBand>& bands, int32_t length,
@@ -68,7 +68,7 @@ Taps linear_taps(const Request& request, const std::vector<DesignBand>& bands, i
     }
     case Method::LeastSquares: {
       SolveResult s = least_squares_taps(bands, length, symmetry);
-      if (!s.solution.empty() && !s.verified()) t.unverified_residual = s.residual;
+      if (!s.solution.empty() && !s.verified()) t.unverified_response = s.response_error;
       t.h = std::move(s.solution);
       t.failure = s.failure;
       return t;
@@ -187,10 +187,12 @@ Design design_at(const Request& request, int32_t length, double give_up_above) {
     return d;
   }
   d.taps = std::move(t.h);
-  if (t.unverified_residual)
-    d.warnings.push_back("Warning: the least-squares solve did not reach its accuracy (residual " +
-                         number(*t.unverified_residual) + " of the right-hand side, more than " +
-                         number(SolveResult::kLeastSquaresResidual) + ")");
+  if (t.unverified_response)
+    d.warnings.push_back(
+        "Warning: the least-squares solve did not reach its accuracy (its response over the bands is "
+        "estimated " +
+        number(*t.unverified_response) + " of the desired response from the exact one, more than " +
+        number(SolveResult::kResponseAccuracy) + ")");
   d.measured = measure(d.taps, symmetry, request.minimum_phase ? Phase::Minimum : Phase::Linear, d.bands);
 
   if (t.optimum) {

@@ -38,11 +38,18 @@ ToeplitzSystem normal_equations(const std::vector<DesignBand>& bands, int32_t le
 struct SolveResult {
   std::vector<double> solution;  // empty when the recursion broke down
   std::string failure;
-  double ridge = 0.0;     // the ridge added to the diagonal (a fraction of c(0)), 0 for none
+  double ridge = 0.0;     // the preconditioner's ridge (a fraction of c(0)), 0 for none
   double residual = 0.0;  // ||d - C h|| / ||d|| of the exact system (2-norms), h as returned
   int refinements = 0;    // the refinement steps taken
-  bool verified() const { return !solution.empty() && residual <= kLeastSquaresResidual; }
-  static constexpr double kLeastSquaresResidual = 1e-12;
+  // The estimates of the check: ||h - h*|| / ||h|| on the taps, and the
+  // weighted L2 distance over the bands of h's response from the exact
+  // least-squares response h*'s, relative to the desired response's.
+  double tap_error = 0.0;
+  double response_error = 0.0;
+  bool verified() const { return !solution.empty() && response_error <= kResponseAccuracy; }
+  static constexpr double kResponseAccuracy = 1e-9;
+  static constexpr double kTapAccuracy = 1e-9;            // where the bands determine the taps
+  static constexpr double kLeastSquaresResidual = 1e-12;  // what a refined solve reaches
 };
 
 // y = T x for the symmetric Toeplitz matrix of first column `column`, by
