@@ -2,22 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "firdesign/least_squares.hpp"
 #include "firdesign/linear_phase.hpp"
 #include "firdesign/minimum_phase.hpp"
+#include "firdesign/number_text.hpp"
 #include "firdesign/windows.hpp"
 #include "remez/equiripple.hpp"
 
 namespace firdesign {
 namespace {
-
-std::string number(double v) {
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.6g", v);
-  return buffer;
-}
 
 // The weights the targets give: W_b = d_min / d_b, so that a weighted
 // error of d_min meets every target at once.
@@ -163,7 +157,7 @@ Design design_at(const Request& request, int32_t length, double give_up_above) {
       if (t.h.empty()) t.failure = m.failure;
       if (t.optimum && t.optimum->gap_db() > kOptimumToleranceDb)
         d.warnings.push_back("Warning: the equiripple design of the squared response is " +
-                             number(t.optimum->gap_db()) + " dB from its optimum (more than 0.1 dB)");
+                             six_digits(t.optimum->gap_db()) + " dB from its optimum (more than 0.1 dB)");
       t.optimum.reset();
     }
   } else if (request.halfband) {
@@ -172,7 +166,7 @@ Design design_at(const Request& request, int32_t length, double give_up_above) {
     t = linear_taps(r, d.bands, length, symmetry, give_up_above);
   }
   if (t.gave_up) {
-    d.failure = "the levelled error " + number(t.levelled) + " exceeds " + number(give_up_above);
+    d.failure = "the levelled error " + six_digits(t.levelled) + " exceeds " + six_digits(give_up_above);
     if (t.optimum) d.optimum = Optimum{t.levelled, t.levelled};
     return d;
   }
@@ -191,8 +185,8 @@ Design design_at(const Request& request, int32_t length, double give_up_above) {
     d.warnings.push_back(
         "Warning: the least-squares solve did not reach its accuracy (its response over the bands is "
         "estimated " +
-        number(*t.unverified_response) + " of the desired response from the exact one, more than " +
-        number(SolveResult::kResponseAccuracy) + ")");
+        six_digits(*t.unverified_response) + " of the desired response from the exact one, more than " +
+        six_digits(SolveResult::kResponseAccuracy) + ")");
   d.measured = measure(d.taps, symmetry, request.minimum_phase ? Phase::Minimum : Phase::Linear, d.bands);
 
   if (t.optimum) {
@@ -205,24 +199,24 @@ Design design_at(const Request& request, int32_t length, double give_up_above) {
       d.warnings.push_back("Warning: the equiripple exchange did not converge" +
                            (t.failure.empty() ? std::string() : " (" + t.failure + ")"));
     if (o.gap_db() > kOptimumToleranceDb)
-      d.warnings.push_back("Warning: the design is " + number(o.gap_db()) +
+      d.warnings.push_back("Warning: the design is " + six_digits(o.gap_db()) +
                            " dB from its optimum (more than 0.1 dB): the best possible weighted error lies "
                            "between " +
-                           number(o.lower) + " and " + number(o.upper));
+                           six_digits(o.lower) + " and " + six_digits(o.upper));
   }
   for (size_t i = 0; i < request.spec.bands.size() && i < d.measured.size(); ++i) {
     const dsp::FirBand& b = request.spec.bands[i];
     const BandMeasure& m = d.measured[i];
     using Target = dsp::FirBand::Target;
     if (b.target == Target::Ripple && m.ripple_db && *m.ripple_db > b.target_db + kTargetToleranceDb)
-      d.warnings.push_back("Warning: " + band_name(i) + " misses its ripple of " + number(b.target_db) +
-                           " dB: " + number(*m.ripple_db) + " dB, by " + number(*m.ripple_db - b.target_db) +
-                           " dB");
+      d.warnings.push_back("Warning: " + band_name(i) + " misses its ripple of " + six_digits(b.target_db) +
+                           " dB: " + six_digits(*m.ripple_db) + " dB, by " +
+                           six_digits(*m.ripple_db - b.target_db) + " dB");
     if (b.target == Target::Attenuation && m.attenuation_db &&
         *m.attenuation_db < b.target_db - kTargetToleranceDb)
-      d.warnings.push_back("Warning: " + band_name(i) + " misses its attenuation of " + number(b.target_db) +
-                           " dB: " + number(*m.attenuation_db) + " dB, short by " +
-                           number(b.target_db - *m.attenuation_db) + " dB");
+      d.warnings.push_back("Warning: " + band_name(i) + " misses its attenuation of " +
+                           six_digits(b.target_db) + " dB: " + six_digits(*m.attenuation_db) +
+                           " dB, short by " + six_digits(b.target_db - *m.attenuation_db) + " dB");
   }
   return d;
 }
@@ -397,7 +391,7 @@ Design design(const Request& given) {
           if (n == lo) below = q;
         why += below == Probe::ShownToMiss
                    ? " (" + std::to_string(lo) + " is shown to miss: its levelled error exceeds the " +
-                         number(s.allowed) +
+                         six_digits(s.allowed) +
                          " the targets allow, and so does every shorter length of its parity)"
                    : " (" + std::to_string(lo) + " was designed and misses a target" +
                          (s.proofs ? ", its optimum bracketed" : ": a search by measurement, not a proof") +
