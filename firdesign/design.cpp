@@ -183,10 +183,15 @@ Design design_at(const Request& request, int32_t length, double give_up_above) {
   d.taps = std::move(t.h);
   if (t.unverified_response)
     d.warnings.push_back(
-        "Warning: the least-squares solve did not reach its accuracy (its response over the bands is "
-        "estimated " +
-        six_digits(*t.unverified_response) + " of the desired response from the exact one, more than " +
-        six_digits(SolveResult::kResponseAccuracy) + ")");
+        *t.unverified_response >= SolveResult::kNotEstimated
+            ? std::string(
+                  "Warning: the least-squares solve did not reach its accuracy (its response over the "
+                  "bands could not be checked)")
+            : "Warning: the least-squares solve did not reach its accuracy (its response over the bands is "
+              "estimated " +
+                  six_digits(*t.unverified_response) +
+                  " of the desired response from the exact one, more than " +
+                  six_digits(SolveResult::kResponseAccuracy) + ")");
   d.measured = measure(d.taps, symmetry, request.minimum_phase ? Phase::Minimum : Phase::Linear, d.bands);
 
   if (t.optimum) {

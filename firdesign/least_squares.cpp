@@ -312,11 +312,15 @@ SolveResult ridged_solve(const std::vector<double>& column0, const std::vector<d
 constexpr double kKeepAsSolved = 1e-10;
 constexpr double kLastDigits = 4e-16;
 constexpr int kMaxFastSteps = 30;
-constexpr int kMaxLevinsonSteps = 8;
+constexpr int kMaxLevinsonSteps = 3;
 constexpr double kPreconditionerRidge = 1e-12;
 // The longest system solved in double-double (about 1 s at this length).
 constexpr int32_t kLongestDoubleDoubleSolve = 12000;
 constexpr double kDoubleDoubleRidge = 1e-28;
+constexpr double kLargestDoubleDoubleRidge = 1e-20;
+constexpr double kConsistentResidual = 1e-15;
+constexpr double kConsistentCorrection = 1e-2;
+constexpr double kInconsistentResidual = 1e-11;
 
 // 2 sum_b W_b int_b D^2 df: the weighted energy of the desired response
 // over the whole circle, the scale of the response error.
@@ -389,7 +393,6 @@ SolveResult least_squares_taps(const std::vector<DesignBand>& bands, int32_t len
   if (!first.solution.empty() && all_finite(inverse_column)) fast.emplace(inverse_column);
   Step best;
   int best_refinements = 0;
-  double best_ridge = 0.0;
   if (!first.solution.empty() && fast) {
     symmetrize(first.solution, symmetry);
     Step st;
@@ -423,88 +426,141 @@ SolveResult least_squares_taps(const std::vector<DesignBand>& bands, int32_t len
 
   // A system beyond the fast solve: functions concentrated in the gaps
   // between bands, which the error hardly sees, have eigenvalues near or
-  // below the rounding of T in double. Levinson in double-double on the
-  // exact entries, then one correction by the same solve of the exact
-  // residual; that correction is the estimate.
-  if (length <= kLongestDoubleDoubleSolve) {
-    // On T + 1e-28 c(0) I: where the bands leave taps undetermined (kappa
-    // beyond about 1e22, the gaps' functions would take whatever the
-    // rounding gives them: a bump in a gap) the ridge damps what lies
-    // below it, moving the response by at most sqrt(1e-28) of the taps;
-    // above it, the correction of the exact residual takes the ridge's
-    // own bias (ridge / lambda) down to its square.
-    for (double ridge = kDoubleDoubleRidge; ridge <= 1e-20; ridge *= 1e4) {
-      const SolveResult m = levinson_dd(exact.column, exact.rhs, ridge);
-      if (m.solution.empty()) continue;
-      Step st;
-      st.h = m.solution;
-      symmetrize(st.h, symmetry);
-      st.residual = residual_of(st.h);
-      const std::vector<DoubleDouble> r(st.residual.begin(), st.residual.end());
-      const SolveResult c = levinson_dd(exact.column, r, ridge);
-      if (c.solution.empty()) continue;
-      assess(st, c.solution);
-      // Below the ridge the correction is blind: the components there may
-      // hold up to ridge c(0) ||h||^2 of the response's energy.
-      const double blind = ridge * exact.column[0].hi * norm2(st.h) * norm2(st.h);
-      st.response_error = std::sqrt(st.response_error * st.response_error + blind / energy);
-      Step next = st;
-      for (size_t i = 0; i < next.h.size(); ++i) next.h[i] += c.solution[i];
+  // below the rounding of T in double. It is solved on T + ridge c(0) I,
+  // then corrected by the same solve of the exact residual: above the
+  // ridge, the correction takes the ridge's own bias (ridge / lambda) down
+  // to its square; below it, the ridge damps the components the bands
+  // leave undetermined (they would take whatever the rounding gives them:
+  // a bump in a gap). The correction is blind to those: they may hold up
+  // to ridge c(0) ||h*||^2 of the response's energy (h_ridge minimises the
+  // error plus ridge c(0) ||h||^2), the bound taken with ||h||.
+  struct Ridged {
+    Step step;
+    double ridge = 0.0, seen = 0.0, blind = 0.0;
+    int refinements = 0;
+  };
+  const auto finish = [&](Ridged& r) {
+    r.seen = r.step.response_error;
+    r.blind = energy > 0.0 ? std::sqrt(r.ridge * exact.column[0].hi / energy) * norm2(r.step.h) : 0.0;
+    r.step.response_error = std::hypot(r.seen, r.blind);
+  };
+  // Levinson in double-double on the exact entries (a ridge of 1e-28 and
+  // more), for the lengths where its 15-fold work stays near a second.
+  // `corrected` false: the plain solve, for the comparison below (its
+  // uncorrected bias above the ridge only adds to the distance).
+  const auto double_double_solution = [&](double ridge, bool corrected) -> std::optional<Ridged> {
+    const SolveResult m = levinson_dd(exact.column, exact.rhs, ridge);
+    if (m.solution.empty()) return std::nullopt;
+    Ridged out;
+    Step& st = out.step;
+    st.h = m.solution;
+    symmetrize(st.h, symmetry);
+    if (!corrected) return out;
+    st.residual = residual_of(st.h);
+    // A recursion whose rounding grew past the ridge leaves a residual far
+    // above any consistent solve's: no correction is worth its cost.
+    if (ridge < kLargestDoubleDoubleRidge && rhs_norm > 0.0 &&
+        norm2(st.residual) > kInconsistentResidual * rhs_norm)
+      return std::nullopt;
+    const std::vector<DoubleDouble> r(st.residual.begin(), st.residual.end());
+    const SolveResult c = levinson_dd(exact.column, r, ridge);
+    if (c.solution.empty()) return std::nullopt;
+    assess(st, c.solution);
+    for (size_t i = 0; i < st.h.size(); ++i) st.h[i] += c.solution[i];
+    symmetrize(st.h, symmetry);
+    if (!all_finite(st.h)) return std::nullopt;
+    st.residual = residual_of(st.h);
+    st.relative_residual = rhs_norm > 0.0 ? norm2(st.residual) / rhs_norm : norm2(st.residual);
+    out.ridge = ridge;
+    out.refinements = 1;
+    finish(out);
+    return out;
+  };
+  // Longer: Levinson in double on T + ridge c(0) I (1e-12 and more), the
+  // refinement h <- h + M^{-1} (d - T h) with the exact residual; the
+  // components of eigenvalue lambda >> ridge converge as (ridge / lambda)^k.
+  const auto double_solution = [&](double ridge) -> std::optional<Ridged> {
+    const SolveResult m = ridged_solve(s.column, s.rhs, ridge);
+    if (m.solution.empty()) return std::nullopt;
+    ridge = m.ridge;
+    Step st;
+    st.h = m.solution;
+    symmetrize(st.h, symmetry);
+    st.residual = residual_of(st.h);
+    std::optional<Ridged> found;
+    for (int k = 0; k <= kMaxLevinsonSteps; ++k) {
+      const SolveResult step = ridged_solve(s.column, st.residual, ridge);
+      if (step.solution.empty()) break;
+      ridge = step.ridge;
+      assess(st, step.solution);
+      if (!found || st.relative_residual < found->step.relative_residual) {
+        found = Ridged{st, ridge, 0.0, 0.0, k};
+        finish(*found);
+      }
+      if (k == kMaxLevinsonSteps || st.tap_error <= kLastDigits) break;
+      Step next;
+      next.h = st.h;
+      for (size_t i = 0; i < next.h.size(); ++i) next.h[i] += st.correction[i];
       symmetrize(next.h, symmetry);
       if (!all_finite(next.h)) break;
       next.residual = residual_of(next.h);
-      next.relative_residual = rhs_norm > 0.0 ? norm2(next.residual) / rhs_norm : norm2(next.residual);
-      if (best.h.empty() || next.response_error <= best.response_error) return result_of(next, ridge, 1);
-      break;
+      if (norm2(next.residual) > norm2(st.residual)) {
+        // The step grew the residual: the solve of M is too inexact at
+        // this ridge. Stay, with a ridge ten times larger.
+        if (ridge >= 1e-8) break;
+        ridge *= 10.0;
+        continue;
+      }
+      st = std::move(next);
+    }
+    return found;
+  };
+  // The weighted distance of two responses over the bands, relative to the
+  // desired one's: sqrt((a - b)^T T (a - b) / energy), the product exact.
+  const auto response_distance = [&](const std::vector<double>& a, const std::vector<double>& b) {
+    std::vector<double> delta(a.size());
+    for (size_t i = 0; i < a.size(); ++i) delta[i] = a[i] - b[i];
+    const std::vector<DoubleDouble> t = product(delta);
+    double q = 0.0;
+    for (size_t i = 0; i < delta.size(); ++i) q += delta[i] * (t[i].hi + t[i].lo);
+    return energy > 0.0 ? std::sqrt(std::abs(q) / energy) : 0.0;
+  };
+  const bool in_double_double = length <= kLongestDoubleDoubleSolve;
+  // A ridge is kept when its corrected solve is consistent: its residual
+  // at the rounding of the right-hand side and its correction below a
+  // hundredth of the taps. A long system of very wide gaps grows the
+  // recursion's rounding past a small ridge (a bump of 100 and more in a
+  // gap at 4,000 taps, N df = 40, and 1e-24); the ridge is raised a
+  // hundredfold up to 1e-20.
+  std::optional<Ridged> solved;
+  for (double ridge = in_double_double ? kDoubleDoubleRidge : kPreconditionerRidge; ridge <= 1e-8;
+       ridge *= 100.0) {
+    std::optional<Ridged> r = in_double_double ? double_double_solution(ridge, true) : double_solution(ridge);
+    if (!r) continue;
+    const bool consistent =
+        r->step.relative_residual <= kConsistentResidual && r->step.tap_error <= kConsistentCorrection;
+    if (!solved || r->step.response_error < solved->step.response_error) solved = std::move(r);
+    if (consistent || !in_double_double || ridge >= kLargestDoubleDoubleRidge) break;
+  }
+  if (solved && solved->step.response_error > SolveResult::kResponseAccuracy) {
+    // The blind bound is loose where the taps are large: the same design
+    // at a ridge 100 times larger moves the response by the excess's
+    // growth, which goes as the ridge (the distance as its square root),
+    // so h's own distance is about a ninth of theirs.
+    const double larger = 100.0 * solved->ridge;
+    const std::optional<Ridged> other =
+        in_double_double ? double_double_solution(larger, false) : double_solution(larger);
+    if (other) {
+      const double estimate = response_distance(solved->step.h, other->step.h) / 9.0;
+      solved->step.response_error = std::hypot(solved->seen, std::min(solved->blind, estimate));
     }
   }
-
-  // Too long for the double-double solve: refinement with Levinson's solve
-  // in double of M = T + ridge c(0) I, h <- h + M^{-1} (d - T h), the
-  // residual exact. The components of eigenvalue lambda >> ridge converge
-  // as (ridge / lambda)^k; those below it stay small and unseen by the
-  // correction, so the estimate adds their possible share, ridge c(0)
-  // ||h||^2 of the energy.
-  double ridge = kPreconditionerRidge;
-  const SolveResult m = ridged_solve(s.column, s.rhs, ridge);
-  if (m.solution.empty())
-    return best.h.empty() ? (first.solution.empty() ? first : m) : result_of(best, 0.0, best_refinements);
-  ridge = m.ridge;
-  Step st;
-  st.h = m.solution;
-  symmetrize(st.h, symmetry);
-  st.residual = residual_of(st.h);
-  Step found;
-  for (int k = 0; k <= kMaxLevinsonSteps; ++k) {
-    const SolveResult step = ridged_solve(s.column, st.residual, ridge);
-    if (step.solution.empty()) break;
-    ridge = step.ridge;
-    assess(st, step.solution);
-    const double blind = ridge * s.column[0] * norm2(st.h) * norm2(st.h);
-    st.response_error = std::sqrt(st.response_error * st.response_error + blind / energy);
-    if (found.h.empty() || st.relative_residual < found.relative_residual) {
-      found = st, best_ridge = ridge, best_refinements = k;
-    }
-    if (k == kMaxLevinsonSteps || st.tap_error <= kLastDigits) break;
-    Step next;
-    next.h = st.h;
-    for (size_t i = 0; i < next.h.size(); ++i) next.h[i] += st.correction[i];
-    symmetrize(next.h, symmetry);
-    if (!all_finite(next.h)) break;
-    next.residual = residual_of(next.h);
-    if (norm2(next.residual) > norm2(st.residual)) {
-      // The step grew the residual: the solve of M is too inexact at this
-      // ridge. Stay, with a ridge ten times larger.
-      if (ridge >= 1e-8) break;
-      ridge *= 10.0;
-      continue;
-    }
-    st = std::move(next);
-  }
-  if (!best.h.empty() && (found.h.empty() || best.response_error < found.response_error))
-    return result_of(best, 0.0, best_refinements);
-  if (found.h.empty()) return first;
-  return result_of(found, best_ridge, best_refinements);
+  if (solved && (best.h.empty() || solved->step.response_error <= best.response_error))
+    return result_of(solved->step, solved->ridge, solved->refinements);
+  if (!best.h.empty()) return result_of(best, 0.0, best_refinements);
+  // Levinson's taps, unchecked: no estimate says how far they are.
+  first.tap_error = first.response_error = SolveResult::kNotEstimated;
+  return first;
 }
 
 }  // namespace firdesign

@@ -50,6 +50,7 @@ struct SolveResult {
   static constexpr double kResponseAccuracy = 1e-9;
   static constexpr double kTapAccuracy = 1e-9;            // where the bands determine the taps
   static constexpr double kLeastSquaresResidual = 1e-12;  // what a refined solve reaches
+  static constexpr double kNotEstimated = 1e300;          // no check could be made
 };
 
 // y = T x for the symmetric Toeplitz matrix of first column `column`, by
