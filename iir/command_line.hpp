@@ -22,8 +22,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/command_line.hpp"
-#include "console/command_options.hpp"
+#include "command_line/command_line.hpp"
+#include "command_line/command_options.hpp"
 #include "iir/dialogue.hpp"
 #include "iir/prototype.hpp"
 #include "iir/request.hpp"
@@ -31,7 +31,7 @@
 namespace iir {
 
 struct IirCommand {
-  FilterType type = FilterType::kLowpass;
+  dsp::BandType type = dsp::BandType::lowpass;
   bool hz = false;  // --unit hz: the edges and FS were given in Hz
   // Edges and FS in rad/s (converted from Hz in double), AS and AP in dB,
   // as the options give them; the unused edges of the type stay 0.
