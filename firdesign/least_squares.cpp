@@ -314,7 +314,8 @@ constexpr double kLastDigits = 4e-16;
 constexpr int kMaxFastSteps = 30;
 constexpr int kMaxLevinsonSteps = 3;
 constexpr double kPreconditionerRidge = 1e-12;
-// The longest system solved in double-double (about 1 s at this length).
+// The longest system solved in double-double (each solve about 1.5 s at
+// this length, two to eight of them as the ridge is raised).
 constexpr int32_t kLongestDoubleDoubleSolve = 12000;
 constexpr double kDoubleDoubleRidge = 1e-28;
 constexpr double kLargestDoubleDoubleRidge = 1e-20;

@@ -12,11 +12,14 @@
 // recursion solves the system in 2 N^2 multiply-adds and O(N) memory (the
 // Toeplitz-plus-Hankel form of the cosine basis is the same system folded).
 //
-// Levinson is not backward stable on ill-conditioned definite Toeplitz
-// systems (long filters with narrow transitions), so every solution is
-// verified: the residual b - T x by FFT products, relative to b. A poor
-// one is refined with the Levinson solve of T + ridge I as preconditioner,
-// and a residual that stays above kLeastSquaresResidual is reported.
+// The system's condition grows as about 20^(N df) with the widest gap df
+// between bands (the functions concentrated in the gaps, which the error
+// hardly sees): the taps move by that times the entries' rounding. So
+// every solution is checked on the same system in double-double
+// (exact_moments.hpp), its residual d - C h exact (exact_toeplitz.hpp),
+// and refined where the check asks (see least_squares_taps); what the
+// check estimates is reported, and a response short of kResponseAccuracy
+// is warned.
 #pragma once
 
 #include <cstdint>
@@ -73,9 +76,12 @@ class ToeplitzProduct {
 SolveResult solve_toeplitz(const std::vector<double>& column, const std::vector<double>& rhs);
 
 // The least-squares taps, or why there are none. Levinson's solution is
-// kept when its residual is below kLeastSquaresResidual (a well-conditioned
-// system: the taps unchanged); otherwise it is refined (see the .cpp) and
-// `residual` says how far the result is from solving the system.
+// kept as it is when the check puts it within 1e-10 of the exact taps (a
+// well-conditioned system); otherwise it is refined by the
+// Gohberg-Semencul inverse, or solved again in double-double, or on a
+// ridge where the bands leave the taps undetermined (see the .cpp), and
+// `tap_error`, `response_error` say how far the result is estimated from
+// the exact solution.
 SolveResult least_squares_taps(const std::vector<DesignBand>& bands, int32_t length, Symmetry symmetry);
 
 }  // namespace firdesign

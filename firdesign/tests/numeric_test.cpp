@@ -289,8 +289,9 @@ TEST(LeastSquares, ToeplitzProductByFftMatchesTheDirectSum) {
 // ridge gave a gain of 31 in the transition), and at 1,000 taps gave a
 // residual of 8e-11 with taps of norm 330. The refined solve reaches its
 // residual, the gain stays near 1 over the transition and the bands hold
-// their least-squares deviation; a well-conditioned system keeps
-// Levinson's taps bit for bit, unrefined.
+// their least-squares deviation (1.6e-14; refined in double on a ridge,
+// 7e-8); a well-conditioned system keeps Levinson's taps bit for bit,
+// unrefined.
 TEST(LeastSquares, IllConditionedSystemsAreRefinedToTheirResidual) {
   struct Case {
     int32_t length;
@@ -299,8 +300,8 @@ TEST(LeastSquares, IllConditionedSystemsAreRefinedToTheirResidual) {
     double deviation;
   };
   const std::vector<Case> cases = {
-      {10000, 0.1, 0.102, true, 1e-6},
-      {1000, 0.1, 0.12, true, 1e-6},
+      {10000, 0.1, 0.102, true, 1e-12},
+      {1000, 0.1, 0.12, true, 1e-12},
       {2000, 0.2, 0.2015, false, 1e-2},
       {61, 0.2, 0.23, false, 0.1},
   };
