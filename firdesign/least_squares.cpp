@@ -321,6 +321,7 @@ constexpr double kDoubleDoubleRidge = 1e-28;
 constexpr double kLargestDoubleDoubleRidge = 1e-20;
 constexpr double kConsistentResidual = 1e-15;
 constexpr double kConsistentCorrection = 1e-2;
+constexpr double kSelfConsistent = 1e-6;
 constexpr double kInconsistentResidual = 1e-11;
 
 // 2 sum_b W_b int_b D^2 df: the weighted energy of the desired response
@@ -527,19 +528,20 @@ SolveResult least_squares_taps(const std::vector<DesignBand>& bands, int32_t len
     return energy > 0.0 ? std::sqrt(std::abs(q) / energy) : 0.0;
   };
   const bool in_double_double = length <= kLongestDoubleDoubleSolve;
-  // A ridge is kept when its corrected solve is consistent: its residual
-  // at the rounding of the right-hand side and its correction below a
-  // hundredth of the taps. A long system of very wide gaps grows the
-  // recursion's rounding past a small ridge (a bump of 100 and more in a
-  // gap at 4,000 taps, N df = 40, and 1e-24); the ridge is raised a
-  // hundredfold up to 1e-20.
+  // A ridge is kept when its corrected solve is consistent: its correction
+  // below a millionth of the taps, or its residual at the rounding of the
+  // right-hand side and its correction below a hundredth. A long system of
+  // very wide gaps grows the recursion's rounding past a small ridge (a
+  // bump of 100 and more in a gap at 4,000 taps, N df = 40, and 1e-24);
+  // the ridge is raised a hundredfold up to 1e-20.
   std::optional<Ridged> solved;
   for (double ridge = in_double_double ? kDoubleDoubleRidge : kPreconditionerRidge; ridge <= 1e-8;
        ridge *= 100.0) {
     std::optional<Ridged> r = in_double_double ? double_double_solution(ridge, true) : double_solution(ridge);
     if (!r) continue;
     const bool consistent =
-        r->step.relative_residual <= kConsistentResidual && r->step.tap_error <= kConsistentCorrection;
+        r->step.tap_error <= kSelfConsistent ||
+        (r->step.relative_residual <= kConsistentResidual && r->step.tap_error <= kConsistentCorrection);
     if (!solved || r->step.response_error < solved->step.response_error) solved = std::move(r);
     if (consistent || !in_double_double || ridge >= kLargestDoubleDoubleRidge) break;
   }
