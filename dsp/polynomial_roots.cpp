@@ -34,45 +34,49 @@ struct Correction {
   bool resolved = false;
 };
 
-// Horner's rule on p and p' for c[0] (of x^n) .. c[n], n >= 1, with the
-// running error bound of the value: each step v <- v x + c rounds by a few
-// units of |v x| + |v|, carried on by the later multiplications, so
-// |fl(p) - p| <= 8 u mu with mu <- mu |x| + |v|_1 summed along the way (the
-// 1-norm bounds the modulus from above, without a square root).
-Correction newton_correction(std::span<const double> c, cplx x) {
-  const std::size_t n = c.size() - 1;
-  if (std::abs(x) <= 1.0) {
-    const double size = std::abs(x);
-    double pr = c[0], pi = 0.0, dr = 0.0, di = 0.0;
-    double mu = 0.5 * std::fabs(c[0]);
-    for (std::size_t k = 1; k <= n; ++k) {
-      const double ndr = dr * x.real() - di * x.imag() + pr;
-      const double ndi = dr * x.imag() + di * x.real() + pi;
-      const double npr = pr * x.real() - pi * x.imag() + c[k];
-      const double npi = pr * x.imag() + pi * x.real();
-      dr = ndr, di = ndi, pr = npr, pi = npi;
-      mu = mu * size + std::fabs(pr) + std::fabs(pi);
+// Horner's rule on p and p' at four points at once, on one coefficient
+// array a[0..n]: c for points inside the unit circle, c reversed for w = 1/x
+// outside them. The four chains are independent, so they fill the vector
+// units and pipelines a single chain leaves idle (the evaluation is most
+// of a pass). Beside the values runs the rounding bound of the value: each
+// step v <- v z + a rounds by a few units of |v z| + |v|, carried on by the
+// later multiplications, so |fl(v) - v| <= 8 u mu with mu <- mu |z| + |v|_1
+// summed along the way (the 1-norm bounds the modulus from above, without
+// a square root).
+constexpr std::size_t kLanes = 4;
+struct LaneValues {
+  double vr[kLanes], vi[kLanes], dr[kLanes], di[kLanes], mu[kLanes];
+};
+void horner_lanes(const double* a, std::size_t n, const double (&zr)[kLanes], const double (&zi)[kLanes],
+                  const double (&size)[kLanes], LaneValues& out) {
+  double vr[kLanes], vi[kLanes], dr[kLanes], di[kLanes], mu[kLanes];
+  for (std::size_t l = 0; l < kLanes; ++l) {
+    vr[l] = a[0], vi[l] = 0.0, dr[l] = 0.0, di[l] = 0.0, mu[l] = 0.5 * std::fabs(a[0]);
+  }
+  for (std::size_t k = 1; k <= n; ++k) {
+    const double ak = a[k];
+    for (std::size_t l = 0; l < kLanes; ++l) {
+      const double ndr = dr[l] * zr[l] - di[l] * zi[l] + vr[l];
+      const double ndi = dr[l] * zi[l] + di[l] * zr[l] + vi[l];
+      const double nvr = vr[l] * zr[l] - vi[l] * zi[l] + ak;
+      const double nvi = vr[l] * zi[l] + vi[l] * zr[l];
+      dr[l] = ndr, di[l] = ndi, vr[l] = nvr, vi[l] = nvi;
+      mu[l] = mu[l] * size[l] + std::fabs(nvr) + std::fabs(nvi);
     }
-    const cplx p(pr, pi);
-    return {p * reciprocal(cplx(dr, di)), std::abs(p) <= 8.0 * kUnitRoundoff * mu};
   }
-  // p(x) = x^n q(w) with w = 1/x and q the reversed polynomial:
-  // p / p' = x q(w) / (n q(w) - w q'(w)), and q's rounding is p's over |x|^n.
-  const cplx w = reciprocal(x);
-  const double size = std::abs(w);
-  double qr = c[n], qi = 0.0, dr = 0.0, di = 0.0;
-  double mu = 0.5 * std::fabs(c[n]);
-  for (std::size_t k = n; k-- > 0;) {
-    const double ndr = dr * w.real() - di * w.imag() + qr;
-    const double ndi = dr * w.imag() + di * w.real() + qi;
-    const double nqr = qr * w.real() - qi * w.imag() + c[k];
-    const double nqi = qr * w.imag() + qi * w.real();
-    dr = ndr, di = ndi, qr = nqr, qi = nqi;
-    mu = mu * size + std::fabs(qr) + std::fabs(qi);
+  for (std::size_t l = 0; l < kLanes; ++l) {
+    out.vr[l] = vr[l], out.vi[l] = vi[l], out.dr[l] = dr[l], out.di[l] = di[l], out.mu[l] = mu[l];
   }
-  const cplx q(qr, qi);
-  const cplx denominator = static_cast<double>(n) * q - w * cplx(dr, di);
-  return {x * q * reciprocal(denominator), std::abs(q) <= 8.0 * kUnitRoundoff * mu};
+}
+
+// The Newton correction from lane l's values: p / p' inside the unit
+// circle; outside, with p(x) = x^n q(w), p / p' = x q / (n q - w q').
+Correction lane_correction(const LaneValues& v, std::size_t l, cplx x, cplx w, bool outside, std::size_t n) {
+  const cplx value(v.vr[l], v.vi[l]);
+  const cplx derivative(v.dr[l], v.di[l]);
+  const bool resolved = std::abs(value) <= 8.0 * kUnitRoundoff * v.mu[l];
+  if (!outside) return {value * reciprocal(derivative), resolved};
+  return {x * value * reciprocal(static_cast<double>(n) * value - w * derivative), resolved};
 }
 
 // sum over j in [begin, end) of 1 / (x - x_j), the real and imaginary
@@ -197,35 +201,59 @@ std::vector<cplx> polynomial_roots(std::span<const double> coefficients) {
   // for good: the rounding test closes them where the step tests never did.
   std::vector<bool> done(n, false);
   std::vector<double> last_step(n, std::numeric_limits<double>::infinity());
+  // The open roots inside the unit circle, then those outside, are taken
+  // four at a time: their values are evaluated together (a root's own
+  // value does not change until it moves), then they move one by one.
+  const std::vector<double> reversed(c.rbegin(), c.rend());
+  std::vector<std::size_t> open;
   for (int32_t pass = 0; pass < 500; ++pass) {
     bool moving = false;
-    for (std::size_t i = 0; i < n; ++i) {
-      if (done[i]) continue;
-      const cplx x(re[i], im[i]);
-      const Correction newton = newton_correction(c, x);
-      double sr[4] = {0.0, 0.0, 0.0, 0.0}, si[4] = {0.0, 0.0, 0.0, 0.0};
-      add_repulsion(x.real(), x.imag(), re.data(), im.data(), 0, i, sr, si);
-      add_repulsion(x.real(), x.imag(), re.data(), im.data(), i + 1, n, sr, si);
-      cplx repulsion((sr[0] + sr[1]) + (sr[2] + sr[3]), (si[0] + si[1]) + (si[2] + si[3]));
-      if (!std::isfinite(repulsion.real()) || !std::isfinite(repulsion.imag())) {
-        repulsion = careful_repulsion(x, re.data(), im.data(), n, i);
+    for (const bool outside : {false, true}) {
+      open.clear();
+      for (std::size_t i = 0; i < n; ++i) {
+        if (!done[i] && (re[i] * re[i] + im[i] * im[i] > 1.0) == outside) open.push_back(i);
       }
-      // ratio / (1 - ratio * repulsion), the division written out too.
-      const cplx step = newton.ratio * reciprocal(1.0 - newton.ratio * repulsion);
-      if (!std::isfinite(step.real()) || !std::isfinite(step.imag())) {
-        done[i] = true;
-        continue;
-      }
-      const cplx moved = x - step;
-      re[i] = moved.real(), im[i] = moved.imag();
-      const double size = std::abs(step);
-      const double scale = std::max(std::abs(moved), 1e-300);
-      const bool stalled = size < 1e-8 * scale && size >= 0.5 * last_step[i];
-      last_step[i] = size;
-      if (newton.resolved || size <= 1e-15 * scale || stalled) {
-        done[i] = true;
-      } else {
-        moving = true;
+      for (std::size_t start = 0; start < open.size(); start += kLanes) {
+        const std::size_t count = std::min(kLanes, open.size() - start);
+        double zr[kLanes], zi[kLanes], size[kLanes];
+        // A short batch repeats its last root in the spare lanes.
+        for (std::size_t l = 0; l < kLanes; ++l) {
+          const std::size_t i = open[start + std::min(l, count - 1)];
+          cplx z(re[i], im[i]);
+          if (outside) z = reciprocal(z);
+          zr[l] = z.real(), zi[l] = z.imag(), size[l] = std::abs(z);
+        }
+        LaneValues v;
+        horner_lanes(outside ? reversed.data() : c.data(), n, zr, zi, size, v);
+        for (std::size_t l = 0; l < count; ++l) {
+          const std::size_t i = open[start + l];
+          const cplx x(re[i], im[i]);
+          const Correction newton = lane_correction(v, l, x, cplx(zr[l], zi[l]), outside, n);
+          double sr[4] = {0.0, 0.0, 0.0, 0.0}, si[4] = {0.0, 0.0, 0.0, 0.0};
+          add_repulsion(x.real(), x.imag(), re.data(), im.data(), 0, i, sr, si);
+          add_repulsion(x.real(), x.imag(), re.data(), im.data(), i + 1, n, sr, si);
+          cplx repulsion((sr[0] + sr[1]) + (sr[2] + sr[3]), (si[0] + si[1]) + (si[2] + si[3]));
+          if (!std::isfinite(repulsion.real()) || !std::isfinite(repulsion.imag())) {
+            repulsion = careful_repulsion(x, re.data(), im.data(), n, i);
+          }
+          // ratio / (1 - ratio * repulsion), the division written out too.
+          const cplx step = newton.ratio * reciprocal(1.0 - newton.ratio * repulsion);
+          if (!std::isfinite(step.real()) || !std::isfinite(step.imag())) {
+            done[i] = true;
+            continue;
+          }
+          const cplx moved = x - step;
+          re[i] = moved.real(), im[i] = moved.imag();
+          const double step_size = std::abs(step);
+          const double scale = std::max(std::abs(moved), 1e-300);
+          const bool stalled = step_size < 1e-8 * scale && step_size >= 0.5 * last_step[i];
+          last_step[i] = step_size;
+          if (newton.resolved || step_size <= 1e-15 * scale || stalled) {
+            done[i] = true;
+          } else {
+            moving = true;
+          }
+        }
       }
     }
     if (!moving) break;
