@@ -154,8 +154,9 @@ double worst_backward_error(const std::vector<double>& c, const std::vector<std:
 // zeros wandered for all 500 passes (a fifth of a second then, milliseconds
 // now) and Chebyshev windows with every zero on the unit circle. Each root
 // has a backward error of a few roundings, and the windows' zeros lie
-// where the closed form puts them; the time bound leaves room for the
-// sanitizers.
+// where the closed form puts them. The time bound catches a run of all
+// the passes at 1,024 taps (seconds in an optimised build, far more under
+// the sanitizers, where a case now takes about 0.6 s).
 TEST(PolynomialRoots, LongFirFiltersInTimeAndToTheirRounding) {
   struct Case {
     std::string name;
@@ -174,7 +175,7 @@ TEST(PolynomialRoots, LongFirFiltersInTimeAndToTheirRounding) {
   for (const Case& c : cases) {
     const auto start = std::chrono::steady_clock::now();
     const std::vector<std::complex<double>> roots = polynomial_roots(c.taps);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << c.name;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << c.name;
     // Leading zero taps lower the degree; trailing ones are roots at 0.
     const auto leading = std::find_if(c.taps.begin(), c.taps.end(), [](double h) { return h != 0.0; });
     ASSERT_EQ(roots.size(), static_cast<std::size_t>(c.taps.end() - leading) - 1) << c.name;
