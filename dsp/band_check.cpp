@@ -132,7 +132,10 @@ Value evaluate(const Prepared& p, double theta, const Offsets& o, bool with_slop
   const double* sl = slopes.data();
   double num = 1.0, den = 1.0, slope = 0.0;
   long exponent = p.exponent;
+  // The sum of the slopes runs beside the two products, in the same
+  // order, three chains the processor overlaps.
   for (std::size_t i = 0; i < sections; ++i) {
+    if (with_slope) slope += sl[i] - sl[sections + i];
     num *= sq[i];
     den *= sq[sections + i];
     int e = 0;
@@ -145,8 +148,6 @@ Value evaluate(const Prepared& p, double theta, const Offsets& o, bool with_slop
       exponent -= e;
     }
   }
-  if (with_slope)
-    for (std::size_t i = 0; i < sections; ++i) slope += sl[i] - sl[sections + i];
   constexpr double kDbPerNeperSquared = 10.0 / std::numbers::ln10;
   if (std::isnan(num) || std::isnan(den)) return {NAN, NAN};
   if (num == 0.0) return {den == 0.0 ? NAN : -INFINITY, NAN};
