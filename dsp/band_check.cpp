@@ -501,19 +501,21 @@ class BandSearch {
   };
 
  public:
-  // The room of a search, taken over by the next: a check's searches
-  // allocate it once, with space for the few hundred points and intervals
-  // a band of a high order takes.
+  // The room of a search, taken over by the next: each thread keeps one
+  // for all its checks, reserved at once for the thousand or two points
+  // and intervals an order-99 passband to 1e-7 dB takes, so that it is
+  // never copied as it grows and only the pages a search uses are ever
+  // touched, once.
   struct Scratch {
     std::vector<double> breaks;
     std::vector<Point> points;
     std::vector<Interval> intervals;
     std::vector<Ranked> queue;
     Scratch() {
-      breaks.reserve(64);
-      points.reserve(256);
-      intervals.reserve(512);
-      queue.reserve(512);
+      breaks.reserve(256);
+      points.reserve(2048);
+      intervals.reserve(4096);
+      queue.reserve(4096);
     }
   };
 
@@ -848,7 +850,7 @@ BandCheck check_bands(const std::vector<Biquad>& sections, const std::vector<Ban
   roots = std::move(distinct);
 
   const BandSearch highest(prepared, roots, 1.0), lowest(prepared, roots, -1.0);
-  BandSearch::Scratch scratch;
+  thread_local BandSearch::Scratch scratch;
   return searched(std::move(check), highest, lowest, bands, fs, as, ap, tolerances, scratch);
 }
 
