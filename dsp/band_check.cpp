@@ -734,7 +734,10 @@ BandCheck searched(BandCheck check, const BandSearch& highest, const BandSearch&
   check.log10_peak = peak / 20.0;
   check.peak_undecided = peak_bound > peak + tolerances.peak_db;
   if (!std::isfinite(peak)) return check;
-  const double peak_high = std::max(peak, peak_bound);
+  // The true peak lies between `peak` and `peak_high`: within the
+  // tolerance above the found one, or below the bound a stopped search
+  // left.
+  const double peak_high = std::max(peak + tolerances.peak_db, peak_bound);
 
   for (const Band& b : bands) {
     const double lo = angle(b.lo), hi = angle(b.hi);
@@ -758,8 +761,8 @@ BandCheck searched(BandCheck check, const BandSearch& highest, const BandSearch&
       w.missed =
           b.passband ? !(w.attenuation <= ap + kBandToleranceDb) : !(w.attenuation >= as - kBandToleranceDb);
       if (r.unsettled_bound > -INFINITY || check.peak_undecided) {
-        // What is proved: the true peak lies between `peak` and
-        // `peak_high`, and h over the band between r.value and its bound.
+        // What is proved: h over the band lies between r.value and its
+        // bound.
         const double highest_h = std::max(r.value, r.unsettled_bound);
         const bool shown_met = b.passband ? peak_high + highest_h <= ap + kBandToleranceDb
                                           : peak - highest_h >= as - kBandToleranceDb;
