@@ -9,8 +9,8 @@
 
 #include "console/read_field.hpp"
 #include "files/record_file.hpp"
-#include "files/whole_file.hpp"
 #include "filter_file/sos_file.hpp"
+#include "filter_file/writer.hpp"
 #include "iir/dialogue.hpp"
 #include "iir/sos_file.hpp"
 #include "iirdesign/design_entry.hpp"
@@ -170,8 +170,9 @@ void write_sos(Console& c, const std::string& name, int32_t ndes, Prototype p, c
   h.spec.unit = hertz ? dsp::FrequencyUnit::hertz : dsp::FrequencyUnit::rad_per_s;
   h.order = o.order;
   h.gain_spread = o.design.gain_spread;
-  const bool written = finite_sections(o.design.sections) &&
-                       console::write_whole_file(name, filter_file::sos_text(h, o.design.sections), reason);
+  const bool written =
+      finite_sections(o.design.sections) &&
+      filter_file::write_filter_file(name, filter_file::sos_text(h, o.design.sections), reason);
   if (!written) c.file_error(name, reason);
 }
 
@@ -312,7 +313,7 @@ void run_iirdesign(Console& c, const Options& options) {
         log.write(" Passband edges moved into the transition bands, for a lower order: WP1 = " + number(wp1) +
                   ", WP2 = " + number(wp2) + " " + short_unit(options.hertz));
     }
-    log.write(" Sections, one per line: b0 b1 b2 a0 a1 a2 (as in filter.sos)");
+    log.write(" Sections, one per line: b0 b1 b2 a0 a1 a2 (as in " + options.sos_shown + ")");
     for (const iir::Biquad& s : outcome.design.sections) log.write(section_row(s));
     write_sos(c, options.sos_file, ndes, prototype, spec, outcome, options.hertz);
     c.notice(order);

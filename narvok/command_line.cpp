@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "command_line/command_options.hpp"
+#include "command_line/design_runner.hpp"
 #include "command_line/scripted_dialogue.hpp"
 #include "narvok/dialogue.hpp"
 #include "narvok/length_choice.hpp"
@@ -34,7 +35,7 @@ struct Typed : console::DesignOutputs {
 // The options understood: frequencies normalised to the sampling
 // frequency, values rounded to single precision as the dialogue reads them.
 struct Design {
-  FilterType type = FilterType::kLowpass;
+  dsp::BandType type = dsp::BandType::lowpass;
   WindowType window = WindowType::kRectangular;
   std::optional<double> fs;  // Hz, when the frequencies are in Hz
   nlohmann::ordered_json given = nlohmann::ordered_json::object();
@@ -45,9 +46,7 @@ struct Design {
   std::string length_rule;  // how the length was found, when not given
 };
 
-bool band_type(FilterType type) { return type == FilterType::kBandpass || type == FilterType::kBandstop; }
-bool odd_rule(FilterType type) { return type == FilterType::kHighpass || type == FilterType::kBandstop; }
-std::size_t index(FilterType type) { return static_cast<std::size_t>(type) - 1; }
+std::size_t index(dsp::BandType type) { return static_cast<std::size_t>(type) - 1; }
 std::size_t index(WindowType window) { return static_cast<std::size_t>(window) - 1; }
 
 // A frequency in the units given, normalised: a quotient of the Hz value
@@ -91,7 +90,7 @@ Design understand(const Typed& t) {
   require(!t.type.empty(), "--type", "(lowpass, highpass, bandpass or bandstop)");
   require(!t.window.empty(), "--window",
           "(rectangular, triangular, hamming, general-hamming, hann, kaiser or chebyshev)");
-  d.type = static_cast<FilterType>(console::choice_value("--type", t.type, kTypeNames) + 1);
+  d.type = static_cast<dsp::BandType>(console::choice_value("--type", t.type, kTypeNames) + 1);
   d.window = static_cast<WindowType>(console::choice_value("--window", t.window, kWindowNames) + 1);
   const std::string type_name = kTypeNames[index(d.type)];
   const std::string window_name = kWindowNames[index(d.window)];
@@ -109,7 +108,7 @@ Design understand(const Typed& t) {
   // Cutoffs.
   nlohmann::ordered_json given_edges = nlohmann::ordered_json::array();
   nlohmann::ordered_json normal_edges = nlohmann::ordered_json::array();
-  if (band_type(d.type)) {
+  if (dsp::is_band(d.type)) {
     refuse(!t.cutoff.empty(), "--cutoff", "a " + type_name + " filter takes --band F1,F2 instead");
     require(!t.band.empty(), "--band", "for a " + type_name + " filter (--band F1,F2)");
     const auto parts = console::split_list(t.band);
@@ -175,8 +174,8 @@ Design understand(const Typed& t) {
   }
 
   // The length: the dialogue's limits, before the odd-length rule.
-  const int32_t shortest = band_type(d.type) ? 4 : 3;
-  const int32_t longest = odd_rule(d.type) ? kMaxLength - 1 : kMaxLength;
+  const int32_t shortest = dsp::is_band(d.type) ? 4 : 3;
+  const int32_t longest = needs_odd_length(d.type) ? kMaxLength - 1 : kMaxLength;
   if (!t.length.empty() && t.length != "auto") {
     d.length = console::integer_value("--length", t.length);
     if (d.length < shortest || d.length > longest) {
@@ -199,7 +198,7 @@ WindowRequest window_request(const Design& d, int32_t n) {
   r.type = d.type;
   r.window = d.window;
   r.length = n;
-  if (band_type(d.type)) {
+  if (dsp::is_band(d.type)) {
     r.cutoffs.fl = d.edges[0];
     r.cutoffs.fh = d.edges[1];
   } else {
@@ -223,8 +222,8 @@ bool stopbands_reach(const AchievedResponse& achieved, double attenuation) {
 // The refusals of a design whose options are each sound: the dialogue's
 // limits that depend on several of them. Returns the reason.
 std::optional<std::string> choose_length(Design& d, bool length_given) {
-  const int32_t shortest = band_type(d.type) ? 4 : 3;
-  const int32_t longest = odd_rule(d.type) ? kMaxLength - 1 : kMaxLength;
+  const int32_t shortest = dsp::is_band(d.type) ? 4 : 3;
+  const int32_t longest = needs_odd_length(d.type) ? kMaxLength - 1 : kMaxLength;
   if (!length_given && d.window == WindowType::kKaiser) {
     const int32_t n = kaiser_length_estimate(d.attenuation, d.transition);
     if (n > longest) {
@@ -235,7 +234,7 @@ std::optional<std::string> choose_length(Design& d, bool length_given) {
     // Kaiser's estimate may fall short of the attenuation at the edges
     // asked (by a dB or two): the length grows from it until every
     // stopband reaches it, measured as the design reports it.
-    const int32_t step = odd_rule(d.type) ? 2 : 1;
+    const int32_t step = needs_odd_length(d.type) ? 2 : 1;
     for (int32_t length = std::max(n, shortest);; length = final_length(window_request(d, length)) + step) {
       if (length > longest) {
         return "No design: no Kaiser window of " + std::to_string(std::max(n, shortest)) + " to " +
@@ -255,7 +254,8 @@ std::optional<std::string> choose_length(Design& d, bool length_given) {
   }
   if (d.window != WindowType::kChebyshev) return std::nullopt;
   if (!length_given) {
-    const auto n = chebyshev_smallest_length(d.ripple, d.transition, shortest, longest, odd_rule(d.type));
+    const auto n =
+        chebyshev_smallest_length(d.ripple, d.transition, shortest, longest, needs_odd_length(d.type));
     if (!n) {
       return "No design: no Chebyshev window of " + std::to_string(shortest) + " to " +
              std::to_string(longest) + " coefficients reaches " + console::answer_text(d.ripple) +
@@ -265,7 +265,7 @@ std::optional<std::string> choose_length(Design& d, bool length_given) {
     d.length_rule = "the smallest whose sidelobes reach the ripple at the transition width";
     return std::nullopt;
   }
-  const int32_t window_n = odd_rule(d.type) && d.length % 2 == 0 ? d.length + 1 : d.length;
+  const int32_t window_n = needs_odd_length(d.type) && d.length % 2 == 0 ? d.length + 1 : d.length;
   const ChebyshevFit fit = chebyshev_fit(d.length, window_n, d.transition);
   if (fit == ChebyshevFit::TooWide) {
     return "No design: the transition width " + console::answer_text(d.transition) +
@@ -332,104 +332,93 @@ std::vector<std::string> answers(const Design& d, const Typed& t) {
 
 }  // namespace
 
-static int32_t design_options(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-                              const console::ProgramInfo& program) {
-  Typed t;
-  if (const auto status = console::answer_anywhere(program, argc, argv, out)) return *status;
-  CLI::App app{std::string(program.name)};
-  app.set_help_flag();
-  app.add_option("--type", t.type);
-  app.add_option("--window", t.window);
-  app.add_option("--cutoff", t.cutoff);
-  app.add_option("--band", t.band);
-  app.add_option("--alpha", t.alpha);
-  app.add_option("--attenuation", t.attenuation);
-  app.add_option("--ripple", t.ripple);
-  app.add_option("--transition", t.transition);
-  app.add_option("--length", t.length);
-  app.add_option("--fs", t.fs);
-  console::add_design_outputs(app, t);
-
-  Design d;
-  try {
-    console::parse_arguments(app, argc, argv);
-    console::check_design_outputs(app, t);
-    d = understand(t);
-  } catch (const UsageError& e) {
-    console::report_usage_error(err, program.name, e);
-    return console::kStatusUsage;
-  }
-  if (const auto refusal = choose_length(d, !t.length.empty() && t.length != "auto")) {
-    err << program.name << ": " << *refusal << "\n";
-    return console::kStatusStopped;
-  }
-
-  RunSettings settings;
-  if (!t.output.empty()) settings.coefficient_file = console::design_file_name(t.output, ".dat");
-  settings.measure.transition = d.transition;
-  const std::string coefficient_file = settings.coefficient_file;
-  console::StagedOutputs staged(t.strict);
-  settings.coefficient_file = staged.stage(coefficient_file);
-  std::vector<float> coefficients;
-  AchievedResponse achieved;
-  std::vector<std::string> warnings;
-  settings.on_design = [&](const WindowDesign& design) {
-    coefficients = design.coefficients;
-    achieved = design.achieved;
-    warnings = design.warnings;
-  };
-  const console::ScriptedRun run = console::run_scripted(
-      [&](console::Console& c) {
-        narvok::run(
-            c, [](const std::string&) {}, settings);
-      },
-      answers(d, t));
-  if (run.answers_ran_out || coefficients.empty()) {
-    return console::report_no_design(err, program.name, run);
-  }
-
-  const auto n = static_cast<int32_t>(coefficients.size());
-  console::DesignEnd end;
-  if (!d.length_rule.empty() || n != d.length) {
-    std::string line = "Length: " + std::to_string(n);
-    if (!d.length_rule.empty()) line += " (" + d.length_rule;
-    if (n != d.length) {
-      line += (d.length_rule.empty() ? " (" : ", ") + std::string("made odd for a ") +
-              kTypeNames[index(d.type)] + " filter";
-    }
-    if (!d.length_rule.empty() || n != d.length) line += ")";
-    end.lines.push_back(line);
-  }
-  end.notices = run.notices;
-  end.warnings = warnings;
-  end.files.push_back(coefficient_file);
-  if (t.log) end.files.emplace_back("narvok.LOG");
-  if (t.plots) end.files.insert(end.files.end(), {"LINPLOT.DAT", "LOGPLOT.DAT", "PHAPLOT.DAT"});
-  console::place_staged_files(staged, t.strict, end);
-
-  nlohmann::ordered_json document;
-  if (t.json) {
-    document = console::json_document(program.name, program.version);
-    nlohmann::ordered_json& request = document["request"];
-    request["given"] = d.given;
-    request["normalised"] = d.normalised;
-    if (!d.length_rule.empty()) request["length_rule"] = d.length_rule;
-    nlohmann::ordered_json& result = document["result"];
-    result["length"] = n;
-    nlohmann::ordered_json values = nlohmann::ordered_json::array();
-    for (const float v : coefficients) values.push_back(console::full(v));
-    result["coefficients"] = values;
-    document["checks"]["bands"] = achieved_json(achieved);
-    document["checks"]["cutoffs"] = cutoffs_json(achieved);
-  }
-  return console::finish_design(out, err, t.json, t.strict, std::move(end), std::move(document));
-}
-
 int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                          const console::ProgramInfo& program) {
-  return console::json_outcome(program, argc, argv, out, err, [&](std::ostream& o, std::ostream& e) {
-    return design_options(argc, argv, o, e, program);
-  });
+  Typed t;
+  Design d;
+  console::DesignCommand command;
+  command.read = [&](int n, const char* const* args) {
+    console::OptionParser parser{std::string(program.name)};
+    parser.add("--type", t.type);
+    parser.add("--window", t.window);
+    parser.add("--cutoff", t.cutoff);
+    parser.add("--band", t.band);
+    parser.add("--alpha", t.alpha);
+    parser.add("--attenuation", t.attenuation);
+    parser.add("--ripple", t.ripple);
+    parser.add("--transition", t.transition);
+    parser.add("--length", t.length);
+    parser.add("--fs", t.fs);
+    console::add_design_outputs(parser, t);
+    console::parse_arguments(parser, n, args);
+    console::check_design_outputs(parser, t);
+    d = understand(t);
+    return static_cast<const console::DesignOutputs&>(t);
+  };
+  command.check = [&](std::ostream&, std::ostream&) -> std::optional<int32_t> {
+    if (const auto refusal = choose_length(d, !t.length.empty() && t.length != "auto"))
+      throw console::NoDesign{*refusal};
+    return std::nullopt;
+  };
+  command.write = [&](console::StagedOutputs& staged, std::ostream& e) -> console::DesignStep {
+    RunSettings settings;
+    if (!t.output.empty()) settings.coefficient_file = console::design_file_name(t.output, ".dat");
+    settings.measure.transition = d.transition;
+    const std::string coefficient_file = settings.coefficient_file;
+    settings.coefficient_file = staged.stage(coefficient_file);
+    std::vector<float> coefficients;
+    AchievedResponse achieved;
+    std::vector<std::string> warnings;
+    settings.on_design = [&](const WindowDesign& design) {
+      coefficients = design.coefficients;
+      achieved = design.achieved;
+      warnings = design.warnings;
+    };
+    const console::ScriptedRun run = console::run_scripted(
+        [&](console::Console& c) {
+          narvok::run(
+              c, [](const std::string&) {}, settings);
+        },
+        answers(d, t));
+    if (run.answers_ran_out || coefficients.empty()) return console::report_no_design(e, program.name, run);
+
+    const auto n = static_cast<int32_t>(coefficients.size());
+    console::DesignReport report;
+    console::DesignEnd& end = report.end;
+    if (!d.length_rule.empty() || n != d.length) {
+      std::string line = "Length: " + std::to_string(n);
+      if (!d.length_rule.empty()) line += " (" + d.length_rule;
+      if (n != d.length) {
+        line += (d.length_rule.empty() ? " (" : ", ") + std::string("made odd for a ") +
+                kTypeNames[index(d.type)] + " filter";
+      }
+      if (!d.length_rule.empty() || n != d.length) line += ")";
+      end.lines.push_back(line);
+    }
+    end.notices = run.notices;
+    end.warnings = warnings;
+    end.files.push_back(coefficient_file);
+    if (t.log) end.files.emplace_back("narvok.LOG");
+    if (t.plots) end.files.insert(end.files.end(), {"LINPLOT.DAT", "LOGPLOT.DAT", "PHAPLOT.DAT"});
+
+    if (t.json) {
+      nlohmann::ordered_json& document = report.document;
+      document = console::json_document(program.name, program.version);
+      nlohmann::ordered_json& request = document["request"];
+      request["given"] = d.given;
+      request["normalised"] = d.normalised;
+      if (!d.length_rule.empty()) request["length_rule"] = d.length_rule;
+      nlohmann::ordered_json& result = document["result"];
+      result["length"] = n;
+      nlohmann::ordered_json values = nlohmann::ordered_json::array();
+      for (const float v : coefficients) values.push_back(console::full(v));
+      result["coefficients"] = values;
+      document["checks"]["bands"] = achieved_json(achieved);
+      document["checks"]["cutoffs"] = cutoffs_json(achieved);
+    }
+    return report;
+  };
+  return console::run_design_command(program, argc, argv, out, err, command);
 }
 
 }  // namespace narvok
