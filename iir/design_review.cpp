@@ -112,7 +112,7 @@ std::vector<std::string> warning_records(const CascadeCheck& printed, const Requ
     if (c.unstable.empty() && c.missed)
       what = at(c.worst.attenuation, c.worst.frequency) + asked(c.worst.band.passband, r);
     else if (c.unstable.empty() && !c.undecided.empty()) {
-      records.push_back(std::string(" Warning: filter.sos ") + (records.empty() ? "" : "also ") +
+      records.push_back(" Warning: " + std::string(sos_name) + (records.empty() ? " " : " also ") +
                         "is not proved to meet the specification: its check could not finish " +
                         band_words(c.undecided.front()) + asked(c.undecided.front().passband, r));
       return records;

@@ -121,7 +121,7 @@ TEST(CascadeCheck, ABandTheCheckCouldNotFinishIsNotProved) {
   };
   Request r;
   r.wp = 1000, r.ws = 2000, r.fs = 10000, r.as = 40, r.ap = 3;
-  const CascadeCheck check = check_cascade(sections, FilterType::kLowpass, r);
+  const CascadeCheck check = check_cascade(sections, dsp::BandType::lowpass, r);
   EXPECT_FALSE(check.meets());
   EXPECT_EQ(check.undecided.size(), 2u);
   EXPECT_TRUE(check.inside.empty());
@@ -130,7 +130,7 @@ TEST(CascadeCheck, ABandTheCheckCouldNotFinishIsNotProved) {
   sos.checked = true;
   sos.meets = check.meets();
   sos.check = check;
-  const std::vector<std::string> records = warning_records(check, r, sos);
+  const std::vector<std::string> records = warning_records(check, r, sos, "filter.sos");
   const std::vector<std::string> expected = {
       " Warning: the check of the reported sections could not finish the passband from .0000000 to "
       "1000.0000000: not proved to meet the specification (at most 3.0000000 dB asked)",
