@@ -80,7 +80,7 @@ std::vector<double> equilibrium_reference(const ReducedProblem& problem, std::si
   std::vector<double> q(k, 0.0);
   q[k - 1] = 1.0;
   if (k > 1) {
-    const int nodes = 128;
+    const int nodes = 48;
     std::vector<std::vector<double>> a(k - 1, std::vector<double>(k - 1, 0.0));
     std::vector<double> rhs(k - 1, 0.0);
     for (std::size_t g = 0; g + 1 < k; ++g) {
@@ -98,7 +98,7 @@ std::vector<double> equilibrium_reference(const ReducedProblem& problem, std::si
   // its upper end in x, the band's lower edge in f).
   std::vector<std::vector<double>> cumulative(k);
   std::vector<double> measure(k, 0.0);
-  const std::size_t grid = std::max<std::size_t>(256, 16 * m / k);
+  const std::size_t grid = std::max<std::size_t>(64, 8 * m / k);
   for (std::size_t i = 0; i < k; ++i) {
     std::vector<double>& c = cumulative[i];
     c.assign(grid + 1, 0.0);
@@ -133,16 +133,21 @@ std::vector<double> equilibrium_reference(const ReducedProblem& problem, std::si
   for (std::size_t i = 0; i < k; ++i) {
     const std::vector<double>& c = cumulative[i];
     const ReducedBand& band = problem.bands[k - 1 - i];
+    // The quantiles j / (count - 1), edges included; at an edge where Wt
+    // vanishes the error has no extremum, and the points sit as the
+    // Chebyshev points of the third kind do there, half a step in.
+    const double off_lo = band.vanishing_lo ? 0.5 : 0.0, off_hi = band.vanishing_hi ? 0.5 : 0.0;
+    const double steps = static_cast<double>(count[i] - 1) + off_lo + off_hi;
     for (std::size_t j = 0; j < count[i]; ++j) {
-      if (j == 0) {
+      if ((j == 0 && !band.vanishing_lo) || !(steps > 0.0)) {
         f.push_back(band.lo);
         continue;
       }
-      if (j + 1 == count[i]) {
+      if (j + 1 == count[i] && !band.vanishing_hi) {
         f.push_back(band.hi);
         continue;
       }
-      const double target = c.back() * static_cast<double>(j) / static_cast<double>(count[i] - 1);
+      const double target = c.back() * (static_cast<double>(j) + off_lo) / steps;
       const auto at = static_cast<std::size_t>(std::lower_bound(c.begin(), c.end(), target) - c.begin());
       const std::size_t t = std::clamp<std::size_t>(at, 1, grid);
       const double frac = (target - c[t - 1]) / (c[t] - c[t - 1]);

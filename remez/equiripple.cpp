@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numbers>
 
 #include "remez/barycentric.hpp"
 #include "remez/equilibrium.hpp"
 #include "remez/exchange.hpp"
+#include "remez/near_floor.hpp"
 #include "remez/parallel.hpp"
 #include "remez/reduced_problem.hpp"
 #include "remez/transforms.hpp"
@@ -164,11 +166,19 @@ std::vector<double> scaled_reference(const ReducedProblem& problem, const std::v
                     (band.hi - band.lo) * (static_cast<double>(j) + 0.5) / static_cast<double>(count[b]));
         continue;
       }
-      const double u =
-          static_cast<double>(j) / static_cast<double>(count[b] - 1) * static_cast<double>(old.size() - 1);
-      const auto i = std::min(static_cast<std::size_t>(u), old.size() - 2);
+      // Rank j of count at the old rank u of the same quantile; half a
+      // step in at an edge where Wt vanishes (no extremum there), as the
+      // initial reference has it, so u may reach a little past the ends.
+      const double off_lo = band.vanishing_lo ? 0.5 : 0.0, off_hi = band.vanishing_hi ? 0.5 : 0.0;
+      const double u = (static_cast<double>(j) + off_lo) *
+                           (static_cast<double>(old.size() - 1) + off_lo + off_hi) /
+                           (static_cast<double>(count[b] - 1) + off_lo + off_hi) -
+                       off_lo;
+      const auto i = static_cast<std::size_t>(std::clamp(u, 0.0, static_cast<double>(old.size() - 2)));
       const double t = u - static_cast<double>(i);
-      f.push_back(j == 0 ? band.lo : j + 1 == count[b] ? band.hi : f_of(old[i] + t * (old[i + 1] - old[i])));
+      const bool pinned_lo = j == 0 && !band.vanishing_lo,
+                 pinned_hi = j + 1 == count[b] && !band.vanishing_hi;
+      f.push_back(pinned_lo ? band.lo : pinned_hi ? band.hi : f_of(old[i] + t * (old[i + 1] - old[i])));
     }
   }
   return f;
@@ -183,21 +193,36 @@ const ReducedBand& band_of(const ReducedProblem& problem, double f) {
 
 // The cosine coefficients of p from its values at theta_k = pi k / n,
 // k = 0..n, by one DCT-I.
+// `cosines` is half_turn_cosines(n): the points, and the DCT's table.
 std::vector<double> cosine_coefficients(const ReducedProblem& problem, const LevelledPolynomial& p,
-                                        int threads) {
+                                        const std::vector<double>& cosines, int threads) {
   const auto n = static_cast<std::size_t>(problem.degree);
   if (n == 0) return {p.node_values[0]};
   std::vector<double> v(n + 1);
   // A sample's rounding may reach a millionth of the levelled error.
   const double accept = 1e-6 * std::fabs(p.delta);
-  parallel_for(n + 1, threads, [&](std::size_t k) {
-    const double f = 0.5 * static_cast<double>(k) / static_cast<double>(n);
-    v[k] = evaluate(p, std::cos(2.0 * std::numbers::pi * f), accept);
-  });
-  dct1(v);
+  parallel_for(n + 1, threads, [&](std::size_t k) { v[k] = evaluate(p, cosines[k], accept); });
+  dct1(v, &cosines);
   const double scale = 1.0 / static_cast<double>(n);
   for (std::size_t j = 0; j <= n; ++j) v[j] *= (j == 0 || j == n) ? 0.5 * scale : scale;
   return v;
+}
+
+// Beyond this degree the double-double steps (O(n^2) each) are left out:
+// the exchange stays in double, and its bracket says how far it got.
+constexpr int32_t near_floor_degree = 1024;
+
+// Whether delta / Wt_i, what the levelled error asks of P at some point,
+// lies below a billionth of the largest |Dt_i|: there double's rounding of
+// the trial polynomial (about 1e-15 of |Dt|, tens of times that at the
+// node left out) would reach a thousandth of the levelled error.
+bool levels_near_floor(double delta, const std::vector<double>& desired, const std::vector<double>& weight) {
+  double largest = 0.0, reach = std::numeric_limits<double>::infinity();
+  for (std::size_t i = 0; i < desired.size(); ++i) {
+    largest = std::max(largest, std::fabs(desired[i]));
+    reach = std::min(reach, std::fabs(delta) / weight[i]);
+  }
+  return reach < 1e-9 * largest;
 }
 
 // The reference point nearest the middle of the widest band: the node
@@ -289,6 +314,14 @@ Result design_at(const Request& request, bool below_floor_search) {
   if (reference.size() != m) reference = initial_reference(problem, m);
   DenseGrid grid(problem.degree);
   const GridFolding folding = fold_on_grid(problem, grid);
+  const std::vector<double> chebyshev = half_turn_cosines(static_cast<std::size_t>(problem.degree));
+  std::vector<DoubleDouble> cosines;  // cos(pi t / n), made when first needed
+  // The samples of the double-double error: 4 (n + 1) intervals (a lobe
+  // spans about 8 of them in the bands' interior; the reference points
+  // join the samples where the lobes crowd at the edges).
+  std::size_t near_floor_intervals = 1;
+  while (near_floor_intervals < 4 * (static_cast<std::size_t>(problem.degree) + 1))
+    near_floor_intervals <<= 1;
   std::vector<double> desired(m), weight(m);
   double best_levelled = 0.0;
   double best_largest = std::numeric_limits<double>::infinity();
@@ -296,14 +329,33 @@ Result design_at(const Request& request, bool below_floor_search) {
   int since_progress = 0;
   for (int32_t iteration = 1; iteration <= request.max_iterations; ++iteration) {
     result.iterations = iteration;
+    // The weights' signs and the exchange rest on an ascending reference.
+    if (std::adjacent_find(reference.begin(), reference.end(), std::greater_equal<double>()) !=
+        reference.end()) {
+      result.failure = "the reference lost its order";
+      break;
+    }
     for (std::size_t i = 0; i < m; ++i) {
       const Folded w = folded(problem, band_of(problem, reference[i]), reference[i]);
       desired[i] = w.desired;
       weight[i] = w.weight;
     }
-    const LevelledPolynomial p =
-        levelled_polynomial(reference, desired, weight, middle_point(problem, reference), threads);
-    const double levelled = std::fabs(p.delta);
+    const std::size_t drop = middle_point(problem, reference);
+    const LevelledPolynomial p = levelled_polynomial(reference, desired, weight, drop, threads);
+    double delta = p.delta;
+    // Near the rounding of double the reference is levelled again in
+    // double-double (near_floor.hpp): when some band's levelled error
+    // delta / Wt_i is below a billionth of the largest desired value.
+    const bool near_floor = problem.degree <= near_floor_degree && std::isfinite(delta) &&
+                            levels_near_floor(delta, desired, weight);
+    std::vector<double> c;
+    if (near_floor) {
+      const NearFloorLevelled q = near_floor_levelled(reference, desired, weight, drop, threads);
+      delta = q.delta.hi + q.delta.lo;
+      if (cosines.empty()) cosines = chebyshev_cosines(static_cast<std::size_t>(problem.degree));
+      c = near_floor_coefficients(q, cosines, threads);
+    }
+    const double levelled = std::fabs(delta);
     if (!std::isfinite(levelled)) {
       result.failure = "the levelled error is not finite";
       break;
@@ -315,9 +367,14 @@ Result design_at(const Request& request, bool below_floor_search) {
       result.taps.clear();
       return result;
     }
-    const std::vector<double> c = cosine_coefficients(problem, p, threads);
-    grid.set_polynomial(c, 1e-9 * levelled);
-    const std::vector<Extremum> extrema = local_extrema(problem, grid, folding, reference, threads);
+    std::vector<Extremum> extrema;
+    if (near_floor) {
+      extrema = near_floor_extrema(problem, c, near_floor_intervals, reference, threads);
+    } else {
+      c = cosine_coefficients(problem, p, chebyshev, threads);
+      grid.set_polynomial(c, 1e-9 * levelled);
+      extrema = local_extrema(problem, grid, folding, reference, threads);
+    }
     double largest = 0.0;
     for (const Extremum& e : extrema) largest = std::max(largest, std::fabs(e.error));
     if (extrema.empty() || !std::isfinite(largest)) {
@@ -345,7 +402,7 @@ Result design_at(const Request& request, bool below_floor_search) {
     const std::vector<Extremum> next = next_reference(extrema, m);
     if (!next.empty()) {
       for (std::size_t i = 0; i < m; ++i) reference[i] = next[i].f;
-    } else if (!single_exchange(reference, extrema, p.delta)) {
+    } else if (!single_exchange(reference, extrema, delta)) {
       result.failure = "the exchange lost the alternation of the error";
       break;
     }
@@ -380,7 +437,9 @@ Result design_at(const Request& request, bool below_floor_search) {
       Request trial = request;
       trial.length = mid;
       const Result r = design_at(trial, false);
-      if (r.converged) {
+      // Up while the shorter design closes or still lowers the error (the
+      // optimum falls with the length until the taps' own rounding).
+      if (r.converged || (!r.taps.empty() && r.largest_error < result.largest_error)) {
         good = mid;
         adopt(r);
       } else {
@@ -390,11 +449,15 @@ Result design_at(const Request& request, bool below_floor_search) {
   }
   result.converged = !result.taps.empty() && result.largest_error <= converged_ratio * result.levelled;
   if (!result.converged && result.padded_from > 0)
+    result.failure = "the optimum lies below the rounding of double; the best filter found is a design of " +
+                     std::to_string(result.padded_from) + " taps, padded with zeros";
+  // Near the rounding floor a stop for any reason (no progress, a lost
+  // alternation) has that one cause.
+  const bool near_rounding = result.levelled < 1e-11 * scale && !result.taps.empty();
+  if (!result.converged && result.padded_from == 0 && (near_rounding || result.failure.empty()))
     result.failure =
-        "the optimum lies below the rounding of double; the best filter found is the optimum of " +
-        std::to_string(result.padded_from) + " taps, padded with zeros";
-  if (!result.converged && result.failure.empty())
-    result.failure = "the exchange stopped " + std::to_string(bracket_db(result)) + " dB from its optimum";
+        std::string(near_rounding ? "the optimum lies near or below the rounding of double; " : "") +
+        "the exchange stopped " + std::to_string(bracket_db(result)) + " dB from its optimum";
   if (result.converged) result.failure.clear();
   return result;
 }

@@ -18,9 +18,10 @@ namespace remez {
 // (pi / 24)^10 / 10! max|P|, 4e-16 max|P|, by Bernstein's inequality
 // |P^(10)| <= n^10 max|P|: every value is as good as an exact evaluation,
 // at any n, for O(1) work. Five complex FFTs of length 2K (a cosine and a
-// sine sum each). Up to degree 160 the grid is coarser, K >= 8 (n + 1),
-// the bound (pi / 16)^10 / 10! max|P| = 2.4e-14 max|P|: when that is above
-// a billionth of the levelled error the grid holds P alone (one FFT) and P
+// sine sum each). Up to degree 160 the grid is coarser, K >= 4 (n + 1),
+// with twelve terms (six FFTs of half the length), the bound
+// (pi / 8)^12 / 12! max|P| = 2.8e-14 max|P|: when that is above a
+// billionth of the levelled error the grid holds P alone (one FFT) and P
 // between grid points comes from Clenshaw's recurrence, O(n).
 class DenseGrid {
  public:
@@ -30,17 +31,18 @@ class DenseGrid {
   // sums are used only when their bound is below it.
   void set_polynomial(const std::vector<double>& c, double accuracy);
   double value(double f) const;  // P at f, from the nearest grid point
-  bool clenshaw() const { return terms_ < taylor_terms; }
+  bool clenshaw() const { return terms_ < full_terms_; }
   bool short_grid() const { return short_; }
-  static constexpr int taylor_terms = 10;
+  static constexpr int max_terms = 12;
 
  private:
   std::size_t k_;
   bool short_;
+  int full_terms_;  // 12 on a short grid, 10 on a long one
   int terms_;
   Fft fft_;
   std::vector<double> coefficients_;
-  std::vector<double> packed_;  // P^(d)(theta_k) h^d / d! at k * taylor_terms + d
+  std::vector<double> packed_;  // P^(d)(theta_k) h^d / d! at k * full_terms_ + d
   std::vector<Complex> work_;
 };
 
@@ -70,6 +72,21 @@ GridFolding fold_on_grid(const ReducedProblem& problem, const DenseGrid& grid);
 std::vector<Extremum> local_extrema(const ReducedProblem& problem, const DenseGrid& grid,
                                     const GridFolding& folding, const std::vector<double>& reference,
                                     int threads);
+
+// The weighted error at f of the polynomial with exactly the cosine
+// coefficients c, summed in double-double.
+double near_floor_error(const ReducedProblem& problem, const ReducedBand& band, const std::vector<double>& c,
+                        double f);
+
+// The same for the polynomial with exactly the cosine coefficients c, every
+// sample's error summed in double-double (near_floor_error), on the grid of
+// `intervals` (DenseGrid's) and the reference. Near the rounding floor the
+// grid's values carry noise of about 3e-16 of max|P| (and a plateau of
+// equal doubles where P is near 1): a few times the levelled error there,
+// so they would follow noise. O(n) a sample.
+std::vector<Extremum> near_floor_extrema(const ReducedProblem& problem, const std::vector<double>& c,
+                                         std::size_t intervals, const std::vector<double>& reference,
+                                         int threads);
 
 // The next reference of m points from the extrema: neighbours of one sign
 // keep the larger; while more than m remain, the smallest goes with the

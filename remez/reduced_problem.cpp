@@ -54,7 +54,11 @@ ReducedProblem reduce(const Request& request) {
     const bool cancelled_at_0 = b.weight_over_f && zero_at_0(p.type);
     if (r.lo == 0.0 && ((zero_at_0(p.type) && !cancelled_at_0) || (b.weight_over_f && !zero_at_0(p.type))))
       r.lo = std::fmin(nudge, 0.5 * (b.hi - b.lo));
-    if (r.hi == 0.5 && zero_at_half(p.type)) r.hi = 0.5 - std::fmin(nudge, 0.5 * (r.hi - r.lo));
+    r.vanishing_lo = b.lo == 0.0 && zero_at_0(p.type) && !cancelled_at_0;
+    if (r.hi == 0.5 && zero_at_half(p.type)) {
+      r.hi = 0.5 - std::fmin(nudge, 0.5 * (r.hi - r.lo));
+      r.vanishing_hi = true;
+    }
     p.bands.push_back(r);
   }
   return p;

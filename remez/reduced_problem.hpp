@@ -21,6 +21,9 @@ enum class FilterType { I, II, III, IV };
 struct ReducedBand {
   double lo, hi;  // after moving an edge off a zero of Wt
   Band band;      // as requested
+  // Wt vanishes at the requested edge (a type's forced zero): the error
+  // has no extremum there, and the points near it thin out.
+  bool vanishing_lo = false, vanishing_hi = false;
 };
 
 struct ReducedProblem {

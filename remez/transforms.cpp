@@ -111,14 +111,21 @@ void fft_any(std::vector<Complex>& z) {
 
 }  // namespace
 
-void dct1(std::vector<double>& v) {
+std::vector<double> half_turn_cosines(std::size_t kk) {
+  std::vector<double> table(2 * kk);
+  for (std::size_t t = 0; t < 2 * kk; ++t)
+    table[t] = std::cos(std::numbers::pi * static_cast<double>(t) / static_cast<double>(kk));
+  return table;
+}
+
+void dct1(std::vector<double>& v, const std::vector<double>* cosines) {
   const std::size_t kk = v.size() - 1;
   if (kk <= 64 && (kk & (kk - 1)) != 0) {
     // Short: the sum itself, the cosines from pi (j k mod 2K) / K, exact
     // in the argument.
-    std::vector<double> out(kk + 1), table(2 * kk);
-    for (std::size_t t = 0; t < 2 * kk; ++t)
-      table[t] = std::cos(std::numbers::pi * static_cast<double>(t) / static_cast<double>(kk));
+    std::vector<double> out(kk + 1);
+    const std::vector<double> own = cosines ? std::vector<double>() : half_turn_cosines(kk);
+    const std::vector<double>& table = cosines ? *cosines : own;
     for (std::size_t j = 0; j <= kk; ++j) {
       double s = v[0] + ((j % 2 == 0) ? v[kk] : -v[kk]);
       // t = j k mod 2K, stepped by j (no division in the loop).

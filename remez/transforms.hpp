@@ -29,7 +29,12 @@ class Fft {
 
 // The DCT-I in place: V_j = v_0 + (-1)^j v_K + 2 sum_{k=1}^{K-1} v_k
 // cos(pi j k / K), j = 0..K, for v of size K + 1 >= 2.
-void dct1(std::vector<double>& v);
+// `cosines`, when given, is half_turn_cosines(K), kept by a caller that
+// transforms many times.
+void dct1(std::vector<double>& v, const std::vector<double>* cosines = nullptr);
+
+// cos(pi t / K) for t = 0 .. 2K - 1, each from its exact argument.
+std::vector<double> half_turn_cosines(std::size_t kk);
 
 // For a and b of the same size n + 1 <= K + 1 and the FFT of length 2K:
 // cos_sum[k stride] = sum_j a_j cos(pi j k / K),

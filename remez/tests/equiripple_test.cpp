@@ -172,20 +172,21 @@ TEST(EquirippleDesign, HalfbandHasZeroEvenTapsAndEqualBands) {
 
 namespace {
 
-// [0, .2], [.25, .5] at lengths where the optimum falls from 6e-10 to the
-// rounding of double: levelled to within 0.1 dB of the bracket down to
-// about 4e-13 (331 taps; tools/remez_sweep depth has every odd length);
-// beyond, where the optimum lies below what double resolves, the taps
-// still reach that depth (the longest length whose exchange closes,
-// padded) and say they did not converge. The measurement's own rounding
-// is about 1e-15 here.
+// [0, .2], [.25, .5] at lengths where the optimum falls from 6e-10 to
+// far below the rounding of double: levelled to within 0.1 dB of the
+// bracket down to about 3e-15 (393 taps; tools/remez_sweep depth has every
+// odd length), where the trial polynomial is carried in double-double and
+// only the taps' own rounding (about 3e-17 here) is left; beyond, the taps
+// still reach that rounding (a shorter design, padded) and say they did
+// not converge. The measurement's own rounding is about 1e-15 here.
 TEST(EquirippleDesign, DepthDownToTheRoundingOfDouble) {
   struct Case {
     int32_t length;
     bool converged;
     double at_most;
   };
-  for (const Case& c : {Case{241, true, 6.4e-10}, Case{331, true, 4.4e-13}, Case{601, false, 5e-13}}) {
+  for (const Case& c : {Case{241, true, 6.4e-10}, Case{361, true, 4.02e-14}, Case{391, true, 3.41e-15},
+                        Case{601, false, 2e-16}}) {
     Request r = request(c.length, Symmetry::Even, {{0, .2, 1, 1, 1, false}, {.25, .5, 0, 0, 1, false}});
     r.tolerance = 1e-7;
     const Result res = remez::design(r);
@@ -193,7 +194,11 @@ TEST(EquirippleDesign, DepthDownToTheRoundingOfDouble) {
     EXPECT_EQ(res.converged, c.converged) << c.length << ": " << res.failure;
     EXPECT_EQ(remez::bracket_db(res) <= 0.1, c.converged) << c.length;
     EXPECT_EQ(res.failure.empty(), c.converged) << c.length;
+    if (!c.converged) {
+      EXPECT_NE(res.failure.find("rounding of double"), std::string::npos) << res.failure;
+    }
     EXPECT_LE(res.largest_error, c.at_most) << c.length;
+    EXPECT_LE(res.levelled, res.largest_error) << c.length;
     EXPECT_LE(measured_error(r, res.taps), res.largest_error * (1.0 + 1e-6) + 5e-15) << c.length;
   }
 }
