@@ -61,10 +61,9 @@ class Step {
   bool narrow_ = false;
 };
 
-SectionCycles search_section(const Program& p, std::size_t k, const Biquad& section) {
+SectionCycles search_section(const Program& p, std::size_t k, const PathNorms& feedback) {
   SectionCycles c;
   const RoundingError e = rounding_error(p.arithmetic.rounding, product_fraction(p.arithmetic));
-  const PathNorms feedback = path_norms({section}, 0, 1, true);
   const double top = std::ldexp(1.0, p.arithmetic.bits - 1) - 1.0;
   if (!feedback.bounded) {
     c.exhaustive = false;
@@ -140,8 +139,9 @@ SectionCycles search_section(const Program& p, std::size_t k, const Biquad& sect
 LimitCycles find_limit_cycles(const Program& program, const Coefficients& quantized, bool stop_at_first) {
   LimitCycles r;
   if (program.arithmetic.structure == Structure::Fir) return r;
+  const std::vector<PathNorms> feedback = feedback_norms(quantized.sections);
   for (std::size_t k = 0; k < program.sections.size(); ++k) {
-    const SectionCycles c = search_section(program, k, quantized.sections[k]);
+    const SectionCycles c = search_section(program, k, feedback[k]);
     r.proved = r.proved && c.exhaustive;
     r.found = r.found || c.amplitude > 0;
     r.sections.push_back(c);
