@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/format.hpp"
+#include "base/format.hpp"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <string>
 
-#include "console/whole_file.hpp"
+#include "files/whole_file.hpp"
 
 namespace {
 

@@ -104,7 +104,7 @@ if(NOT FDS_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   endif()
 endif()
 
-# Vector variants (console/vector_features.hpp): where the compiler builds a
+# Vector variants (isa/vector_features.hpp): where the compiler builds a
 # file for each x86-64 instruction set, every core with variants gets
 # them, and FDS_ISA_VARIANTS tells the sources so.
 set(FDS_ISA_VARIANTS OFF)

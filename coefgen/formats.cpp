@@ -6,10 +6,10 @@
 #include <nlohmann/json.hpp>
 #include <numbers>
 
+#include "base/printable.hpp"
 #include "coefgen/routine.hpp"
 #include "coefgen/signal_file.hpp"
-#include "console/command_options.hpp"
-#include "console/printable.hpp"
+#include "command_line/command_options.hpp"
 
 namespace coefgen {
 namespace {

@@ -12,17 +12,17 @@
 #include <system_error>
 #include <thread>
 
+#include "base/printable.hpp"
 #include "coefgen/check.hpp"
 #include "coefgen/fir_check.hpp"
 #include "coefgen/formats.hpp"
 #include "coefgen/routine.hpp"
 #include "coefgen/signal_file.hpp"
 #include "coefgen/target.hpp"
-#include "console/command_line.hpp"
-#include "console/command_options.hpp"
-#include "console/file_identity.hpp"
-#include "console/printable.hpp"
-#include "console/whole_file.hpp"
+#include "command_line/command_line.hpp"
+#include "command_line/command_options.hpp"
+#include "files/file_identity.hpp"
+#include "files/whole_file.hpp"
 #include "filter_file/reader.hpp"
 
 namespace coefgen {

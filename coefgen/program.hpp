@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "console/command_line.hpp"
-#include "console/status.hpp"
+#include "base/status.hpp"
+#include "command_line/command_line.hpp"
 
 namespace coefgen {
 

@@ -14,10 +14,9 @@
 #include <cstring>
 #include <iostream>
 
+#include "console/child_program.hpp"
 #include "console/console.hpp"
-#include "console/exit_signals.hpp"
-#include "console/pending_records.hpp"
-#include "console/whole_file.hpp"
+#include "files/exit_signals.hpp"
 
 namespace console {
 namespace {
@@ -194,14 +193,17 @@ void end_child(int sig) {
   saved_terminal.child = 0;
 }
 
-// Async-signal-safe throughout.
-extern "C" void end_in_order(int sig) {
-  write_out_pending_from_signal();
-  remove_temporaries_from_signal();
+// The console's step of the way out of an ending signal, after the
+// files' (files/exit_signals.cpp). Async-signal-safe throughout.
+void end_child_and_terminal(int sig) {
   end_child(sig);
   restore_terminal();
-  std::signal(sig, SIG_DFL);
-  std::raise(sig);
+}
+
+// The ending signals' handlers, with the console's step.
+void install_ending_handlers() {
+  set_exit_step(end_child_and_terminal);
+  install_exit_handlers();
 }
 
 // Ctrl-Z: the terminal gets its own mode and colours back before the
@@ -241,16 +243,6 @@ extern "C" void continue_in_order(int) {
   errno = saved_errno;
 }
 
-void catch_if_default(int sig, void (*handler)(int)) {
-  struct sigaction now {};
-  if (sigaction(sig, nullptr, &now) != 0 || now.sa_handler != SIG_DFL) return;
-  struct sigaction caught {};
-  caught.sa_handler = handler;
-  sigemptyset(&caught.sa_mask);
-  caught.sa_flags = SA_RESTART;
-  sigaction(sig, &caught, nullptr);
-}
-
 // Stop and continue are handled only with a terminal binding: without one
 // there is no mode to put back.
 void install_stop_handlers() {
@@ -264,30 +256,15 @@ void install_stop_handlers() {
 
 }  // namespace
 
-void install_exit_handlers() {
-  static const bool installed = [] {
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGABRT}) catch_if_default(sig, end_in_order);
-    return true;
-  }();
-  (void)installed;
-}
-
-void end_by_signal_from_handler(int sig) {
-  end_in_order(sig);
-  // The signal is blocked while its handler runs: let its default action
-  // happen now.
-  sigset_t just;
-  sigemptyset(&just);
-  sigaddset(&just, sig);
-  sigprocmask(SIG_UNBLOCK, &just, nullptr);
-  _exit(128 + sig);  // reached only if the signal stays blocked
-}
-
 void save_terminal_for_child() {
+  set_exit_step(end_child_and_terminal);
   saved_terminal.child_mode_saved = tcgetattr(STDIN_FILENO, &saved_terminal.child_mode) == 0 ? 1 : 0;
 }
 
-void watch_child(pid_t child) { saved_terminal.child = child; }
+void watch_child(pid_t child) {
+  set_exit_step(end_child_and_terminal);
+  saved_terminal.child = child;
+}
 
 namespace {
 
@@ -295,7 +272,7 @@ class TerminalScreen final : public Screen {
  public:
   TerminalScreen() : copies_diagnostics_(standard_error_apart()) {
     saved_terminal.screen = 1;
-    install_exit_handlers();
+    install_ending_handlers();
     install_stop_handlers();
   }
   void write(std::string_view chars) override {
@@ -359,7 +336,7 @@ class TerminalScreen final : public Screen {
 class TerminalKeyboard final : public Keyboard {
  public:
   TerminalKeyboard() {
-    install_exit_handlers();
+    install_ending_handlers();
     install_stop_handlers();
   }
 

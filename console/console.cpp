@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "console/pending_records.hpp"
 #include "console/read_field.hpp"
+#include "files/pending_records.hpp"
 
 namespace console {
 

@@ -25,8 +25,8 @@
 #include <utility>
 #include <vector>
 
-#include "console/format.hpp"
-#include "console/status.hpp"
+#include "base/format.hpp"
+#include "base/status.hpp"
 
 namespace console {
 

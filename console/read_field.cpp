@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "console/format.hpp"
+#include "base/format.hpp"
 
 namespace console {
 namespace {

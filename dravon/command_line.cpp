@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "console/command_options.hpp"
-#include "console/scripted_dialogue.hpp"
+#include "command_line/command_options.hpp"
+#include "command_line/scripted_dialogue.hpp"
 #include "dravon/design_check.hpp"
 #include "dravon/dialogue.hpp"
 #include "dravon/exchange_design.hpp"

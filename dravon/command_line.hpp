@@ -8,7 +8,7 @@
 #include <iosfwd>
 #include <string_view>
 
-#include "console/command_line.hpp"
+#include "command_line/command_line.hpp"
 
 namespace dravon {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/format.hpp"
+#include "base/format.hpp"
 #include "dravon/fine_response.hpp"
 
 namespace dravon {

@@ -5,10 +5,10 @@
 #include <span>
 #include <string>
 
-#include "console/record_file.hpp"
 #include "dravon/design_check.hpp"
 #include "dravon/design_entry.hpp"
 #include "dravon/fir2.hpp"
+#include "files/record_file.hpp"
 #include "response/coefficient_file.hpp"
 #include "response/fir_screens.hpp"
 

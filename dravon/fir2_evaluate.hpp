@@ -3,7 +3,7 @@
 //
 // The batch runs several abscissae in the lanes of one vector register
 // (two with SSE2, four with AVX2, eight with AVX-512, chosen at run time
-// from what the processor has: console/vector_features.hpp). Each lane does exactly the operations of
+// from what the processor has: isa/vector_features.hpp). Each lane does exactly the operations of
 // the scalar evaluation, in the same order over the nodes: the same
 // subtractions, divisions, products and sums, each rounded to double
 // before the next, never fused. So every lane's value is bit for bit the
@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "console/vector_features.hpp"
+#include "isa/vector_features.hpp"
 
 namespace dravon::detail {
 

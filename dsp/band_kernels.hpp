@@ -5,14 +5,14 @@
 // Each loop runs over blocks of kBlock entries with kBlock partial sums,
 // one per position in the block, summed in one fixed order at the end: so
 // the variant of every instruction set (two, four or eight doubles a
-// vector; console/vector_features.hpp) rounds exactly like the portable
+// vector; isa/vector_features.hpp) rounds exactly like the portable
 // reference, whichever the processor picks. The arrays are padded to a
 // multiple of kBlock with entries that add nothing. Internal to the dsp library.
 #pragma once
 
 #include <cstddef>
 
-#include "console/vector_features.hpp"
+#include "isa/vector_features.hpp"
 
 namespace dsp::detail {
 

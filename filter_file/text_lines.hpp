@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/printable.hpp"
+#include "base/printable.hpp"
 
 namespace filter_file {
 
@@ -69,7 +69,7 @@ std::optional<double> parse_number(std::string_view field);
 // its non-printable bytes escaped as by printable().
 std::string quoted(std::string_view s);
 
-// Text for a message on the terminal (see console/printable.hpp).
+// Text for a message on the terminal (see base/printable.hpp).
 using console::printable;
 
 // A whole file read into memory, at most `max_bytes` + 1 bytes (the line

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "console/command_options.hpp"
+#include "command_line/command_options.hpp"
 #include "console/console.hpp"
-#include "console/whole_file.hpp"
+#include "files/whole_file.hpp"
 #include "firdesign/design.hpp"
 #include "firdesign/plot_data.hpp"
 #include "firdesign/program_info.hpp"

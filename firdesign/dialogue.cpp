@@ -6,7 +6,7 @@
 #include <string>
 
 #include "console/read_field.hpp"
-#include "console/record_file.hpp"
+#include "files/record_file.hpp"
 #include "firdesign/design.hpp"
 #include "firdesign/report.hpp"
 

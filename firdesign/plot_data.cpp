@@ -1,7 +1,7 @@
 #include "firdesign/plot_data.hpp"
 
 #include "console/console.hpp"
-#include "console/record_file.hpp"
+#include "files/record_file.hpp"
 #include "firdesign/fft.hpp"
 #include "response/curves.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "console/whole_file.hpp"
+#include "files/whole_file.hpp"
 #include "firdesign/dat_file.hpp"
 
 namespace firdesign {

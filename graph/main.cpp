@@ -31,10 +31,10 @@
 #include <string>
 #include <vector>
 
-#include "console/file_identity.hpp"
+#include "base/status.hpp"
 #include "console/standard_descriptors.hpp"
-#include "console/status.hpp"
-#include "console/whole_file.hpp"
+#include "files/file_identity.hpp"
+#include "files/whole_file.hpp"
 #include "graph/filter_file.hpp"
 #include "graph/filter_plot.hpp"
 #include "graph/filter_response.hpp"

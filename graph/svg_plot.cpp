@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "console/whole_file.hpp"
+#include "files/whole_file.hpp"
 
 namespace graph {
 namespace {

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <vector>
 
-#include "console/scripted_dialogue.hpp"
+#include "command_line/scripted_dialogue.hpp"
 #include "iir/cascade_check.hpp"
 #include "iir/design.hpp"
 #include "iir/design_targets.hpp"

@@ -22,8 +22,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/command_line.hpp"
-#include "console/command_options.hpp"
+#include "command_line/command_line.hpp"
+#include "command_line/command_options.hpp"
 #include "iir/dialogue.hpp"
 #include "iir/prototype.hpp"
 #include "iir/request.hpp"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "console/whole_file.hpp"
+#include "files/whole_file.hpp"
 #include "iir/design_review.hpp"
 #include "iir/sos_file.hpp"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "console/console.hpp"
-#include "console/record_file.hpp"
+#include "files/record_file.hpp"
 #include "iir/design_entry.hpp"
 #include "iir/sos_file.hpp"
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "console/format.hpp"
+#include "base/format.hpp"
 
 namespace iir {
 

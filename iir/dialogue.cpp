@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "console/record_file.hpp"
+#include "files/record_file.hpp"
 #include "iir/design.hpp"
 #include "iir/design_entry.hpp"
 #include "iir/design_export.hpp"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "console/format.hpp"
+#include "base/format.hpp"
 #include "iir/request.hpp"
 
 namespace iir {

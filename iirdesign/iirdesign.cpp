@@ -8,8 +8,8 @@
 #include <string>
 
 #include "console/read_field.hpp"
-#include "console/record_file.hpp"
-#include "console/whole_file.hpp"
+#include "files/record_file.hpp"
+#include "files/whole_file.hpp"
 #include "filter_file/sos_file.hpp"
 #include "iir/dialogue.hpp"
 #include "iir/sos_file.hpp"

@@ -1,7 +1,7 @@
 // iirdesign's name, usage text and version for --help and --version.
 #pragma once
 
-#include "console/command_line.hpp"
+#include "command_line/command_line.hpp"
 
 namespace iirdesign {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "console/command_options.hpp"
-#include "console/scripted_dialogue.hpp"
+#include "command_line/command_options.hpp"
+#include "command_line/scripted_dialogue.hpp"
 #include "narvok/dialogue.hpp"
 #include "narvok/length_choice.hpp"
 #include "narvok/wdesig.hpp"

@@ -7,7 +7,7 @@
 #include <iosfwd>
 #include <string_view>
 
-#include "console/command_line.hpp"
+#include "command_line/command_line.hpp"
 
 namespace narvok {
 

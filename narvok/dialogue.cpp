@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "console/record_file.hpp"
+#include "files/record_file.hpp"
 #include "narvok/achieved_response.hpp"
 #include "narvok/wdesig.hpp"
 #include "narvok/window_steps.hpp"

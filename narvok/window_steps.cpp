@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "console/format.hpp"
+#include "base/format.hpp"
 #include "narvok/windows.hpp"
 
 namespace narvok {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "console/console.hpp"
-#include "console/record_file.hpp"
+#include "files/record_file.hpp"
 #include "narvok/window_request.hpp"
 
 namespace narvok {

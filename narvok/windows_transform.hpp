@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-#include "console/vector_features.hpp"
+#include "isa/vector_features.hpp"
 
 namespace narvok {
 

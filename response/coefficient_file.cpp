@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "console/record_file.hpp"
+#include "files/record_file.hpp"
 
 namespace response {
 

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "console/format.hpp"
+#include "base/format.hpp"
 
 namespace response {
 

@@ -1,6 +1,6 @@
 #include "response/plot_files.hpp"
 
-#include "console/record_file.hpp"
+#include "files/record_file.hpp"
 
 namespace response {
 

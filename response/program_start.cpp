@@ -11,8 +11,9 @@
 #include <cstdlib>
 #include <utility>
 
-#include "console/exit_signals.hpp"
-#include "console/pending_records.hpp"
+#include "console/child_program.hpp"
+#include "files/exit_signals.hpp"
+#include "files/pending_records.hpp"
 
 extern char** environ;
 

@@ -38,7 +38,7 @@ struct ProgramRun {
 // = `arguments`, and waits for it to end. Its exit status is not looked
 // at. When no candidate starts nothing is reported. While it runs this
 // process ignores the keyboard's interrupt and quit keys, and passes any
-// other signal that ends it on to the program (console/exit_signals.hpp).
+// other signal that ends it on to the program (files/exit_signals.hpp).
 ProgramRun run_program_and_wait(std::string_view name, const std::vector<std::string>& arguments);
 
 // The same with the candidates given.

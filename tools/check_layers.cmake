@@ -1,8 +1,10 @@
 # Checks that no folder of the suite includes a folder above it.
 #   cmake -DSOURCE_DIR=<root> -P tools/check_layers.cmake
 #
-# The layers, from the ground up: console; response and zeros on console;
-# dsp on zeros; filter_file on dsp; graph and the programs on those. A
+# The layers, from the ground up: base (numbers as text, exit statuses) and
+# isa (vector instruction sets); files on base; console on files; the
+# command lines on the console; response and zeros on those; dsp on zeros;
+# filter_file on dsp; graph and the programs on those. A
 # folder may include itself and the folders named in its row, nothing else
 # of the suite. Every folder of the build (a top-level folder with a
 # CMakeLists.txt) must have a row, except those that may use anything
@@ -11,22 +13,26 @@
 # read in quotes or in angle brackets (the include path resolves both) and
 # through any leading ../ of a relative path; system headers such as
 # <sys/types.h> name no folder of the suite and pass.
-set(allowed_console "")
-set(allowed_response console)
-set(allowed_zeros console)
-set(allowed_dsp console zeros)
-set(allowed_filter_file console dsp)
-set(allowed_remez console dsp)
-set(allowed_graph console dsp filter_file)
-set(allowed_narvok console response dsp filter_file)
-set(allowed_dravon console response dsp filter_file)
-set(allowed_iir console zeros dsp filter_file)
-set(allowed_tormesk console zeros iir dsp filter_file)
-set(allowed_selvani console zeros iir dsp filter_file)
-set(allowed_iirdesign console zeros iir dsp filter_file)
-set(allowed_firdesign console response dsp remez filter_file)
-set(allowed_coefgen console response dsp filter_file)
-set(allowed_fds console zeros dsp response remez narvok dravon firdesign filter_file iir selvani iirdesign)
+set(allowed_base "")
+set(allowed_isa "")
+set(allowed_files base)
+set(allowed_console base files)
+set(allowed_command_line base files console)
+set(allowed_response base isa files console)
+set(allowed_zeros base isa files console)
+set(allowed_dsp base isa files console zeros)
+set(allowed_filter_file base isa files console dsp)
+set(allowed_remez base isa files console dsp)
+set(allowed_graph base isa files console command_line dsp filter_file)
+set(allowed_narvok base isa files console command_line response dsp filter_file)
+set(allowed_dravon base isa files console command_line response dsp filter_file)
+set(allowed_iir base isa files console command_line zeros dsp filter_file)
+set(allowed_tormesk base isa files console command_line zeros iir dsp filter_file)
+set(allowed_selvani base isa files console command_line zeros iir dsp filter_file)
+set(allowed_iirdesign base isa files console command_line zeros iir dsp filter_file)
+set(allowed_firdesign base isa files console command_line response dsp remez filter_file)
+set(allowed_coefgen base isa files console command_line response dsp filter_file)
+set(allowed_fds base isa files console command_line zeros dsp response remez narvok dravon firdesign filter_file iir selvani iirdesign)
 set(unlayered tests bench fuzz man tools cmake)
 
 cmake_minimum_required(VERSION 3.20)

@@ -1,6 +1,6 @@
 // One-off proof: at the digits the fields show, the shortest digits of
 // every float round as its exact expansion does, so the exact fallback of
-// console/format.cpp never changes a field. For every positive finite
+// base/format.cpp never changes a field. For every positive finite
 // float and every rounding position of the exponent forms (0 to 7 digits)
 // and of the fixed forms (0 to 12 decimals) where the fallback would be
 // taken, the rounded shortest digits are compared with the exact rounding.
@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "console/format.cpp"
+#include "base/format.cpp"
 
 int main(int argc, char** argv) {
   using namespace console;

@@ -1,7 +1,7 @@
 // One-off sweep: the fast field forms against the exact expansion, over
 // millions of values in every form. Not part of the build or the tests;
 // build and run it by hand from the top of the tree:
-//   g++ -std=c++20 -O2 -I. tools/format_sweep.cpp console/format.cpp -pthread -o /tmp/format_sweep
+//   g++ -std=c++20 -O2 -I. tools/format_sweep.cpp base/format.cpp -pthread -o /tmp/format_sweep
 //   /tmp/format_sweep [millions of values per family]
 // Adding -DCONSOLE_FORMAT_TRUSTED_DIGITS=9 makes the fast path trust fewer
 // of its digits, so that it falls back to the exact expansion often and
@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "console/format.hpp"
+#include "base/format.hpp"
 
 namespace {
 

@@ -11,7 +11,7 @@
 // variants too):
 //   g++ -std=c++20 -O2 -ffp-contract=off -Wno-psabi -I. tools/iir_band_sweep.cpp
 //       dsp/band_check.cpp dsp/band_kernels.cpp iir/bands.cpp iir/request.cpp
-//       console/vector_features.cpp -o build/iir_band_sweep
+//       isa/vector_features.cpp -o build/iir_band_sweep
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>

@@ -2,7 +2,7 @@
 // console's option handling.
 #pragma once
 
-#include "console/command_line.hpp"
+#include "command_line/command_line.hpp"
 
 namespace tormesk {
 

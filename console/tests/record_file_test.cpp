@@ -1,5 +1,5 @@
 // Record files and the log rotation, in a temporary directory.
-#include "console/record_file.hpp"
+#include "files/record_file.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "console/pending_records.hpp"
 #include "console/tests/test_support.hpp"
-#include "console/whole_file.hpp"
+#include "files/pending_records.hpp"
+#include "files/whole_file.hpp"
 
 namespace console {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/format.hpp"
+#include "base/format.hpp"
 #include "console/tests/test_support.hpp"
 #include "dravon/fir2.hpp"
 #include "dravon/tests/design_input.hpp"

@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "console/tests/vector_sets.hpp"
+#include "isa/tests/vector_sets.hpp"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "console/format.hpp"
+#include "base/format.hpp"
 #include "narvok/window_design.hpp"
 #include "response/coefficient_file.hpp"
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "console/format.hpp"
+#include "base/format.hpp"
 #include "console/tests/test_support.hpp"
 #include "response/tests/dialogue_fixture.hpp"
 

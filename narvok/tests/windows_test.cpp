@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "console/tests/vector_sets.hpp"
+#include "isa/tests/vector_sets.hpp"
 
 namespace narvok {
 namespace {

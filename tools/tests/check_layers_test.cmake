@@ -18,6 +18,9 @@ endif()
 
 set(expected
   "console/reaches_up.hpp: console/ may not include narvok/"
+  "base/reaches_up.hpp: base/ may not include console/"
+  "files/reaches_up.hpp: files/ may not include command_line/"
+  "isa/reaches_across.hpp: isa/ may not include base/"
   "response/reaches_across.hpp: response/ may not include zeros/"
   "zeros/reaches_up.hpp: zeros/ may not include iir/"
   "graph/reaches_across.hpp: graph/ may not include response/"

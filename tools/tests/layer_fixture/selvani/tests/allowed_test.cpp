@@ -3,7 +3,10 @@
 
 #include <vector>
 
-#include "console/format.hpp"
+#include "base/format.hpp"
+#include "console/console.hpp"
+#include "files/whole_file.hpp"
 #include "iir/design.hpp"
+#include "isa/vector_features.hpp"
 #include "selvani/butterworth.hpp"
 #include "zeros/cpoly.hpp"

@@ -1,6 +1,6 @@
 // --help and --version: which command lines they answer, what they write,
 // and that every other command line is left to the program.
-#include "console/command_line.hpp"
+#include "command_line/command_line.hpp"
 
 #include <gtest/gtest.h>
 

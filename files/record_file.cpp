@@ -1,4 +1,4 @@
-#include "console/record_file.hpp"
+#include "files/record_file.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "console/exit_signals.hpp"
-#include "console/whole_file.hpp"
+#include "files/exit_signals.hpp"
+#include "files/whole_file.hpp"
 
 namespace console {
 

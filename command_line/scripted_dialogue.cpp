@@ -1,10 +1,10 @@
-#include "console/scripted_dialogue.hpp"
+#include "command_line/scripted_dialogue.hpp"
 
 #include <algorithm>
 #include <cstddef>
 #include <string_view>
 
-#include "console/printable.hpp"
+#include "base/printable.hpp"
 
 namespace console {
 namespace {

@@ -1,4 +1,4 @@
-#include "console/whole_file.hpp"
+#include "files/whole_file.hpp"
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "console/exit_signals.hpp"
+#include "files/exit_signals.hpp"
 
 namespace console {
 namespace {

@@ -1,4 +1,4 @@
-#include "console/format.hpp"
+#include "base/format.hpp"
 
 #include <algorithm>
 #include <charconv>

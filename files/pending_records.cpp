@@ -1,4 +1,4 @@
-#include "console/pending_records.hpp"
+#include "files/pending_records.hpp"
 
 #include <unistd.h>
 

@@ -1,5 +1,5 @@
 // The output field forms as one table of cases.
-#include "console/format.hpp"
+#include "base/format.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "console/printable.hpp"
+#include "base/printable.hpp"
 
 namespace console {
 namespace {

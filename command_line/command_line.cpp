@@ -1,4 +1,4 @@
-#include "console/command_line.hpp"
+#include "command_line/command_line.hpp"
 
 #include <iostream>
 #include <ostream>

@@ -1,4 +1,4 @@
-#include "console/file_identity.hpp"
+#include "files/file_identity.hpp"
 
 #include <sys/stat.h>
 

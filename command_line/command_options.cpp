@@ -1,4 +1,4 @@
-#include "console/command_options.hpp"
+#include "command_line/command_options.hpp"
 
 #include <cerrno>
 #include <charconv>
@@ -7,7 +7,7 @@
 #include <ostream>
 #include <sstream>
 
-#include "console/printable.hpp"
+#include "base/printable.hpp"
 
 namespace console {
 namespace {

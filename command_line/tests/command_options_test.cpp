@@ -1,7 +1,7 @@
 // The shared pieces of the command lines: answers that the dialogue's
 // readers take back exactly, numbers taken as written, usage errors that
 // name their option, the hidden dialogue run and the end of a design.
-#include "console/command_options.hpp"
+#include "command_line/command_options.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "command_line/scripted_dialogue.hpp"
 #include "console/read_field.hpp"
-#include "console/scripted_dialogue.hpp"
 
 namespace console {
 namespace {

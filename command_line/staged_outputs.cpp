@@ -1,4 +1,4 @@
-#include "console/staged_outputs.hpp"
+#include "command_line/staged_outputs.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,8 +13,8 @@
 #include <sstream>
 
 #include "console/console.hpp"
-#include "console/record_file.hpp"
-#include "console/whole_file.hpp"
+#include "files/record_file.hpp"
+#include "files/whole_file.hpp"
 
 namespace console {
 namespace {

@@ -1,4 +1,4 @@
-#include "console/vector_features.hpp"
+#include "isa/vector_features.hpp"
 
 #if defined(__GNUC__) && defined(__x86_64__)
 #include <cpuid.h>

@@ -14,10 +14,10 @@
 #include <string_view>
 #include <vector>
 
-#include "console/command_line.hpp"
+#include "base/status.hpp"
+#include "command_line/command_line.hpp"
+#include "command_line/staged_outputs.hpp"
 #include "console/console.hpp"
-#include "console/staged_outputs.hpp"
-#include "console/status.hpp"
 
 namespace console {
 

@@ -1,4 +1,4 @@
-// The exact fallback of the field forms, in a build of console/format.cpp
+// The exact fallback of the field forms, in a build of base/format.cpp
 // that shows 10 significant digits (CONSOLE_FORMAT_MAX_DIGITS=10). At the
 // 7 digits of the real build no float needs the fallback (every float is
 // checked by tools/format_exhaustive.cpp); at 10 these do: each lies just
@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "console/format.hpp"
+#include "base/format.hpp"
 
 namespace console {
 namespace {

@@ -21,8 +21,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/format.hpp"
-#include "console/pending_records.hpp"
+#include "base/format.hpp"
+#include "files/pending_records.hpp"
 
 namespace console {
 

@@ -10,7 +10,7 @@
 #include <ostream>
 #include <string>
 
-#include "console/vector_features.hpp"
+#include "isa/vector_features.hpp"
 
 namespace console {
 
