@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 namespace coefgen {
 namespace {
@@ -116,7 +117,11 @@ ProofVerdicts prove_target(const Target& t, bool both) {
 Findings analyse_target(const Target& t, bool with_noise) {
   Findings f;
   f.lines.push_back(t.description);
-  const Roundoff& r = f.roundoff = analyse_roundoff(t.program, t.exact, with_noise);
+  // The limit-cycle search needs nothing of the norms: it runs beside them.
+  std::thread cycles([&] { f.cycles = find_limit_cycles(t.program, t.exact); });
+  f.roundoff = analyse_roundoff(t.program, t.exact, with_noise);
+  cycles.join();
+  const Roundoff& r = f.roundoff;
   if (!r.bounded) {
     f.lines.push_back("Round-off noise and overflow: unbounded (a pole on or outside the unit circle)");
     f.overflow_possible = true;
@@ -161,7 +166,6 @@ Findings analyse_target(const Target& t, bool with_noise) {
                                    : "No overflow for any input within full scale (to the norms' accuracy)");
     }
   }
-  f.cycles = find_limit_cycles(t.program, t.exact);
   const LimitCycles& c = f.cycles;
   if (!t.exact.iir) {
     f.lines.push_back("Zero-input limit cycles: none (proved: no feedback)");
