@@ -50,7 +50,7 @@ Modes path_modes(const std::vector<Biquad>& path, const std::vector<std::complex
     for (std::size_t j = 0; j < poles.size(); ++j) {
       if (j == i) continue;
       const std::complex<double> f = 1.0 - poles[j] * u;
-      if (std::abs(f) < kDistinctPoles) {
+      if (std::norm(f) < kDistinctPoles * kDistinctPoles) {
         modes.distinct = false;
         return modes;
       }

@@ -103,14 +103,18 @@ std::optional<Target> make_target(Format format, const Quantized& q, const Arith
 
 ProofVerdicts prove_target(const Target& t, bool both) {
   ProofVerdicts v;
+  // The search for cycles runs beside the overflow bound, whose verdict
+  // may make it needless: its answer is then dropped.
+  bool cycle = false;
+  std::thread cycles([&] { cycle = find_limit_cycles(t.program, t.exact, true).found; });
   const Roundoff r = analyse_roundoff(t.program, t.exact, false);
+  cycles.join();
   v.overflow_possible = !r.bounded;
   for (const double bound : r.output_bound)
     v.overflow_possible = v.overflow_possible || bound > r.output_limit;
   for (std::size_t k = 0; k < r.accumulator_bound.size() && r.accumulator_limit > 0.0; ++k)
     v.overflow_possible = v.overflow_possible || r.accumulator_bound[k] > r.accumulator_limit;
-  if (v.overflow_possible && !both) return v;
-  v.cycle_found = find_limit_cycles(t.program, t.exact, true).found;
+  v.cycle_found = cycle && (both || !v.overflow_possible);
   return v;
 }
 
