@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+
+#include "coefgen/pipeline.hpp"
 
 namespace coefgen {
 namespace {
@@ -90,7 +93,7 @@ bool wraps_in_64_bits(const Arithmetic& a) {
          a.structure != Structure::TransposedDirectFormII;
 }
 
-Simulated simulate_in_64_bits(const Program& p, const std::vector<int64_t>& x) {
+Simulated simulate_in_64_bits(const Program& p, std::vector<int64_t> x) {
   const Arithmetic& a = p.arithmetic;
   const int32_t fraction = a.numerator_fraction;
   const int64_t top = int64_t{1} << (a.bits - 1);
@@ -110,7 +113,9 @@ Simulated simulate_in_64_bits(const Program& p, const std::vector<int64_t>& x) {
   const auto product = [](int64_t w, int64_t v) {
     return static_cast<uint64_t>(w) * static_cast<uint64_t>(v);
   };
-  Simulated out{x, 0};
+  // The cascades work in place on x; the FIR filter reads x as it writes y.
+  const bool fir = p.arithmetic.structure == Structure::Fir;
+  Simulated out{fir ? x : std::move(x), 0};
   std::vector<int64_t>& y = out.y;
   if (a.structure == Structure::Fir) {
     for (std::size_t n = x.size(); n-- > 0;) {
@@ -119,27 +124,33 @@ Simulated simulate_in_64_bits(const Program& p, const std::vector<int64_t>& x) {
       y[n] = output(acc);
     }
   } else {
-    for (const std::array<int64_t, 5>& w : p.sections) {
+    struct State {
+      const std::array<int64_t, 5>* w;
       int64_t x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-      for (int64_t& v : y) {
-        const uint64_t acc =
-            product(w[0], v) + product(w[1], x1) + product(w[2], x2) - product(w[3], y1) - product(w[4], y2);
-        x2 = x1;
-        x1 = v;
-        y2 = y1;
-        y1 = output(acc);
-        v = y1;
-      }
-    }
+    };
+    std::vector<State> states;
+    for (const std::array<int64_t, 5>& w : p.sections) states.push_back(State{&w});
+    run_pipelined(y, states, [&](State& s, int64_t v) {
+      const std::array<int64_t, 5>& w = *s.w;
+      const uint64_t acc = product(w[0], v) + product(w[1], s.x1) + product(w[2], s.x2) -
+                           product(w[3], s.y1) - product(w[4], s.y2);
+      s.x2 = s.x1;
+      s.x1 = v;
+      s.y2 = s.y1;
+      s.y1 = output(acc);
+      return s.y1;
+    });
   }
   out.saturated = clipped;
   return out;
 }
 
-Simulated simulate(const Program& p, const std::vector<int64_t>& x) {
-  if (wraps_in_64_bits(p.arithmetic)) return simulate_in_64_bits(p, x);
+Simulated simulate(const Program& p, std::vector<int64_t> x) {
+  if (wraps_in_64_bits(p.arithmetic)) return simulate_in_64_bits(p, std::move(x));
   Engine e(p.arithmetic);
-  Simulated out{x, 0};
+  // The cascades work in place on x; the FIR filter reads x as it writes y.
+  const bool fir = p.arithmetic.structure == Structure::Fir;
+  Simulated out{fir ? x : std::move(x), 0};
   std::vector<int64_t>& y = out.y;
   if (p.arithmetic.structure == Structure::Fir) {
     const std::size_t taps = p.taps.size();

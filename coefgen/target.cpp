@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "coefgen/parallel.hpp"
+
 namespace coefgen {
 namespace {
 
@@ -206,7 +208,7 @@ Findings analyse_target(const Target& t, bool with_noise) {
 std::vector<double> filter_reference(const Coefficients& c, const std::vector<double>& x) {
   if (c.iir) {
     std::vector<double> y = x;
-    for (const Biquad& s : c.sections) filter_in_place(s, y);
+    filter_cascade_in_place(c.sections, y);
     return y;
   }
   std::vector<double> y(x.size(), 0.0);
@@ -245,15 +247,27 @@ std::string comparison_line(const Comparison& c, std::size_t samples) {
 }
 
 std::string words_text(const std::vector<int64_t>& words, int32_t bits) {
+  // Chunks formatted on a few threads, then joined in order.
+  constexpr std::size_t kChunk = 1 << 16;
+  const std::size_t chunks = (words.size() + kChunk - 1) / kChunk;
+  std::vector<std::string> parts(chunks);
+  run_parallel(chunks, [&](std::size_t c) {
+    std::string& text = parts[c];
+    const std::size_t end = std::min(words.size(), (c + 1) * kChunk);
+    text.reserve((end - c * kChunk) * 12);
+    char buffer[64];
+    for (std::size_t n = c * kChunk; n < end; ++n) {
+      const auto last = std::to_chars(buffer, buffer + sizeof buffer,
+                                      std::ldexp(static_cast<double>(words[n]), -(bits - 1)));
+      text.append(buffer, last.ptr);
+      text += '\n';
+    }
+  });
+  std::size_t size = 0;
+  for (const std::string& p : parts) size += p.size();
   std::string text;
-  text.reserve(words.size() * 12);
-  char buffer[64];
-  for (const int64_t w : words) {
-    const auto end =
-        std::to_chars(buffer, buffer + sizeof buffer, std::ldexp(static_cast<double>(w), -(bits - 1)));
-    text.append(buffer, end.ptr);
-    text += '\n';
-  }
+  text.reserve(size);
+  for (const std::string& p : parts) text += p;
   return text;
 }
 

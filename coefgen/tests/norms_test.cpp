@@ -128,3 +128,55 @@ TEST(Norms, FeedbackL1NormsAreUpperBoundsWithinTheirAccuracy) {
 
 }  // namespace
 }  // namespace coefgen
+
+namespace coefgen {
+namespace {
+
+// 1 to 6 sections (groups of four and what is left), signals shorter and
+// longer than a group: the cascade run side by side is the cascade run
+// section after section, bit for bit, in double and in the q31 words.
+TEST(SideBySide, ACascadeInPlaceIsItsSectionsOneAfterAnother) {
+  const std::vector<Biquad> all = {
+      resonance(0.95, 0.4, {0.2, 0.1, 0.2}),  resonance(0.99, 1.0, {1.0, -1.0, 1.0}),
+      Biquad{{0.5, 0.5, 0.0}, {-0.3, 0.0}},   resonance(0.9, 2.5, {1.0, 2.0, 1.0}),
+      resonance(0.97, 1.7, {0.3, 0.0, -0.3}), resonance(0.8, 0.1, {1.0, 0.0, 0.0})};
+  for (std::size_t count = 1; count <= all.size(); ++count) {
+    const std::vector<Biquad> sections(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(count));
+    Program q31{Arithmetic{Structure::DirectFormI, 32, 30, 30, 64, Overflow::Wrap, Rounding::Truncate,
+                           Overflow::Wrap},
+                {},
+                {}};
+    for (const Biquad& s : sections) {
+      q31.sections.push_back({std::llround(std::ldexp(s.b[0], 30)), std::llround(std::ldexp(s.b[1], 30)),
+                              std::llround(std::ldexp(s.b[2], 30)), std::llround(std::ldexp(s.a[0], 30)),
+                              std::llround(std::ldexp(s.a[1], 30))});
+    }
+    for (const std::size_t length : {0, 1, 2, 5, 300}) {
+      SCOPED_TRACE(std::to_string(count) + " sections, " + std::to_string(length) + " samples");
+      std::vector<double> x(length);
+      std::vector<int64_t> words(length);
+      for (std::size_t n = 0; n < length; ++n) {
+        x[n] = std::sin(0.37 * static_cast<double>(n * n)) * 0.5;
+        words[n] = std::llround(std::ldexp(x[n], 31));
+      }
+      std::vector<double> one_by_one = x;
+      for (const Biquad& s : sections) filter_in_place(s, one_by_one);
+      filter_cascade_in_place(sections, x);
+      EXPECT_EQ(x, one_by_one);
+      // The words section after section: a program of one section each.
+      std::vector<int64_t> expected = words;
+      int64_t saturated = 0;
+      for (const auto& w : q31.sections) {
+        const Simulated one = simulate(Program{q31.arithmetic, {w}, {}}, expected);
+        expected = one.y;
+        saturated += one.saturated;
+      }
+      const Simulated all_at_once = simulate(q31, words);
+      EXPECT_EQ(all_at_once.y, expected);
+      EXPECT_EQ(all_at_once.saturated, saturated);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace coefgen
