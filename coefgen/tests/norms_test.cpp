@@ -174,6 +174,23 @@ TEST(SideBySide, ACascadeInPlaceIsItsSectionsOneAfterAnother) {
       const Simulated all_at_once = simulate(q31, words);
       EXPECT_EQ(all_at_once.y, expected);
       EXPECT_EQ(all_at_once.saturated, saturated);
+      // 24-bit words: an accumulator of 60 bits runs in 64-bit words, one of
+      // 100 in 128; no sum comes near either width, so both give the same.
+      for (const Structure structure : {Structure::DirectFormI, Structure::TransposedDirectFormII}) {
+        Program narrow{
+            Arithmetic{structure, 24, 21, 21, 60, Overflow::Saturate, Rounding::Nearest, Overflow::Saturate},
+            {},
+            {}};
+        for (const auto& w : q31.sections)
+          narrow.sections.push_back({w[0] >> 9, w[1] >> 9, w[2] >> 9, w[3] >> 9, w[4] >> 9});
+        Program wide = narrow;
+        wide.arithmetic.accumulator_bits = 100;
+        std::vector<int64_t> short_words(length);
+        for (std::size_t n = 0; n < length; ++n) short_words[n] = words[n] >> 8;
+        const Simulated a = simulate(narrow, short_words), b = simulate(wide, short_words);
+        EXPECT_EQ(a.y, b.y);
+        EXPECT_EQ(a.saturated, b.saturated);
+      }
     }
   }
 }
