@@ -27,8 +27,8 @@ void BM_BandstopOrder10(benchmark::State& state) {
   const iir::Request s = bandstop_request();
   const float pi = iir::pi_constant();
   for (auto _ : state) {
-    const iir::DesignTargets t = iir::compute_design_targets(iir::FilterType::kBandstop, s, pi);
-    iir::DesignOutcome out = iir::design_filter(iir::FilterType::kBandstop, s, t, iir::kChebyshev);
+    const iir::DesignTargets t = iir::compute_design_targets(dsp::BandType::bandstop, s, pi);
+    iir::DesignOutcome out = iir::design_filter(dsp::BandType::bandstop, s, t, iir::kChebyshev);
     if (out.n != 10 || out.status != iir::DesignStatus::Ok) state.SkipWithError("not an order-10 design");
     benchmark::DoNotOptimize(out);
   }
@@ -37,15 +37,15 @@ BENCHMARK(BM_BandstopOrder10);
 
 void BM_BandstopOrder10Check(benchmark::State& state) {
   const iir::Request s = bandstop_request();
-  const iir::DesignTargets t = iir::compute_design_targets(iir::FilterType::kBandstop, s, iir::pi_constant());
-  const iir::DesignOutcome out = iir::design_filter(iir::FilterType::kBandstop, s, t, iir::kChebyshev);
+  const iir::DesignTargets t = iir::compute_design_targets(dsp::BandType::bandstop, s, iir::pi_constant());
+  const iir::DesignOutcome out = iir::design_filter(dsp::BandType::bandstop, s, t, iir::kChebyshev);
   if (out.n != 10 || out.status != iir::DesignStatus::Ok) state.SkipWithError("not an order-10 design");
   for (auto _ : state) {
     const iir::exact::DigitalDesign exact =
-        iir::sos_design(iir::FilterType::kBandstop, iir::widened(s), out.n, iir::kChebyshev.chain, out.filter)
+        iir::sos_design(dsp::BandType::bandstop, iir::widened(s), out.n, iir::kChebyshev.chain, out.filter)
             .design;
     const iir::CascadeCheck check =
-        iir::check_cascade(iir::printed_sections(out.filter), iir::FilterType::kBandstop, s);
+        iir::check_cascade(iir::printed_sections(out.filter), dsp::BandType::bandstop, s);
     benchmark::DoNotOptimize(exact);
     benchmark::DoNotOptimize(check);
   }

@@ -15,7 +15,7 @@ namespace {
 
 struct Case {
   const char* name;
-  iir::FilterType type;
+  dsp::BandType type;
   const iir::PrototypeKind* prototype;
   iir::Request request;
 };
@@ -33,13 +33,12 @@ iir::Request bandstop(float ws1, float ws2, float wp1, float wp2, float fs, floa
 }
 
 const Case kCases[] = {
-    {"ChebyshevLowpass", iir::FilterType::kLowpass, &iir::kChebyshev,
-     lowpass(1005.5f, 1000, 10000, 70, 0.1f)},
-    {"ChebyshevBandstop", iir::FilterType::kBandstop, &iir::kChebyshev,
+    {"ChebyshevLowpass", dsp::BandType::lowpass, &iir::kChebyshev, lowpass(1005.5f, 1000, 10000, 70, 0.1f)},
+    {"ChebyshevBandstop", dsp::BandType::bandstop, &iir::kChebyshev,
      bandstop(1990, 3000, 1986.5f, 3003.5f, 20000, 70, 0.06f)},
-    {"ButterworthLowpass", iir::FilterType::kLowpass, &selvani::kButterworth,
+    {"ButterworthLowpass", dsp::BandType::lowpass, &selvani::kButterworth,
      lowpass(1098, 1000, 10000, 70, 0.1f)},
-    {"ButterworthBandstop", iir::FilterType::kBandstop, &selvani::kButterworth,
+    {"ButterworthBandstop", dsp::BandType::bandstop, &selvani::kButterworth,
      bandstop(1990, 3000, 1925, 3065, 20000, 70, 0.1f)},
 };
 

@@ -9,7 +9,7 @@
 #include "dravon/design_entry.hpp"
 #include "dravon/fir2.hpp"
 #include "files/record_file.hpp"
-#include "response/coefficient_file.hpp"
+#include "filter_file/writer.hpp"
 #include "response/fir_screens.hpp"
 
 namespace dravon {
@@ -139,10 +139,13 @@ void run(Console& console, const response::ViewerStart& viewer, const RunSetting
     const auto h = full_response(accepted.result.half_response, n);
     std::copy(h.begin(), h.begin() + n, re.begin());
     const std::span<const float> coefficients(re.data(), static_cast<size_t>(n));
-    response::write_coefficient_file(console, coefficients, settings.coefficient_file);
-    const DesignCheck check =
-        accepted.prepared ? settings.prepared->check
-                          : check_design(accepted.input, accepted.result, written_coefficients(coefficients));
+    // The records formatted once: the file's bytes, and the values the
+    // check measures.
+    const filter_file::CoefficientRecords records = filter_file::coefficient_records(coefficients);
+    filter_file::write_coefficient_file(console, records, settings.coefficient_file);
+    const DesignCheck check = accepted.prepared
+                                  ? settings.prepared->check
+                                  : check_design(accepted.input, accepted.result, records.values);
     for (const std::string& record : check_records(accepted.input, check)) console.notice(record);
     if (settings.on_design) settings.on_design({accepted.input, accepted.result, coefficients, check});
     if (log) log_coefficients(*log, coefficients);

@@ -12,7 +12,7 @@
 #include "dravon/design_check.hpp"
 #include "dravon/design_entry.hpp"
 #include "dravon/fir2.hpp"
-#include "response/coefficient_file.hpp"
+#include "filter_file/writer.hpp"
 #include "response/plot_stage.hpp"
 
 namespace dravon {
@@ -29,7 +29,7 @@ struct FinishedDesign {
 // file, and who is told of each finished design (a command line, for its
 // report).
 struct RunSettings {
-  std::string coefficient_file = response::kCoefficientFileName;
+  std::string coefficient_file = std::string(filter_file::kCoefficientFileName);
   std::function<void(const FinishedDesign&)> on_design;
   // A design already made for the answers (see PreparedDesign).
   std::optional<PreparedDesign> prepared;

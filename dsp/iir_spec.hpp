@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace dsp {
@@ -19,6 +21,14 @@ constexpr bool is_band(BandType type) { return type == BandType::bandpass || typ
 constexpr std::optional<BandType> band_type_from_menu(int32_t answer) {
   if (answer < 1 || answer > 4) return std::nullopt;
   return static_cast<BandType>(answer);
+}
+
+// A value outside the four (only a cast makes one) stops whatever decides
+// by the band type, rather than being taken for one of them: every switch
+// over the type lists the four and ends here, so the compiler names each
+// one a new band type misses.
+[[noreturn]] inline void unknown_band_type(BandType type) {
+  throw std::invalid_argument("unknown band type " + std::to_string(static_cast<int32_t>(type)));
 }
 
 // "lowpass", "highpass", "bandpass", "bandstop": the word of the files'

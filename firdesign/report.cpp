@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "files/whole_file.hpp"
+#include "filter_file/writer.hpp"
 #include "firdesign/dat_file.hpp"
 
 namespace firdesign {
@@ -89,7 +89,7 @@ std::vector<std::string> log_lines(const Request& request, const Design& design,
 
 bool write_dat(const std::string& name, const Request& request, const Design& design, bool normalised,
                std::string& error) {
-  return console::write_whole_file(name, dat_text(request, design, normalised), error);
+  return filter_file::write_filter_file(name, dat_text(request, design, normalised), error);
 }
 
 }  // namespace firdesign

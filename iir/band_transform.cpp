@@ -90,9 +90,9 @@ struct Quartic {
   std::array<float, 5> c{};  // c4 .. c0, highest power first
 };
 
-TransformStatus band_factoring(FilterType type, const DesignTargets& t, const Prototype& p,
+TransformStatus band_factoring(dsp::BandType type, const DesignTargets& t, const Prototype& p,
                                AnalogueFilter& out) {
-  const bool bandpass = type == FilterType::kBandpass;
+  const bool bandpass = type == dsp::BandType::bandpass;
   const float w0 = f((static_cast<double>(f(std::sqrt(static_cast<double>(t.w0sq)))) * 2.0) / t.t);
   const float bwa =
       bandpass ? f((2.0 * t.bw) / (static_cast<double>(t.t) * p.omegac)) : f(((2.0 * t.bw) * p.omegac) / t.t);
@@ -218,15 +218,15 @@ int32_t second_factor_zero(const QuarticZeros& z) {
   return rest[0];
 }
 
-TransformStatus transform_prototype(FilterType type, const DesignTargets& targets, float wp,
+TransformStatus transform_prototype(dsp::BandType type, const DesignTargets& targets, float wp,
                                     const Prototype& prototype, AnalogueFilter& out) {
   switch (type) {
-    case FilterType::kLowpass: lowpass_scaling(targets, wp, prototype, out); return TransformStatus::Ok;
-    case FilterType::kHighpass: highpass_inversion(targets, wp, prototype, out); return TransformStatus::Ok;
-    case FilterType::kBandpass:
-    case FilterType::kBandstop: return band_factoring(type, targets, prototype, out);
+    case dsp::BandType::lowpass: lowpass_scaling(targets, wp, prototype, out); return TransformStatus::Ok;
+    case dsp::BandType::highpass: highpass_inversion(targets, wp, prototype, out); return TransformStatus::Ok;
+    case dsp::BandType::bandpass:
+    case dsp::BandType::bandstop: return band_factoring(type, targets, prototype, out);
   }
-  unknown_filter_type(type);
+  dsp::unknown_band_type(type);
 }
 
 }  // namespace iir

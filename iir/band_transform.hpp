@@ -23,7 +23,7 @@ enum class TransformStatus {
   NoPairing,   // the zeros of a quartic could not be paired into conjugates
 };
 
-TransformStatus transform_prototype(FilterType type, const DesignTargets& targets, float wp,
+TransformStatus transform_prototype(dsp::BandType type, const DesignTargets& targets, float wp,
                                     const Prototype& prototype, AnalogueFilter& out);
 
 // The four zeros of one quartic, in the order the zero finder returned them.

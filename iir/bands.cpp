@@ -2,21 +2,21 @@
 
 namespace iir {
 
-std::vector<Band> bands_of(FilterType type, const BandEdges& e, double fs) {
+std::vector<Band> bands_of(dsp::BandType type, const BandEdges& e, double fs) {
   const double half = fs / 2.0;
   switch (type) {
-    case FilterType::kLowpass: return {{true, 0.0, e.wp, false, true}, {false, e.ws, half, true, false}};
-    case FilterType::kHighpass: return {{false, 0.0, e.ws, false, true}, {true, e.wp, half, true, false}};
-    case FilterType::kBandpass:
+    case dsp::BandType::lowpass: return {{true, 0.0, e.wp, false, true}, {false, e.ws, half, true, false}};
+    case dsp::BandType::highpass: return {{false, 0.0, e.ws, false, true}, {true, e.wp, half, true, false}};
+    case dsp::BandType::bandpass:
       return {{false, 0.0, e.ws1, false, true},
               {true, e.wp1, e.wp2, true, true},
               {false, e.ws2, half, true, false}};
-    case FilterType::kBandstop:
+    case dsp::BandType::bandstop:
       return {{true, 0.0, e.wp1, false, true},
               {false, e.ws1, e.ws2, true, true},
               {true, e.wp2, half, true, false}};
   }
-  unknown_filter_type(type);
+  dsp::unknown_band_type(type);
 }
 
 }  // namespace iir

@@ -22,6 +22,6 @@ using dsp::section_stable;
 using dsp::SectionPole;
 
 // The bands of a filter type, ascending.
-std::vector<Band> bands_of(FilterType type, const BandEdges& edges, double fs);
+std::vector<Band> bands_of(dsp::BandType type, const BandEdges& edges, double fs);
 
 }  // namespace iir

@@ -24,16 +24,16 @@ void scale_up(Section& s, float cb) {
   s.b2 = f((static_cast<double>(s.b2) * cb) * cb);
 }
 
-void transform_row(FilterType type, float cb, Section& s) {
+void transform_row(dsp::BandType type, float cb, Section& s) {
   switch (type) {
-    case FilterType::kLowpass:  // numerator 1 -> (z + 1)^2
+    case dsp::BandType::lowpass:  // numerator 1 -> (z + 1)^2
       scale_up(s, cb);
       three_term_map(s);
       s.a0 = 1.0f;
       s.a1 = 2.0f;
       s.a2 = 1.0f;
       break;
-    case FilterType::kHighpass:  // numerator s^2 -> (z - 1)^2, CB^2 moved into the denominator
+    case dsp::BandType::highpass:  // numerator s^2 -> (z - 1)^2, CB^2 moved into the denominator
       s.b1 = f(static_cast<double>(s.b1) / cb);
       s.b0 = f(static_cast<double>(s.b0) / (static_cast<double>(cb) * cb));
       three_term_map(s);
@@ -41,14 +41,14 @@ void transform_row(FilterType type, float cb, Section& s) {
       s.a1 = -2.0f;
       s.a2 = 1.0f;
       break;
-    case FilterType::kBandpass:  // numerator s -> CB (z^2 - 1)
+    case dsp::BandType::bandpass:  // numerator s -> CB (z^2 - 1)
       scale_up(s, cb);
       three_term_map(s);
       s.a0 = -cb;
       s.a1 = 0.0f;
       s.a2 = cb;
       break;
-    case FilterType::kBandstop: {  // numerator s^2 + W0^2 -> CB^2 (z - 1)^2 + W0^2 (z + 1)^2
+    case dsp::BandType::bandstop: {  // numerator s^2 + W0^2 -> CB^2 (z - 1)^2 + W0^2 (z + 1)^2
       scale_up(s, cb);
       three_term_map(s);
       const float a2 = f((static_cast<double>(s.a2) * cb) * cb);
@@ -59,12 +59,12 @@ void transform_row(FilterType type, float cb, Section& s) {
       s.a0 = t2;
       break;
     }
-    default: unknown_filter_type(type);
+    default: dsp::unknown_band_type(type);
   }
 }
 
-void transform_first_order(FilterType type, float cb, Section& s) {
-  if (type == FilterType::kLowpass) {  // 1/(b0 + s) -> (z + 1)/((b0 + CB) z + (b0 - CB))
+void transform_first_order(dsp::BandType type, float cb, Section& s) {
+  if (type == dsp::BandType::lowpass) {  // 1/(b0 + s) -> (z + 1)/((b0 + CB) z + (b0 - CB))
     s.a1 = 1.0f;
     s.a0 = 1.0f;
     s.b1 = f(static_cast<double>(s.b1) * cb);
@@ -101,11 +101,11 @@ void normalise_first_order(Section& s) {
 
 }  // namespace
 
-void bilinear_transform(FilterType type, int32_t n, float t, AnalogueFilter& filter) {
+void bilinear_transform(dsp::BandType type, int32_t n, float t, AnalogueFilter& filter) {
   const float cb = f(2.0 / t);
   // Only a lowpass or highpass of odd order keeps a first-order row 0; the
   // band types made it a second-order section already.
-  const bool first_order = n % 2 == 1 && !is_band_type(type);
+  const bool first_order = n % 2 == 1 && !dsp::is_band(type);
   const int32_t first_quadratic = first_order ? 1 : 0;
   if (first_order) transform_first_order(type, cb, filter.sections[0]);
   for (int32_t i = first_quadratic; i < filter.nsec; ++i) transform_row(type, cb, filter.sections[i]);

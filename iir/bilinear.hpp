@@ -13,6 +13,6 @@ namespace iir {
 //   (a0 + a1 z + a2 z^2) / (b0 + b1 z + b2 z^2)
 // with b2 = 1 for every second-order section; the first-order section of
 // an odd lowpass or highpass (row 0) has a2 = b2 = 0 and b1 = 1.
-void bilinear_transform(FilterType type, int32_t n, float t, AnalogueFilter& filter);
+void bilinear_transform(dsp::BandType type, int32_t n, float t, AnalogueFilter& filter);
 
 }  // namespace iir

@@ -151,17 +151,17 @@ bool CascadeCheck::meets() const {
   return std::none_of(edges.begin(), edges.end(), [](const EdgeAttenuation& e) { return e.missed; });
 }
 
-CascadeCheck check_cascade(const std::vector<Biquad>& sections, FilterType type, const Request& request,
+CascadeCheck check_cascade(const std::vector<Biquad>& sections, dsp::BandType type, const Request& request,
                            const BandCheckTolerances& tolerances) {
   return check_cascade(sections, type, widened(request), tolerances);
 }
 
-std::vector<Band> request_bands(FilterType type, const ExactRequest& request) {
+std::vector<Band> request_bands(dsp::BandType type, const ExactRequest& request) {
   return bands_of(type, edges_of(request), request.fs);
 }
 
-CascadeCheck check_cascade(const std::vector<Biquad>& sections, FilterType type, const ExactRequest& request,
-                           const BandCheckTolerances& tolerances) {
+CascadeCheck check_cascade(const std::vector<Biquad>& sections, dsp::BandType type,
+                           const ExactRequest& request, const BandCheckTolerances& tolerances) {
   const std::vector<Band> bands = request_bands(type, request);
   return cascade_check_of(check_bands(sections, bands, request.fs, request.as, request.ap, tolerances),
                           request);
@@ -183,7 +183,7 @@ CascadeCheck cascade_check_of(const BandCheck& b, const ExactRequest& request) {
       const auto edge = [&](double at, double attenuation) {
         const bool missed = passband ? !(attenuation <= request.ap + kEdgeToleranceDb)
                                      : !(attenuation >= request.as - kEdgeToleranceDb);
-        check.edges.push_back({passband, static_cast<float>(at), attenuation, missed});
+        check.edges.push_back({passband, at, attenuation, missed});
       };
       if (w.band.lo_is_edge) edge(w.band.lo, w.lo_attenuation);
       if (w.band.hi_is_edge && !(w.band.lo_is_edge && w.band.hi == w.band.lo))
@@ -215,8 +215,8 @@ CascadeCheck cascade_check_of(const BandCheck& b, const ExactRequest& request) {
   return check;
 }
 
-double passband_log10_peak(const std::vector<Biquad>& sections, FilterType type, const ExactRequest& request,
-                           double peak_db) {
+double passband_log10_peak(const std::vector<Biquad>& sections, dsp::BandType type,
+                           const ExactRequest& request, double peak_db) {
   // The peak is searched over the passbands alone, in their order, before
   // any band's worst point, so the stopbands do not change it. With no
   // limit on the passbands' attenuation, their verdict searches stop at
@@ -254,7 +254,8 @@ std::vector<Biquad> printed_sections(const AnalogueFilter& reported,
 }
 
 CascadeCheck check_printed(const AnalogueFilter& reported, const std::vector<SectionFields>& fields,
-                           FilterType type, const Request& request, const BandCheckTolerances& tolerances) {
+                           dsp::BandType type, const Request& request,
+                           const BandCheckTolerances& tolerances) {
   const std::vector<Biquad> sections = printed_sections(reported, fields);
   CascadeCheck check = check_cascade(sections, type, request, tolerances);
   // The decimals decide the stability, not the doubles nearest to them.

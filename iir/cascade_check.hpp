@@ -26,7 +26,7 @@ struct UnstableSection {
 
 struct EdgeAttenuation {
   bool passband = false;
-  float edge = 0.0f;         // rad/s, as entered
+  double edge = 0.0;         // rad/s: the edge measured at (as typed, or its single-precision value)
   double attenuation = 0.0;  // dB below the largest passband gain
   bool missed = false;
 };
@@ -57,14 +57,14 @@ struct CascadeCheck {
 
 // The check of double-precision sections, to the tolerances given (a
 // verdict-only search spares the search of a band that meets).
-CascadeCheck check_cascade(const std::vector<Biquad>& sections, FilterType type, const Request& request,
+CascadeCheck check_cascade(const std::vector<Biquad>& sections, dsp::BandType type, const Request& request,
                            const BandCheckTolerances& tolerances = {});
 // The same for the answers as typed (filter.sos).
-CascadeCheck check_cascade(const std::vector<Biquad>& sections, FilterType type, const ExactRequest& request,
-                           const BandCheckTolerances& tolerances = {});
+CascadeCheck check_cascade(const std::vector<Biquad>& sections, dsp::BandType type,
+                           const ExactRequest& request, const BandCheckTolerances& tolerances = {});
 
 // The bands of a request as typed, ascending, as check_cascade checks them.
-std::vector<Band> request_bands(FilterType type, const ExactRequest& request);
+std::vector<Band> request_bands(dsp::BandType type, const ExactRequest& request);
 // The check of those bands from the band check's figures (AS and AP as
 // typed decide the edges' verdicts).
 CascadeCheck cascade_check_of(const BandCheck& bands, const ExactRequest& request);
@@ -73,8 +73,8 @@ CascadeCheck cascade_check_of(const BandCheck& bands, const ExactRequest& reques
 // check_cascade finds it with the same peak tolerance (the very same
 // value), without searching the bands for their worst points: +inf for a
 // pole on the unit circle in a passband, -inf for no gain there.
-double passband_log10_peak(const std::vector<Biquad>& sections, FilterType type, const ExactRequest& request,
-                           double peak_db);
+double passband_log10_peak(const std::vector<Biquad>& sections, dsp::BandType type,
+                           const ExactRequest& request, double peak_db);
 
 // The reported sections with their coefficients as the report prints them
 // (7 significant digits), in powers of 1/z.
@@ -88,7 +88,7 @@ std::vector<Biquad> printed_sections(const AnalogueFilter& reported,
 // or whose roots have a product of modulus 1, has a pole on the circle
 // even where the nearest doubles would put it just inside.
 CascadeCheck check_printed(const AnalogueFilter& reported, const std::vector<SectionFields>& fields,
-                           FilterType type, const Request& request,
+                           dsp::BandType type, const Request& request,
                            const BandCheckTolerances& tolerances = {});
 
 // A printed field as the nearest double, exactly as strtod reads it.

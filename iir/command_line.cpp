@@ -19,7 +19,7 @@ using Json = nlohmann::ordered_json;
 
 const std::vector<std::string> kTypeNames = {"lowpass", "highpass", "bandpass", "bandstop"};
 
-std::size_t index(FilterType type) { return static_cast<std::size_t>(type) - 1; }
+std::size_t index(dsp::BandType type) { return static_cast<std::size_t>(type) - 1; }
 
 struct Typed : console::DesignOutputs {
   std::string type, ws, wp, fs, as, ap, unit;
@@ -37,7 +37,7 @@ double frequency(IirCommand& c, const char* option, const std::string& text, con
 // WS or WS1,WS2 (the same for WP), as the type asks.
 void edge_pair(IirCommand& c, const char* option, const std::string& text, const char* one, const char* low,
                const char* high, double& single, double& first, double& second) {
-  const bool band = is_band_type(c.type);
+  const bool band = dsp::is_band(c.type);
   if (text.empty()) {
     throw UsageError{
         option,
@@ -65,9 +65,9 @@ void check_request(const IirCommand& c) {
   if (!edges_valid(c.type, r)) {
     const char* order = nullptr;
     switch (c.type) {
-      case FilterType::kLowpass: order = "0 < WP < WS"; break;
-      case FilterType::kHighpass: order = "0 < WS < WP"; break;
-      case FilterType::kBandpass: order = "0 < WS1 < WP1 < WP2 < WS2"; break;
+      case dsp::BandType::lowpass: order = "0 < WP < WS"; break;
+      case dsp::BandType::highpass: order = "0 < WS < WP"; break;
+      case dsp::BandType::bandpass: order = "0 < WS1 < WP1 < WP2 < WS2"; break;
       default: order = "0 < WP1 < WS1 < WS2 < WP2"; break;
     }
     throw UsageError{"--ws, --wp",
@@ -92,7 +92,7 @@ std::string double_answer(double v) {
 
 std::vector<std::string> answers(const IirCommand& c) {
   std::vector<std::string> a{"", std::to_string(static_cast<int32_t>(c.type))};
-  if (is_band_type(c.type)) {
+  if (dsp::is_band(c.type)) {
     for (const double w : {c.ws1, c.ws2, c.wp1, c.wp2}) a.push_back(double_answer(w));
   } else {
     for (const double w : {c.ws, c.wp}) a.push_back(double_answer(w));
@@ -107,7 +107,7 @@ Json edge_checks(const CascadeCheck& check) {
   for (const EdgeAttenuation& e : check.edges) {
     Json edge = Json::object();
     edge["band"] = e.passband ? "passband" : "stopband";
-    edge["edge"] = console::full(e.edge);
+    edge["edge"] = e.edge;
     if (std::isfinite(e.attenuation)) edge["attenuation_db"] = e.attenuation;
     edge["missed"] = e.missed;
     edges.push_back(edge);
@@ -146,7 +146,7 @@ IirCommand read_iir_command(int argc, const char* const* argv, const IirExtras& 
   c.given = Json::object();
   c.normalised = Json::object();
   if (t.type.empty()) throw UsageError{"--type", "is needed (lowpass, highpass, bandpass or bandstop)"};
-  c.type = static_cast<FilterType>(console::choice_value("--type", t.type, kTypeNames) + 1);
+  c.type = static_cast<dsp::BandType>(console::choice_value("--type", t.type, kTypeNames) + 1);
   c.given["type"] = t.type;
   if (!t.unit.empty()) c.hz = console::choice_ignoring_case("--unit", t.unit, {"rad/s", "hz"}) == 1;
   c.given["unit"] = c.hz ? "hz" : "rad/s";
@@ -171,7 +171,7 @@ IirCommand read_iir_command(int argc, const char* const* argv, const IirExtras& 
   const auto single = [](double v, const char* option, const std::string& text, bool hz) {
     return hz ? static_cast<float>(v) : console::single_value(option, text);
   };
-  if (is_band_type(c.type)) {
+  if (dsp::is_band(c.type)) {
     const auto ws = console::split_list(t.ws);
     const auto wp = console::split_list(t.wp);
     r.ws1 = single(c.ws1, "--ws", ws[0], c.hz);
@@ -238,6 +238,7 @@ static int32_t design_options(int argc, const char* const* argv, std::ostream& o
   const std::string sos_file = settings.sos_file;
   console::StagedOutputs staged(c.strict);
   settings.sos_file = staged.stage(sos_file);
+  settings.sos_name = sos_file;
   settings.keep_log = c.log;
   std::optional<ExportedDesign> exported;
   settings.on_design = [&exported](const ExportedDesign& e) { exported = e; };

@@ -31,7 +31,7 @@
 namespace iir {
 
 struct IirCommand {
-  FilterType type = FilterType::kLowpass;
+  dsp::BandType type = dsp::BandType::lowpass;
   bool hz = false;  // --unit hz: the edges and FS were given in Hz
   // Edges and FS in rad/s (converted from Hz in double), AS and AP in dB,
   // as the options give them; the unused edges of the type stay 0.

@@ -16,7 +16,7 @@ bool all_finite(const Section& s) {
 
 }  // namespace
 
-DesignOutcome design_filter(FilterType type, const Request& request, const DesignTargets& targets,
+DesignOutcome design_filter(dsp::BandType type, const Request& request, const DesignTargets& targets,
                             const PrototypeKind& prototype) {
   DesignOutcome out;
   // Edges so far below the sampling frequency that their tangents vanish

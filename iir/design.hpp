@@ -26,7 +26,7 @@ struct DesignOutcome {
   AnalogueFilter filter{};    // the digital sections when Ok
 };
 
-DesignOutcome design_filter(FilterType type, const Request& request, const DesignTargets& targets,
+DesignOutcome design_filter(dsp::BandType type, const Request& request, const DesignTargets& targets,
                             const PrototypeKind& prototype);
 
 }  // namespace iir

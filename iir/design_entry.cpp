@@ -29,7 +29,7 @@ bool all_finite(const exact::DigitalDesign& d) {
   });
 }
 
-exact::Specification specification_of(FilterType type, const ExactRequest& r) {
+exact::Specification specification_of(dsp::BandType type, const ExactRequest& r) {
   exact::Specification s;
   s.band = static_cast<exact::Band>(static_cast<int32_t>(type));
   s.ws = r.ws, s.wp = r.wp;
@@ -131,12 +131,12 @@ CascadeCheck stored_bandstop_check(const std::vector<Biquad>& stored, const std:
       if (shown.meets()) return shown;
     }
   }
-  return check_cascade(stored, FilterType::kBandstop, request, kSosVerdict);
+  return check_cascade(stored, dsp::BandType::bandstop, request, kSosVerdict);
 }
 
 }  // namespace
 
-SosDesign sos_design(FilterType type, const ExactRequest& request, int32_t n, exact::Prototype prototype,
+SosDesign sos_design(dsp::BandType type, const ExactRequest& request, int32_t n, exact::Prototype prototype,
                      const AnalogueFilter& reported) {
   SosDesign out;
   out.design =
@@ -149,7 +149,7 @@ SosDesign sos_design(FilterType type, const ExactRequest& request, int32_t n, ex
   // bandstop's notch k (1, -2c, 1) does not keep its ratio: rounding moves
   // the zero pair, which next to a band edge near DC or FS/2 moves the
   // response there by 1e-4 dB (see stored_bandstop_check).
-  if (type == FilterType::kBandstop) {
+  if (type == dsp::BandType::bandstop) {
     const std::vector<Band> bands = request_bands(type, request);
     std::vector<Band> passbands = bands;
     std::erase_if(passbands, [](const Band& b) { return !b.passband; });
@@ -175,7 +175,7 @@ SosDesign sos_design(FilterType type, const ExactRequest& request, int32_t n, ex
   return out;
 }
 
-IirDesign design_iir(const PrototypeKind& prototype, FilterType type, const Request& request,
+IirDesign design_iir(const PrototypeKind& prototype, dsp::BandType type, const Request& request,
                      const ExactRequest& typed) {
   IirDesign d;
   d.type = type;

@@ -5,7 +5,7 @@
 // command line call it and report what it returns.
 //
 //   iir::IirRequest r;                       // rad/s and dB, as typed
-//   r.type = iir::FilterType::kLowpass;
+//   r.type = dsp::BandType::lowpass;
 //   r.ws = 2000, r.wp = 1000, r.fs = 10000, r.as = 40, r.ap = 1;
 //   const iir::IirDesign d = iir::design_iir(iir::kChebyshev, r);
 //   if (d.ok()) use(d.sos.sections, d.sos.zeros, d.sos.poles, d.sos.gain, d.order, d.sos_check.meets());
@@ -26,14 +26,14 @@ namespace iir {
 // A request as plain data: the band, the edges and FS in rad/s, AS and AP
 // in dB; the edges the type does not use are ignored.
 struct IirRequest {
-  FilterType type = FilterType::kLowpass;
+  dsp::BandType type = dsp::BandType::lowpass;
   double ws = 0.0, wp = 0.0;
   double ws1 = 0.0, ws2 = 0.0, wp1 = 0.0, wp2 = 0.0;
   double fs = 0.0, as = 0.0, ap = 0.0;
 };
 
 struct IirDesign {
-  FilterType type = FilterType::kLowpass;
+  dsp::BandType type = dsp::BandType::lowpass;
   Request request;                    // single precision, as the report reads it
   ExactRequest exact;                 // double, as filter.sos is designed and checked for
   DesignOutcome report;               // the report's design; nothing below is set unless its status is Ok
@@ -49,7 +49,7 @@ struct IirDesign {
 // The design from the single-precision answers and the same answers read
 // in double (typed answers that fail a rule in double, where their
 // rounded values pass it, give way to those values).
-IirDesign design_iir(const PrototypeKind& prototype, FilterType type, const Request& request,
+IirDesign design_iir(const PrototypeKind& prototype, dsp::BandType type, const Request& request,
                      const ExactRequest& typed);
 
 // The same from a plain request, each value rounded once to single
@@ -66,7 +66,7 @@ struct SosDesign {
   exact::DigitalDesign design;
   CascadeCheck check;  // of the stored coefficients
 };
-SosDesign sos_design(FilterType type, const ExactRequest& request, int32_t n, exact::Prototype prototype,
+SosDesign sos_design(dsp::BandType type, const ExactRequest& request, int32_t n, exact::Prototype prototype,
                      const AnalogueFilter& reported);
 
 }  // namespace iir

@@ -28,9 +28,10 @@ struct ExportedDesign {
 
 // Writes and tells a design whose report succeeded (design.ok()).
 // `program` names the program in filter.sos, `ndes` the design; `sos_file`
-// is the name it is written under.
+// is the name it is written under, `sos_name` the one the notices and the
+// log call it by (the name the user gave; they differ for a staged file).
 ExportedDesign export_design(console::Console& console, console::RecordFile& log, std::string_view program,
-                             int32_t ndes, const IirDesign& design,
-                             const std::string& sos_file = std::string(kSosFileName));
+                             int32_t ndes, const IirDesign& design, const std::string& sos_file,
+                             const std::string& sos_name);
 
 }  // namespace iir

@@ -35,7 +35,7 @@ std::string exponent_form_of_power(double x) {
 
 }  // namespace
 
-std::string overall_gain_record(const CascadeCheck& printed) {
+std::string overall_gain_record(const CascadeCheck& printed, std::string_view sos_name) {
   if (printed.pole_on_circle_in_passband)
     return " Overall gain: none (the reported sections have a pole on the unit circle)";
   const double x = -printed.log10_peak;
@@ -45,9 +45,11 @@ std::string overall_gain_record(const CascadeCheck& printed) {
       x < std::log10(std::numeric_limits<double>::min())) {
     char about[32];
     std::snprintf(about, sizeof about, "1E%+d", static_cast<int>(std::lround(x)));
-    return std::string(" Overall gain: beyond double precision (about ") + about + "); use filter.sos";
+    return std::string(" Overall gain: beyond double precision (about ") + about + "); use " +
+           std::string(sos_name);
   }
-  return " Overall gain: " + exponent_form_of_power(x) + " (the sections with this gain are in filter.sos)";
+  return " Overall gain: " + exponent_form_of_power(x) + " (the sections with this gain are in " +
+         std::string(sos_name) + ")";
 }
 
 namespace {
@@ -67,8 +69,8 @@ std::string at(double attenuation, double frequency) {
 
 }  // namespace
 
-std::vector<std::string> warning_records(const CascadeCheck& printed, const Request& r,
-                                         const SosVerdict& sos) {
+std::vector<std::string> warning_records(const CascadeCheck& printed, const Request& r, const SosVerdict& sos,
+                                         std::string_view sos_name) {
   std::vector<std::string> records;
   for (const UnstableSection& u : printed.unstable) {
     char modulus[32] = "*********";
@@ -93,7 +95,8 @@ std::vector<std::string> warning_records(const CascadeCheck& printed, const Requ
   if (!sos.checked) return records;
   if (sos.meets) {
     if (!records.empty())
-      records.push_back(" The sections in filter.sos are computed in double precision; use them.");
+      records.push_back(" The sections in " + std::string(sos_name) +
+                        " are computed in double precision; use them.");
   } else {
     const CascadeCheck& c = sos.check;
     std::string what = "its sections have a pole on or outside the unit circle";
@@ -101,7 +104,7 @@ std::vector<std::string> warning_records(const CascadeCheck& printed, const Requ
       what = at(c.worst.attenuation, c.worst.frequency) + asked(c.worst.band.passband, r);
     else if (c.unstable.empty())
       what = "its passband has no finite gain";
-    records.push_back(std::string(" Warning: filter.sos ") + (records.empty() ? "" : "also ") +
+    records.push_back(" Warning: " + std::string(sos_name) + (records.empty() ? " " : " also ") +
                       "misses the specification: " + what);
   }
   return records;

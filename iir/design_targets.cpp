@@ -26,13 +26,13 @@ float db_excess(float a_db) {
   return static_cast<float>(static_cast<double>(power) - 1.0);
 }
 
-DesignTargets compute_design_targets(FilterType type, const Request& s, float pi) {
+DesignTargets compute_design_targets(dsp::BandType type, const Request& s, float pi) {
   DesignTargets d;
   d.pi = pi;
   d.twopi = static_cast<float>(2.0 * pi);
   d.t = static_cast<float>((2.0 * pi) / s.fs);
 
-  if (!is_band_type(type)) {
+  if (!dsp::is_band(type)) {
     const float ts = prewarp(pi, s.ws, s.fs);
     const float tp = prewarp(pi, s.wp, s.fs);
     d.sel = static_cast<float>(static_cast<double>(tp) / ts);
@@ -48,7 +48,7 @@ DesignTargets compute_design_targets(FilterType type, const Request& s, float pi
     // The stopband edge that is harder to meet sets the selectivity. A
     // stopband edge at half the sampling frequency (TS2 = +inf) makes
     // SPROD infinite, so the finite lower edge is chosen.
-    if (type == FilterType::kBandpass) {
+    if (type == dsp::BandType::bandpass) {
       d.sel = sprod < d.w0sq ? static_cast<float>((ts2 * bw) / (square(ts2) - w0sq))
                              : static_cast<float>((ts1 * bw) / (w0sq - square(ts1)));
     } else {
@@ -59,7 +59,7 @@ DesignTargets compute_design_targets(FilterType type, const Request& s, float pi
 
   d.d2 = static_cast<float>(static_cast<double>(db_excess(s.as)) / db_excess(s.ap));
 
-  if (type != FilterType::kHighpass) d.sel = static_cast<float>(1.0 / d.sel);
+  if (type != dsp::BandType::highpass) d.sel = static_cast<float>(1.0 / d.sel);
   return d;
 }
 

@@ -34,6 +34,6 @@ float prewarp(float pi, float w, float fs);
 // before the subtraction.
 float db_excess(float a_db);
 
-DesignTargets compute_design_targets(FilterType type, const Request& request, float pi);
+DesignTargets compute_design_targets(dsp::BandType type, const Request& request, float pi);
 
 }  // namespace iir

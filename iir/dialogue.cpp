@@ -37,22 +37,22 @@ void entry_group(Console& c, int32_t blanks, Ask ask, Valid valid, std::string_v
 }
 
 // The rule of the edges group that the entered edges break.
-std::string edges_rule(FilterType type, const Request& s) {
-  const bool band = is_band_type(type);
+std::string edges_rule(dsp::BandType type, const Request& s) {
+  const bool band = dsp::is_band(type);
   const bool positive =
       band ? s.ws1 > 0.0f && s.ws2 > 0.0f && s.wp1 > 0.0f && s.wp2 > 0.0f : s.ws > 0.0f && s.wp > 0.0f;
   if (!positive) return "Every edge must be more than 0";
   switch (type) {
-    case FilterType::kLowpass: return "For a lowpass the passband edge must lie below the stopband edge";
-    case FilterType::kHighpass: return "For a highpass the stopband edge must lie below the passband edge";
-    case FilterType::kBandpass:
+    case dsp::BandType::lowpass: return "For a lowpass the passband edge must lie below the stopband edge";
+    case dsp::BandType::highpass: return "For a highpass the stopband edge must lie below the passband edge";
+    case dsp::BandType::bandpass:
       return "For a bandpass the edges must rise: lower stopband, lower passband, higher passband, higher "
              "stopband edge";
-    case FilterType::kBandstop:
+    case dsp::BandType::bandstop:
       return "For a bandstop the edges must rise: lower passband, lower stopband, higher stopband, higher "
              "passband edge";
   }
-  unknown_filter_type(type);
+  dsp::unknown_band_type(type);
 }
 
 // One answer: its single-precision value for the report, the same text in
@@ -64,8 +64,8 @@ void ask_real(Console& c, std::string_view prompt, float& value, double& typed) 
   typed = answer.typed;
 }
 
-void enter_request(Console& c, const ProgramTexts& texts, FilterType type, Request& s, ExactRequest& t) {
-  if (is_band_type(type)) {
+void enter_request(Console& c, const ProgramTexts& texts, dsp::BandType type, Request& s, ExactRequest& t) {
+  if (dsp::is_band(type)) {
     entry_group(
         c, 2,
         [&] {
@@ -104,8 +104,8 @@ void summary_line(RecordFile& log, std::string_view label, float value, std::str
   log.write_list({console::text(label), console::real(value), console::text(unit)});
 }
 
-void write_summary(RecordFile& log, FilterType type, const Request& s) {
-  if (is_band_type(type)) {
+void write_summary(RecordFile& log, dsp::BandType type, const Request& s) {
+  if (dsp::is_band(type)) {
     summary_line(log, "Low Stopband Cutoff Frequency : ", s.ws1, " rad/sec");
     summary_line(log, "High Stopband Cutoff Frequency: ", s.ws2, " rad/sec");
     summary_line(log, "Low Passband Cutoff Frequency : ", s.wp1, " rad/sec");
@@ -200,13 +200,13 @@ void run_iir_dialogue(Console& c, const ProgramTexts& texts, const PrototypeKind
     }
     log.write(design_header(ndes));
     log.write("");
-    const std::optional<FilterType> band = filter_type_from_menu(answer);
+    const std::optional<dsp::BandType> band = dsp::band_type_from_menu(answer);
     if (!band) {
       // The menu's clear keeps the reason in view.
       console::out_of_range(c, answer, "0 to 4");
       continue;
     }
-    const FilterType type = *band;
+    const dsp::BandType type = *band;
 
     enter_request(c, texts, type, request, typed);
     write_summary(log, type, request);
@@ -226,7 +226,9 @@ void run_iir_dialogue(Console& c, const ProgramTexts& texts, const PrototypeKind
       continue;
     }
     for (const std::string& record : report_records(type, design.fields)) log.write(record);
-    const ExportedDesign exported = export_design(c, log, texts.program, ndes, design, settings.sos_file);
+    const ExportedDesign exported =
+        export_design(c, log, texts.program, ndes, design, settings.sos_file,
+                      settings.sos_name.empty() ? settings.sos_file : settings.sos_name);
     if (settings.on_design) settings.on_design(exported);
     ++ndes;
   }

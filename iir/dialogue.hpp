@@ -25,11 +25,13 @@ struct ProgramTexts {
   std::string_view program;          // "tormesk", named in filter.sos
 };
 
-// What a run may change beyond its answers: the name of the sections file,
-// whether the log is kept at all, and who is told of each finished design
-// (a command line, for its report).
+// What a run may change beyond its answers: the name of the sections file
+// (and the name it is told by, when it is written under another: a file
+// staged by --strict), whether the log is kept at all, and who is told of
+// each finished design (a command line, for its report).
 struct DialogueSettings {
   std::string sos_file = std::string(kSosFileName);
+  std::string sos_name;  // empty: sos_file
   bool keep_log = true;
   std::function<void(const ExportedDesign&)> on_design;
 };

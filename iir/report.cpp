@@ -7,15 +7,15 @@
 
 namespace iir {
 
-const char* report_heading(FilterType type) {
+const char* report_heading(dsp::BandType type) {
   switch (type) {
-    case FilterType::kLowpass: return "LOW_PASS FILTER COEFFICIENTS";
-    case FilterType::kHighpass: return "HIGH_PASS FILTER COEFFICIENTS";
-    case FilterType::kBandpass:
+    case dsp::BandType::lowpass: return "LOW_PASS FILTER COEFFICIENTS";
+    case dsp::BandType::highpass: return "HIGH_PASS FILTER COEFFICIENTS";
+    case dsp::BandType::bandpass:
       return "BAND_PASS FILTER COEEFICIENTS";  // the heading has always been spelt so
-    case FilterType::kBandstop: return "BAND_STOP FILTER COEFFICIENTS";
+    case dsp::BandType::bandstop: return "BAND_STOP FILTER COEFFICIENTS";
   }
-  unknown_filter_type(type);
+  dsp::unknown_band_type(type);
 }
 
 std::vector<SectionFields> section_fields(const AnalogueFilter& filter) {
@@ -30,7 +30,7 @@ std::vector<SectionFields> section_fields(const AnalogueFilter& filter) {
   return out;
 }
 
-std::vector<std::string> report_records(FilterType type, const std::vector<SectionFields>& fields) {
+std::vector<std::string> report_records(dsp::BandType type, const std::vector<SectionFields>& fields) {
   std::vector<std::string> records;
   records.push_back(std::string(" ") + report_heading(type));
   records.emplace_back();
@@ -47,7 +47,7 @@ std::vector<std::string> report_records(FilterType type, const std::vector<Secti
   return records;
 }
 
-std::vector<std::string> report_records(FilterType type, const AnalogueFilter& filter) {
+std::vector<std::string> report_records(dsp::BandType type, const AnalogueFilter& filter) {
   return report_records(type, section_fields(filter));
 }
 

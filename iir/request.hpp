@@ -3,29 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
+
+#include "dsp/iir_spec.hpp"
 
 namespace iir {
-
-// The band of a design, numbered as in the filter-type menu.
-enum class FilterType : int32_t {
-  kLowpass = 1,
-  kHighpass = 2,
-  kBandpass = 3,
-  kBandstop = 4,
-};
-
-// The filter-type menu's answer as a band: 1 to 4; nothing for any other
-// answer (0 ends the run, the rest ask again).
-std::optional<FilterType> filter_type_from_menu(int32_t answer);
-
-constexpr bool is_band_type(FilterType type) {
-  return type == FilterType::kBandpass || type == FilterType::kBandstop;
-}
-
-// A FilterType outside the four bands (only a cast makes one) stops the
-// design here rather than being taken for one of them.
-[[noreturn]] void unknown_filter_type(FilterType type);
 
 // Frequencies in rad/s, attenuations in dB. The fields keep their values
 // from one design to the next; a design reads only its own group.
@@ -55,16 +36,16 @@ ExactRequest widened(const Request& request);
 // above 0 and in order, none above FS/2, a passband edge below it; their
 // single-precision values may hold the rules where the typed ones just
 // fail them), and otherwise the single-precision request widened.
-ExactRequest exact_request(FilterType type, const ExactRequest& typed, const Request& request);
+ExactRequest exact_request(dsp::BandType type, const ExactRequest& typed, const Request& request);
 
 // Edges group: ordered edges, every edge above zero (a frequency of zero or
 // below has no design).
-bool edges_valid(FilterType type, const Request& request);
+bool edges_valid(dsp::BandType type, const Request& request);
 
 // Sampling group: no edge above half the sampling frequency. An edge at
 // exactly half of it is admitted only for a stopband edge (it prewarps to
 // infinity); a passband edge there has no finite design.
-bool sampling_valid(FilterType type, const Request& request);
+bool sampling_valid(dsp::BandType type, const Request& request);
 
 // Stopband group: 10 <= AS <= 70.
 bool stopband_valid(float as);

@@ -22,7 +22,7 @@ using filter_file::kSosFileName;
 struct SosHeader {
   std::string_view program;  // "tormesk"
   int32_t design = 0;
-  FilterType type = FilterType::kLowpass;
+  dsp::BandType type = dsp::BandType::lowpass;
   ExactRequest request;  // the answers as typed, read in double
   int32_t order = 0;
   // The order of the reported sections when it differs from `order` (a

@@ -9,8 +9,8 @@
 
 #include "console/read_field.hpp"
 #include "files/record_file.hpp"
-#include "files/whole_file.hpp"
 #include "filter_file/sos_file.hpp"
+#include "filter_file/writer.hpp"
 #include "iir/dialogue.hpp"
 #include "iir/sos_file.hpp"
 #include "iirdesign/design_entry.hpp"
@@ -170,8 +170,9 @@ void write_sos(Console& c, const std::string& name, int32_t ndes, Prototype p, c
   h.spec.unit = hertz ? dsp::FrequencyUnit::hertz : dsp::FrequencyUnit::rad_per_s;
   h.order = o.order;
   h.gain_spread = o.design.gain_spread;
-  const bool written = finite_sections(o.design.sections) &&
-                       console::write_whole_file(name, filter_file::sos_text(h, o.design.sections), reason);
+  const bool written =
+      finite_sections(o.design.sections) &&
+      filter_file::write_filter_file(name, filter_file::sos_text(h, o.design.sections), reason);
   if (!written) c.file_error(name, reason);
 }
 

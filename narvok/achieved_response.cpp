@@ -15,18 +15,18 @@ struct Region {
   double lo = 0.0, hi = 0.0;
 };
 
-std::vector<Region> ideal_regions(FilterType type, const Cutoffs& c) {
+std::vector<Region> ideal_regions(dsp::BandType type, const Cutoffs& c) {
   switch (type) {
-    case FilterType::kLowpass: return {{true, 0.0, c.fc}, {false, c.fc, 0.5}};
-    case FilterType::kHighpass: return {{false, 0.0, c.fc}, {true, c.fc, 0.5}};
-    case FilterType::kBandpass: return {{false, 0.0, c.fl}, {true, c.fl, c.fh}, {false, c.fh, 0.5}};
-    case FilterType::kBandstop: return {{true, 0.0, c.fl}, {false, c.fl, c.fh}, {true, c.fh, 0.5}};
+    case dsp::BandType::lowpass: return {{true, 0.0, c.fc}, {false, c.fc, 0.5}};
+    case dsp::BandType::highpass: return {{false, 0.0, c.fc}, {true, c.fc, 0.5}};
+    case dsp::BandType::bandpass: return {{false, 0.0, c.fl}, {true, c.fl, c.fh}, {false, c.fh, 0.5}};
+    case dsp::BandType::bandstop: return {{true, 0.0, c.fl}, {false, c.fl, c.fh}, {true, c.fh, 0.5}};
   }
   return {};
 }
 
-std::vector<double> cutoff_list(FilterType type, const Cutoffs& c) {
-  if (type == FilterType::kLowpass || type == FilterType::kHighpass) return {c.fc};
+std::vector<double> cutoff_list(dsp::BandType type, const Cutoffs& c) {
+  if (type == dsp::BandType::lowpass || type == dsp::BandType::highpass) return {c.fc};
   return {c.fl, c.fh};
 }
 
@@ -103,7 +103,7 @@ struct FoundStop {
 
 }  // namespace
 
-AchievedResponse achieved_response(const TapResponse& r, FilterType type, const Cutoffs& cutoffs,
+AchievedResponse achieved_response(const TapResponse& r, dsp::BandType type, const Cutoffs& cutoffs,
                                    double transition) {
   const int32_t last = r.last_point();
   const auto m = [&r](int32_t k) { return std::fabs(r.amplitude(k)); };

@@ -48,7 +48,7 @@ inline constexpr double kSeparatingAttenuationDb = 10.0;
 // (a band that DF leaves empty is left out); without, each stopband runs
 // from where the response falls to the level of its peak beyond the first
 // null, and each passband from where it comes within that level of 1.
-AchievedResponse achieved_response(const TapResponse& response, FilterType type, const Cutoffs& cutoffs,
+AchievedResponse achieved_response(const TapResponse& response, dsp::BandType type, const Cutoffs& cutoffs,
                                    double transition = 0.0);
 
 // The console records: one per band, one per cutoff, then the warning of a

@@ -34,7 +34,7 @@ struct Typed : console::DesignOutputs {
 // The options understood: frequencies normalised to the sampling
 // frequency, values rounded to single precision as the dialogue reads them.
 struct Design {
-  FilterType type = FilterType::kLowpass;
+  dsp::BandType type = dsp::BandType::lowpass;
   WindowType window = WindowType::kRectangular;
   std::optional<double> fs;  // Hz, when the frequencies are in Hz
   nlohmann::ordered_json given = nlohmann::ordered_json::object();
@@ -45,9 +45,7 @@ struct Design {
   std::string length_rule;  // how the length was found, when not given
 };
 
-bool band_type(FilterType type) { return type == FilterType::kBandpass || type == FilterType::kBandstop; }
-bool odd_rule(FilterType type) { return type == FilterType::kHighpass || type == FilterType::kBandstop; }
-std::size_t index(FilterType type) { return static_cast<std::size_t>(type) - 1; }
+std::size_t index(dsp::BandType type) { return static_cast<std::size_t>(type) - 1; }
 std::size_t index(WindowType window) { return static_cast<std::size_t>(window) - 1; }
 
 // A frequency in the units given, normalised: a quotient of the Hz value
@@ -91,7 +89,7 @@ Design understand(const Typed& t) {
   require(!t.type.empty(), "--type", "(lowpass, highpass, bandpass or bandstop)");
   require(!t.window.empty(), "--window",
           "(rectangular, triangular, hamming, general-hamming, hann, kaiser or chebyshev)");
-  d.type = static_cast<FilterType>(console::choice_value("--type", t.type, kTypeNames) + 1);
+  d.type = static_cast<dsp::BandType>(console::choice_value("--type", t.type, kTypeNames) + 1);
   d.window = static_cast<WindowType>(console::choice_value("--window", t.window, kWindowNames) + 1);
   const std::string type_name = kTypeNames[index(d.type)];
   const std::string window_name = kWindowNames[index(d.window)];
@@ -109,7 +107,7 @@ Design understand(const Typed& t) {
   // Cutoffs.
   nlohmann::ordered_json given_edges = nlohmann::ordered_json::array();
   nlohmann::ordered_json normal_edges = nlohmann::ordered_json::array();
-  if (band_type(d.type)) {
+  if (dsp::is_band(d.type)) {
     refuse(!t.cutoff.empty(), "--cutoff", "a " + type_name + " filter takes --band F1,F2 instead");
     require(!t.band.empty(), "--band", "for a " + type_name + " filter (--band F1,F2)");
     const auto parts = console::split_list(t.band);
@@ -175,8 +173,8 @@ Design understand(const Typed& t) {
   }
 
   // The length: the dialogue's limits, before the odd-length rule.
-  const int32_t shortest = band_type(d.type) ? 4 : 3;
-  const int32_t longest = odd_rule(d.type) ? kMaxLength - 1 : kMaxLength;
+  const int32_t shortest = dsp::is_band(d.type) ? 4 : 3;
+  const int32_t longest = needs_odd_length(d.type) ? kMaxLength - 1 : kMaxLength;
   if (!t.length.empty() && t.length != "auto") {
     d.length = console::integer_value("--length", t.length);
     if (d.length < shortest || d.length > longest) {
@@ -199,7 +197,7 @@ WindowRequest window_request(const Design& d, int32_t n) {
   r.type = d.type;
   r.window = d.window;
   r.length = n;
-  if (band_type(d.type)) {
+  if (dsp::is_band(d.type)) {
     r.cutoffs.fl = d.edges[0];
     r.cutoffs.fh = d.edges[1];
   } else {
@@ -223,8 +221,8 @@ bool stopbands_reach(const AchievedResponse& achieved, double attenuation) {
 // The refusals of a design whose options are each sound: the dialogue's
 // limits that depend on several of them. Returns the reason.
 std::optional<std::string> choose_length(Design& d, bool length_given) {
-  const int32_t shortest = band_type(d.type) ? 4 : 3;
-  const int32_t longest = odd_rule(d.type) ? kMaxLength - 1 : kMaxLength;
+  const int32_t shortest = dsp::is_band(d.type) ? 4 : 3;
+  const int32_t longest = needs_odd_length(d.type) ? kMaxLength - 1 : kMaxLength;
   if (!length_given && d.window == WindowType::kKaiser) {
     const int32_t n = kaiser_length_estimate(d.attenuation, d.transition);
     if (n > longest) {
@@ -235,7 +233,7 @@ std::optional<std::string> choose_length(Design& d, bool length_given) {
     // Kaiser's estimate may fall short of the attenuation at the edges
     // asked (by a dB or two): the length grows from it until every
     // stopband reaches it, measured as the design reports it.
-    const int32_t step = odd_rule(d.type) ? 2 : 1;
+    const int32_t step = needs_odd_length(d.type) ? 2 : 1;
     for (int32_t length = std::max(n, shortest);; length = final_length(window_request(d, length)) + step) {
       if (length > longest) {
         return "No design: no Kaiser window of " + std::to_string(std::max(n, shortest)) + " to " +
@@ -255,7 +253,8 @@ std::optional<std::string> choose_length(Design& d, bool length_given) {
   }
   if (d.window != WindowType::kChebyshev) return std::nullopt;
   if (!length_given) {
-    const auto n = chebyshev_smallest_length(d.ripple, d.transition, shortest, longest, odd_rule(d.type));
+    const auto n =
+        chebyshev_smallest_length(d.ripple, d.transition, shortest, longest, needs_odd_length(d.type));
     if (!n) {
       return "No design: no Chebyshev window of " + std::to_string(shortest) + " to " +
              std::to_string(longest) + " coefficients reaches " + console::answer_text(d.ripple) +
@@ -265,7 +264,7 @@ std::optional<std::string> choose_length(Design& d, bool length_given) {
     d.length_rule = "the smallest whose sidelobes reach the ripple at the transition width";
     return std::nullopt;
   }
-  const int32_t window_n = odd_rule(d.type) && d.length % 2 == 0 ? d.length + 1 : d.length;
+  const int32_t window_n = needs_odd_length(d.type) && d.length % 2 == 0 ? d.length + 1 : d.length;
   const ChebyshevFit fit = chebyshev_fit(d.length, window_n, d.transition);
   if (fit == ChebyshevFit::TooWide) {
     return "No design: the transition width " + console::answer_text(d.transition) +

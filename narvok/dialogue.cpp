@@ -7,10 +7,10 @@
 #include <string>
 
 #include "files/record_file.hpp"
+#include "filter_file/writer.hpp"
 #include "narvok/achieved_response.hpp"
 #include "narvok/wdesig.hpp"
 #include "narvok/window_steps.hpp"
-#include "response/coefficient_file.hpp"
 #include "response/fir_screens.hpp"
 
 namespace narvok {
@@ -64,7 +64,7 @@ void ask_log(Console& console, RecordFile& log) {
 }
 
 // Nothing: the run ends.
-std::optional<FilterType> ask_filter_type(Console& console) {
+std::optional<dsp::BandType> ask_filter_type(Console& console) {
   console.clrscr();
   for (;;) {
     console.blank(6);
@@ -78,7 +78,7 @@ std::optional<FilterType> ask_filter_type(Console& console) {
     console.prompt(" Press RETURN to quit the Program.....>");
     const int32_t answer = console.read_menu();
     if (answer == 0) return std::nullopt;
-    if (answer >= 1 && answer <= 4) return static_cast<FilterType>(answer);
+    if (const std::optional<dsp::BandType> type = dsp::band_type_from_menu(answer)) return type;
     console::out_of_range(console, answer, "0 to 4");
   }
 }
@@ -101,9 +101,9 @@ WindowType ask_window_type(Console& console) {
 // Highpass and bandstop lengths stop at 1023: the odd-length rule would
 // make 1024 into 1025 coefficients, one more than the storage and the
 // 1024-point response hold.
-int32_t ask_length(Console& console, FilterType filter_type) {
-  const bool band = filter_type == FilterType::kBandpass || filter_type == FilterType::kBandstop;
-  const bool odd_rule = filter_type == FilterType::kHighpass || filter_type == FilterType::kBandstop;
+int32_t ask_length(Console& console, dsp::BandType filter_type) {
+  const bool band = dsp::is_band(filter_type);
+  const bool odd_rule = needs_odd_length(filter_type);
   const int32_t shortest = band ? 4 : 3;
   const int32_t longest = odd_rule ? kMaxLength - 1 : kMaxLength;
   for (;;) {
@@ -115,7 +115,7 @@ int32_t ask_length(Console& console, FilterType filter_type) {
     console::out_of_range(console, n, std::to_string(shortest) + " to " + std::to_string(longest));
     if (odd_rule && n == kMaxLength) {
       console.notice(std::string("    A ") +
-                     (filter_type == FilterType::kHighpass ? "highpass" : "bandstop") +
+                     (filter_type == dsp::BandType::highpass ? "highpass" : "bandstop") +
                      " length must be odd: " + std::to_string(kMaxLength) + " would become " +
                      std::to_string(kMaxLength + 1) + ", beyond the " + std::to_string(kMaxLength) +
                      " coefficients held");
@@ -123,14 +123,14 @@ int32_t ask_length(Console& console, FilterType filter_type) {
   }
 }
 
-const char* filter_name(FilterType filter_type) {
+const char* filter_name(dsp::BandType filter_type) {
   switch (filter_type) {
-    case FilterType::kLowpass: return "  Lowpass Filter";
-    case FilterType::kHighpass: return "  Highpass Filter";
-    case FilterType::kBandpass: return "  Bandpass Filter";
-    case FilterType::kBandstop: return "  Bandstop Filter";
+    case dsp::BandType::lowpass: return "  Lowpass Filter";
+    case dsp::BandType::highpass: return "  Highpass Filter";
+    case dsp::BandType::bandpass: return "  Bandpass Filter";
+    case dsp::BandType::bandstop: return "  Bandstop Filter";
   }
-  throw std::invalid_argument("unknown filter type " + std::to_string(static_cast<int32_t>(filter_type)));
+  dsp::unknown_band_type(filter_type);
 }
 
 }  // namespace
@@ -153,9 +153,9 @@ void run(Console& console, const response::ViewerStart& viewer, const RunSetting
   CoefficientArray c{};
   CoefficientArray w{};
   for (;;) {
-    const std::optional<FilterType> chosen = ask_filter_type(console);
+    const std::optional<dsp::BandType> chosen = ask_filter_type(console);
     if (!chosen) break;
-    const FilterType filter_type = *chosen;
+    const dsp::BandType filter_type = *chosen;
     if (log) {
       log->write(design_header(design_counter), 2);
       log->write_list({text("Type of Filter:")});
@@ -182,7 +182,7 @@ void run(Console& console, const response::ViewerStart& viewer, const RunSetting
 
     std::copy(design.coefficients.begin(), design.coefficients.end(), c.begin());
     std::fill(w.begin(), w.end(), 0.0f);
-    response::write_coefficient_file(console, design.records, settings.coefficient_file);
+    filter_file::write_coefficient_file(console, design.records, settings.coefficient_file);
     // What the coefficients as written achieve, told on the console.
     for (const std::string& record : achieved_records(design.achieved)) console.notice(record);
     if (settings.on_design) settings.on_design(design);

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "console/console.hpp"
+#include "filter_file/writer.hpp"
 #include "narvok/window_design.hpp"
-#include "response/coefficient_file.hpp"
 #include "response/plot_stage.hpp"
 
 namespace narvok {
@@ -17,7 +17,7 @@ namespace narvok {
 // file, the bands its achieved response is measured over, and who is told
 // of each finished design (a command line, for its report).
 struct RunSettings {
-  std::string coefficient_file = response::kCoefficientFileName;
+  std::string coefficient_file = std::string(filter_file::kCoefficientFileName);
   MeasureBands measure;
   std::function<void(const WindowDesign& design)> on_design;
 };

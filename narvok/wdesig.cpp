@@ -15,13 +15,6 @@ using console::text;
 
 const char* const kLogIndent = "         ";  // nine blanks before a logged value
 
-bool is_band_type(FilterType filter_type) {
-  return filter_type == FilterType::kBandpass || filter_type == FilterType::kBandstop;
-}
-bool needs_odd_length(FilterType filter_type) {
-  return filter_type == FilterType::kHighpass || filter_type == FilterType::kBandstop;
-}
-
 float single_pi() { return static_cast<float>(4.0 * std::atan(1.0)); }
 
 std::string out_of_bounds_record(float value) {
@@ -44,7 +37,7 @@ float read_cutoff(console::Console& console, console::RecordFile* log) {
   }
 }
 
-void read_band_edges(console::Console& console, console::RecordFile* log, FilterType filter_type,
+void read_band_edges(console::Console& console, console::RecordFile* log, dsp::BandType filter_type,
                      Cutoffs& cutoffs) {
   for (;;) {
     console.prompt(" SPECIFY LOWER CUTOFF FREQUENCY -->");
@@ -81,7 +74,7 @@ void read_band_edges(console::Console& console, console::RecordFile* log, Filter
     }
     if (fl >= fh) {
       console.notice(std::string("    For a ") +
-                     (filter_type == FilterType::kBandpass ? "bandpass" : "bandstop") +
+                     (filter_type == dsp::BandType::bandpass ? "bandpass" : "bandstop") +
                      " the lower cutoff frequency must lie below the upper one");
     }
   }
@@ -89,11 +82,11 @@ void read_band_edges(console::Console& console, console::RecordFile* log, Filter
 
 }  // namespace
 
-void ideal_half_response(int32_t n, FilterType filter_type, const Cutoffs& cutoffs, CoefficientArray& c) {
+void ideal_half_response(int32_t n, dsp::BandType filter_type, const Cutoffs& cutoffs, CoefficientArray& c) {
   const float pi = single_pi();
   const int32_t nh = (n + 1) / 2;
   const int32_t parity = n % 2;
-  const bool band = is_band_type(filter_type);
+  const bool band = dsp::is_band(filter_type);
   const float fw = band ? cutoffs.fh - cutoffs.fl : cutoffs.fc;
   const float band_sum = cutoffs.fl + cutoffs.fh;
   if (parity == 1) c[0] = 2.0f * fw;
@@ -143,7 +136,7 @@ std::vector<std::string> windowed_half_response(const WindowRequest& request, Co
 }
 
 WindowRequest ask_window_request(console::Console& console, console::RecordFile* log, int32_t n,
-                                 FilterType filter_type, WindowType window_type) {
+                                 dsp::BandType filter_type, WindowType window_type) {
   const WindowEntry& window = window_entry(window_type);
   if (n > kMaxLength || (n >= window.refused_from && n < window.shortest_length)) {
     console.show(" " + int_field(n, 4) + " IS OUTOF BOUND");
@@ -153,7 +146,7 @@ WindowRequest ask_window_request(console::Console& console, console::RecordFile*
   request.type = filter_type;
   request.window = window_type;
   request.length = n;
-  if (is_band_type(filter_type)) {
+  if (dsp::is_band(filter_type)) {
     read_band_edges(console, log, filter_type, request.cutoffs);
   } else {
     request.cutoffs.fc = read_cutoff(console, log);
@@ -172,7 +165,7 @@ WindowRequest ask_window_request(console::Console& console, console::RecordFile*
   return request;
 }
 
-Cutoffs wdesig(console::Console& console, console::RecordFile* log, int32_t& n, FilterType filter_type,
+Cutoffs wdesig(console::Console& console, console::RecordFile* log, int32_t& n, dsp::BandType filter_type,
                WindowType window_type, CoefficientArray& c) {
   const WindowRequest request = ask_window_request(console, log, n, filter_type, window_type);
   for (const std::string& line : windowed_half_response(request, c)) console.notice(line);

@@ -20,7 +20,7 @@ using CoefficientArray = std::array<float, kMaxLength>;
 // Ideal (unwindowed) half impulse response of the lowpass (types 1, 2) or
 // bandpass (types 3, 4) prototype into c[0..nh-1]: c[k-1] belongs to the
 // distance k-1 (odd n) or k-0.5 (even n) from the centre.
-void ideal_half_response(int32_t n, FilterType filter_type, const Cutoffs& cutoffs, CoefficientArray& c);
+void ideal_half_response(int32_t n, dsp::BandType filter_type, const Cutoffs& cutoffs, CoefficientArray& c);
 
 // The unit impulse minus the windowed prototype (highpass, bandstop); n odd.
 void complement_half_response(int32_t nh, CoefficientArray& c);
@@ -38,12 +38,12 @@ std::vector<std::string> windowed_half_response(const WindowRequest& request, Co
 // Chebyshev parameters, the odd-length notice and the window's own value,
 // as asked on the console (with their log lines); n is the length entered.
 WindowRequest ask_window_request(console::Console& console, console::RecordFile* log, int32_t n,
-                                 FilterType filter_type, WindowType window_type);
+                                 dsp::BandType filter_type, WindowType window_type);
 
 // The designer. n may come back one larger (odd-length rule). `log` is
 // null when logging is off. Returns the half response in c[0..nh-1], and
 // the cutoffs entered.
-Cutoffs wdesig(console::Console& console, console::RecordFile* log, int32_t& n, FilterType filter_type,
+Cutoffs wdesig(console::Console& console, console::RecordFile* log, int32_t& n, dsp::BandType filter_type,
                WindowType window_type, CoefficientArray& c);
 
 }  // namespace narvok

@@ -8,9 +8,8 @@
 namespace narvok {
 
 std::string request_refusal(const WindowRequest& r) {
-  const bool band = r.type == FilterType::kBandpass || r.type == FilterType::kBandstop;
-  const bool odd_rule = r.type == FilterType::kHighpass || r.type == FilterType::kBandstop;
-  const int32_t longest = odd_rule ? kMaxLength - 1 : kMaxLength;
+  const bool band = dsp::is_band(r.type);
+  const int32_t longest = needs_odd_length(r.type) ? kMaxLength - 1 : kMaxLength;
   if (r.length < (band ? 4 : 3) || r.length > longest) return "the length is out of range";
   const auto inside = [](float f) { return f > 0.0f && f < 0.5f; };
   if (band ? !(inside(r.cutoffs.fl) && inside(r.cutoffs.fh) && r.cutoffs.fh > r.cutoffs.fl)
@@ -52,7 +51,7 @@ WindowDesign design_window(const WindowRequest& asked, const MeasureBands& measu
   CoefficientArray full{};
   expand_symmetric(design.length, half, full);
   design.coefficients.assign(full.begin(), full.begin() + design.length);
-  design.records = response::coefficient_records(design.coefficients);
+  design.records = filter_file::coefficient_records(design.coefficients);
   design.achieved = achieved_response(TapResponse(design.records.values), request.type, request.cutoffs,
                                       measure.transition);
   const std::vector<std::string> records = achieved_records(design.achieved);

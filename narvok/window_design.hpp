@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "filter_file/coefficient_records.hpp"
 #include "narvok/achieved_response.hpp"
 #include "narvok/window_request.hpp"
-#include "response/coefficient_records.hpp"
 
 namespace narvok {
 
@@ -25,12 +25,12 @@ struct WindowDesign {
   // Empty when designed; else why the request cannot be designed (nothing
   // else is then set).
   std::string refusal;
-  int32_t length = 0;                    // after the odd-length rule
-  std::vector<float> coefficients;       // h(0..N-1), as stored
-  response::CoefficientRecords records;  // filter.dat's records and the values they hold
-  std::vector<std::string> report;       // the window's report lines
-  AchievedResponse achieved;             // measured from records.values
-  std::vector<std::string> warnings;     // the design does not separate its bands
+  int32_t length = 0;                       // after the odd-length rule
+  std::vector<float> coefficients;          // h(0..N-1), as stored
+  filter_file::CoefficientRecords records;  // filter.dat's records and the values they hold
+  std::vector<std::string> report;          // the window's report lines
+  AchievedResponse achieved;                // measured from records.values
+  std::vector<std::string> warnings;        // the design does not separate its bands
 };
 
 WindowDesign design_window(const WindowRequest& request, const MeasureBands& measure = {});

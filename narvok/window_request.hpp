@@ -5,13 +5,18 @@
 
 #include <cstdint>
 
+#include "dsp/iir_spec.hpp"
+
 namespace narvok {
 
 // Longest filter the dialogue takes (a highpass or bandstop: 1023).
 inline constexpr int32_t kMaxLength = 1024;
 
-// The band of a design, numbered as in the filter-type menu.
-enum class FilterType : int32_t { kLowpass = 1, kHighpass = 2, kBandpass = 3, kBandstop = 4 };
+// A highpass or bandstop keeps its gain at half the sampling frequency,
+// where a symmetric filter of even length has a zero: its length is odd.
+constexpr bool needs_odd_length(dsp::BandType type) {
+  return type == dsp::BandType::highpass || type == dsp::BandType::bandstop;
+}
 
 // Cutoffs normalised to the sampling frequency: fc for lowpass and
 // highpass, the band edges fl < fh for bandpass and bandstop.
@@ -54,7 +59,7 @@ struct WindowValues {
 // and the window's values (the Dolph-Chebyshev parameters derived for the
 // length entered).
 struct WindowRequest {
-  FilterType type = FilterType::kLowpass;
+  dsp::BandType type = dsp::BandType::lowpass;
   WindowType window = WindowType::kRectangular;
   int32_t length = 0;
   Cutoffs cutoffs;
@@ -63,8 +68,7 @@ struct WindowRequest {
 
 // The length a request designs: one longer for an even highpass or bandstop.
 constexpr int32_t final_length(const WindowRequest& request) {
-  const bool odd_rule = request.type == FilterType::kHighpass || request.type == FilterType::kBandstop;
-  return request.length % 2 == 0 && odd_rule ? request.length + 1 : request.length;
+  return request.length % 2 == 0 && needs_odd_length(request.type) ? request.length + 1 : request.length;
 }
 
 }  // namespace narvok

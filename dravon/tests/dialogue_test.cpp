@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -12,6 +13,7 @@
 #include "console/tests/test_support.hpp"
 #include "dravon/fir2.hpp"
 #include "dravon/tests/design_input.hpp"
+#include "filter_file/tests/fifo_target.hpp"
 #include "response/tests/dialogue_fixture.hpp"
 
 namespace dravon {
@@ -96,6 +98,21 @@ TEST_F(DravonDialogue, TwoDesignsWithTheLog) {
   for (std::size_t p = 0; p < 4; ++p) EXPECT_EQ(lines[p], console::list_record({console::real(second[p])}));
   EXPECT_EQ(lines[0], lines[3]);
   EXPECT_EQ(lines[1], lines[2]);
+}
+
+// A FIFO named filter.dat is written into, as the same design writes a
+// file, and stays a FIFO: no new file is renamed over it.
+TEST_F(DravonDialogue, FilterDatThatIsAFifoIsWrittenInPlace) {
+  const std::string design =
+      script({"", "4", "0", "1", "31", "2", "0", ".2", ".25", ".5", "1.", "0", "1.", "1.", ""});
+  ASSERT_EQ(run(design).status, console::kStatusCompleted);
+  const std::string written = file_text("filter.dat");
+  std::filesystem::remove("filter.dat");
+  filter_file::testing::FifoTarget fifo("filter.dat");
+  ASSERT_TRUE(fifo.made());
+  EXPECT_EQ(run(design).status, console::kStatusCompleted);
+  EXPECT_EQ(fifo.text(), written);
+  EXPECT_TRUE(fifo.still_a_fifo());
 }
 
 TEST_F(DravonDialogue, OpeningScreenAndMenus) {

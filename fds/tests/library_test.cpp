@@ -20,7 +20,7 @@ double magnitude(const std::vector<double>& h, double f) {
 
 TEST(Library, EachFirDesignerDesignsALowpass) {
   narvok::WindowRequest window;
-  window.type = narvok::FilterType::kLowpass;
+  window.type = dsp::BandType::lowpass;
   window.window = narvok::WindowType::kHamming;
   window.length = 51;
   window.cutoffs.fc = 0.2f;
@@ -78,7 +78,7 @@ TEST(Library, RequestsThatCannotBeDesignedAreRefusedWithTheirReason) {
 TEST(Library, EachIirDesignerDesignsALowpass) {
   const dsp::IirSpec spec{dsp::BandType::lowpass, 2000, 1000, 0, 0, 0, 0, 10000, 40, 1};
   iir::IirRequest classic;
-  classic.type = iir::FilterType::kLowpass;
+  classic.type = dsp::BandType::lowpass;
   classic.ws = 2000, classic.wp = 1000, classic.fs = 10000, classic.as = 40, classic.ap = 1;
   struct Case {
     const char* what;

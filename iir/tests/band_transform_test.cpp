@@ -44,7 +44,7 @@ struct BandSetup {
   float w0sqa, bwa;
 };
 
-BandSetup band_setup(FilterType type, const Request& s, int32_t n) {
+BandSetup band_setup(dsp::BandType type, const Request& s, int32_t n) {
   BandSetup b;
   b.t = compute_design_targets(type, s, pi_constant());
   b.p = chebyshev_prototype(n, s.ap, b.t);
@@ -58,9 +58,9 @@ BandSetup band_setup(FilterType type, const Request& s, int32_t n) {
 // transformed prototype row (bandpass, OMEGAC = 1).
 TEST(BandTransform, BandpassExampleSectionsAndFactors) {
   const Request s = testing::band_spec(1000, 3000, 1500, 2000, 10000, 40, 1);
-  const BandSetup b = band_setup(FilterType::kBandpass, s, 3);
+  const BandSetup b = band_setup(dsp::BandType::bandpass, s, 3);
   AnalogueFilter f;
-  ASSERT_EQ(transform_prototype(FilterType::kBandpass, b.t, s.wp, b.p, f), TransformStatus::Ok);
+  ASSERT_EQ(transform_prototype(dsp::BandType::bandpass, b.t, s.wp, b.p, f), TransformStatus::Ok);
   ASSERT_EQ(f.nsec, 3);
 
   const Section& first = f.sections[0];  // from the real pole b0 + s
@@ -88,9 +88,9 @@ TEST(BandTransform, BandpassExampleSectionsAndFactors) {
 
 TEST(BandTransform, BandstopNumeratorsHoldTheCentreZero) {
   const Request s = testing::band_spec(1500, 2000, 1000, 3000, 10000, 30, 0.5f);
-  const BandSetup b = band_setup(FilterType::kBandstop, s, 4);
+  const BandSetup b = band_setup(dsp::BandType::bandstop, s, 4);
   AnalogueFilter f;
-  ASSERT_EQ(transform_prototype(FilterType::kBandstop, b.t, s.wp, b.p, f), TransformStatus::Ok);
+  ASSERT_EQ(transform_prototype(dsp::BandType::bandstop, b.t, s.wp, b.p, f), TransformStatus::Ok);
   ASSERT_EQ(f.nsec, 4);
   for (int32_t i = 0; i < f.nsec; ++i) {
     EXPECT_FLOAT_EQ(f.sections[i].a0, b.w0sqa) << i;
@@ -102,10 +102,10 @@ TEST(BandTransform, BandstopNumeratorsHoldTheCentreZero) {
 
 TEST(BandTransform, HighpassOddOrderFirstSection) {
   const Request s = testing::lowpass_spec(2000, 1000, 10000, 40, 1);
-  const DesignTargets t = compute_design_targets(FilterType::kHighpass, s, pi_constant());
+  const DesignTargets t = compute_design_targets(dsp::BandType::highpass, s, pi_constant());
   const Prototype p = chebyshev_prototype(5, s.ap, t);
   AnalogueFilter f;
-  ASSERT_EQ(transform_prototype(FilterType::kHighpass, t, s.wp, p, f), TransformStatus::Ok);
+  ASSERT_EQ(transform_prototype(dsp::BandType::highpass, t, s.wp, p, f), TransformStatus::Ok);
   ASSERT_EQ(f.nsec, 3);
   const float sc = static_cast<float>((2.0 / t.t) * std::tan(t.t * 2000.0 / 2.0));
   EXPECT_FLOAT_EQ(f.sections[0].b0, sc);

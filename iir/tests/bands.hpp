@@ -19,12 +19,12 @@ inline Bands bands_of(const Case& c) {
   const Request& s = c.request;
   const double half = s.fs / 2.0;
   switch (c.type) {
-    case FilterType::kLowpass: return {{{0.0, s.wp}}, {{s.ws, half}}};
-    case FilterType::kHighpass: return {{{s.wp, half}}, {{0.0, s.ws}}};
-    case FilterType::kBandpass: return {{{s.wp1, s.wp2}}, {{0.0, s.ws1}, {s.ws2, half}}};
-    case FilterType::kBandstop: return {{{0.0, s.wp1}, {s.wp2, half}}, {{s.ws1, s.ws2}}};
+    case dsp::BandType::lowpass: return {{{0.0, s.wp}}, {{s.ws, half}}};
+    case dsp::BandType::highpass: return {{{s.wp, half}}, {{0.0, s.ws}}};
+    case dsp::BandType::bandpass: return {{{s.wp1, s.wp2}}, {{0.0, s.ws1}, {s.ws2, half}}};
+    case dsp::BandType::bandstop: return {{{0.0, s.wp1}, {s.wp2, half}}, {{s.ws1, s.ws2}}};
   }
-  unknown_filter_type(c.type);
+  dsp::unknown_band_type(c.type);
 }
 
 // Largest and smallest magnitude over the intervals, on a dense grid.

@@ -16,7 +16,7 @@ TEST(BilinearTransform, StructuralIdentitiesOfEveryType) {
     const DesignOutcome out = testing::run_design(c, kChebyshev);
     ASSERT_EQ(out.status, DesignStatus::Ok) << c.name;
     ASSERT_EQ(out.n, order) << c.name;
-    const bool band = is_band_type(c.type);
+    const bool band = dsp::is_band(c.type);
     const int32_t m = (order + 1) / 2;
     ASSERT_EQ(out.filter.nsec, band ? order : m) << c.name;
     for (int32_t i = 0; i < out.filter.nsec; ++i) {
@@ -27,20 +27,20 @@ TEST(BilinearTransform, StructuralIdentitiesOfEveryType) {
         EXPECT_EQ(s.b1, 1.0f);
         EXPECT_EQ(s.b2, 0.0f);
         EXPECT_EQ(s.a2, 0.0f);
-        EXPECT_EQ(s.a1, c.type == FilterType::kLowpass ? s.a0 : -s.a0);
+        EXPECT_EQ(s.a1, c.type == dsp::BandType::lowpass ? s.a0 : -s.a0);
         continue;
       }
       EXPECT_EQ(s.b2, 1.0f);
       switch (c.type) {
-        case FilterType::kLowpass:
+        case dsp::BandType::lowpass:
           EXPECT_EQ(s.a0, s.a2);
           EXPECT_EQ(s.a1, 2.0f * s.a0);
           break;
-        case FilterType::kHighpass:
+        case dsp::BandType::highpass:
           EXPECT_EQ(s.a0, s.a2);
           EXPECT_EQ(s.a1, -2.0f * s.a0);
           break;
-        case FilterType::kBandpass:
+        case dsp::BandType::bandpass:
           EXPECT_EQ(s.a1, 0.0f);
           EXPECT_EQ(s.a0, -s.a2);
           break;
@@ -56,7 +56,7 @@ TEST(CoefficientReport, LayoutOfHeadingAndSections) {
   f.sections[0] = {0.5f, 0.5f, 0.0f, -0.25f, 1.0f, 0.0f};
   f.sections[11].a0 = -0.5f;
   f.sections[11].b2 = 1.0f;
-  const std::vector<std::string> r = report_records(FilterType::kLowpass, f);
+  const std::vector<std::string> r = report_records(dsp::BandType::lowpass, f);
   ASSERT_EQ(r.size(), 2u + 12u * 9u);
   const std::vector<std::string> head(r.begin(), r.begin() + 11);
   EXPECT_EQ(head, (std::vector<std::string>{
@@ -76,9 +76,9 @@ TEST(CoefficientReport, LayoutOfHeadingAndSections) {
   EXPECT_EQ(r[2 + 11 * 9 + 2], " A0(12) =  -.5000000E+00");
   EXPECT_EQ(r.back(), " ");
 
-  EXPECT_EQ(report_records(FilterType::kHighpass, f)[0], " HIGH_PASS FILTER COEFFICIENTS");
-  EXPECT_EQ(report_records(FilterType::kBandpass, f)[0], " BAND_PASS FILTER COEEFICIENTS");
-  EXPECT_EQ(report_records(FilterType::kBandstop, f)[0], " BAND_STOP FILTER COEFFICIENTS");
+  EXPECT_EQ(report_records(dsp::BandType::highpass, f)[0], " HIGH_PASS FILTER COEFFICIENTS");
+  EXPECT_EQ(report_records(dsp::BandType::bandpass, f)[0], " BAND_PASS FILTER COEEFICIENTS");
+  EXPECT_EQ(report_records(dsp::BandType::bandstop, f)[0], " BAND_STOP FILTER COEFFICIENTS");
 }
 
 }  // namespace

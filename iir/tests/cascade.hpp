@@ -13,7 +13,7 @@ namespace iir::testing {
 
 struct Case {
   const char* name;
-  FilterType type;
+  dsp::BandType type;
   Request request;
 };
 

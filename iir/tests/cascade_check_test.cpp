@@ -42,7 +42,7 @@ TEST(CascadeCheck, TheCoefficientsAreTakenAsPrinted) {
   ASSERT_EQ(printed.size(), 1u);
   EXPECT_EQ(printed[0].a[1], -1.500001);
   EXPECT_EQ(printed[0].a[2], 0.5000009);
-  const CascadeCheck check = check_cascade(printed, FilterType::kLowpass, r);
+  const CascadeCheck check = check_cascade(printed, dsp::BandType::lowpass, r);
   ASSERT_EQ(check.unstable.size(), 1u);
   EXPECT_EQ(check.unstable[0].number, 1);
   EXPECT_NEAR(check.unstable[0].modulus, 1.0000002, 1e-9);
@@ -97,7 +97,7 @@ TEST(CascadeCheck, EdgesAreMissedBeyondTheTolerance) {
   for (const Row& row : rows) {
     Request r;
     r.wp = 2500, r.ws = 4500, r.fs = 10000, r.as = row.as, r.ap = row.ap;
-    const CascadeCheck check = check_cascade(halfband, FilterType::kLowpass, r);
+    const CascadeCheck check = check_cascade(halfband, dsp::BandType::lowpass, r);
     EXPECT_NEAR(check.log10_peak, 0.0, 1e-12);
     ASSERT_EQ(check.edges.size(), 2u);
     EXPECT_TRUE(check.edges[0].passband);
@@ -127,7 +127,7 @@ TEST(CascadeCheck, TheGainLineIsAlwaysUsable) {
     CascadeCheck check;
     check.log10_peak = row.log10_peak;
     check.pole_on_circle_in_passband = row.pole_on_circle;
-    EXPECT_EQ(overall_gain_record(check), row.record);
+    EXPECT_EQ(overall_gain_record(check, "filter.sos"), row.record);
   }
 }
 

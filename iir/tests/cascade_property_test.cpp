@@ -47,7 +47,7 @@ TEST(ChebyshevCascade, PassbandEdgesSitAtTheRippleBound) {
     const float edges[] = {c.request.wp, c.request.wp1, c.request.wp2};
     for (float w : edges) {
       if (w <= 0.0f) continue;
-      if (is_band_type(c.type) == (w == c.request.wp)) continue;
+      if (dsp::is_band(c.type) == (w == c.request.wp)) continue;
       EXPECT_NEAR(attenuation_db(out.filter, w, c.request.fs, peak), c.request.ap, 0.01) << w;
     }
   }

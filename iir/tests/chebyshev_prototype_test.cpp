@@ -55,7 +55,7 @@ TEST(ChebyshevPrototype, WorkedExamples) {
 
 TEST(ChebyshevPrototype, OrderOfTheLowpassExample) {
   const DesignTargets t = compute_design_targets(
-      FilterType::kLowpass, testing::lowpass_spec(1000, 2000, 10000, 40, 1), pi_constant());
+      dsp::BandType::lowpass, testing::lowpass_spec(1000, 2000, 10000, 40, 1), pi_constant());
   const float xn = chebyshev_order_ratio(t);
   EXPECT_NEAR(xn, 4.14f, 5e-3f);
   EXPECT_EQ(order_from_ratio(xn).n, 5);

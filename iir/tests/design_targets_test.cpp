@@ -23,14 +23,14 @@ using testing::lowpass_spec;
 TEST(DesignTargets, PiAndTwoPiAreTheSinglePrecisionValues) {
   EXPECT_EQ(pi_constant(), 3.14159274f);
   const DesignTargets t =
-      compute_design_targets(FilterType::kLowpass, lowpass_spec(1000, 2000, 10000, 40, 1), pi_constant());
+      compute_design_targets(dsp::BandType::lowpass, lowpass_spec(1000, 2000, 10000, 40, 1), pi_constant());
   EXPECT_EQ(t.pi, 3.14159274f);
   EXPECT_EQ(t.twopi, 6.28318548f);
 }
 
 TEST(DesignTargets, LowpassWorkedExample) {
   const DesignTargets t =
-      compute_design_targets(FilterType::kLowpass, lowpass_spec(1000, 2000, 10000, 40, 1), pi_constant());
+      compute_design_targets(dsp::BandType::lowpass, lowpass_spec(1000, 2000, 10000, 40, 1), pi_constant());
   EXPECT_NEAR(t.sel, 2.2361f, 5e-4f);
   EXPECT_NEAR(std::sqrt(t.d2), 196.51f, 5e-2f);
   EXPECT_FLOAT_EQ(t.t, 2.0f * 3.14159274f / 10000.0f);
@@ -38,7 +38,7 @@ TEST(DesignTargets, LowpassWorkedExample) {
 
 TEST(DesignTargets, HighpassSelectivityIsNotInverted) {
   const DesignTargets t =
-      compute_design_targets(FilterType::kHighpass, lowpass_spec(2000, 1000, 10000, 40, 1), pi_constant());
+      compute_design_targets(dsp::BandType::highpass, lowpass_spec(2000, 1000, 10000, 40, 1), pi_constant());
   // TP/TS for the highpass: the same selectivity as the mirrored lowpass.
   EXPECT_NEAR(t.sel, 2.2361f, 5e-4f);
 }
@@ -46,7 +46,7 @@ TEST(DesignTargets, HighpassSelectivityIsNotInverted) {
 TEST(DesignTargets, BandSelectivityUsesTheHarderStopbandEdge) {
   const float pi = pi_constant();
   const Request bp = band_spec(1000, 3000, 1500, 2000, 10000, 40, 1);
-  const DesignTargets t = compute_design_targets(FilterType::kBandpass, bp, pi);
+  const DesignTargets t = compute_design_targets(dsp::BandType::bandpass, bp, pi);
   const double ts1 = std::tan(pi * 1000.0 / 10000), ts2 = std::tan(pi * 3000.0 / 10000);
   const double sel1 = std::fabs(t.w0sq - ts1 * ts1) / (ts1 * t.bw);
   const double sel2 = std::fabs(t.w0sq - ts2 * ts2) / (ts2 * t.bw);
@@ -54,7 +54,7 @@ TEST(DesignTargets, BandSelectivityUsesTheHarderStopbandEdge) {
   EXPECT_GT(t.sel, 1.0f);
 
   const Request bs = band_spec(1500, 2000, 1000, 3000, 10000, 40, 1);
-  const DesignTargets u = compute_design_targets(FilterType::kBandstop, bs, pi);
+  const DesignTargets u = compute_design_targets(dsp::BandType::bandstop, bs, pi);
   const double us1 = std::tan(pi * 1500.0 / 10000), us2 = std::tan(pi * 2000.0 / 10000);
   const double inv1 = (us1 * u.bw) / std::fabs(u.w0sq - us1 * us1);
   const double inv2 = (us2 * u.bw) / std::fabs(u.w0sq - us2 * us2);
@@ -68,10 +68,10 @@ TEST(DesignTargets, StopbandEdgeAtHalfTheSamplingFrequencyPrewarpsToInfinity) {
   EXPECT_GT(prewarp(pi, std::nextafter(5000.0f, 0.0f), 10000), 1e6f);
 
   const DesignTargets lp =
-      compute_design_targets(FilterType::kLowpass, lowpass_spec(1000, 5000, 10000, 40, 1), pi);
+      compute_design_targets(dsp::BandType::lowpass, lowpass_spec(1000, 5000, 10000, 40, 1), pi);
   EXPECT_EQ(lp.sel, INFINITY);
   const DesignTargets bp =
-      compute_design_targets(FilterType::kBandpass, band_spec(1000, 5000, 1500, 2000, 10000, 40, 1), pi);
+      compute_design_targets(dsp::BandType::bandpass, band_spec(1000, 5000, 1500, 2000, 10000, 40, 1), pi);
   EXPECT_TRUE(std::isfinite(bp.sel));
   EXPECT_GT(bp.sel, 1.0f);
 }
@@ -116,24 +116,24 @@ TEST(SpecificationRules, EntryGroupLimits) {
   EXPECT_FALSE(passband_valid(-0.1f));
 
   struct Row {
-    FilterType type;
+    dsp::BandType type;
     Request request;
     bool edges, sampling;
   };
   const Row rows[] = {
-      {FilterType::kLowpass, lowpass_spec(1000, 2000, 4000, 40, 1), true, true},
-      {FilterType::kLowpass, lowpass_spec(1000, 1000, 4000, 40, 1), false, true},
-      {FilterType::kLowpass, lowpass_spec(0, 2000, 4000, 40, 1), false, true},
-      {FilterType::kLowpass, lowpass_spec(-1000, 2000, 4000, 40, 1), false, true},
-      {FilterType::kLowpass, lowpass_spec(1000, 2000, 3999, 40, 1), true, false},
-      {FilterType::kHighpass, lowpass_spec(1000, 2000, 4000, 40, 1), false, true},
-      {FilterType::kHighpass, lowpass_spec(2000, 1000, 4000, 40, 1), true, false},  // passband edge at FS/2
-      {FilterType::kHighpass, lowpass_spec(2000, 1000, 4001, 40, 1), true, true},
-      {FilterType::kBandpass, band_spec(1000, 3000, 1500, 2000, 6000, 40, 1), true, true},
-      {FilterType::kBandpass, band_spec(1500, 2000, 1000, 3000, 6000, 40, 1), false, false},
-      {FilterType::kBandstop, band_spec(1500, 2000, 1000, 3000, 6000, 40, 1), true, false},
-      {FilterType::kBandstop, band_spec(1500, 2000, 1000, 3000, 6001, 40, 1), true, true},
-      {FilterType::kBandstop, band_spec(1000, 3000, 1500, 2000, 6000, 40, 1), false, true},
+      {dsp::BandType::lowpass, lowpass_spec(1000, 2000, 4000, 40, 1), true, true},
+      {dsp::BandType::lowpass, lowpass_spec(1000, 1000, 4000, 40, 1), false, true},
+      {dsp::BandType::lowpass, lowpass_spec(0, 2000, 4000, 40, 1), false, true},
+      {dsp::BandType::lowpass, lowpass_spec(-1000, 2000, 4000, 40, 1), false, true},
+      {dsp::BandType::lowpass, lowpass_spec(1000, 2000, 3999, 40, 1), true, false},
+      {dsp::BandType::highpass, lowpass_spec(1000, 2000, 4000, 40, 1), false, true},
+      {dsp::BandType::highpass, lowpass_spec(2000, 1000, 4000, 40, 1), true, false},  // passband edge at FS/2
+      {dsp::BandType::highpass, lowpass_spec(2000, 1000, 4001, 40, 1), true, true},
+      {dsp::BandType::bandpass, band_spec(1000, 3000, 1500, 2000, 6000, 40, 1), true, true},
+      {dsp::BandType::bandpass, band_spec(1500, 2000, 1000, 3000, 6000, 40, 1), false, false},
+      {dsp::BandType::bandstop, band_spec(1500, 2000, 1000, 3000, 6000, 40, 1), true, false},
+      {dsp::BandType::bandstop, band_spec(1500, 2000, 1000, 3000, 6001, 40, 1), true, true},
+      {dsp::BandType::bandstop, band_spec(1000, 3000, 1500, 2000, 6000, 40, 1), false, true},
   };
   for (const Row& r : rows) {
     EXPECT_EQ(edges_valid(r.type, r.request), r.edges) << static_cast<int32_t>(r.type) << " " << r.request.fs;
@@ -142,19 +142,11 @@ TEST(SpecificationRules, EntryGroupLimits) {
   }
 }
 
-// The menu's answers 1 to 4 are the four bands; no other answer is one.
-TEST(FilterTypes, MenuAnswersAndNoOtherValueIsTakenForABand) {
-  const std::pair<int32_t, std::optional<FilterType>> answers[] = {
-      {1, FilterType::kLowpass},  {2, FilterType::kHighpass}, {3, FilterType::kBandpass},
-      {4, FilterType::kBandstop}, {0, std::nullopt},          {5, std::nullopt},
-      {-1, std::nullopt},
-  };
-  for (const auto& [answer, type] : answers) EXPECT_EQ(filter_type_from_menu(answer), type) << answer;
-
-  // A value outside the four (only a cast makes one) is refused everywhere
-  // a band decides, instead of being designed as some band.
+// A value outside the four band types (only a cast makes one) is refused
+// everywhere a band decides, instead of being designed as some band.
+TEST(BandTypes, AnUnknownValueIsRefusedWhereverABandDecides) {
   const Request band = band_spec(1500, 2000, 1000, 3000, 10000, 40, 1);
-  for (const FilterType unknown : {static_cast<FilterType>(0), static_cast<FilterType>(5)}) {
+  for (const dsp::BandType unknown : {static_cast<dsp::BandType>(0), static_cast<dsp::BandType>(5)}) {
     EXPECT_THROW(edges_valid(unknown, band), std::invalid_argument);
     EXPECT_THROW(report_heading(unknown), std::invalid_argument);
     EXPECT_THROW(sos_text(SosHeader{"test", 1, unknown, widened(band), 2}, {}), std::invalid_argument);

@@ -19,7 +19,7 @@ namespace {
 using namespace iir::testing;
 
 const ZpkReference kReferences[] = {
-    {{"lowpass, odd order", FilterType::kLowpass, lowpass_spec(1000, 2000, 10000, 40, 1)},
+    {{"lowpass, odd order", dsp::BandType::lowpass, lowpass_spec(1000, 2000, 10000, 40, 1)},
      kChebyshev,
      5,
      0.00029205599850137733,
@@ -27,13 +27,13 @@ const ZpkReference kReferences[] = {
       {0.79721385540159329, 0.33206154297691964},
       {0.82804981639560404, 0}},
      {{-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}}},
-    {{"highpass, even order", FilterType::kHighpass, lowpass_spec(2000, 1000, 10000, 30, 0.5)},
+    {{"highpass, even order", dsp::BandType::highpass, lowpass_spec(2000, 1000, 10000, 30, 0.5)},
      kChebyshev,
      4,
      0.12926985604483177,
      {{-0.11434532106095299, 0.4079364567244208}, {0.29014124733951907, 0.7998664288249534}},
      {{1, 0}, {1, 0}, {1, 0}, {1, 0}}},
-    {{"bandpass, odd order", FilterType::kBandpass, band_spec(1000, 3000, 1500, 2000, 10000, 40, 1)},
+    {{"bandpass, odd order", dsp::BandType::bandpass, band_spec(1000, 3000, 1500, 2000, 10000, 40, 1)},
      kChebyshev,
      3,
      0.0016409874207637691,
@@ -41,7 +41,7 @@ const ZpkReference kReferences[] = {
       {0.42628469914890771, 0.82043049146163949},
       {0.56408347681807702, 0.78339550627791887}},
      {{-1, 0}, {-1, 0}, {-1, 0}, {1, 0}, {1, 0}, {1, 0}}},
-    {{"bandstop, even order", FilterType::kBandstop, band_spec(1500, 2000, 1000, 3000, 10000, 40, 0.5)},
+    {{"bandstop, even order", dsp::BandType::bandstop, band_spec(1500, 2000, 1000, 3000, 10000, 40, 0.5)},
      kChebyshev,
      4,
      0.1292698560448319,
@@ -54,7 +54,7 @@ const ZpkReference kReferences[] = {
       {0.38196601125010526, 0.92417637183044488},
       {0.38196601125010526, 0.92417637183044488}}},
     // Poles within 3e-4 of z = 1, where the single-precision report fails.
-    {{"lowpass, passband edge near 0", FilterType::kLowpass, lowpass_spec(1, 1.5, 10000, 40, 1)},
+    {{"lowpass, passband edge near 0", dsp::BandType::lowpass, lowpass_spec(1, 1.5, 10000, 40, 1)},
      kChebyshev,
      7,
      9.2716253296653907e-27,
@@ -100,12 +100,12 @@ TEST(ExactChebyshevDesign, SectionsFollowTheReportOrder) {
 TEST(ExactChebyshevDesign, AGainBeyondTheDoubleRangeIsSpreadOverTheSections) {
   const Request r = lowpass_spec(1, 1.5f, 10000, 40, 1);
   const exact::DigitalDesign d =
-      sos_design(FilterType::kLowpass, widened(r), 99, kChebyshev.chain, AnalogueFilter{}).design;
+      sos_design(dsp::BandType::lowpass, widened(r), 99, kChebyshev.chain, AnalogueFilter{}).design;
   EXPECT_EQ(d.gain, 0.0);
   ASSERT_EQ(d.sections.size(), 50u);
   for (const Biquad& q : d.sections)
     for (double b : q.b) EXPECT_TRUE(b == 0.0 || std::isnormal(b)) << b;
-  EXPECT_NEAR(check_cascade(d.sections, FilterType::kLowpass, r).log10_peak, 0.0, 1e-5);
+  EXPECT_NEAR(check_cascade(d.sections, dsp::BandType::lowpass, r).log10_peak, 0.0, 1e-5);
 }
 
 }  // namespace
@@ -127,7 +127,7 @@ TEST(ExactChebyshevDesign, ABandstopsVerdictIsTheFullCheckOfItsStoredSections) {
         for (const auto& [as, ap] : {std::pair{30.0, 1.0}, {70.0, 0.06}, {120.0, 0.005}}) {
           const double fs = 20000.0, half = width * fs / 2.0;
           IirRequest r;
-          r.type = FilterType::kBandstop;
+          r.type = dsp::BandType::bandstop;
           r.ws1 = centre * fs - half, r.ws2 = centre * fs + half;
           r.wp1 = r.ws1 - transition * half, r.wp2 = r.ws2 + transition * half;
           r.fs = fs, r.as = as, r.ap = ap;
@@ -136,7 +136,7 @@ TEST(ExactChebyshevDesign, ABandstopsVerdictIsTheFullCheckOfItsStoredSections) {
           if (!d.ok() || !d.sos_finite) continue;
           SCOPED_TRACE(::testing::Message() << centre << " " << width << " " << transition << " " << as);
           const CascadeCheck full =
-              check_cascade(d.sos.sections, FilterType::kBandstop, d.exact, {2e-3, 1e-4, true});
+              check_cascade(d.sos.sections, dsp::BandType::bandstop, d.exact, {2e-3, 1e-4, true});
           ASSERT_EQ(d.sos_check.meets(), full.meets());
           if (full.meets()) {
             ++met;
@@ -156,11 +156,11 @@ TEST(ExactChebyshevDesign, ABandstopsVerdictIsTheFullCheckOfItsStoredSections) {
 // by less than the full check's 2e-3 dB of peak tolerance.
 TEST(ExactChebyshevDesign, ABandstopsVerdictAtItsStopbandLimitIsTheFullChecks) {
   IirRequest r;
-  r.type = FilterType::kBandstop;
+  r.type = dsp::BandType::bandstop;
   r.ws1 = 1990, r.ws2 = 3000, r.wp1 = 1986.5, r.wp2 = 3003.5, r.fs = 20000, r.as = 40, r.ap = 0.06;
   const IirDesign first = design_iir(kChebyshev, r);
   ASSERT_TRUE(first.ok());
-  const std::vector<Band> bands = request_bands(FilterType::kBandstop, first.exact);
+  const std::vector<Band> bands = request_bands(dsp::BandType::bandstop, first.exact);
   const BandCheck exact = check_bands(first.sos.sections, bands, r.fs, r.as, r.ap, {1e-9, 1e-7, false});
   double least = INFINITY;
   for (const BandWorst& w : exact.bands)
@@ -171,8 +171,9 @@ TEST(ExactChebyshevDesign, ABandstopsVerdictAtItsStopbandLimitIsTheFullChecks) {
     ExactRequest e = first.exact;
     e.as = least + kBandToleranceDb + t;
     const SosDesign d =
-        sos_design(FilterType::kBandstop, e, first.order, kChebyshev.chain, first.report.filter);
-    const CascadeCheck full = check_cascade(d.design.sections, FilterType::kBandstop, e, {2e-3, 1e-4, true});
+        sos_design(dsp::BandType::bandstop, e, first.order, kChebyshev.chain, first.report.filter);
+    const CascadeCheck full =
+        check_cascade(d.design.sections, dsp::BandType::bandstop, e, {2e-3, 1e-4, true});
     EXPECT_EQ(d.check.meets(), full.meets());
     (full.meets() ? met : missed) += 1;
   }

@@ -11,13 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "base/format.hpp"
 #include "narvok/window_design.hpp"
-#include "response/coefficient_file.hpp"
 
 namespace {
 
-using narvok::FilterType;
 using narvok::WindowType;
 
 // A(f) of symmetric taps, one cosine per tap.
@@ -56,7 +53,7 @@ double direct_peak(const std::vector<double>& h, double lo, double hi, double ta
   return std::max(best, d(0.5 * (a + b)));
 }
 
-narvok::WindowRequest request(FilterType type, WindowType window, int32_t n, narvok::Cutoffs cutoffs) {
+narvok::WindowRequest request(dsp::BandType type, WindowType window, int32_t n, narvok::Cutoffs cutoffs) {
   narvok::WindowRequest r;
   r.type = type;
   r.window = window;
@@ -79,17 +76,17 @@ TEST(AchievedResponse, FiguresAreTheBandsExactExtremesAndHoldAtThePrintedEdges) 
     double transition;
   } cases[] = {
       // Printed 54.21 dB up to 0.2335, where it is 50.57 dB: now up to 0.2334.
-      {"Hamming highpass 792", request(FilterType::kHighpass, WindowType::kHamming, 792, {0.235565f, 0, 0}),
+      {"Hamming highpass 792", request(dsp::BandType::highpass, WindowType::kHamming, 792, {0.235565f, 0, 0}),
        0},
-      {"Kaiser lowpass 61", request(FilterType::kLowpass, WindowType::kKaiser, 61, {0.2f, 0, 0}), 0},
-      {"Kaiser bandpass 513", request(FilterType::kBandpass, WindowType::kKaiser, 513, {0, 0.1f, 0.3f}), 0},
-      {"Hann bandstop 1023", request(FilterType::kBandstop, WindowType::kHann, 1022, {0, 0.2f, 0.21f}), 0},
-      {"Chebyshev highpass 1023", request(FilterType::kHighpass, WindowType::kChebyshev, 1023, {0.25f, 0, 0}),
-       0},
+      {"Kaiser lowpass 61", request(dsp::BandType::lowpass, WindowType::kKaiser, 61, {0.2f, 0, 0}), 0},
+      {"Kaiser bandpass 513", request(dsp::BandType::bandpass, WindowType::kKaiser, 513, {0, 0.1f, 0.3f}), 0},
+      {"Hann bandstop 1023", request(dsp::BandType::bandstop, WindowType::kHann, 1022, {0, 0.2f, 0.21f}), 0},
+      {"Chebyshev highpass 1023",
+       request(dsp::BandType::highpass, WindowType::kChebyshev, 1023, {0.25f, 0, 0}), 0},
       {"Chebyshev highpass 1023, bands asked",
-       request(FilterType::kHighpass, WindowType::kChebyshev, 1023, {0.25f, 0, 0}), 0.02},
+       request(dsp::BandType::highpass, WindowType::kChebyshev, 1023, {0.25f, 0, 0}), 0.02},
       {"generalized Hamming lowpass 700",
-       request(FilterType::kLowpass, WindowType::kGeneralizedHamming, 700, {0.123f, 0, 0}), 0},
+       request(dsp::BandType::lowpass, WindowType::kGeneralizedHamming, 700, {0.123f, 0, 0}), 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -118,7 +115,7 @@ TEST(AchievedResponse, FiguresAreTheBandsExactExtremesAndHoldAtThePrintedEdges) 
 
 // A design whose bands are not separated has no -6 dB point to tell.
 TEST(AchievedResponse, NoMinusSixDbPointWithoutSeparatedBands) {
-  narvok::WindowRequest r = request(FilterType::kHighpass, WindowType::kChebyshev, 18, {0.3126918f, 0, 0});
+  narvok::WindowRequest r = request(dsp::BandType::highpass, WindowType::kChebyshev, 18, {0.3126918f, 0, 0});
   r.values.chebyshev.df = 0.0001147f;
   const narvok::WindowDesign design = narvok::design_window(r);
   ASSERT_TRUE(design.refusal.empty());
@@ -140,12 +137,13 @@ TEST(AchievedResponse, MinusSixDbPointBesideABandLeftEmpty) {
     narvok::WindowRequest request;
     float width;
   } cases[] = {
-      {"lowpass near 1/2", request(FilterType::kLowpass, WindowType::kChebyshev, 239, {0.47125614f, 0, 0}),
+      {"lowpass near 1/2", request(dsp::BandType::lowpass, WindowType::kChebyshev, 239, {0.47125614f, 0, 0}),
        0.08844f},
-      {"highpass near 0", request(FilterType::kHighpass, WindowType::kChebyshev, 119, {0.0055153819f, 0, 0}),
-       0.02103f},
+      {"highpass near 0",
+       request(dsp::BandType::highpass, WindowType::kChebyshev, 119, {0.0055153819f, 0, 0}), 0.02103f},
       {"bandpass narrower than the width",
-       request(FilterType::kBandpass, WindowType::kChebyshev, 101, {0, 0.12432945f, 0.17396214f}), 0.05524f},
+       request(dsp::BandType::bandpass, WindowType::kChebyshev, 101, {0, 0.12432945f, 0.17396214f}),
+       0.05524f},
   };
   for (auto c : cases) {
     SCOPED_TRACE(c.name);
@@ -161,19 +159,6 @@ TEST(AchievedResponse, MinusSixDbPointBesideABandLeftEmpty) {
   }
 }
 
-// filter.dat's records, formatted once, and the values they hold.
-TEST(CoefficientRecords, HoldTheFileTextAndItsValues) {
-  const std::vector<float> h = {0.15005272f, -0.45015812f, 1.0f, 0.0f, 3.0e-9f, -1234.5678f, 7.0e-12f};
-  const response::CoefficientRecords records = response::coefficient_records(h);
-  std::string expected;
-  for (std::size_t k = 0; k < h.size(); ++k) {
-    const std::string form = console::list_real_form(h[k]);
-    expected += "  " + form + "\n";
-    EXPECT_EQ(records.values[k], std::strtod(form.c_str(), nullptr)) << form;
-  }
-  EXPECT_EQ(records.text, expected);
-}
-
 }  // namespace
 
 namespace {
@@ -181,24 +166,24 @@ namespace {
 // The entry point refuses what the dialogue would not take, and designs
 // the rest with the odd-length rule and the window's report.
 TEST(WindowDesign, RefusesWhatTheDialogueWouldNotTake) {
-  const auto base = [] { return request(FilterType::kLowpass, WindowType::kKaiser, 51, {0.2f, 0, 0}); };
+  const auto base = [] { return request(dsp::BandType::lowpass, WindowType::kKaiser, 51, {0.2f, 0, 0}); };
   std::vector<std::pair<const char*, narvok::WindowRequest>> refused;
   refused.emplace_back("length 2", base());
   refused.back().second.length = 2;
   refused.emplace_back("highpass 1024", base());
-  refused.back().second.type = FilterType::kHighpass;
+  refused.back().second.type = dsp::BandType::highpass;
   refused.back().second.length = 1024;
   refused.emplace_back("cutoff 0.5", base());
   refused.back().second.cutoffs.fc = 0.5f;
   refused.emplace_back("reversed band",
-                       request(FilterType::kBandpass, WindowType::kHann, 51, {0, 0.3f, 0.2f}));
+                       request(dsp::BandType::bandpass, WindowType::kHann, 51, {0, 0.3f, 0.2f}));
   refused.emplace_back("attenuation 80", base());
   refused.back().second.values.attenuation = 80.0f;
   refused.emplace_back("alpha 2",
-                       request(FilterType::kLowpass, WindowType::kGeneralizedHamming, 51, {0.2f, 0, 0}));
+                       request(dsp::BandType::lowpass, WindowType::kGeneralizedHamming, 51, {0.2f, 0, 0}));
   refused.back().second.values.alpha = 2.0f;
   refused.emplace_back("Chebyshev too wide",
-                       request(FilterType::kLowpass, WindowType::kChebyshev, 301, {0.2f, 0, 0}));
+                       request(dsp::BandType::lowpass, WindowType::kChebyshev, 301, {0.2f, 0, 0}));
   refused.back().second.values.chebyshev.df = 0.3f;
   for (const auto& [name, r] : refused) {
     SCOPED_TRACE(name);
@@ -206,7 +191,7 @@ TEST(WindowDesign, RefusesWhatTheDialogueWouldNotTake) {
     EXPECT_FALSE(d.refusal.empty());
     EXPECT_TRUE(d.coefficients.empty());
   }
-  narvok::WindowRequest even = request(FilterType::kBandstop, WindowType::kHamming, 50, {0, 0.1f, 0.2f});
+  narvok::WindowRequest even = request(dsp::BandType::bandstop, WindowType::kHamming, 50, {0, 0.1f, 0.2f});
   const narvok::WindowDesign d = narvok::design_window(even);
   ASSERT_TRUE(d.refusal.empty()) << d.refusal;
   EXPECT_EQ(d.length, 51);

@@ -8,6 +8,7 @@
 
 #include "base/format.hpp"
 #include "console/tests/test_support.hpp"
+#include "filter_file/tests/fifo_target.hpp"
 #include "response/tests/dialogue_fixture.hpp"
 
 namespace narvok {
@@ -349,6 +350,20 @@ TEST_F(NarvokDialogue, UnwritableFilesAreReportedAndTheDesignGoesOn) {
   const auto t = run(script({"", "4", "1", "1", "1", "3", ".25", ""}), true);
   EXPECT_NE(t.screen.find("\fCannot write \"narvok.LOG\": "), std::string::npos) << t.screen;
   EXPECT_NE(r.screen.find("Cannot write \"filter.dat\": "), std::string::npos) << r.screen;
+}
+
+// A FIFO named filter.dat is written into, as the same design writes a
+// file, and stays a FIFO: no new file is renamed over it.
+TEST_F(NarvokDialogue, FilterDatThatIsAFifoIsWrittenInPlace) {
+  const std::string design = script({"", "4", "0", "1", "1", "21", ".25", ""});
+  ASSERT_EQ(run(design).status, console::kStatusCompleted);
+  const std::string written = file_text("filter.dat");
+  std::filesystem::remove("filter.dat");
+  filter_file::testing::FifoTarget fifo("filter.dat");
+  ASSERT_TRUE(fifo.made());
+  EXPECT_EQ(run(design).status, console::kStatusCompleted);
+  EXPECT_EQ(fifo.text(), written);
+  EXPECT_TRUE(fifo.still_a_fifo());
 }
 
 TEST_F(NarvokDialogue, PlotChoicesReachTheStage) {

@@ -16,7 +16,7 @@ using console::testing::script;
 
 struct IdealCase {
   int32_t n;
-  FilterType type;
+  dsp::BandType type;
   Cutoffs cutoffs;
   int32_t k;  // 1-based position in the half response
   double expected;
@@ -25,14 +25,14 @@ struct IdealCase {
 
 TEST(IdealHalfResponse, ReferenceValues) {
   const IdealCase cases[] = {
-      {21, FilterType::kLowpass, {0.25f, 0, 0}, 1, 0.5, 0.0},
-      {21, FilterType::kLowpass, {0.25f, 0, 0}, 2, 0.3183099, 1e-7},
-      {21, FilterType::kLowpass, {0.25f, 0, 0}, 4, -0.1061033, 1e-7},
-      {20, FilterType::kLowpass, {0.25f, 0, 0}, 1, 0.4501582, 1e-7},  // no centre coefficient
-      {21, FilterType::kBandpass, {0, 0.1f, 0.3f}, 1, 0.4, 1e-7},     // centre 2(FH-FL)
+      {21, dsp::BandType::lowpass, {0.25f, 0, 0}, 1, 0.5, 0.0},
+      {21, dsp::BandType::lowpass, {0.25f, 0, 0}, 2, 0.3183099, 1e-7},
+      {21, dsp::BandType::lowpass, {0.25f, 0, 0}, 4, -0.1061033, 1e-7},
+      {20, dsp::BandType::lowpass, {0.25f, 0, 0}, 1, 0.4501582, 1e-7},  // no centre coefficient
+      {21, dsp::BandType::bandpass, {0, 0.1f, 0.3f}, 1, 0.4, 1e-7},     // centre 2(FH-FL)
       // 2 cos(2 pi 0.2 x) sin(pi 0.2 x)/(pi x) at x = 1
       {21,
-       FilterType::kBandpass,
+       dsp::BandType::bandpass,
        {0, 0.1f, 0.3f},
        2,
        2 * std::cos(0.4 * std::numbers::pi) * std::sin(0.2 * std::numbers::pi) / std::numbers::pi,
@@ -45,14 +45,14 @@ TEST(IdealHalfResponse, ReferenceValues) {
   }
   // sin(pi) in single precision leaves a residue, not an exact zero.
   CoefficientArray h{};
-  ideal_half_response(21, FilterType::kLowpass, {0.25f, 0, 0}, h);
+  ideal_half_response(21, dsp::BandType::lowpass, {0.25f, 0, 0}, h);
   EXPECT_NE(h[2], 0.0f);
   EXPECT_NEAR(h[2], 0.0, 1e-7);
 }
 
 TEST(IdealHalfResponse, HighpassIsTheUnitImpulseMinusTheLowpass) {
   CoefficientArray low{};
-  ideal_half_response(21, FilterType::kLowpass, {0.25f, 0, 0}, low);
+  ideal_half_response(21, dsp::BandType::lowpass, {0.25f, 0, 0}, low);
   CoefficientArray high = low;
   complement_half_response(11, high);
   EXPECT_EQ(high[0], 0.5f);
@@ -78,7 +78,7 @@ struct DesignRun {
   int32_t n;
   CoefficientArray c{};
 };
-DesignRun design(int32_t n, FilterType type, const std::string& answers) {
+DesignRun design(int32_t n, dsp::BandType type, const std::string& answers) {
   DesignRun r;
   r.n = n;
   const auto run = run_script(
@@ -90,8 +90,8 @@ DesignRun design(int32_t n, FilterType type, const std::string& answers) {
 }
 
 TEST(Wdesig, EvenHighpassAndBandstopAreMadeOneLonger) {
-  for (FilterType type : {FilterType::kHighpass, FilterType::kBandstop}) {
-    const auto r = design(20, type, type == FilterType::kHighpass ? script({".25"}) : script({".1", ".3"}));
+  for (dsp::BandType type : {dsp::BandType::highpass, dsp::BandType::bandstop}) {
+    const auto r = design(20, type, type == dsp::BandType::highpass ? script({".25"}) : script({".1", ".3"}));
     EXPECT_EQ(r.n, 21);
     EXPECT_NE(r.screen.find("Number of Filters must be an odd integer for High-\n"
                             "Pass or Band-Stop filters, therefore increased by 1\n"),
@@ -99,11 +99,11 @@ TEST(Wdesig, EvenHighpassAndBandstopAreMadeOneLonger) {
         << r.screen;
     EXPECT_NE(r.screen.find("RECTANGULAR WINDOW-NF=  21"), std::string::npos);
   }
-  EXPECT_EQ(design(20, FilterType::kLowpass, script({".25"})).n, 20);
+  EXPECT_EQ(design(20, dsp::BandType::lowpass, script({".25"})).n, 20);
 }
 
 TEST(Wdesig, CutoffOutOfBoundsIsReportedAndAskedAgain) {
-  const auto r = design(21, FilterType::kLowpass, script({".6", "0", "25"}));
+  const auto r = design(21, dsp::BandType::lowpass, script({".6", "0", "25"}));
   EXPECT_NE(r.screen.find("VALUE OF FC=      .6000000 IS OUT OF BOUNDS, REENTER"), std::string::npos);
   // 0 is refused with the same message; "25" reads 0.0000025 and is accepted.
   EXPECT_NE(r.screen.find("VALUE OF FC=      .0000000 IS OUT OF BOUNDS, REENTER"), std::string::npos);
@@ -124,7 +124,7 @@ TEST(Wdesig, BandEdgeChecksAndTheirMessages) {
       {script({".1", ".5"}), nullptr},
   };
   for (const Case& c : cases) {
-    const auto r = design(21, FilterType::kBandpass, c.answers + script({".1", ".3"}));
+    const auto r = design(21, dsp::BandType::bandpass, c.answers + script({".1", ".3"}));
     EXPECT_EQ(r.status, console::kStatusCompleted);
     // Both edges were asked twice.
     std::size_t prompts = 0;
@@ -142,40 +142,42 @@ TEST(Wdesig, BandEdgeChecksAndTheirMessages) {
 // range where the refusal had none.
 TEST(Wdesig, RefusedCutoffsNameTheirRule) {
   struct Case {
-    FilterType type;
+    dsp::BandType type;
     std::string refused;
     const char* notice;
   };
   const std::string below = "   For a bandpass the lower cutoff frequency must lie below the upper one";
   const std::string range = "   The cutoff frequencies must be more than 0 and less than 0.5";
   const Case cases[] = {
-      {FilterType::kBandpass, script({".3", ".2"}), below.c_str()},
-      {FilterType::kBandpass, script({".2", ".2"}), below.c_str()},
-      {FilterType::kBandstop, script({".2", ".2"}),
+      {dsp::BandType::bandpass, script({".3", ".2"}), below.c_str()},
+      {dsp::BandType::bandpass, script({".2", ".2"}), below.c_str()},
+      {dsp::BandType::bandstop, script({".2", ".2"}),
        "   For a bandstop the lower cutoff frequency must lie below the upper one"},
-      {FilterType::kBandpass, script({"-.1", ".2"}), range.c_str()},
-      {FilterType::kBandstop, script({".1", ".7"}), range.c_str()},
-      {FilterType::kBandpass, script({"0.0", ".2"}),
+      {dsp::BandType::bandpass, script({"-.1", ".2"}), range.c_str()},
+      {dsp::BandType::bandstop, script({".1", ".7"}), range.c_str()},
+      {dsp::BandType::bandpass, script({"0.0", ".2"}),
        "   Out of range: .0000000 (allowed: more than 0 and less than 0.5)"},
-      {FilterType::kBandpass, script({".1", ".5"}),
+      {dsp::BandType::bandpass, script({".1", ".5"}),
        "   Out of range: 5.000000E-001 (allowed: more than 0 and less than 0.5)"},
-      {FilterType::kLowpass, script({".6"}), "   The cutoff frequency must be more than 0 and less than 0.5"},
-      {FilterType::kHighpass, script({"0"}), "   The cutoff frequency must be more than 0 and less than 0.5"},
+      {dsp::BandType::lowpass, script({".6"}),
+       "   The cutoff frequency must be more than 0 and less than 0.5"},
+      {dsp::BandType::highpass, script({"0"}),
+       "   The cutoff frequency must be more than 0 and less than 0.5"},
   };
   for (const Case& c : cases) {
-    const bool band = c.type == FilterType::kBandpass || c.type == FilterType::kBandstop;
+    const bool band = c.type == dsp::BandType::bandpass || c.type == dsp::BandType::bandstop;
     const auto r = design(21, c.type, c.refused + (band ? script({".1", ".3"}) : script({".25"})));
     EXPECT_EQ(r.status, console::kStatusCompleted);
     EXPECT_NE(r.screen.find("\n" + std::string(c.notice) + "\n"), std::string::npos) << r.screen;
   }
   // An accepted pair says nothing of the kind.
-  const auto r = design(21, FilterType::kBandpass, script({".1", ".3"}));
+  const auto r = design(21, dsp::BandType::bandpass, script({".1", ".3"}));
   EXPECT_EQ(r.screen.find("must"), std::string::npos) << r.screen;
   EXPECT_EQ(r.screen.find("Out of range"), std::string::npos) << r.screen;
 }
 
 TEST(Wdesig, LengthOutsideItsBoundsStopsTheProgram) {
-  const auto r = design(1025, FilterType::kLowpass, "");
+  const auto r = design(1025, dsp::BandType::lowpass, "");
   EXPECT_EQ(r.status, console::kStatusStopped);
   EXPECT_EQ(r.screen, "1025 IS OUTOF BOUND\nStop - Program terminated.\n");
 }

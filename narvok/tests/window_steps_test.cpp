@@ -272,7 +272,9 @@ TEST(WindowList, DesignerLengthBoundsFollowTheList) {
       int32_t length = n;
       CoefficientArray c{};
       const auto run = run_script(
-          [&](console::Console& con) { wdesig(con, nullptr, length, FilterType::kLowpass, window.type, c); },
+          [&](console::Console& con) {
+            wdesig(con, nullptr, length, dsp::BandType::lowpass, window.type, c);
+          },
           "");
       const bool refused = n == 2 || window.type != WindowType::kChebyshev;
       EXPECT_EQ(run.screen.find("IS OUTOF BOUND") != std::string::npos, refused)

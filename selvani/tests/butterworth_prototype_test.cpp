@@ -19,7 +19,7 @@ struct Row {
 
 struct WorkedExample {
   const char* name;
-  iir::FilterType type;
+  dsp::BandType type;
   Request request;
   int32_t n;
   float omegac;
@@ -30,37 +30,32 @@ struct WorkedExample {
 TEST(ButterworthPrototype, WorkedExamples) {
   const WorkedExample examples[] = {
       {"lowpass AP 1",
-       iir::FilterType::kLowpass,
+       dsp::BandType::lowpass,
        lowpass_spec(1000, 2000, 10000, 40, 1),
        7,
        0.90800f,
        {{1, 1, 0}, {1, 1.8019f, 1}, {1, 1.2470f, 1}, {1, 0.44504f, 1}}},
       {"lowpass AP 3.0103",
-       iir::FilterType::kLowpass,
+       dsp::BandType::lowpass,
        lowpass_spec(1000, 2000, 10000, 40, 3.0103f),
        6,
        1.0f,
        {{1, 1.9319f, 1}, {1, 1.4142f, 1}, {1, 0.51764f, 1}}},
       {"highpass AP 1",
-       iir::FilterType::kHighpass,
+       dsp::BandType::highpass,
        lowpass_spec(2000, 1000, 10000, 40, 1),
        7,
        0.90800f,
        {{1, 1, 0}, {1, 1.8019f, 1}, {1, 1.2470f, 1}, {1, 0.44504f, 1}}},
-      {"order 1",
-       iir::FilterType::kLowpass,
-       lowpass_spec(1000, 5000, 20000, 10, 1),
-       1,
-       0.50885f,
-       {{1, 1, 0}}},
+      {"order 1", dsp::BandType::lowpass, lowpass_spec(1000, 5000, 20000, 10, 1), 1, 0.50885f, {{1, 1, 0}}},
       {"order 2",
-       iir::FilterType::kLowpass,
+       dsp::BandType::lowpass,
        lowpass_spec(1000, 3000, 20000, 10, 1),
        2,
        0.71334f,
        {{1, 1.4142f, 1}}},
       {"order 3",
-       iir::FilterType::kLowpass,
+       dsp::BandType::lowpass,
        lowpass_spec(1000, 2000, 20000, 10, 1),
        3,
        0.79835f,
@@ -116,7 +111,7 @@ TEST(ButterworthPrototype, RowsForEveryOrder) {
 
 TEST(ButterworthPrototype, SteepSpecificationFitsTheTables) {
   const Request s = lowpass_spec(1000, 1100, 10000, 70, 0.1f);
-  const iir::DesignTargets t = iir::compute_design_targets(iir::FilterType::kLowpass, s, iir::pi_constant());
+  const iir::DesignTargets t = iir::compute_design_targets(dsp::BandType::lowpass, s, iir::pi_constant());
   EXPECT_EQ(iir::order_from_ratio(butterworth_order_ratio(t)).n, 97);
 }
 

@@ -13,7 +13,7 @@ using namespace iir;
 using namespace iir::testing;
 
 const ZpkReference kReferences[] = {
-    {{"lowpass, odd order", FilterType::kLowpass, lowpass_spec(1000, 2000, 10000, 40, 1)},
+    {{"lowpass, odd order", dsp::BandType::lowpass, lowpass_spec(1000, 2000, 10000, 40, 1)},
      kButterworth,
      7,
      0.00015401337422752017,
@@ -25,7 +25,7 @@ const ZpkReference kReferences[] = {
     // The one band type whose prototype edge OMEGAC scales the bandwidth
     // in the transform: the Chebyshev designs, with OMEGAC = 1, leave that
     // placement unexercised.
-    {{"bandpass, odd order", FilterType::kBandpass, band_spec(1000, 3000, 1500, 2000, 10000, 45, 1)},
+    {{"bandpass, odd order", dsp::BandType::bandpass, band_spec(1000, 3000, 1500, 2000, 10000, 45, 1)},
      kButterworth,
      5,
      0.00010920095622703889,
@@ -35,7 +35,7 @@ const ZpkReference kReferences[] = {
       {0.4836494596425163, 0.7247057184295971},
       {0.5698225032525107, 0.762064676436025}},
      {{-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}}},
-    {{"bandstop, even order", FilterType::kBandstop, band_spec(1500, 2000, 1000, 3000, 10000, 25, 1)},
+    {{"bandstop, even order", dsp::BandType::bandstop, band_spec(1500, 2000, 1000, 3000, 10000, 25, 1)},
      kButterworth,
      4,
      0.21576501764261177,
@@ -48,7 +48,7 @@ const ZpkReference kReferences[] = {
       {0.38196601125010526, 0.92417637183044488},
       {0.38196601125010526, 0.92417637183044488}}},
     // Poles within 4e-4 of z = -1, where the single-precision report fails.
-    {{"highpass, passband edge near FS/2", FilterType::kHighpass,
+    {{"highpass, passband edge near FS/2", dsp::BandType::highpass,
       lowpass_spec(4999.5, 4999.25, 10000, 40, 1)},
      kButterworth,
      14,

@@ -75,17 +75,17 @@ double plain_peak(const std::vector<Biquad>& sections,
   return best;
 }
 
-std::vector<std::pair<double, double>> passband_angles(iir::FilterType type, const Request& r) {
+std::vector<std::pair<double, double>> passband_angles(dsp::BandType type, const Request& r) {
   const double k = 2.0 * std::numbers::pi / r.fs, half = r.fs / 2.0;
   switch (type) {
-    case iir::FilterType::kLowpass: return {{0.0, r.wp * k}};
-    case iir::FilterType::kHighpass: return {{r.wp * k, half * k}};
-    case iir::FilterType::kBandpass: return {{r.wp1 * k, r.wp2 * k}};
+    case dsp::BandType::lowpass: return {{0.0, r.wp * k}};
+    case dsp::BandType::highpass: return {{r.wp * k, half * k}};
+    case dsp::BandType::bandpass: return {{r.wp1 * k, r.wp2 * k}};
     default: return {{0.0, r.wp1 * k}, {r.wp2 * k, half * k}};
   }
 }
 
-void expect_plain_results(const std::vector<Biquad>& sections, iir::FilterType type, const Request& r) {
+void expect_plain_results(const std::vector<Biquad>& sections, dsp::BandType type, const Request& r) {
   const iir::CascadeCheck check = iir::check_cascade(sections, type, r);
   const double peak = plain_peak(sections, passband_angles(type, r));
   if (!std::isfinite(peak)) {
@@ -96,8 +96,8 @@ void expect_plain_results(const std::vector<Biquad>& sections, iir::FilterType t
   // above, the plain search's own rounding.
   EXPECT_GE(check.log10_peak, peak - 1e-8);
   EXPECT_LE(check.log10_peak, peak + 1e-10 + 1e-13 * std::abs(peak));
-  const std::vector<float> edges = iir::is_band_type(type) ? std::vector<float>{r.wp1, r.wp2, r.ws1, r.ws2}
-                                                           : std::vector<float>{r.wp, r.ws};
+  const std::vector<float> edges =
+      dsp::is_band(type) ? std::vector<float>{r.wp1, r.wp2, r.ws1, r.ws2} : std::vector<float>{r.wp, r.ws};
   ASSERT_EQ(check.edges.size(), edges.size());
   const double to_angle = 2.0 * std::numbers::pi / r.fs;
   for (std::size_t i = 0; i < edges.size(); ++i) {
@@ -109,25 +109,25 @@ void expect_plain_results(const std::vector<Biquad>& sections, iir::FilterType t
 TEST(PassbandPeak, DesignsGiveThePlainSearchsResults) {
   struct Row {
     const char* name;
-    iir::FilterType type;
+    dsp::BandType type;
     Request request;
     bool butterworth;
   };
   const Row rows[] = {
-      {"Butterworth bandstop order 10", iir::FilterType::kBandstop,
+      {"Butterworth bandstop order 10", dsp::BandType::bandstop,
        band_spec(1690, 1910, 1600, 2000, 10000, 40, 1), true},
-      {"Butterworth lowpass, high order", iir::FilterType::kLowpass,
-       lowpass_spec(1000, 1150, 10000, 60, 0.5f), true},
-      {"Butterworth highpass near FS/2", iir::FilterType::kHighpass,
-       lowpass_spec(4999.5f, 4999.25f, 10000, 40, 1), true},
-      {"Butterworth bandpass", iir::FilterType::kBandpass, band_spec(1000, 3000, 1500, 2000, 10000, 50, 0.5f),
+      {"Butterworth lowpass, high order", dsp::BandType::lowpass, lowpass_spec(1000, 1150, 10000, 60, 0.5f),
        true},
-      {"Chebyshev bandstop order 10", iir::FilterType::kBandstop,
+      {"Butterworth highpass near FS/2", dsp::BandType::highpass,
+       lowpass_spec(4999.5f, 4999.25f, 10000, 40, 1), true},
+      {"Butterworth bandpass", dsp::BandType::bandpass, band_spec(1000, 3000, 1500, 2000, 10000, 50, 0.5f),
+       true},
+      {"Chebyshev bandstop order 10", dsp::BandType::bandstop,
        band_spec(1690, 1910, 1600, 2000, 10000, 70, 0.1f), false},
-      {"Chebyshev lowpass near 0", iir::FilterType::kLowpass, lowpass_spec(1, 1.5f, 10000, 40, 1), false},
-      {"Chebyshev bandpass", iir::FilterType::kBandpass, band_spec(5, 40, 10, 20, 10000, 40, 1), false},
-      {"Chebyshev highpass, high order", iir::FilterType::kHighpass,
-       lowpass_spec(2000, 1900, 10000, 80, 0.01f), false},
+      {"Chebyshev lowpass near 0", dsp::BandType::lowpass, lowpass_spec(1, 1.5f, 10000, 40, 1), false},
+      {"Chebyshev bandpass", dsp::BandType::bandpass, band_spec(5, 40, 10, 20, 10000, 40, 1), false},
+      {"Chebyshev highpass, high order", dsp::BandType::highpass, lowpass_spec(2000, 1900, 10000, 80, 0.01f),
+       false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -175,10 +175,10 @@ TEST(PassbandPeak, ExtremeCascadesGiveThePlainSearchsResults) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     if (std::string(row.name) == "zero over zero") {
-      EXPECT_EQ(iir::check_cascade(row.sections, iir::FilterType::kLowpass, r).log10_peak, INFINITY);
+      EXPECT_EQ(iir::check_cascade(row.sections, dsp::BandType::lowpass, r).log10_peak, INFINITY);
       continue;
     }
-    expect_plain_results(row.sections, iir::FilterType::kLowpass, r);
+    expect_plain_results(row.sections, dsp::BandType::lowpass, r);
   }
 }
 

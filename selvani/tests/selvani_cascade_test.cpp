@@ -17,13 +17,14 @@ using namespace iir;
 using namespace iir::testing;
 
 const Case kCases[] = {
-    {"lowpass odd", FilterType::kLowpass, lowpass_spec(1000, 2000, 10000, 40, 1)},
-    {"lowpass even", FilterType::kLowpass, lowpass_spec(1000, 2000, 10000, 40, 3.0103f)},
-    {"highpass", FilterType::kHighpass, lowpass_spec(2000, 1000, 10000, 40, 1)},
-    {"bandpass", FilterType::kBandpass, band_spec(1000, 3000, 1500, 2000, 10000, 40, 1)},
-    {"bandpass stopband at FS/2", FilterType::kBandpass, band_spec(1000, 5000, 1500, 2000, 10000, 30, 0.5f)},
-    {"bandstop", FilterType::kBandstop, band_spec(1500, 2000, 1000, 3000, 10000, 40, 1)},
-    {"bandstop narrow", FilterType::kBandstop, band_spec(1690, 1910, 1600, 2000, 10000, 50, 0.5f)},
+    {"lowpass odd", dsp::BandType::lowpass, lowpass_spec(1000, 2000, 10000, 40, 1)},
+    {"lowpass even", dsp::BandType::lowpass, lowpass_spec(1000, 2000, 10000, 40, 3.0103f)},
+    {"highpass", dsp::BandType::highpass, lowpass_spec(2000, 1000, 10000, 40, 1)},
+    {"bandpass", dsp::BandType::bandpass, band_spec(1000, 3000, 1500, 2000, 10000, 40, 1)},
+    {"bandpass stopband at FS/2", dsp::BandType::bandpass,
+     band_spec(1000, 5000, 1500, 2000, 10000, 30, 0.5f)},
+    {"bandstop", dsp::BandType::bandstop, band_spec(1500, 2000, 1000, 3000, 10000, 40, 1)},
+    {"bandstop narrow", dsp::BandType::bandstop, band_spec(1690, 1910, 1600, 2000, 10000, 50, 0.5f)},
 };
 
 // The frequency of the peak (lowpass, highpass, bandpass) or the notch
@@ -31,8 +32,8 @@ const Case kCases[] = {
 double centre(const Case& c) {
   const DesignTargets t = compute_design_targets(c.type, c.request, pi_constant());
   switch (c.type) {
-    case FilterType::kLowpass: return 0.0;
-    case FilterType::kHighpass: return c.request.fs / 2.0;
+    case dsp::BandType::lowpass: return 0.0;
+    case dsp::BandType::highpass: return c.request.fs / 2.0;
     default: return c.request.fs / M_PI * std::atan(std::sqrt(static_cast<double>(t.w0sq)));
   }
 }
@@ -53,10 +54,10 @@ TEST(ButterworthCascade, MeetsTheSpecificationForEveryType) {
     const DesignOutcome out = run_design(c, kButterworth);
     ASSERT_EQ(out.status, DesignStatus::Ok);
     const double fs = c.request.fs;
-    const double peak_at = c.type == FilterType::kBandstop ? 0.0 : centre(c);
+    const double peak_at = c.type == dsp::BandType::bandstop ? 0.0 : centre(c);
     const double peak = magnitude(out.filter, peak_at, fs);
 
-    const bool band = is_band_type(c.type);
+    const bool band = dsp::is_band(c.type);
     const std::vector<float> pass_edges =
         band ? std::vector<float>{c.request.wp1, c.request.wp2} : std::vector<float>{c.request.wp};
     for (float w : pass_edges) EXPECT_NEAR(attenuation_db(out.filter, w, fs, peak), c.request.ap, 2e-3) << w;
@@ -67,7 +68,7 @@ TEST(ButterworthCascade, MeetsTheSpecificationForEveryType) {
 
     // Away from the peak (notch) the magnitude only falls (rises).
     const double mid = centre(c);
-    if (c.type == FilterType::kBandstop) {
+    if (c.type == dsp::BandType::bandstop) {
       EXPECT_TRUE(monotonic(out.filter, fs, 0.0, mid));
       EXPECT_TRUE(monotonic(out.filter, fs, fs / 2.0, mid));
     } else {

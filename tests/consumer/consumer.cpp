@@ -37,7 +37,7 @@ int main() {
 
   // narvok's Hamming lowpass of 51 taps at 0.2.
   narvok::WindowRequest window;
-  window.type = narvok::FilterType::kLowpass;
+  window.type = dsp::BandType::lowpass;
   window.window = narvok::WindowType::kHamming;
   window.length = 51;
   window.cutoffs.fc = 0.2f;

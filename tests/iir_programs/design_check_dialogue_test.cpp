@@ -75,7 +75,7 @@ TEST_F(DesignCheckDialogue, FaultyReportsAreFlaggedAndFilterSosMeetsTheSpecifica
   struct Row {
     const char* name;
     const Program& program;
-    iir::FilterType type;
+    dsp::BandType type;
     iir::Request request;
     std::vector<std::string> answers;
     std::vector<std::string> warnings;
@@ -91,7 +91,7 @@ TEST_F(DesignCheckDialogue, FaultyReportsAreFlaggedAndFilterSosMeetsTheSpecifica
   const Row rows[] = {
       {"tormesk lowpass, passband edge near 0",
        kTormesk,
-       iir::FilterType::kLowpass,
+       dsp::BandType::lowpass,
        lowpass(1.5f, 1),
        {"1", "1.5", "1", "10000", "40", "1"},
        {" Warning: Filter Section Number  2 has a pole on or outside the unit circle (modulus 1.0006006)",
@@ -102,7 +102,7 @@ TEST_F(DesignCheckDialogue, FaultyReportsAreFlaggedAndFilterSosMeetsTheSpecifica
         use_them}},
       {"tormesk highpass, passband edge near FS/2",
        kTormesk,
-       iir::FilterType::kHighpass,
+       dsp::BandType::highpass,
        lowpass(4999.25f, 4999.5f),
        {"2", "4999.25", "4999.5", "10000", "40", "1"},
        {" Warning: Filter Section Number  2 has a pole on or outside the unit circle (modulus 1.0004928)",
@@ -115,7 +115,7 @@ TEST_F(DesignCheckDialogue, FaultyReportsAreFlaggedAndFilterSosMeetsTheSpecifica
         use_them}},
       {"selvani lowpass, passband edge near 0",
        kSelvani,
-       iir::FilterType::kLowpass,
+       dsp::BandType::lowpass,
        lowpass(0.3f, 0.2f),
        {"1", "0.3", "0.2", "10000", "40", "1"},
        {" Warning: Filter Section Number  1 has a pole on or outside the unit circle (modulus 1.0002113)",
@@ -125,7 +125,7 @@ TEST_F(DesignCheckDialogue, FaultyReportsAreFlaggedAndFilterSosMeetsTheSpecifica
         use_them}},
       {"tormesk bandpass missing AP",
        kTormesk,
-       iir::FilterType::kBandpass,
+       dsp::BandType::bandpass,
        bandpass,
        {"3", "5", "40", "10", "20", "10000", "40", "1"},
        {" Warning: the reported sections give 1.1466130 dB at the passband edge 20.0000000 (at most "

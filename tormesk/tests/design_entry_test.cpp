@@ -30,10 +30,10 @@ TEST_F(DesignEntry, FilterSosHoldsTheEntryPointsDesign) {
     std::vector<std::string> answers;
   } cases[] = {
       {"lowpass",
-       {iir::FilterType::kLowpass, 2000, 1000, 0, 0, 0, 0, 10000, 40, 1},
+       {dsp::BandType::lowpass, 2000, 1000, 0, 0, 0, 0, 10000, 40, 1},
        {"1", "2000", "1000", "10000", "40", "1"}},
       {"bandstop",
-       {iir::FilterType::kBandstop, 0, 0, 1500, 2000, 1000, 3000, 10000, 40, 0.5},
+       {dsp::BandType::bandstop, 0, 0, 1500, 2000, 1000, 3000, 10000, 40, 0.5},
        {"4", "1500", "2000", "1000", "3000", "10000", "40", "0.5"}},
   };
   for (const auto& c : cases) {
@@ -55,7 +55,7 @@ TEST_F(DesignEntry, FilterSosHoldsTheEntryPointsDesign) {
 
 TEST_F(DesignEntry, ARefusedRequestDesignsNothing) {
   // Order 200 is needed; the limit is 99.
-  const iir::IirRequest r{iir::FilterType::kLowpass, 1001, 1000, 0, 0, 0, 0, 10000, 70, 0.01};
+  const iir::IirRequest r{dsp::BandType::lowpass, 1001, 1000, 0, 0, 0, 0, 10000, 70, 0.01};
   const iir::IirDesign d = iir::design_iir(iir::kChebyshev, r);
   EXPECT_FALSE(d.ok());
   EXPECT_EQ(d.report.status, iir::DesignStatus::AboveLimit);

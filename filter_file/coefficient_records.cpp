@@ -1,22 +1,22 @@
-#include "response/coefficient_records.hpp"
+#include "filter_file/coefficient_records.hpp"
 
 #include <charconv>
 
 #include "base/format.hpp"
 
-namespace response {
+namespace filter_file {
 
 CoefficientRecords coefficient_records(std::span<const float> h) {
   CoefficientRecords records;
-  records.text.reserve(h.size() * 18);
+  records.text.reserve(h.size() * 19);
   records.values.reserve(h.size());
   for (const float value : h) {
     // The record's blank, then the item's separating blank, as
-    // RecordFile::write_list_real writes it.
+    // console::RecordFile::write_list_real writes it.
     const std::string form = console::list_real_form(value);
     records.text += "  ";
     records.text += form;
-    records.text += '\n';
+    records.text += "\r\n";
     // The form is a number with leading blanks (or asterisks for a value
     // that is not finite, which no design stores: 0 then).
     const std::size_t start = form.find_first_not_of(' ');
@@ -27,4 +27,4 @@ CoefficientRecords coefficient_records(std::span<const float> h) {
   return records;
 }
 
-}  // namespace response
+}  // namespace filter_file
