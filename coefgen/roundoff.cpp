@@ -198,17 +198,18 @@ std::vector<PathNorms> chain_norms(const std::vector<Biquad>& chain, bool chaine
     sums.run(steps - std::min(steps, sums.samples(0)));
     std::vector<PathNorms> out = norms_now();
     if (!any_bounded) return out;
+    const std::size_t n = sums.samples(0);
     std::size_t wanted = 0;
     bool all_accurate = true;
     for (std::size_t k = 0; k < paths.size(); ++k) {
       if (!paths[k].bounded || out[k].accurate) continue;
       all_accurate = false;
-      wanted = std::max(wanted, samples_wanted(paths[k], sums.abs_sum(k), sums.samples(k)));
+      const std::size_t more = samples_wanted(paths[k], sums.abs_sum(k), sums.samples(k));
+      wanted = std::max(wanted, more == 0 ? n : more);  // no estimate: twice as many
     }
     if (all_accurate || sums.samples(paths.size() - 1) >= kLongestResponse) return out;
     // From an eighth more to twice as many samples at each check: few
     // checks, and at most twice the samples needed.
-    const std::size_t n = sums.samples(0);
     steps = std::min(n + std::clamp(wanted, n / 8, n), kLongestResponse + delay);
   }
 }
