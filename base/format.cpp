@@ -381,16 +381,20 @@ ListItem real(float v) { return {ListItem::Kind::Real, {}, 0, v}; }
 
 std::vector<std::string> list_records(std::initializer_list<ListItem> items) {
   constexpr std::size_t kRecordWidth = 80;
+  // Each record starts with its control blank. The strings are built by
+  // append alone: GCC 12 at -O3 takes the copies of assign and of
+  // operator+(const char*, string&&) for overlapping ones (-Wrestrict).
   std::vector<std::string> records(1);
   records.back().reserve(kRecordWidth);
-  records.back() = " ";
+  records.back().push_back(' ');
   for (const ListItem& item : items) {
     std::string& record = records.back();
     const std::size_t before = record.size();
     append_item(record, item);
     // An item that passes column 80 moves to a record of its own.
     if (before > 1 && record.size() > kRecordWidth) {
-      std::string moved = " " + record.substr(before);
+      std::string moved(1, ' ');
+      moved.append(record, before, std::string::npos);
       record.resize(before);
       records.push_back(std::move(moved));
     }

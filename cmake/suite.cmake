@@ -22,7 +22,7 @@ endfunction()
 # The library is installed with its folder's headers (include/fds/folder/)
 # and exported as fds::x for find_package(fds), unless it is INTERNAL: so
 # marked, or linking an internal library or one from outside the suite
-# (the command lines on CLI11, the test helpers on GoogleTest), which a
+# (the option parser on CLI11, the test helpers on GoogleTest), which a
 # user of the library should not need.
 function(fds_add_library name)
   cmake_parse_arguments(L "INTERNAL" "ALIAS" "SOURCES;LIBS" ${ARGN})

@@ -1,5 +1,6 @@
 #include "coefgen/fir_spectrum.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -49,7 +50,97 @@ std::size_t power_of_two_from(std::size_t n) {
   return p;
 }
 
+// (-i)^j z.
+Complex times_minus_i_power(Complex z, int j) {
+  switch (j % 4) {
+    case 0: return z;
+    case 1: return {z.imag(), -z.real()};
+    case 2: return -z;
+    default: return {-z.imag(), z.real()};
+  }
+}
+
 }  // namespace
+
+FirTransform::FirTransform(std::size_t m) : m_(m), reversed_(m) {
+  for (std::size_t i = 1, j = 0; i < m; ++i) {
+    std::size_t bit = m >> 1;
+    for (; j & bit; bit >>= 1) j ^= bit;
+    j ^= bit;
+    reversed_[i] = j;
+  }
+  std::vector<Complex> w(m / 2);
+  for (std::size_t k = 0; k < m / 2; ++k) w[k] = unit(k, m);
+  twiddles_.reserve(m);
+  for (std::size_t len = 2; len <= m; len <<= 1) {
+    for (std::size_t k = 0; k < len / 2; ++k) twiddles_.push_back(w[k * (m / len)]);
+  }
+}
+
+void FirTransform::forward(std::vector<Complex>& x) const {
+  for (std::size_t i = 1; i < m_; ++i) {
+    if (i < reversed_[i]) std::swap(x[i], x[reversed_[i]]);
+  }
+  const Complex* w = twiddles_.data();
+  for (std::size_t len = 2; len <= m_; len <<= 1) {
+    const std::size_t half = len / 2;
+    for (std::size_t i = 0; i < m_; i += len) {
+      Complex* a = x.data() + i;
+      Complex* b = a + half;
+      for (std::size_t k = 0; k < half; ++k) {
+        // The product written out, no FMA and no checks for infinities.
+        const double vr = b[k].real() * w[k].real() - b[k].imag() * w[k].imag();
+        const double vi = b[k].real() * w[k].imag() + b[k].imag() * w[k].real();
+        const double ur = a[k].real(), ui = a[k].imag();
+        a[k] = Complex(ur + vr, ui + vi);
+        b[k] = Complex(ur - vr, ui - vi);
+      }
+    }
+    w += half;
+  }
+}
+
+TaylorGrid fir_taylor_grid(const std::vector<double>& taps, const FirTransform& transform, int order) {
+  const std::size_t m = transform.size();
+  TaylorGrid g;
+  g.m = m;
+  g.order = order;
+  const std::size_t width = static_cast<std::size_t>(order + 1), rows = m / 2 + 1;
+  g.coefficients.assign(rows * width, Complex(0.0, 0.0));
+  const double h = kPi / static_cast<double>(m);
+  const double centre = (static_cast<double>(taps.size()) - 1.0) / 2.0;
+  // The weights (h (n - c))^j / j! of each tap, one power after another.
+  std::vector<double> weighted(taps), next(taps.size());
+  std::vector<Complex> z(m);
+  for (int j = 0; j <= order; j += 2) {
+    const bool pair = j + 1 <= order;
+    std::fill(z.begin(), z.end(), Complex(0.0, 0.0));
+    for (std::size_t n = 0; n < taps.size(); ++n) {
+      const double step = h * (static_cast<double>(n) - centre);
+      next[n] = weighted[n] * step / static_cast<double>(j + 1);
+      z[n % m] += Complex(weighted[n], pair ? next[n] : 0.0);
+    }
+    transform.forward(z);
+    // X_j = (Z_k + conj Z_(m-k)) / 2 and X_(j+1) = (Z_k - conj Z_(m-k)) / 2i:
+    // the transforms of the two real sequences.
+    for (std::size_t k = 0; k < rows; ++k) {
+      const Complex a = z[k], b = std::conj(z[(m - k) % m]);
+      Complex* row = g.coefficients.data() + k * width;
+      row[j] = times_minus_i_power(0.5 * (a + b), j);
+      if (pair) {
+        const Complex d = 0.5 * (a - b);
+        row[j + 1] = times_minus_i_power(Complex(d.imag(), -d.real()), j + 1);
+      }
+    }
+    if (!pair) break;
+    // The next pair's first power from the second of this one.
+    for (std::size_t n = 0; n < taps.size(); ++n) {
+      const double step = h * (static_cast<double>(n) - centre);
+      weighted[n] = next[n] * step / static_cast<double>(j + 2);
+    }
+  }
+  return g;
+}
 
 std::vector<double> fir_grid_magnitudes(const std::vector<double>& taps, std::size_t m) {
   // Sampling H at the m-th roots of unity sees the taps folded modulo m.

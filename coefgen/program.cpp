@@ -1,6 +1,5 @@
 #include "coefgen/program.hpp"
 
-#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -130,8 +129,7 @@ bool is_c_identifier(const std::string& s) {
 
 // Parses the command line; a usage error throws console::UsageError.
 void parse_options(const std::vector<std::string>& arguments, Options& o) {
-  CLI::App app{"coefgen", "coefgen"};
-  app.set_help_flag();  // --help and --version are answered before
+  console::OptionParser parser{"coefgen", "coefgen"};
   const std::map<std::string, Format> formats = {{"c", Format::C},
                                                  {"cmsis-f32", Format::CmsisF32},
                                                  {"cmsis-q15", Format::CmsisQ15},
@@ -143,42 +141,40 @@ void parse_options(const std::vector<std::string>& arguments, Options& o) {
                                                  {"intel-fir", Format::IntelFir},
                                                  {"wav", Format::Wav}};
   std::string type = "float", rounding = "nearest", scaling = "none";
-  app.add_option("FILE", o.file)->required();
-  app.add_option("--format", o.format_name)
-      ->check(CLI::IsMember(
-          {"c", "cmsis-f32", "cmsis-q15", "cmsis-q31", "coe", "csv", "json", "minidsp", "intel-fir", "wav"}));
-  CLI::Option* type_option = app.add_option("--type", type)->check(CLI::IsMember({"float", "double"}));
-  app.add_option("--name", o.name);
-  app.add_option("--output", o.output);
-  // Whole numbers in decimal (CLI11's own reading takes 016 as octal).
+  parser.add("FILE", o.file).required();
+  parser.add("--format", o.format_name)
+      .check_member(
+          {"c", "cmsis-f32", "cmsis-q15", "cmsis-q31", "coe", "csv", "json", "minidsp", "intel-fir", "wav"});
+  const console::Option type_option = parser.add("--type", type).check_member({"float", "double"});
+  parser.add("--name", o.name);
+  parser.add("--output", o.output);
+  // Whole numbers in decimal (the parser's own reading takes 016 as octal).
   std::string bits, fraction;
-  CLI::Option* bits_option = app.add_option("--bits", bits);
-  CLI::Option* fraction_option = app.add_option("--frac", fraction);
-  app.add_option("--round", rounding)->check(CLI::IsMember({"nearest", "truncate"}));
-  CLI::Option* scale_option =
-      app.add_option("--scale", scaling)->check(CLI::IsMember({"none", "peak", "l2"}));
-  app.add_flag("--strict", o.strict);
-  app.add_flag("--min-bits", o.min_bits);
-  app.add_option("--quantized", o.quantized_file);
+  const console::Option bits_option = parser.add("--bits", bits);
+  const console::Option fraction_option = parser.add("--frac", fraction);
+  parser.add("--round", rounding).check_member({"nearest", "truncate"});
+  const console::Option scale_option = parser.add("--scale", scaling).check_member({"none", "peak", "l2"});
+  parser.flag("--strict", o.strict);
+  parser.flag("--min-bits", o.min_bits);
+  parser.add("--quantized", o.quantized_file);
   std::string structure = "df1", overflow = "saturate";
-  CLI::Option* structure_option =
-      app.add_option("--structure", structure)->check(CLI::IsMember({"df1", "tdf2"}));
-  CLI::Option* accumulator_option =
-      app.add_option("--accumulator", o.arithmetic.accumulator)->check(CLI::Range(2, 120));
-  CLI::Option* overflow_option =
-      app.add_option("--overflow", overflow)->check(CLI::IsMember({"saturate", "wrap"}));
-  app.add_option("--simulate", o.simulate);
-  app.add_option("--simulate-output", o.simulate_output);
-  app.add_flag("--routine", o.routine);
-  app.add_option("--noise-csv", o.noise_csv);
-  app.add_option("--fs", o.fs);
-  app.add_option("--band", o.band_texts);
-  CLI::Option* radix_option = app.add_option("--radix", o.radix)->check(CLI::IsMember({10, 16}));
+  const console::Option structure_option = parser.add("--structure", structure).check_member({"df1", "tdf2"});
+  const console::Option accumulator_option =
+      parser.add("--accumulator", o.arithmetic.accumulator).check_range(2, 120);
+  const console::Option overflow_option =
+      parser.add("--overflow", overflow).check_member({"saturate", "wrap"});
+  parser.add("--simulate", o.simulate);
+  parser.add("--simulate-output", o.simulate_output);
+  parser.flag("--routine", o.routine);
+  parser.add("--noise-csv", o.noise_csv);
+  parser.add("--fs", o.fs);
+  parser.add("--band", o.band_texts);
+  const console::Option radix_option = parser.add("--radix", o.radix).check_number_member({10, 16});
   std::vector<const char*> argv = {"coefgen"};
   for (const std::string& a : arguments) argv.push_back(a.c_str());
-  console::parse_arguments(app, static_cast<int>(argv.size()), argv.data());
-  const auto whole = [](const CLI::Option* option, const std::string& text, int32_t low, int32_t high) {
-    const std::string name = option->get_name();
+  console::parse_arguments(parser, static_cast<int>(argv.size()), argv.data());
+  const auto whole = [](const console::Option& option, const std::string& text, int32_t low, int32_t high) {
+    const std::string name = option.name();
     const int32_t value = console::integer_value(name, text);
     if (value < low || value > high) {
       throw console::UsageError{
@@ -186,23 +182,23 @@ void parse_options(const std::vector<std::string>& arguments, Options& o) {
     }
     return value;
   };
-  if (bits_option->count() > 0) o.bits = whole(bits_option, bits, 2, 32);
-  if (fraction_option->count() > 0) o.fraction = whole(fraction_option, fraction, -64, 64);
+  if (bits_option.count() > 0) o.bits = whole(bits_option, bits, 2, 32);
+  if (fraction_option.count() > 0) o.fraction = whole(fraction_option, fraction, -64, 64);
   o.format = formats.at(o.format_name);
   o.type = type == "double" ? RealType::Double : RealType::Float;
-  o.type_given = type_option->count() > 0;
+  o.type_given = type_option.count() > 0;
   o.rounding = rounding == "truncate" ? Rounding::Truncate : Rounding::Nearest;
   o.scaling = scaling == "peak" ? Scaling::Peak : scaling == "l2" ? Scaling::L2 : Scaling::None;
-  o.scaling_given = scale_option->count() > 0;
+  o.scaling_given = scale_option.count() > 0;
   o.arithmetic.structure = structure == "tdf2" ? Structure::TransposedDirectFormII : Structure::DirectFormI;
   o.arithmetic.overflow = overflow == "wrap" ? Overflow::Wrap : Overflow::Saturate;
   o.arithmetic.rounding = o.rounding;
-  const CLI::Option* given_arithmetic = structure_option->count() > 0     ? structure_option
-                                        : accumulator_option->count() > 0 ? accumulator_option
-                                        : overflow_option->count() > 0    ? overflow_option
-                                                                          : nullptr;
-  o.arithmetic_given = given_arithmetic != nullptr;
-  if (radix_option->count() > 0 && o.format != Format::Coe)
+  const std::string given_arithmetic = structure_option.count() > 0     ? structure_option.name()
+                                       : accumulator_option.count() > 0 ? accumulator_option.name()
+                                       : overflow_option.count() > 0    ? overflow_option.name()
+                                                                        : "";
+  o.arithmetic_given = !given_arithmetic.empty();
+  if (radix_option.count() > 0 && o.format != Format::Coe)
     throw console::UsageError{"--radix", "the radix is chosen for --format coe only"};
   if (o.fs && !(*o.fs > 0.0 && std::isfinite(*o.fs)))
     throw console::UsageError{"--fs", "the sampling frequency must be above 0"};
@@ -249,12 +245,11 @@ void parse_options(const std::vector<std::string>& arguments, Options& o) {
   }
   if (o.arithmetic_given && library_fixed) {
     throw console::UsageError{
-        given_arithmetic->get_name(),
-        o.format_name + " has the library's own arithmetic; this option is for --bits B"};
+        given_arithmetic, o.format_name + " has the library's own arithmetic; this option is for --bits B"};
   }
   const bool fixed_words = library_fixed || o.bits || o.min_bits || o.format == Format::Coe;
   if (!fixed_words) {
-    const std::string needs = o.arithmetic_given     ? given_arithmetic->get_name()
+    const std::string needs = o.arithmetic_given     ? given_arithmetic
                               : !o.simulate.empty()  ? "--simulate"
                               : o.routine            ? "--routine"
                               : !o.noise_csv.empty() ? "--noise-csv"
@@ -632,10 +627,14 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
     const bool bands_without_targets =
         o.bands && std::all_of(o.bands->bands.begin(), o.bands->bands.end(),
                                [](const dsp::FirBand& b) { return b.target == dsp::FirBand::Target::None; });
+    // An FIR filter's bands are measured once unquantized; each word
+    // length is then judged from its grid where that decides.
+    std::optional<FirVerdicts> fir_verdicts;
+    if (o.bands && !bands_without_targets) fir_verdicts.emplace(working.taps, *o.bands);
     const auto meets = [&](int32_t bits) {
       if (bands_without_targets) return true;
       const Quantized q = quantize(working, fixed_point(o, bits), real);
-      if (o.bands) return check_fir_bands(q.values.taps, *o.bands).meets;
+      if (fir_verdicts) return fir_verdicts->meets(q.values.taps);
       const CheckResult c = check_filter(reference, q.values, filter.requirements, filter.fs);
       return c.stable && c.meets;
     };

@@ -72,20 +72,20 @@ std::optional<int32_t> answer_anywhere(const ProgramInfo& program, int argc, con
   return std::nullopt;
 }
 
-void parse_arguments(CLI::App& app, int argc, const char* const* argv) {
+void parse_arguments(OptionParser& parser, int argc, const char* const* argv) {
   try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    // CLI11 names the option in its message ("The following argument was
-    // not expected: --foo", "--type: 1 required TEXT missing").
-    std::string message = e.what();
+    parser.parse(argc, argv);
+  } catch (const OptionError& e) {
+    // The parser names the option in its message ("The following argument
+    // was not expected: --foo", "--type: 1 required TEXT missing").
+    std::string message = e.message;
     std::string option = "command line";
     const auto dashes = message.find("--");
     if (dashes != std::string::npos) {
       auto end = message.find_first_of(" :=", dashes);
       option = message.substr(dashes, end == std::string::npos ? std::string::npos : end - dashes);
     }
-    // The option heads CLI11's message too ("--as: At Most 1 required"):
+    // The option heads the parser's message too ("--as: At Most 1 required"):
     // told once.
     if (message.starts_with(option + ":")) {
       message.erase(0, option.size() + 1);
@@ -95,24 +95,20 @@ void parse_arguments(CLI::App& app, int argc, const char* const* argv) {
   }
   // An empty value ("--unit ''", an unset shell variable) is no value at
   // all: the option would silently fall back to its default.
-  for (const CLI::Option* given : app.get_options()) {
-    if (given->get_type_size_max() == 0 || given->count() == 0) continue;
-    for (const std::string& value : given->results()) {
-      if (value.empty()) throw UsageError{given->get_name(), "is given an empty value"};
-    }
-  }
+  if (const auto empty = parser.given_empty()) throw UsageError{*empty, "is given an empty value"};
 }
 
-void add_design_outputs(CLI::App& app, DesignOutputs& outputs) {
-  app.add_option("--output", outputs.output);
-  app.add_flag("--plots", outputs.plots);
-  app.add_flag("--log", outputs.log);
-  app.add_flag("--json", outputs.json);
-  app.add_flag("--strict", outputs.strict);
+void add_design_outputs(OptionParser& parser, DesignOutputs& outputs) {
+  parser.add("--output", outputs.output);
+  parser.flag("--plots", outputs.plots);
+  parser.flag("--log", outputs.log);
+  parser.flag("--json", outputs.json);
+  parser.flag("--strict", outputs.strict);
 }
 
-void check_design_outputs(const CLI::App& app, const DesignOutputs& outputs) {
-  if (outputs.output.empty() && app.count("--output") > 0) throw UsageError{"--output", "takes a file name"};
+void check_design_outputs(const OptionParser& parser, const DesignOutputs& outputs) {
+  if (outputs.output.empty() && parser.count("--output") > 0)
+    throw UsageError{"--output", "takes a file name"};
 }
 
 float single_value(std::string_view option, std::string_view text) {
@@ -186,7 +182,7 @@ std::string answer_text(float value) {
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
   std::string text(buffer, error == std::errc() ? end : buffer);
   const auto e = text.find('e');
-  if (text.find('.') == std::string::npos && e != std::string::npos) text.insert(e, ".");
+  if (text.find('.') == std::string::npos && e != std::string::npos) text.insert(e, 1, '.');
   return text;
 }
 
@@ -274,8 +270,10 @@ int32_t json_outcome(const ProgramInfo& program, int argc, const char* const* ar
       std::size_t end = told.find('\n', start);
       if (end == std::string::npos) end = told.size();
       const std::string_view line(told.data() + start, end - start);
-      if (!line.empty() && !line.starts_with("Run '"))
-        message += (message.empty() ? "" : "\n") + std::string(line);
+      if (!line.empty() && !line.starts_with("Run '")) {
+        if (!message.empty()) message += '\n';
+        message.append(line);
+      }
       start = end + 1;
     }
     nlohmann::ordered_json outcome = json_document(program.name, program.version);

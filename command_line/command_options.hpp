@@ -4,7 +4,6 @@
 // sight, and the start of the --json document.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -16,6 +15,7 @@
 
 #include "base/status.hpp"
 #include "command_line/command_line.hpp"
+#include "command_line/option_parser.hpp"
 #include "command_line/staged_outputs.hpp"
 #include "console/console.hpp"
 
@@ -35,9 +35,10 @@ void report_usage_error(std::ostream& err, std::string_view program, const Usage
 std::optional<int32_t> answer_anywhere(const ProgramInfo& program, int argc, const char* const* argv,
                                        std::ostream& out);
 
-// Parses the arguments (argv[0] the program); CLI11's own complaints (an
-// unknown option, a missing value) become a UsageError naming the option.
-void parse_arguments(CLI::App& app, int argc, const char* const* argv);
+// Parses the arguments (argv[0] the program); the parser's own complaints
+// (an unknown option, a missing value) become a UsageError naming the
+// option, as does an option given an empty value.
+void parse_arguments(OptionParser& parser, int argc, const char* const* argv);
 
 // The options of what a design writes and tells, the same in every
 // designer: --output NAME, --plots, --log, --json, --strict. A program's
@@ -46,9 +47,9 @@ struct DesignOutputs {
   std::string output;
   bool plots = false, log = false, json = false, strict = false;
 };
-void add_design_outputs(CLI::App& app, DesignOutputs& outputs);
+void add_design_outputs(OptionParser& parser, DesignOutputs& outputs);
 // After parse_arguments: an --output given an empty name is a usage error.
-void check_design_outputs(const CLI::App& app, const DesignOutputs& outputs);
+void check_design_outputs(const OptionParser& parser, const DesignOutputs& outputs);
 
 // A number as an option gives it: decimal or exponent form, taken as
 // written (a whole number has no implied decimals), finite. The single

@@ -241,7 +241,7 @@ void Console::pause() {
 }
 
 void Console::stop(std::string_view message, int32_t status) {
-  show(" " + std::string(message));
+  show(indented(1, message));
   end_line();
   screen_.flush();
   throw ProgramEnd{status};
@@ -250,7 +250,11 @@ void Console::stop(std::string_view message, int32_t status) {
 void Console::plain_stop() { stop("Stop - Program terminated."); }
 
 std::string indented(int blanks, std::string_view text) {
-  return std::string(static_cast<std::size_t>(blanks), ' ') + std::string(text);
+  // Built by append: GCC 12 at -O3 takes the copy of operator+(const char*,
+  // string&&) and of a short assign for an overlapping one (-Wrestrict).
+  std::string record(static_cast<std::size_t>(blanks), ' ');
+  record.append(text);
+  return record;
 }
 
 void show_lines(Console& console, int blanks, std::initializer_list<std::string_view> lines,
@@ -301,7 +305,7 @@ std::vector<std::string> wrap_record(std::string_view record, int32_t width) {
   for (;;) {
     const std::size_t room = static_cast<std::size_t>(width) - lead;
     if (rest.size() <= room) {
-      pieces.push_back(" " + std::string(lead, ' ') + std::string(rest));
+      pieces.push_back(indented(static_cast<int>(lead) + 1, rest));
       break;
     }
     // The last blank that ends a word within the line; none: cut the word.
@@ -310,7 +314,7 @@ std::vector<std::string> wrap_record(std::string_view record, int32_t width) {
     if (cut == std::string_view::npos || cut <= word_start) cut = room;
     std::string_view line = rest.substr(0, cut);
     while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
-    pieces.push_back(" " + std::string(lead, ' ') + std::string(line));
+    pieces.push_back(indented(static_cast<int>(lead) + 1, line));
     rest.remove_prefix(cut);
     rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
     lead = next_indent;

@@ -196,7 +196,7 @@ std::optional<std::string> implied_decimals_notice(std::string_view line, int w,
       seen_digit = true;
       if (!(digits.empty() && ch == '0')) digits += ch;
     } else if ((ch == '+' || ch == '-') && !seen_digit && sign.empty()) {
-      if (ch == '-') sign = "-";
+      if (ch == '-') sign.push_back('-');
     } else {
       return std::nullopt;  // a point, an exponent, or no number at all
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "command_line/command_options.hpp"
+#include "command_line/design_runner.hpp"
 #include "command_line/scripted_dialogue.hpp"
 #include "dravon/design_check.hpp"
 #include "dravon/dialogue.hpp"
@@ -210,10 +211,9 @@ Json band_checks(const DesignInput& input, const DesignCheck& check) {
 }
 
 // The warnings of a design, as the command line tells them.
-std::vector<std::string> design_warnings(const DesignInput& input, const DesignResult& result,
-                                         const DesignCheck& check) {
+std::vector<std::string> design_warnings(const std::vector<std::string>& sentences) {
   std::vector<std::string> warnings;
-  for (const std::string& w : exchange_warnings(input, result, check)) warnings.push_back("Warning: " + w);
+  for (const std::string& w : sentences) warnings.push_back("Warning: " + w);
   return warnings;
 }
 
@@ -251,48 +251,39 @@ Json design_document(const console::ProgramInfo& program, const Design& d, const
 
 }  // namespace
 
-static int32_t design_options(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-                              const console::ProgramInfo& program) {
+int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                         const console::ProgramInfo& program) {
   Typed t;
-  if (const auto status = console::answer_anywhere(program, argc, argv, out)) return *status;
-  CLI::App app{std::string(program.name)};
-  app.set_help_flag();
-  app.add_option("--length", t.length);
-  app.add_option("--band", t.bands)->allow_extra_args(false)->take_all();
-  app.add_option("--fs", t.fs);
-  console::add_design_outputs(app, t);
-
   Design d;
-  try {
-    console::parse_arguments(app, argc, argv);
-    console::check_design_outputs(app, t);
-    d = understand(t);
-  } catch (const UsageError& e) {
-    console::report_usage_error(err, program.name, e);
-    return console::kStatusUsage;
-  }
-
   std::string length_line;
   std::optional<PreparedDesign> prepared;  // handed to the dialogue, which would make it again
-  if (d.automatic) {
-    const auto sized = smallest_length(d.input, d.targets);
-    if (!sized) {
-      err << program.name << ": No design: no length from 3 to 128 meets every band's target\n";
-      return console::kStatusStopped;
+  console::DesignCommand command;
+  command.read = [&](int n, const char* const* args) {
+    console::OptionParser parser{std::string(program.name)};
+    parser.add("--length", t.length);
+    parser.add("--band", t.bands).allow_extra_args(false).take_all();
+    parser.add("--fs", t.fs);
+    console::add_design_outputs(parser, t);
+    console::parse_arguments(parser, n, args);
+    console::check_design_outputs(parser, t);
+    d = understand(t);
+    return static_cast<const console::DesignOutputs&>(t);
+  };
+  command.check = [&](std::ostream& o, std::ostream& e) -> std::optional<int32_t> {
+    if (d.automatic) {
+      const auto sized = smallest_length(d.input, d.targets);
+      if (!sized) throw console::NoDesign{"No design: no length from 3 to 128 meets every band's target"};
+      d.input = sized->input;
+      prepared = PreparedDesign{sized->input, sized->result, sized->check};
+      length_line =
+          "Length: " + std::to_string(d.input.length) + " (the smallest that meets every band's target)";
+      return std::nullopt;
     }
-    d.input = sized->input;
-    prepared = PreparedDesign{sized->input, sized->result, sized->check};
-    length_line =
-        "Length: " + std::to_string(d.input.length) + " (the smallest that meets every band's target)";
-  } else {
     // The design is pure: made once here, a refusal (a layout the length
     // cannot take, values that overflow) is told before any file is
     // written, where the dialogue would ask again.
     const ExchangeDesign first = design_exchange(d.input);
-    if (!first.refusal.empty()) {
-      err << program.name << ": No design: " << first.refusal << "\n";
-      return console::kStatusStopped;
-    }
+    if (!first.refusal.empty()) throw console::NoDesign{"No design: " + first.refusal};
     // An exchange that stopped short of its level is no design either: the
     // report tells what it measured, and no file is written.
     if (first.check.exchange_failed) {
@@ -301,61 +292,52 @@ static int32_t design_options(int argc, const char* const* argv, std::ostream& o
         end.notices.push_back(failure_report_record(first.result.passes));
       for (const std::string& record : check_records(d.input, first.check)) end.notices.push_back(record);
       end.notices.push_back(exchange_failure_record(d.input, first.check));
-      end.warnings = design_warnings(d.input, first.result, first.check);
+      end.warnings = design_warnings(first.warnings);
       const int32_t status = console::finish_design(
-          out, err, t.json, false, std::move(end),
+          o, e, t.json, false, std::move(end),
           t.json ? design_document(program, d, first.result, first.coefficients, first.check) : Json());
-      err << program.name << ": No design: the exchange did not converge at this length\n";
+      e << program.name << ": No design: the exchange did not converge at this length\n";
       return status == console::kStatusNotWritten ? status : console::kStatusStopped;
     }
     prepared = PreparedDesign{d.input, first.result, first.check};
-  }
-
-  RunSettings settings;
-  if (!t.output.empty()) settings.coefficient_file = console::design_file_name(t.output, ".dat");
-  settings.prepared = std::move(prepared);
-  const std::string coefficient_file = settings.coefficient_file;
-  console::StagedOutputs staged(t.strict);
-  settings.coefficient_file = staged.stage(coefficient_file);
-  std::vector<float> coefficients;
-  DesignCheck check;
-  DesignResult result;
-  settings.on_design = [&](const FinishedDesign& f) {
-    coefficients.assign(f.coefficients.begin(), f.coefficients.end());
-    check = f.check;
-    result = f.result;
+    return std::nullopt;
   };
-  const console::ScriptedRun run = console::run_scripted(
-      [&](console::Console& c) {
-        dravon::run(
-            c, [](const std::string&) {}, settings);
-      },
-      answers(d, t));
-  if (run.answers_ran_out || coefficients.empty()) {
-    return console::report_no_design(err, program.name, run);
-  }
+  command.write = [&](console::StagedOutputs& staged, std::ostream& e) -> console::DesignStep {
+    RunSettings settings;
+    if (!t.output.empty()) settings.coefficient_file = console::design_file_name(t.output, ".dat");
+    settings.prepared = std::move(prepared);
+    const std::string coefficient_file = settings.coefficient_file;
+    settings.coefficient_file = staged.stage(coefficient_file);
+    std::vector<float> coefficients;
+    DesignCheck check;
+    DesignResult result;
+    settings.on_design = [&](const FinishedDesign& f) {
+      coefficients.assign(f.coefficients.begin(), f.coefficients.end());
+      check = f.check;
+      result = f.result;
+    };
+    const console::ScriptedRun run = console::run_scripted(
+        [&](console::Console& c) {
+          dravon::run(
+              c, [](const std::string&) {}, settings);
+        },
+        answers(d, t));
+    if (run.answers_ran_out || coefficients.empty()) return console::report_no_design(e, program.name, run);
 
-  console::DesignEnd end;
-  if (!length_line.empty()) end.lines.push_back(length_line);
-  end.notices = run.notices;
-  end.warnings = design_warnings(d.input, result, check);
-  if (const std::string miss = exchange_failure_record(d.input, check); !miss.empty())
-    end.notices.push_back(miss);
-  end.files.push_back(coefficient_file);
-  if (t.log) end.files.emplace_back("dravon.LOG");
-  if (t.plots) end.files.insert(end.files.end(), {"LINPLOT.DAT", "LOGPLOT.DAT", "PHAPLOT.DAT"});
-  console::place_staged_files(staged, t.strict, end);
-
-  Json document;
-  if (t.json) document = design_document(program, d, result, coefficients, check);
-  return console::finish_design(out, err, t.json, t.strict, std::move(end), std::move(document));
-}
-
-int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-                         const console::ProgramInfo& program) {
-  return console::json_outcome(program, argc, argv, out, err, [&](std::ostream& o, std::ostream& e) {
-    return design_options(argc, argv, o, e, program);
-  });
+    console::DesignReport report;
+    console::DesignEnd& end = report.end;
+    if (!length_line.empty()) end.lines.push_back(length_line);
+    end.notices = run.notices;
+    end.warnings = design_warnings(exchange_warnings(d.input, result, check));
+    if (const std::string miss = exchange_failure_record(d.input, check); !miss.empty())
+      end.notices.push_back(miss);
+    end.files.push_back(coefficient_file);
+    if (t.log) end.files.emplace_back("dravon.LOG");
+    if (t.plots) end.files.insert(end.files.end(), {"LINPLOT.DAT", "LOGPLOT.DAT", "PHAPLOT.DAT"});
+    if (t.json) report.document = design_document(program, d, result, coefficients, check);
+    return report;
+  };
+  return console::run_design_command(program, argc, argv, out, err, command);
 }
 
 }  // namespace dravon

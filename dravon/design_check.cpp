@@ -5,12 +5,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "base/format.hpp"
 #include "dravon/fine_response.hpp"
 
 namespace dravon {
 namespace {
+
+// A warning's record on the console and in the log.
+constexpr std::string_view kWarningLead = "    Warning: ";
 
 // The check's fine grid index of a band edge, rounded inward.
 int32_t first_index(float start) {
@@ -102,16 +106,26 @@ std::vector<std::string> check_records(const DesignInput& input, const DesignChe
     }
     records.push_back(line);
   }
-  if (check.pass_limit) {
-    records.push_back("    Warning: no convergence after " + std::to_string(kMaxPasses) +
-                      " iterations; verify the design");
-  }
-  if (check.misses_equiripple)
-    records.emplace_back("    Warning: the design misses its equiripple level; verify it");
+  for (const std::string& warning : check_warnings(check))
+    records.push_back(std::string(kWarningLead) + warning);
   return records;
 }
 
+std::vector<std::string> check_warnings(const DesignCheck& check) {
+  std::vector<std::string> warnings;
+  if (check.pass_limit)
+    warnings.push_back("no convergence after " + std::to_string(kMaxPasses) +
+                       " iterations; verify the design");
+  if (check.misses_equiripple) warnings.emplace_back("the design misses its equiripple level; verify it");
+  return warnings;
+}
+
 std::string exchange_failure_record(const DesignInput& input, const DesignCheck& check) {
+  const std::string warning = exchange_failure_warning(input, check);
+  return warning.empty() ? warning : std::string(kWarningLead) + warning;
+}
+
+std::string exchange_failure_warning(const DesignInput& input, const DesignCheck& check) {
   if (!check.exchange_failed) return {};
   // The band of the largest ratio D(b) / level(b); a level of 0 counts as
   // the smallest positive double, so its ratio stays finite.
@@ -128,7 +142,7 @@ std::string exchange_failure_record(const DesignInput& input, const DesignCheck&
   }
   char excess[32];
   std::snprintf(excess, sizeof excess, "%+.2f", worst_db);
-  return "    Warning: the exchange did not converge: band " + std::to_string(worst + 1) + " deviates " +
+  return "the exchange did not converge: band " + std::to_string(worst + 1) + " deviates " +
          deviation_text(check.deviation[worst]) + " where its level is " +
          deviation_text(check.level[worst]) + " (" + excess + " dB)";
 }

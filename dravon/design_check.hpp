@@ -41,13 +41,19 @@ DesignCheck check_design(const DesignInput& input, const DesignResult& result,
 std::vector<double> written_coefficients(std::span<const float> h);
 
 // The console records of a check: one deviation line per band, then the
-// warnings that apply.
+// warnings that apply ("    Warning: " and each of check_warnings).
 std::vector<std::string> check_records(const DesignInput& input, const DesignCheck& check);
 
-// The warning of a failed exchange, naming the band that misses its level
-// by the most: "    Warning: the exchange did not converge: band 2 deviates
-// 4.2155E+04 where its level is 6.1776E-08 (+295.66 dB)". Empty when the
-// exchange did not fail.
+// The warnings of a check, each a sentence: the pass limit reached, the
+// equiripple level missed.
+std::vector<std::string> check_warnings(const DesignCheck& check);
+
+// The warning of a failed exchange as a sentence, naming the band that
+// misses its level by the most: "the exchange did not converge: band 2
+// deviates 4.2155E+04 where its level is 6.1776E-08 (+295.66 dB)". Empty
+// when the exchange did not fail.
+std::string exchange_failure_warning(const DesignInput& input, const DesignCheck& check);
+// The same as a console record ("    Warning: " first); empty alike.
 std::string exchange_failure_record(const DesignInput& input, const DesignCheck& check);
 
 }  // namespace dravon

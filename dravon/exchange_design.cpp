@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <span>
+#include <utility>
 
 namespace dravon {
 
@@ -38,15 +39,9 @@ std::vector<std::string> exchange_warnings(const DesignInput& input, const Desig
     warnings.push_back("the exchange's deviation stopped growing at pass " + std::to_string(result.passes) +
                        "; verify the design");
   }
-  const auto trimmed = [](std::string line) {
-    const std::string lead = "    Warning: ";
-    return line.rfind(lead, 0) == 0 ? line.substr(lead.size()) : line;
-  };
-  for (const std::string& record : check_records(input, check)) {
-    if (record.find("Warning: ") != std::string::npos) warnings.push_back(trimmed(record));
-  }
-  if (const std::string miss = exchange_failure_record(input, check); !miss.empty())
-    warnings.push_back(trimmed(miss));
+  for (std::string& warning : check_warnings(check)) warnings.push_back(std::move(warning));
+  if (std::string miss = exchange_failure_warning(input, check); !miss.empty())
+    warnings.push_back(std::move(miss));
   return warnings;
 }
 

@@ -17,7 +17,7 @@ namespace dravon::detail {
 namespace {
 
 template <int Lanes>
-using Vec = console::DoubleLanes<Lanes>;
+using Vec = console::VectorTypes<Lanes>;
 
 // One batch of Lanes abscissae. A lane that meets a node (a zero
 // difference) is done again by the scalar code, which returns the node's

@@ -25,7 +25,7 @@ namespace {
 // A vector of Lanes doubles, of the compiler's extensions; a block of
 // kBlock entries is kBlock/Lanes of them, each with its own partial sums.
 template <int Lanes>
-struct Vec : console::DoubleLanes<Lanes> {
+struct Vec : console::VectorTypes<Lanes> {
   static constexpr int kPerBlock = static_cast<int>(kBlock) / Lanes;
 };
 

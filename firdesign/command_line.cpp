@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "command_line/command_options.hpp"
+#include "command_line/design_runner.hpp"
 #include "console/console.hpp"
 #include "files/whole_file.hpp"
 #include "firdesign/design.hpp"
@@ -217,63 +218,67 @@ Json document_of(const Request& r, const Design& d) {
 
 int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   const console::ProgramInfo program = program_info();
-  if (const auto status = console::answer_anywhere(program, argc, argv, out)) return *status;
   Options o;
   Request request;
-  try {
-    CLI::App app{"firdesign"};
-    app.set_help_flag();
-    app.add_option("--length", o.length);
-    app.add_option("--band", o.bands)->take_all();
-    app.add_option("--symmetry", o.symmetry);
-    app.add_option("--kind", o.kind);
-    app.add_option("--method", o.method);
-    app.add_option("--window", o.window);
-    app.add_option("--alpha", o.alpha);
-    app.add_option("--attenuation", o.attenuation);
-    app.add_option("--phase", o.phase);
-    app.add_option("--fs", o.fs);
-    app.add_flag("--halfband", o.halfband);
-    console::add_design_outputs(app, o);
-    console::parse_arguments(app, argc, argv);
-    console::check_design_outputs(app, o);
+  Design d;
+  console::DesignCommand command;
+  // Its files are written whole in place, and its refusals and usage
+  // errors are plain lines under --json too.
+  command.stages = false;
+  command.json_outcome = false;
+  command.read = [&](int n, const char* const* args) {
+    console::OptionParser parser{"firdesign"};
+    parser.add("--length", o.length);
+    parser.add("--band", o.bands).take_all();
+    parser.add("--symmetry", o.symmetry);
+    parser.add("--kind", o.kind);
+    parser.add("--method", o.method);
+    parser.add("--window", o.window);
+    parser.add("--alpha", o.alpha);
+    parser.add("--attenuation", o.attenuation);
+    parser.add("--phase", o.phase);
+    parser.add("--fs", o.fs);
+    parser.flag("--halfband", o.halfband);
+    console::add_design_outputs(parser, o);
+    console::parse_arguments(parser, n, args);
+    console::check_design_outputs(parser, o);
     request = request_of(o);
-  } catch (const UsageError& error) {
-    console::report_usage_error(err, "firdesign", error);
-    return console::kStatusUsage;
-  }
-
-  const Design d = design(request);
-  const bool normalised = o.fs.empty();
-  const std::string dat_name = (o.output.empty() ? std::string("filter") : o.output) + ".dat";
-  if (!d.failure.empty()) {
-    err << "firdesign: no design: " << d.failure << "\n";
-    return console::kStatusStopped;
-  }
-  console::DesignEnd end;
-  end.lines = check_lines(request, d);
-  end.warnings = d.warnings;
-  end.files.push_back(dat_name);
-  std::string error;
-  if (!write_dat(dat_name, request, d, normalised, error))
-    end.notices.push_back(console::file_error_record(dat_name, error).substr(1));
-  if (o.log) {
-    end.files.emplace_back(kLogName);
-    std::string text =
-        " FIR Filter Design in double precision:\r\n ======================================\r\n\r\n";
-    for (const std::string& l : log_lines(request, d, 1)) text += " " + l + "\r\n";
-    if (!console::write_whole_file(kLogName, text, error))
-      end.notices.push_back(console::file_error_record(kLogName, error).substr(1));
-  }
-  if (o.plots) {
-    // As narvok's and dravon's --plots: the three plot files, no viewer.
-    end.files.insert(end.files.end(), kPlotFiles.begin(), kPlotFiles.end());
-    for (std::string& notice : write_plot_files(plot_curves(d.taps)))
-      end.notices.push_back(std::move(notice));
-  }
-  Json document;
-  if (o.json) document = document_of(request, d);
-  return console::finish_design(out, err, o.json, o.strict, std::move(end), std::move(document));
+    return static_cast<const console::DesignOutputs&>(o);
+  };
+  command.check = [&](std::ostream&, std::ostream&) -> std::optional<int32_t> {
+    d = design(request);
+    if (!d.failure.empty()) throw console::NoDesign{"no design: " + d.failure};
+    return std::nullopt;
+  };
+  command.write = [&](console::StagedOutputs&, std::ostream&) -> console::DesignStep {
+    const bool normalised = o.fs.empty();
+    const std::string dat_name = (o.output.empty() ? std::string("filter") : o.output) + ".dat";
+    console::DesignReport report;
+    console::DesignEnd& end = report.end;
+    end.lines = check_lines(request, d);
+    end.warnings = d.warnings;
+    end.files.push_back(dat_name);
+    std::string error;
+    if (!write_dat(dat_name, request, d, normalised, error))
+      end.notices.push_back(console::file_error_record(dat_name, error).substr(1));
+    if (o.log) {
+      end.files.emplace_back(kLogName);
+      std::string text =
+          " FIR Filter Design in double precision:\r\n ======================================\r\n\r\n";
+      for (const std::string& l : log_lines(request, d, 1)) text += " " + l + "\r\n";
+      if (!console::write_whole_file(kLogName, text, error))
+        end.notices.push_back(console::file_error_record(kLogName, error).substr(1));
+    }
+    if (o.plots) {
+      // As narvok's and dravon's --plots: the three plot files, no viewer.
+      end.files.insert(end.files.end(), kPlotFiles.begin(), kPlotFiles.end());
+      for (std::string& notice : write_plot_files(plot_curves(d.taps)))
+        end.notices.push_back(std::move(notice));
+    }
+    if (o.json) report.document = document_of(request, d);
+    return report;
+  };
+  return console::run_design_command(program, argc, argv, out, err, command);
 }
 
 }  // namespace firdesign

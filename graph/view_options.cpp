@@ -1,10 +1,10 @@
 #include "graph/view_options.hpp"
 
-#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
+#include "command_line/option_parser.hpp"
 #include "graph/filter_file.hpp"
 
 namespace graph {
@@ -54,35 +54,35 @@ ParsedOptions parse_view_options(std::span<const char* const> arguments) {
   std::vector<std::string> view_words;
   std::string range_text;
 
-  CLI::App app{"GRAPH"};
-  app.set_help_flag();  // --help is answered before, as the first argument only
+  console::OptionParser parser{"GRAPH"};
   std::vector<std::string> words;
   for (const ViewWord& w : kViewWords) words.emplace_back(w.word);
-  app.add_option("--view", view_words, "a view to draw")
-      ->check(CLI::IsMember(words))
-      ->expected(1)
-      ->allow_extra_args(false)
-      ->take_all();
-  app.add_flag("--log-frequency", o.log_frequency, "the frequency axis in decades");
+  parser.add("--view", view_words, "a view to draw")
+      .check_member(words)
+      .expected(1)
+      .allow_extra_args(false)
+      .take_all();
+  parser.flag("--log-frequency", o.log_frequency, "the frequency axis in decades");
   // Read as text: a range check lets NaN through (every comparison with it
   // is false).
   std::string floor_text;
-  auto* floor = app.add_option("--floor", floor_text, "the lowest level drawn, dB");
-  auto* range = app.add_option("--range", range_text, "F1,F2: the frequencies shown");
-  auto* passband = app.add_flag("--passband", o.passband, "the level zoomed to the passband");
+  const console::Option floor = parser.add("--floor", floor_text, "the lowest level drawn, dB");
+  console::Option range = parser.add("--range", range_text, "F1,F2: the frequencies shown");
+  const console::Option passband = parser.flag("--passband", o.passband, "the level zoomed to the passband");
   std::string samples_text;
-  auto* samples = app.add_option("--samples", samples_text, "N: the samples of the impulse and step views");
-  range->excludes(passband);
-  app.add_option("--csv", o.csv_prefix, "PREFIX: the numbers of each view in PREFIX.VIEW.csv");
-  app.add_option("--output", o.output, "NAME.svg: the drawing");
-  app.add_option("FILE", o.files, "filter files, .sos or .dat")->required();
+  console::Option samples =
+      parser.add("--samples", samples_text, "N: the samples of the impulse and step views");
+  range.excludes(passband);
+  parser.add("--csv", o.csv_prefix, "PREFIX: the numbers of each view in PREFIX.VIEW.csv");
+  parser.add("--output", o.output, "NAME.svg: the drawing");
+  parser.add("FILE", o.files, "filter files, .sos or .dat").required();
 
   std::vector<const char*> argv{"GRAPH"};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   try {
-    app.parse(static_cast<int>(argv.size()), argv.data());
-  } catch (const CLI::ParseError& e) {
-    return {std::nullopt, e.what()};
+    parser.parse(static_cast<int>(argv.size()), argv.data());
+  } catch (const console::OptionError& e) {
+    return {std::nullopt, e.message};
   }
   // Each view once, where it was first named: a repeated one adds nothing
   // but time and size.
@@ -92,14 +92,14 @@ ParsedOptions parse_view_options(std::span<const char* const> arguments) {
         o.views.push_back(known.view);
     }
   }
-  if (!range_text.empty() || range->count() > 0) {
+  if (!range_text.empty() || range.count() > 0) {
     o.range = frequency_range(range_text);
     if (!o.range)
       return {std::nullopt,
               "--range: two frequencies F1,F2 with 0 <= F1 < F2 (F2 - F1 at least 1e-9 F2) expected, not \"" +
                   range_text + "\""};
   }
-  if (samples->count() > 0) {
+  if (samples.count() > 0) {
     int32_t n = 0;
     const auto r = std::from_chars(samples_text.data(), samples_text.data() + samples_text.size(), n);
     if (r.ec != std::errc() || r.ptr != samples_text.data() + samples_text.size() || n < 1 ||
@@ -116,7 +116,7 @@ ParsedOptions parse_view_options(std::span<const char* const> arguments) {
     return {std::nullopt,
             "--range: sets the frequencies of the frequency views; the impulse and step views "
             "take --samples N"};
-  if (floor->count() > 0) {
+  if (floor.count() > 0) {
     const auto db = number(floor_text);
     if (!db || *db < kLowestFloorDb || *db > kHighestFloorDb)
       return {std::nullopt, "--floor: a level from " + std::to_string(static_cast<int>(kLowestFloorDb)) +
@@ -124,9 +124,10 @@ ParsedOptions parse_view_options(std::span<const char* const> arguments) {
                                 " dB expected, not \"" + floor_text + "\""};
     o.floor_db = *db;
   }
-  if (app.count("--csv") > 0 && o.csv_prefix.empty())
+  if (parser.count("--csv") > 0 && o.csv_prefix.empty())
     return {std::nullopt, "--csv: a file name prefix expected"};
-  if (app.count("--output") > 0 && o.output.empty()) return {std::nullopt, "--output: a file name expected"};
+  if (parser.count("--output") > 0 && o.output.empty())
+    return {std::nullopt, "--output: a file name expected"};
   for (const std::string& f : o.files) {
     if (filter_file_kind(f) == FilterFileKind::None) {
       return {std::nullopt,

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <vector>
 
+#include "command_line/design_runner.hpp"
 #include "command_line/scripted_dialogue.hpp"
 #include "iir/cascade_check.hpp"
 #include "iir/design.hpp"
@@ -126,21 +127,20 @@ Json cascade_json(const CascadeCheck& check) {
 
 IirCommand read_iir_command(int argc, const char* const* argv, const IirExtras& extras) {
   Typed t;
-  CLI::App app{argc > 0 && argv[0] ? argv[0] : "iir"};
-  app.set_help_flag();
-  app.add_option("--type", t.type);
-  app.add_option("--ws", t.ws);
-  app.add_option("--wp", t.wp);
-  app.add_option("--fs", t.fs);
-  app.add_option("--as", t.as);
-  app.add_option("--ap", t.ap);
-  app.add_option("--unit", t.unit);
-  console::add_design_outputs(app, t);
-  if (extras.add) extras.add(app);
-  console::parse_arguments(app, argc, argv);
+  console::OptionParser parser{argc > 0 && argv[0] ? argv[0] : "iir"};
+  parser.add("--type", t.type);
+  parser.add("--ws", t.ws);
+  parser.add("--wp", t.wp);
+  parser.add("--fs", t.fs);
+  parser.add("--as", t.as);
+  parser.add("--ap", t.ap);
+  parser.add("--unit", t.unit);
+  console::add_design_outputs(parser, t);
+  if (extras.add) extras.add(parser);
+  console::parse_arguments(parser, argc, argv);
   if (t.plots)
     throw UsageError{"--plots", "the IIR programs write no plot files (GRAPH draws NAME.sos itself)"};
-  console::check_design_outputs(app, t);
+  console::check_design_outputs(parser, t);
 
   IirCommand c;
   c.given = Json::object();
@@ -207,86 +207,77 @@ void add_zeros_poles_gain(Json& result, const std::vector<std::complex<double>>&
   result["zeros_poles_gain_layout"] = "H(z) = gain prod(1 - zeros/z) / prod(1 - poles/z), each root [re, im]";
 }
 
-static int32_t design_options(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-                              const console::ProgramInfo& program, const ProgramTexts& texts,
-                              const PrototypeKind& prototype) {
-  if (const auto status = console::answer_anywhere(program, argc, argv, out)) return *status;
-  const std::string name(program.name);
-  IirCommand c;
-  try {
-    c = read_iir_command(argc, argv);
-  } catch (const UsageError& e) {
-    console::report_usage_error(err, name, e);
-    return console::kStatusUsage;
-  }
-
-  // A design the dialogue would refuse writes nothing here: the refusal is
-  // found before the dialogue runs, by the same pure design.
-  const DesignOutcome outcome =
-      design_filter(c.type, c.request, compute_design_targets(c.type, c.request, pi_constant()), prototype);
-  if (outcome.status != DesignStatus::Ok) {
-    err << name << ": "
-        << (outcome.status == DesignStatus::NoPairing
-                ? std::string("No design: the zeros of a band quartic could not be paired (program error)")
-                : refusal_text(outcome))
-        << "\n";
-    return console::kStatusStopped;
-  }
-
-  DialogueSettings settings;
-  if (!c.output.empty()) settings.sos_file = console::design_file_name(c.output, ".sos");
-  const std::string sos_file = settings.sos_file;
-  console::StagedOutputs staged(c.strict);
-  settings.sos_file = staged.stage(sos_file);
-  settings.sos_name = sos_file;
-  settings.keep_log = c.log;
-  std::optional<ExportedDesign> exported;
-  settings.on_design = [&exported](const ExportedDesign& e) { exported = e; };
-  const console::ScriptedRun run = console::run_scripted(
-      [&](console::Console& console) { run_iir_dialogue(console, texts, prototype, settings); }, answers(c));
-  if (run.answers_ran_out || !exported) {
-    return console::report_no_design(err, name, run);
-  }
-
-  console::DesignEnd end;
-  end.notices = run.notices;
-  for (const std::string& record : exported->warnings) end.warnings.push_back(record.substr(1));
-  end.files.push_back(sos_file);
-  if (c.log) end.files.emplace_back(texts.log_name);
-  console::place_staged_files(staged, c.strict, end);
-
-  Json document;
-  if (c.json) {
-    document = console::json_document(program.name, program.version);
-    document["request"]["given"] = c.given;
-    document["request"]["normalised"] = c.normalised;
-    Json& result = document["result"];
-    result["order"] = exported->design.order;
-    Json sections = Json::array();
-    for (const Biquad& q : exported->design.sos.sections) {
-      sections.push_back({q.b[0], q.b[1], q.b[2], q.a[0], q.a[1], q.a[2]});
-    }
-    result["sections"] = sections;
-    result["sections_layout"] = "b0 b1 b2 a0 a1 a2, the gain folded into the first numerator";
-    add_zeros_poles_gain(result, exported->design.sos.zeros, exported->design.sos.poles,
-                         exported->design.sos.gain);
-    if (std::isfinite(exported->design.printed_check.log10_peak)) {
-      result["log_sections_overall_gain"] = std::pow(10.0, -exported->design.printed_check.log10_peak);
-    }
-    Json& checks = document["checks"];
-    checks["sections"] =
-        cascade_json(check_cascade(exported->design.sos.sections, c.type, exported->design.exact));
-    checks["log_sections"] = cascade_json(exported->design.printed_check);
-  }
-  return console::finish_design(out, err, c.json, c.strict, std::move(end), std::move(document));
-}
-
 int32_t run_iir_command_line(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                              const console::ProgramInfo& program, const ProgramTexts& texts,
                              const PrototypeKind& prototype) {
-  return console::json_outcome(program, argc, argv, out, err, [&](std::ostream& o, std::ostream& e) {
-    return design_options(argc, argv, o, e, program, texts, prototype);
-  });
+  IirCommand c;
+  console::DesignCommand command;
+  command.read = [&](int n, const char* const* args) {
+    c = read_iir_command(n, args);
+    console::DesignOutputs outputs;
+    outputs.output = c.output;
+    outputs.log = c.log;
+    outputs.json = c.json;
+    outputs.strict = c.strict;
+    return outputs;
+  };
+  // A design the dialogue would refuse writes nothing here: the refusal is
+  // found before the dialogue runs, by the same pure design.
+  command.check = [&](std::ostream&, std::ostream&) -> std::optional<int32_t> {
+    const DesignOutcome outcome =
+        design_filter(c.type, c.request, compute_design_targets(c.type, c.request, pi_constant()), prototype);
+    if (outcome.status == DesignStatus::NoPairing)
+      throw console::NoDesign{"No design: the zeros of a band quartic could not be paired (program error)"};
+    if (outcome.status != DesignStatus::Ok) throw console::NoDesign{refusal_text(outcome)};
+    return std::nullopt;
+  };
+  command.write = [&](console::StagedOutputs& staged, std::ostream& e) -> console::DesignStep {
+    DialogueSettings settings;
+    if (!c.output.empty()) settings.sos_file = console::design_file_name(c.output, ".sos");
+    const std::string sos_file = settings.sos_file;
+    settings.sos_file = staged.stage(sos_file);
+    settings.sos_name = sos_file;
+    settings.keep_log = c.log;
+    std::optional<ExportedDesign> exported;
+    settings.on_design = [&exported](const ExportedDesign& x) { exported = x; };
+    const console::ScriptedRun run = console::run_scripted(
+        [&](console::Console& console) { run_iir_dialogue(console, texts, prototype, settings); },
+        answers(c));
+    if (run.answers_ran_out || !exported) return console::report_no_design(e, program.name, run);
+
+    console::DesignReport report;
+    console::DesignEnd& end = report.end;
+    end.notices = run.notices;
+    for (const std::string& record : exported->warnings) end.warnings.push_back(record.substr(1));
+    end.files.push_back(sos_file);
+    if (c.log) end.files.emplace_back(texts.log_name);
+
+    if (c.json) {
+      Json& document = report.document;
+      document = console::json_document(program.name, program.version);
+      document["request"]["given"] = c.given;
+      document["request"]["normalised"] = c.normalised;
+      Json& result = document["result"];
+      result["order"] = exported->design.order;
+      Json sections = Json::array();
+      for (const Biquad& q : exported->design.sos.sections) {
+        sections.push_back({q.b[0], q.b[1], q.b[2], q.a[0], q.a[1], q.a[2]});
+      }
+      result["sections"] = sections;
+      result["sections_layout"] = "b0 b1 b2 a0 a1 a2, the gain folded into the first numerator";
+      add_zeros_poles_gain(result, exported->design.sos.zeros, exported->design.sos.poles,
+                           exported->design.sos.gain);
+      if (std::isfinite(exported->design.printed_check.log10_peak)) {
+        result["log_sections_overall_gain"] = std::pow(10.0, -exported->design.printed_check.log10_peak);
+      }
+      Json& checks = document["checks"];
+      checks["sections"] =
+          cascade_json(check_cascade(exported->design.sos.sections, c.type, exported->design.exact));
+      checks["log_sections"] = cascade_json(exported->design.printed_check);
+    }
+    return report;
+  };
+  return console::run_design_command(program, argc, argv, out, err, command);
 }
 
 }  // namespace iir

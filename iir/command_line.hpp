@@ -9,7 +9,7 @@
 //
 //   int32_t order = 0;
 //   iir::IirExtras extras;
-//   extras.add = [&](CLI::App& app) { app.add_option("--order", order); };
+//   extras.add = [&](console::OptionParser& parser) { parser.add("--order", order); };
 //   extras.check = [&](const iir::IirCommand& c) { if (order < 0) throw console::UsageError{...}; };
 //   const iir::IirCommand command = iir::read_iir_command(argc, argv, extras);  // throws UsageError
 #pragma once
@@ -47,7 +47,7 @@ struct IirCommand {
 // parser; `check` judges them once the shared ones are read and checked,
 // throwing console::UsageError.
 struct IirExtras {
-  std::function<void(CLI::App&)> add;
+  std::function<void(console::OptionParser&)> add;
   std::function<void(const IirCommand&)> check;
   // The program's ranges differ from tormesk's: the edges, FS, AS and AP
   // are read but left to `check` to judge.

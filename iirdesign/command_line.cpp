@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "command_line/command_options.hpp"
+#include "command_line/design_runner.hpp"
 #include "command_line/scripted_dialogue.hpp"
 #include "iir/command_line.hpp"
 #include "iirdesign/design_entry.hpp"
@@ -129,12 +130,11 @@ int32_t dialogue_with_options(int argc, const char* const* argv, std::ostream& e
   Extras e;
   Options options;
   try {
-    CLI::App app{"iirdesign"};
-    app.set_help_flag();
-    app.add_option("--prototype", e.prototype);
-    app.add_option("--order", e.order);
-    app.add_option("--unit", e.unit);
-    console::parse_arguments(app, argc, argv);
+    console::OptionParser parser{"iirdesign"};
+    parser.add("--prototype", e.prototype);
+    parser.add("--order", e.order);
+    parser.add("--unit", e.unit);
+    console::parse_arguments(parser, argc, argv);
     if (!e.prototype.empty()) options.prototype = prototype_of(e.prototype);
     if (!e.order.empty()) {
       if (!options.prototype) throw UsageError{"--order", "needs --prototype (" + prototype_list() + ")"};
@@ -151,97 +151,96 @@ int32_t dialogue_with_options(int argc, const char* const* argv, std::ostream& e
 
 }  // namespace
 
-static int32_t design_options(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   const console::ProgramInfo program = program_info();
-  if (const auto status = console::answer_anywhere(program, argc, argv, out)) return *status;
-  if (!names_type(argc, argv)) return dialogue_with_options(argc, argv, err);
-
   Extras e;
-  iir::IirExtras extras;
-  extras.own_ranges = true;
-  extras.as_range = "above 0 and at most 150 dB";
-  extras.ap_range = "above 0 and at most 10 dB, below --as";
-  extras.add = [&](CLI::App& app) {
-    app.add_option("--prototype", e.prototype);
-    app.add_option("--order", e.order);
-  };
   iir::IirCommand c;
   Prototype prototype = Prototype::elliptic;
   std::optional<int32_t> order;
   Specification spec;
-  try {
-    c = iir::read_iir_command(argc, argv, extras);
+  std::optional<Outcome> outcome;
+  console::DesignCommand command;
+  command.instead = [&](std::ostream& error) -> std::optional<int32_t> {
+    if (!names_type(argc, argv)) return dialogue_with_options(argc, argv, error);
+    return std::nullopt;
+  };
+  command.read = [&](int n, const char* const* args) {
+    iir::IirExtras extras;
+    extras.own_ranges = true;
+    extras.as_range = "above 0 and at most 150 dB";
+    extras.ap_range = "above 0 and at most 10 dB, below --as";
+    extras.add = [&](console::OptionParser& parser) {
+      parser.add("--prototype", e.prototype);
+      parser.add("--order", e.order);
+    };
+    c = iir::read_iir_command(n, args, extras);
     prototype = prototype_of(e.prototype);
     order = order_of(e.order, prototype);
     spec = specification_of(c);
     check_specification(spec, c.hz);
-  } catch (const UsageError& error) {
-    console::report_usage_error(err, "iirdesign", error);
-    return console::kStatusUsage;
-  }
-
+    console::DesignOutputs outputs;
+    outputs.output = c.output;
+    outputs.log = c.log;
+    outputs.json = c.json;
+    outputs.strict = c.strict;
+    return outputs;
+  };
   // A refused design writes nothing: the pure design finds it first, and
   // the dialogue then writes that very design. The JSON carries every
   // band's figures; without it the verdict's search is enough.
-  const Outcome outcome =
-      design({prototype, spec, order, c.json ? CheckDepth::figures : CheckDepth::verdict});
-  if (outcome.status != OutcomeStatus::ok) {
-    err << "iirdesign: " << refusal_text(outcome, prototype) << "\n";
-    return console::kStatusStopped;
-  }
+  command.check = [&](std::ostream&, std::ostream&) -> std::optional<int32_t> {
+    outcome = design({prototype, spec, order, c.json ? CheckDepth::figures : CheckDepth::verdict});
+    if (outcome->status != OutcomeStatus::ok) throw console::NoDesign{refusal_text(*outcome, prototype)};
+    return std::nullopt;
+  };
+  command.write = [&](console::StagedOutputs& staged, std::ostream& error) -> console::DesignStep {
+    Options options;
+    options.order = order;
+    options.hertz = c.hz;
+    options.keep_log = c.log;
+    options.designed = &*outcome;
+    if (!c.output.empty()) options.sos_file = console::design_file_name(c.output, ".sos");
+    const std::string sos_file = options.sos_file;
+    options.sos_shown = sos_file;
+    options.sos_file = staged.stage(sos_file);
+    const console::ScriptedRun run = console::run_scripted(
+        [&](console::Console& console) { run_iirdesign(console, options); }, answers(prototype, spec));
+    if (run.answers_ran_out || !run.file_stop.empty())
+      return console::report_no_design(error, "iirdesign", run);
 
-  Options options;
-  options.order = order;
-  options.hertz = c.hz;
-  options.keep_log = c.log;
-  options.designed = &outcome;
-  if (!c.output.empty()) options.sos_file = console::design_file_name(c.output, ".sos");
-  const std::string sos_file = options.sos_file;
-  console::StagedOutputs staged(c.strict);
-  options.sos_file = staged.stage(sos_file);
-  const console::ScriptedRun run = console::run_scripted(
-      [&](console::Console& console) { run_iirdesign(console, options); }, answers(prototype, spec));
-  if (run.answers_ran_out || !run.file_stop.empty()) {
-    return console::report_no_design(err, "iirdesign", run);
-  }
+    console::DesignReport report;
+    console::DesignEnd& end = report.end;
+    end.notices = run.notices;
+    if (!outcome->check.sound())
+      for (const std::string& record : check_records(outcome->check, spec, c.hz, order.has_value()))
+        end.warnings.push_back(record.substr(1));
+    end.files.push_back(sos_file);
+    if (c.log) end.files.emplace_back(kLogName);
 
-  console::DesignEnd end;
-  end.notices = run.notices;
-  if (!outcome.check.sound())
-    for (const std::string& record : check_records(outcome.check, spec, c.hz, order.has_value()))
-      end.warnings.push_back(record.substr(1));
-  end.files.push_back(sos_file);
-  if (c.log) end.files.emplace_back(kLogName);
-  console::place_staged_files(staged, c.strict, end);
-
-  Json document;
-  if (c.json) {
-    document = console::json_document(program.name, program.version);
-    document["request"]["given"] = c.given;
-    document["request"]["given"]["prototype"] = prototype_name(prototype);
-    if (order) document["request"]["given"]["order"] = *order;
-    document["request"]["normalised"] = c.normalised;
-    Json& result = document["result"];
-    result["prototype"] = prototype_name(prototype);
-    result["order"] = outcome.order;
-    result["order_is_minimum"] = !order.has_value();
-    Json sections = Json::array();
-    for (const iir::Biquad& q : outcome.design.sections)
-      sections.push_back({q.b[0], q.b[1], q.b[2], q.a[0], q.a[1], q.a[2]});
-    result["sections"] = sections;
-    result["sections_layout"] = outcome.design.gain_spread
-                                    ? "b0 b1 b2 a0 a1 a2, the gain spread over every numerator"
-                                    : "b0 b1 b2 a0 a1 a2, the gain folded into the first numerator";
-    iir::add_zeros_poles_gain(result, outcome.design.zeros, outcome.design.poles, outcome.design.gain);
-    document["checks"]["sections"] = check_json(outcome.check);
-  }
-  return console::finish_design(out, err, c.json, c.strict, std::move(end), std::move(document));
-}
-
-int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-  return console::json_outcome(program_info(), argc, argv, out, err, [&](std::ostream& o, std::ostream& e) {
-    return design_options(argc, argv, o, e);
-  });
+    if (c.json) {
+      Json& document = report.document;
+      document = console::json_document(program.name, program.version);
+      document["request"]["given"] = c.given;
+      document["request"]["given"]["prototype"] = prototype_name(prototype);
+      if (order) document["request"]["given"]["order"] = *order;
+      document["request"]["normalised"] = c.normalised;
+      Json& result = document["result"];
+      result["prototype"] = prototype_name(prototype);
+      result["order"] = outcome->order;
+      result["order_is_minimum"] = !order.has_value();
+      Json sections = Json::array();
+      for (const iir::Biquad& q : outcome->design.sections)
+        sections.push_back({q.b[0], q.b[1], q.b[2], q.a[0], q.a[1], q.a[2]});
+      result["sections"] = sections;
+      result["sections_layout"] = outcome->design.gain_spread
+                                      ? "b0 b1 b2 a0 a1 a2, the gain spread over every numerator"
+                                      : "b0 b1 b2 a0 a1 a2, the gain folded into the first numerator";
+      iir::add_zeros_poles_gain(result, outcome->design.zeros, outcome->design.poles, outcome->design.gain);
+      document["checks"]["sections"] = check_json(outcome->check);
+    }
+    return report;
+  };
+  return console::run_design_command(program, argc, argv, out, err, command);
 }
 
 }  // namespace iirdesign

@@ -313,7 +313,7 @@ void run_iirdesign(Console& c, const Options& options) {
         log.write(" Passband edges moved into the transition bands, for a lower order: WP1 = " + number(wp1) +
                   ", WP2 = " + number(wp2) + " " + short_unit(options.hertz));
     }
-    log.write(" Sections, one per line: b0 b1 b2 a0 a1 a2 (as in filter.sos)");
+    log.write(" Sections, one per line: b0 b1 b2 a0 a1 a2 (as in " + options.sos_shown + ")");
     for (const iir::Biquad& s : outcome.design.sections) log.write(section_row(s));
     write_sos(c, options.sos_file, ndes, prototype, spec, outcome, options.hertz);
     c.notice(order);

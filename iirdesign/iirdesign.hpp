@@ -17,11 +17,12 @@ namespace iirdesign {
 inline constexpr const char* kLogName = "iirdesign.log";
 
 struct Options {
-  std::optional<Prototype> prototype;   // given: the prototype menu is not shown
-  std::optional<int32_t> order;         // given: this order in place of the minimum
-  bool hertz = false;                   // frequencies in Hz rather than rad/s
-  std::string sos_file = "filter.sos";  // the file of the latest design's sections
-  bool keep_log = true;                 // false: no iirdesign.log (a command-line design without --log)
+  std::optional<Prototype> prototype;    // given: the prototype menu is not shown
+  std::optional<int32_t> order;          // given: this order in place of the minimum
+  bool hertz = false;                    // frequencies in Hz rather than rad/s
+  std::string sos_file = "filter.sos";   // the file of the latest design's sections
+  std::string sos_shown = "filter.sos";  // its name as the user gave it (sos_file may be a staged name)
+  bool keep_log = true;                  // false: no iirdesign.log (a command-line design without --log)
   // The outcome of the first design, when it was made already for the
   // specification the answers give (a command line's design).
   const Outcome* designed = nullptr;

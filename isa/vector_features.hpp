@@ -43,12 +43,19 @@ Isa best_isa();
 // "scalar", "sse2", "avx2", "avx512".
 const char* isa_name(Isa isa);
 
-// The vectors of the kernels: Lanes doubles, and as many 64-bit masks (the
-// type of a comparison of two such vectors), of the compiler's extensions.
+// The vectors every kernel is written in, of the compiler's extensions,
+// each of Lanes elements: doubles (D) and the 64-bit masks of their
+// comparisons (M); the same 64 bits as unsigned (U) and signed (S) whole
+// numbers, for the bits of a double; floats (F) and the 32-bit masks of
+// their comparisons (Mask), half as wide.
 template <int Lanes>
-struct DoubleLanes {
+struct VectorTypes {
   typedef double D __attribute__((vector_size(Lanes * sizeof(double))));
   typedef long long M __attribute__((vector_size(Lanes * sizeof(long long))));
+  typedef uint64_t U __attribute__((vector_size(Lanes * sizeof(uint64_t))));
+  typedef int64_t S __attribute__((vector_size(Lanes * sizeof(int64_t))));
+  typedef float F __attribute__((vector_size(Lanes * sizeof(float))));
+  typedef int32_t Mask __attribute__((vector_size(Lanes * sizeof(int32_t))));
 };
 
 }  // namespace console

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "command_line/command_options.hpp"
+#include "command_line/design_runner.hpp"
 #include "command_line/scripted_dialogue.hpp"
 #include "narvok/dialogue.hpp"
 #include "narvok/length_choice.hpp"
@@ -331,104 +332,93 @@ std::vector<std::string> answers(const Design& d, const Typed& t) {
 
 }  // namespace
 
-static int32_t design_options(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-                              const console::ProgramInfo& program) {
-  Typed t;
-  if (const auto status = console::answer_anywhere(program, argc, argv, out)) return *status;
-  CLI::App app{std::string(program.name)};
-  app.set_help_flag();
-  app.add_option("--type", t.type);
-  app.add_option("--window", t.window);
-  app.add_option("--cutoff", t.cutoff);
-  app.add_option("--band", t.band);
-  app.add_option("--alpha", t.alpha);
-  app.add_option("--attenuation", t.attenuation);
-  app.add_option("--ripple", t.ripple);
-  app.add_option("--transition", t.transition);
-  app.add_option("--length", t.length);
-  app.add_option("--fs", t.fs);
-  console::add_design_outputs(app, t);
-
-  Design d;
-  try {
-    console::parse_arguments(app, argc, argv);
-    console::check_design_outputs(app, t);
-    d = understand(t);
-  } catch (const UsageError& e) {
-    console::report_usage_error(err, program.name, e);
-    return console::kStatusUsage;
-  }
-  if (const auto refusal = choose_length(d, !t.length.empty() && t.length != "auto")) {
-    err << program.name << ": " << *refusal << "\n";
-    return console::kStatusStopped;
-  }
-
-  RunSettings settings;
-  if (!t.output.empty()) settings.coefficient_file = console::design_file_name(t.output, ".dat");
-  settings.measure.transition = d.transition;
-  const std::string coefficient_file = settings.coefficient_file;
-  console::StagedOutputs staged(t.strict);
-  settings.coefficient_file = staged.stage(coefficient_file);
-  std::vector<float> coefficients;
-  AchievedResponse achieved;
-  std::vector<std::string> warnings;
-  settings.on_design = [&](const WindowDesign& design) {
-    coefficients = design.coefficients;
-    achieved = design.achieved;
-    warnings = design.warnings;
-  };
-  const console::ScriptedRun run = console::run_scripted(
-      [&](console::Console& c) {
-        narvok::run(
-            c, [](const std::string&) {}, settings);
-      },
-      answers(d, t));
-  if (run.answers_ran_out || coefficients.empty()) {
-    return console::report_no_design(err, program.name, run);
-  }
-
-  const auto n = static_cast<int32_t>(coefficients.size());
-  console::DesignEnd end;
-  if (!d.length_rule.empty() || n != d.length) {
-    std::string line = "Length: " + std::to_string(n);
-    if (!d.length_rule.empty()) line += " (" + d.length_rule;
-    if (n != d.length) {
-      line += (d.length_rule.empty() ? " (" : ", ") + std::string("made odd for a ") +
-              kTypeNames[index(d.type)] + " filter";
-    }
-    if (!d.length_rule.empty() || n != d.length) line += ")";
-    end.lines.push_back(line);
-  }
-  end.notices = run.notices;
-  end.warnings = warnings;
-  end.files.push_back(coefficient_file);
-  if (t.log) end.files.emplace_back("narvok.LOG");
-  if (t.plots) end.files.insert(end.files.end(), {"LINPLOT.DAT", "LOGPLOT.DAT", "PHAPLOT.DAT"});
-  console::place_staged_files(staged, t.strict, end);
-
-  nlohmann::ordered_json document;
-  if (t.json) {
-    document = console::json_document(program.name, program.version);
-    nlohmann::ordered_json& request = document["request"];
-    request["given"] = d.given;
-    request["normalised"] = d.normalised;
-    if (!d.length_rule.empty()) request["length_rule"] = d.length_rule;
-    nlohmann::ordered_json& result = document["result"];
-    result["length"] = n;
-    nlohmann::ordered_json values = nlohmann::ordered_json::array();
-    for (const float v : coefficients) values.push_back(console::full(v));
-    result["coefficients"] = values;
-    document["checks"]["bands"] = achieved_json(achieved);
-    document["checks"]["cutoffs"] = cutoffs_json(achieved);
-  }
-  return console::finish_design(out, err, t.json, t.strict, std::move(end), std::move(document));
-}
-
 int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                          const console::ProgramInfo& program) {
-  return console::json_outcome(program, argc, argv, out, err, [&](std::ostream& o, std::ostream& e) {
-    return design_options(argc, argv, o, e, program);
-  });
+  Typed t;
+  Design d;
+  console::DesignCommand command;
+  command.read = [&](int n, const char* const* args) {
+    console::OptionParser parser{std::string(program.name)};
+    parser.add("--type", t.type);
+    parser.add("--window", t.window);
+    parser.add("--cutoff", t.cutoff);
+    parser.add("--band", t.band);
+    parser.add("--alpha", t.alpha);
+    parser.add("--attenuation", t.attenuation);
+    parser.add("--ripple", t.ripple);
+    parser.add("--transition", t.transition);
+    parser.add("--length", t.length);
+    parser.add("--fs", t.fs);
+    console::add_design_outputs(parser, t);
+    console::parse_arguments(parser, n, args);
+    console::check_design_outputs(parser, t);
+    d = understand(t);
+    return static_cast<const console::DesignOutputs&>(t);
+  };
+  command.check = [&](std::ostream&, std::ostream&) -> std::optional<int32_t> {
+    if (const auto refusal = choose_length(d, !t.length.empty() && t.length != "auto"))
+      throw console::NoDesign{*refusal};
+    return std::nullopt;
+  };
+  command.write = [&](console::StagedOutputs& staged, std::ostream& e) -> console::DesignStep {
+    RunSettings settings;
+    if (!t.output.empty()) settings.coefficient_file = console::design_file_name(t.output, ".dat");
+    settings.measure.transition = d.transition;
+    const std::string coefficient_file = settings.coefficient_file;
+    settings.coefficient_file = staged.stage(coefficient_file);
+    std::vector<float> coefficients;
+    AchievedResponse achieved;
+    std::vector<std::string> warnings;
+    settings.on_design = [&](const WindowDesign& design) {
+      coefficients = design.coefficients;
+      achieved = design.achieved;
+      warnings = design.warnings;
+    };
+    const console::ScriptedRun run = console::run_scripted(
+        [&](console::Console& c) {
+          narvok::run(
+              c, [](const std::string&) {}, settings);
+        },
+        answers(d, t));
+    if (run.answers_ran_out || coefficients.empty()) return console::report_no_design(e, program.name, run);
+
+    const auto n = static_cast<int32_t>(coefficients.size());
+    console::DesignReport report;
+    console::DesignEnd& end = report.end;
+    if (!d.length_rule.empty() || n != d.length) {
+      std::string line = "Length: " + std::to_string(n);
+      if (!d.length_rule.empty()) line += " (" + d.length_rule;
+      if (n != d.length) {
+        line += (d.length_rule.empty() ? " (" : ", ") + std::string("made odd for a ") +
+                kTypeNames[index(d.type)] + " filter";
+      }
+      if (!d.length_rule.empty() || n != d.length) line += ")";
+      end.lines.push_back(line);
+    }
+    end.notices = run.notices;
+    end.warnings = warnings;
+    end.files.push_back(coefficient_file);
+    if (t.log) end.files.emplace_back("narvok.LOG");
+    if (t.plots) end.files.insert(end.files.end(), {"LINPLOT.DAT", "LOGPLOT.DAT", "PHAPLOT.DAT"});
+
+    if (t.json) {
+      nlohmann::ordered_json& document = report.document;
+      document = console::json_document(program.name, program.version);
+      nlohmann::ordered_json& request = document["request"];
+      request["given"] = d.given;
+      request["normalised"] = d.normalised;
+      if (!d.length_rule.empty()) request["length_rule"] = d.length_rule;
+      nlohmann::ordered_json& result = document["result"];
+      result["length"] = n;
+      nlohmann::ordered_json values = nlohmann::ordered_json::array();
+      for (const float v : coefficients) values.push_back(console::full(v));
+      result["coefficients"] = values;
+      document["checks"]["bands"] = achieved_json(achieved);
+      document["checks"]["cutoffs"] = cutoffs_json(achieved);
+    }
+    return report;
+  };
+  return console::run_design_command(program, argc, argv, out, err, command);
 }
 
 }  // namespace narvok

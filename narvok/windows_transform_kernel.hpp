@@ -41,19 +41,14 @@
 #include <cmath>
 #include <cstdint>
 
+#include "isa/vector_features.hpp"
 #include "narvok/windows_transform.hpp"
 
 namespace narvok {
 namespace {
 
 template <int Lanes>
-struct Vectors {
-  typedef double D __attribute__((vector_size(Lanes * sizeof(double))));
-  typedef uint64_t U __attribute__((vector_size(Lanes * sizeof(uint64_t))));
-  typedef int64_t S __attribute__((vector_size(Lanes * sizeof(int64_t))));
-  typedef float F __attribute__((vector_size(Lanes * sizeof(float))));
-  typedef int32_t Mask __attribute__((vector_size(Lanes * sizeof(int32_t))));
-};
+using Vectors = console::VectorTypes<Lanes>;
 
 constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
 constexpr double kShifter = 0x1.8p52;  // t + kShifter rounds t to an integer

@@ -102,6 +102,27 @@ TEST_F(MinBits, IsTheSmallestWordLengthThatMeetsTheCheck) {
   }
 }
 
+// The targets of firdesign's header set an FIR filter's word length: the
+// length found meets them, one bit fewer misses by more than the 0.01 dB
+// tolerance.
+TEST_F(MinBits, AnFirHeadersTargetsSetTheWordLength) {
+  const console::testing::ProcessRun designed = console::testing::run_process(
+      console::testing::program_path("firdesign"),
+      {"--length", "auto", "--band", "0,0.2,1,ripple=0.1", "--band", "0.25,0.5,0,attenuation=60"}, "",
+      "/nonexistent");
+  ASSERT_EQ(designed.exit_status, 0) << designed.output;
+  const std::string kFound = "Smallest word length that meets the specification: ";
+  const Outcome found = coefgen({"filter.dat", "--min-bits", "--format", "csv"}, {});
+  ASSERT_EQ(found.status, console::kStatusCompleted) << found.err;
+  const std::size_t at = found.err.find(kFound);
+  ASSERT_NE(at, std::string::npos) << found.err;
+  const int32_t bits = std::stoi(found.err.substr(at + kFound.size()));
+  const std::string kMisses = "Warning: the quantized filter misses the specification: ";
+  EXPECT_EQ(found.err.find(kMisses), std::string::npos) << found.err;
+  const Outcome fewer = coefgen({"filter.dat", "--bits", std::to_string(bits - 1), "--format", "csv"}, {});
+  EXPECT_NE(fewer.err.find(kMisses), std::string::npos) << fewer.err;
+}
+
 // An order-12 elliptic bandstop whose passband ripple the word length
 // strains: 22 bits miss AP by 0.015 dB at DC, against the peak in a narrow
 // rise just above WP2 (both confirmed at 40 digits); 23 bits meet within

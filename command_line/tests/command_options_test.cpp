@@ -75,10 +75,10 @@ TEST(OptionParsing, AnUnknownOptionOrAMissingValueNamesTheOption) {
   };
   for (const auto& c : cases) {
     std::string type;
-    CLI::App app{"p"};
-    app.add_option("--type", type);
+    console::OptionParser parser{"p"};
+    parser.add("--type", type);
     try {
-      parse_arguments(app, static_cast<int>(c.argv.size()), c.argv.data());
+      parse_arguments(parser, static_cast<int>(c.argv.size()), c.argv.data());
       ADD_FAILURE() << c.option;
     } catch (const UsageError& e) {
       EXPECT_EQ(e.option, c.option) << e.message;

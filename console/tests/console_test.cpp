@@ -206,7 +206,10 @@ TEST(ConsoleEnds, AnswerLinesBeyondTheBoundAreTheInputError) {
     EXPECT_NE(run.screen.find(message), std::string::npos) << run.screen.substr(0, 200);
   }
   int32_t menu = -1;
-  const auto run = run_script([&](Console& c) { menu = c.read_menu(); }, "7" + longest.substr(1) + "\r\n");
+  std::string answer(1, '7');  // the longest line, its first character a 7
+  answer.append(longest, 1);
+  answer += "\r\n";
+  const auto run = run_script([&](Console& c) { menu = c.read_menu(); }, answer);
   EXPECT_EQ(run.status, kStatusCompleted);
   EXPECT_EQ(menu, 7);
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "dravon/exchange_design.hpp"
 #include "dravon/fine_response.hpp"
 #include "dravon/fir2.hpp"
 #include "dravon/tests/design_input.hpp"
@@ -184,6 +185,19 @@ TEST(DesignCheck, RecordTexts) {
   EXPECT_EQ(dravon::exchange_failure_record(input, check),
             "    Warning: the exchange did not converge: band 3 deviates 5.0000E-01 where its level is "
             "1.0000E-03 (+53.98 dB)");
+
+  // The same warnings as data, each a sentence, from the check's findings.
+  dravon::DesignResult stalled;
+  stalled.status = dravon::DesignStatus::kDeviationNotGrown;
+  stalled.passes = 7;
+  EXPECT_EQ(dravon::exchange_warnings(input, stalled, check),
+            (std::vector<std::string>{
+                "the exchange's deviation stopped growing at pass 7; verify the design",
+                "no convergence after 25 iterations; verify the design",
+                "the design misses its equiripple level; verify it",
+                "the exchange did not converge: band 3 deviates 5.0000E-01 where its level is 1.0000E-03 "
+                "(+53.98 dB)",
+            }));
 }
 
 }  // namespace

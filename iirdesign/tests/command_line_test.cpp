@@ -94,7 +94,15 @@ TEST_F(IirdesignCommandLine, ADesignWritesTheSectionsTheDialogueWrites) {
   EXPECT_EQ(from_options, file_text("filter.sos"));
 
   EXPECT_EQ(run(with(kLowpass, {"--log"})).status, 0);
-  EXPECT_TRUE(file_exists("iirdesign.log"));
+  EXPECT_NE(file_text("iirdesign.log").find("(as in filter.sos)"), std::string::npos);
+
+  // The log names the file by the name given, also when --strict stages it.
+  for (const char* strict : {"--log", "--strict"}) {
+    EXPECT_EQ(run(with(kLowpass, {"--log", strict, "--output", "lp"})).status, 0) << strict;
+    const std::string log = file_text("iirdesign.log");
+    EXPECT_NE(log.find("(as in lp.sos)"), std::string::npos) << strict << log;
+    EXPECT_EQ(log.find(".strict"), std::string::npos) << strict;
+  }
 }
 
 TEST_F(IirdesignCommandLine, JsonHoldsTheOrderSectionsAndEveryBandsCheck) {
