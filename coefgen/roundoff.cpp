@@ -232,8 +232,11 @@ std::vector<PathNorms> noise_paths(const std::vector<Biquad>& sections) {
     n.dc = cascade_response(path, path.size(), 0.0).real();
     later_stable = later_stable && stable(section_poles(sections[j]));
     n.bounded = later_stable;
-    n.l2_squared = gains.l2_squared[j];
-    n.accurate = n.bounded && gains.solved && error <= kNormAccuracy;
+    // A gain beyond double's range (coefficients near it) stands as the
+    // largest finite one, so no infinity reaches the report.
+    const bool finite = std::isfinite(gains.l2_squared[j]);
+    n.l2_squared = finite ? gains.l2_squared[j] : std::numeric_limits<double>::max();
+    n.accurate = n.bounded && finite && gains.solved && error <= kNormAccuracy;
     rest.insert(rest.begin(), sections[j]);
   }
   return out;
