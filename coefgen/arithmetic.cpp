@@ -134,7 +134,7 @@ Program make_program(const Arithmetic& a, const Quantized& q, bool negated_denom
 }
 
 int64_t signal_word(double v, int32_t bits) {
-  const double top = std::ldexp(1.0, bits - 1);
+  const double top = static_cast<double>(int64_t{1} << (bits - 1));
   const double w = std::round(v * top);
   if (!(w < top)) return static_cast<int64_t>(top) - 1;
   if (w < -top) return -static_cast<int64_t>(top);

@@ -98,6 +98,8 @@ SignalRead parse_wav(const std::string& b, const std::string& name) {
       if (size == 0) return refused(name, "holds no sample");
       SignalRead r{true, "", {}, static_cast<int32_t>(rate)};
       r.samples.reserve(size / width);
+      // A PCM word's value, exact: the word times a power of two.
+      const double scale = std::ldexp(1.0, -static_cast<int>(bits - 1));
       for (std::size_t i = body; i < body + size; i += width) {
         const uint32_t u = little_endian(b, i, width);
         double v = 0.0;
@@ -112,7 +114,7 @@ SignalRead parse_wav(const std::string& b, const std::string& name) {
         } else {
           // Sign-extended from the sample's width.
           const int64_t s = static_cast<int64_t>(u) - ((u >> (bits - 1)) & 1u ? (int64_t{1} << bits) : 0);
-          v = std::ldexp(static_cast<double>(s), -static_cast<int>(bits - 1));
+          v = static_cast<double>(s) * scale;
         }
         r.samples.push_back(v);
       }

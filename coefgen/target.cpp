@@ -226,7 +226,7 @@ Comparison compare(const Simulated& s, int32_t bits, const std::vector<double>& 
   const double lsb = std::ldexp(1.0, -(bits - 1));
   double signal = 0.0, error = 0.0;
   for (std::size_t n = 0; n < reference.size(); ++n) {
-    const double e = std::ldexp(static_cast<double>(s.y[n]), -(bits - 1)) - reference[n];
+    const double e = static_cast<double>(s.y[n]) * lsb - reference[n];  // exact: a power of two
     signal += reference[n] * reference[n];
     error += e * e;
     c.largest_error_lsb = std::max(c.largest_error_lsb, std::fabs(e) / lsb);
@@ -251,14 +251,14 @@ std::string words_text(const std::vector<int64_t>& words, int32_t bits) {
   constexpr std::size_t kChunk = 1 << 16;
   const std::size_t chunks = (words.size() + kChunk - 1) / kChunk;
   std::vector<std::string> parts(chunks);
+  const double lsb = std::ldexp(1.0, -(bits - 1));  // w * lsb is exact
   run_parallel(chunks, [&](std::size_t c) {
     std::string& text = parts[c];
     const std::size_t end = std::min(words.size(), (c + 1) * kChunk);
     text.reserve((end - c * kChunk) * 12);
     char buffer[64];
     for (std::size_t n = c * kChunk; n < end; ++n) {
-      const auto last = std::to_chars(buffer, buffer + sizeof buffer,
-                                      std::ldexp(static_cast<double>(words[n]), -(bits - 1)));
+      const auto last = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(words[n]) * lsb);
       text.append(buffer, last.ptr);
       text += '\n';
     }
