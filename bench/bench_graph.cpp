@@ -5,10 +5,16 @@
 // whole process should take under 15 ms.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <complex>
 #include <filesystem>
+#include <numbers>
 #include <string>
+#include <vector>
 
+#include "graph/fft.hpp"
 #include "graph/filter_file.hpp"
+#include "graph/filter_views.hpp"
 #include "graph/svg_plot.hpp"
 #include "graph/view_set.hpp"
 #include "graph/view_svg.hpp"
@@ -42,5 +48,53 @@ void BM_GraphAllViewsOrder99(benchmark::State& state) {
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_GraphAllViewsOrder99)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// A 131,072-tap Hamming-windowed lowpass: the longest filter.dat a designer writes.
+std::vector<double> long_lowpass(std::size_t n) {
+  std::vector<double> h(n);
+  const double middle = 0.5 * static_cast<double>(n - 1);
+  for (std::size_t k = 0; k < n; ++k) {
+    const double x = static_cast<double>(k) - middle;
+    const double sinc = x == 0 ? 0.2 : std::sin(0.2 * std::numbers::pi * x) / (std::numbers::pi * x);
+    h[k] =
+        sinc *
+        (0.54 - 0.46 * std::cos(2 * std::numbers::pi * static_cast<double>(k) / static_cast<double>(n - 1)));
+  }
+  return h;
+}
+
+// The level of a long FIR filter on a zoomed linear axis (one chirp-z
+// transform per Taylor term) and on a logarithmic axis (the bins of one
+// FFT of 2N points, two terms per transform), by taps.
+void BM_GraphLongFirLevel(benchmark::State& state) {
+  const std::vector<double> h = long_lowpass(static_cast<std::size_t>(state.range(0)));
+  const bool logarithmic = state.range(1) != 0;
+  const std::vector<double> grid = logarithmic ? graph::frequency_grid(5e-4, 0.5, graph::kViewPoints, true)
+                                               : graph::frequency_grid(0.05, 0.15, graph::kViewPoints, false);
+  graph::Filter f;
+  f.kind = graph::FilterFileKind::Coefficients;
+  f.taps = h;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(graph::level_db_at(f, grid, graph::kMaskFloorDb));
+  }
+  state.SetLabel(logarithmic ? "log axis" : "zoomed linear axis");
+}
+BENCHMARK(BM_GraphLongFirLevel)->ArgsProduct({{8192, 32768, 131072}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// The FFT the long views share, by size.
+void BM_GraphFft(benchmark::State& state) {
+  const auto m = static_cast<std::size_t>(state.range(0));
+  const std::vector<std::complex<double>> twiddles = graph::fft_twiddles(m);
+  std::vector<std::complex<double>> x(m, 1.0);
+  for (auto _ : state) {
+    graph::fft(x, twiddles);
+    benchmark::DoNotOptimize(x.data());
+  }
+}
+BENCHMARK(BM_GraphFft)->RangeMultiplier(4)->Range(4096, 1 << 20)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "dsp/response.hpp"
 #include "graph/filter_response.hpp"
 #include "graph/fir_spectrum.hpp"
+#include "graph/fir_zoom.hpp"
 #include "graph/worker_threads.hpp"
 
 namespace graph {
@@ -334,22 +335,65 @@ std::vector<double> unwrapped_degrees(const std::vector<double>& raw) {
   return phase;
 }
 
-// A long FIR filter on the standard grid goes by the transform.
+// A long FIR filter goes by transforms: the standard grid by one of 4096
+// points, any other grid of enough points by fir_spectrum_at (a few band
+// edges by the sums).
 bool by_spectrum(const Filter& filter, std::span<const double> frequencies) {
   return filter.kind == FilterFileKind::Coefficients &&
-         filter.taps.size() > static_cast<std::size_t>(kPointwiseTaps) && standard_grid(frequencies);
+         filter.taps.size() > static_cast<std::size_t>(kPointwiseTaps) &&
+         (standard_grid(frequencies) || frequencies.size() >= kZoomPoints);
+}
+
+Spectrum spectrum_of(const Filter& filter, std::span<const double> frequencies, bool slopes) {
+  return standard_grid(frequencies) ? fir_spectrum(filter.taps)
+                                    : fir_spectrum_at(filter.taps, frequencies, slopes);
+}
+
+// The delay of a long FIR filter from its transform's values and slopes:
+// Re(slope conj(value)) / |value|^2; at a zero on the circle, as the sums
+// take it.
+std::vector<double> delay_from_spectrum(const Filter& filter, const Spectrum& s,
+                                        std::span<const double> frequencies) {
+  const Polynomials p = polynomials(filter);
+  std::vector<double> delay(frequencies.size(), 0.0);
+  const Scaled& h = p.numerators.front();
+  std::vector<std::size_t> by_sums;
+  for (std::size_t k = 0; k < frequencies.size(); ++k) {
+    const double v2 = squared(s.value[k]);
+    // The quotient's error from the transform's rounding. Where it could
+    // reach 1e-9 of the delay (near a zero) the sums are no better (their
+    // rounding grows as N, the transform's as log N) until the value
+    // vanishes to their rounding: a root on the circle, where they take
+    // the mean of its two sides.
+    const double d = v2 > 0.0 ? (s.slope[k] * std::conj(s.value[k])).real() / v2 : 0.0;
+    const double size = std::sqrt(v2);
+    const double error = (s.slope_error * size + std::abs(s.slope[k]) * s.value_error) / v2;
+    const bool vanishing = !(size > kVanishing * h.size);
+    if (v2 > 0.0 && (error <= 1e-9 * std::max(1.0, std::fabs(d)) || !vanishing))
+      delay[k] = clamped(d);
+    else
+      by_sums.push_back(k);
+  }
+  // Those points summed on a few threads, each the same whatever the split.
+  over_points(by_sums.size(), h.c.size(), [&](std::size_t first, std::size_t end) {
+    for (std::size_t i = first; i < end; ++i) {
+      const double omega = 2.0 * std::numbers::pi * frequencies[by_sums[i]];
+      delay[by_sums[i]] = clamped(delay_of(h, omega, std::polar(1.0, -omega)));
+    }
+  });
+  return delay;
 }
 
 }  // namespace
 
 FrequencyViews frequency_views_at(const Filter& filter, std::span<const double> frequencies, double floor_db,
-                                  bool level, bool phase) {
+                                  bool level, bool phase, bool delay) {
   FrequencyViews out;
   if (level) out.level_db.assign(frequencies.size(), floor_db);
-  if (!level && !phase) return out;
   std::vector<double> raw(phase ? frequencies.size() : 0, 0.0);  // the phase within one turn
   if (by_spectrum(filter, frequencies)) {
-    const Spectrum s = fir_spectrum(filter.taps);
+    // One transform of the taps for the three views.
+    const Spectrum s = spectrum_of(filter, frequencies, delay);
     for (std::size_t k = 0; k < frequencies.size(); ++k) {
       const double n2 = squared(s.value[k]);
       if (level && n2 > 0.0)
@@ -357,8 +401,11 @@ FrequencyViews frequency_views_at(const Filter& filter, std::span<const double> 
       if (phase) raw[k] = std::arg(s.value[k]);
     }
     if (phase) out.phase_deg = unwrapped_degrees(raw);
+    if (delay) out.delay = delay_from_spectrum(filter, s, frequencies);
     return out;
   }
+  if (delay) out.delay = group_delay_at(filter, frequencies);
+  if (!level && !phase) return out;
   const Polynomials p = polynomials(filter);
   over_points(frequencies.size(), terms(p), [&](std::size_t first, std::size_t end) {
     // Each polynomial's value at the point, once for both views.
@@ -396,27 +443,10 @@ FrequencyViews frequency_views_at(const Filter& filter, std::span<const double> 
 }
 
 std::vector<double> group_delay_at(const Filter& filter, std::span<const double> frequencies) {
+  if (by_spectrum(filter, frequencies))
+    return delay_from_spectrum(filter, spectrum_of(filter, frequencies, true), frequencies);
   const Polynomials p = polynomials(filter);
   std::vector<double> delay(frequencies.size(), 0.0);
-  if (by_spectrum(filter, frequencies)) {
-    // Re(slope conj(value)) / |value|^2 from the transform; near a zero on
-    // the circle, as the sums take it.
-    const Spectrum s = fir_spectrum(filter.taps);
-    const Scaled& h = p.numerators.front();
-    for (std::size_t k = 0; k < frequencies.size(); ++k) {
-      const double v2 = squared(s.value[k]);
-      const double omega = 2.0 * std::numbers::pi * frequencies[k];
-      // The quotient's error from the transform's rounding; where it could
-      // reach 1e-9 of the delay (near a zero), the sums at that point.
-      const double d = v2 > 0.0 ? (s.slope[k] * std::conj(s.value[k])).real() / v2 : 0.0;
-      const double size = std::sqrt(v2);
-      const double error = (s.slope_error * size + std::abs(s.slope[k]) * s.value_error) / v2;
-      delay[k] = clamped(v2 > 0.0 && error <= 1e-9 * std::max(1.0, std::fabs(d))
-                             ? d
-                             : delay_of(h, omega, std::polar(1.0, -omega)));
-    }
-    return delay;
-  }
   over_points(frequencies.size(), terms(p), [&](std::size_t first, std::size_t end) {
     for (std::size_t k = first; k < end; ++k) {
       const double omega = 2.0 * std::numbers::pi * frequencies[k];

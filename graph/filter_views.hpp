@@ -32,14 +32,17 @@ std::vector<double> level_db_at(const Filter& filter, std::span<const double> fr
 std::vector<double> phase_deg_at(const Filter& filter, std::span<const double> frequencies);
 
 // The level (floored as level_db_at) and the unwrapped phase at the same
-// frequencies from one evaluation of each polynomial per point: either
-// view left out is empty. The same numbers as the two functions above.
+// frequencies from one evaluation of each polynomial per point, and with
+// `delay` the group delay (group_delay_at; a long FIR filter's from the
+// same transforms): a view left out is empty. The same numbers as the
+// functions alone.
 struct FrequencyViews {
   std::vector<double> level_db;
   std::vector<double> phase_deg;
+  std::vector<double> delay;
 };
 FrequencyViews frequency_views_at(const Filter& filter, std::span<const double> frequencies, double floor_db,
-                                  bool level, bool phase);
+                                  bool level, bool phase, bool delay = false);
 
 // The group delay -d(phase)/d(omega) in samples, analytically: each
 // polynomial c(w) = sum c_k w^k in w = exp(-j omega) delays by

@@ -3,36 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
+
+#include "graph/fft.hpp"
 
 namespace graph {
-namespace {
-
 using Complex = std::complex<double>;
-
-// In-place radix-2 transform X(k) = sum x(n) e^(-j 2 pi n k / M), the
-// twiddles each from its own exact angle.
-void transform(std::vector<Complex>& x, const std::vector<Complex>& twiddles) {
-  const std::size_t m = x.size();
-  for (std::size_t i = 1, j = 0; i < m; ++i) {
-    std::size_t bit = m >> 1;
-    for (; j & bit; bit >>= 1) j ^= bit;
-    j ^= bit;
-    if (i < j) std::swap(x[i], x[j]);
-  }
-  for (std::size_t len = 2; len <= m; len <<= 1) {
-    const std::size_t stride = m / len;
-    for (std::size_t start = 0; start < m; start += len) {
-      for (std::size_t k = 0; k < len / 2; ++k) {
-        const Complex t = twiddles[k * stride] * x[start + k + len / 2];
-        x[start + k + len / 2] = x[start + k] - t;
-        x[start + k] += t;
-      }
-    }
-  }
-}
-
-}  // namespace
 
 bool standard_grid(std::span<const double> frequencies) {
   constexpr std::size_t kHalf = kSpectrumSize / 2;
@@ -63,12 +38,9 @@ Spectrum fir_spectrum(std::span<const double> taps) {
   constexpr double kRounding = 4.0 * 12.0 * std::numeric_limits<double>::epsilon();  // 12 = log2 M
   s.value_error = kRounding * std::sqrt(value_norm);
   s.slope_error = kRounding * std::sqrt(slope_norm);
-  std::vector<Complex> twiddles(m / 2);
-  for (std::size_t k = 0; k < m / 2; ++k) {
-    twiddles[k] = std::polar(1.0, -2.0 * std::numbers::pi * static_cast<double>(k) / static_cast<double>(m));
-  }
-  transform(value, twiddles);
-  transform(slope, twiddles);
+  const std::vector<Complex> twiddles = fft_twiddles(m);
+  fft(value, twiddles);
+  fft(slope, twiddles);
   value.resize(m / 2 + 1);
   slope.resize(m / 2 + 1);
   s.value = std::move(value);

@@ -389,10 +389,12 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
   };
   const bool want_level = chosen(View::Level) || chosen(View::Magnitude);
   const bool want_phase = chosen(View::Phase);
+  const bool want_delay = chosen(View::Delay);
   std::vector<FrequencyViews> responses;
-  if (want_level || want_phase) {
+  if (want_level || want_phase || want_delay) {
     for (const NamedFilter& f : filters)
-      responses.push_back(frequency_views_at(f.filter, grid, kMaskFloorDb, want_level, want_phase));
+      responses.push_back(
+          frequency_views_at(f.filter, grid, kMaskFloorDb, want_level, want_phase, want_delay));
   }
   // The grid is the mask's standard one when the whole axis is drawn linearly.
   const bool standard_grid = !log_axis && lo == 0.0 && hi == 0.5;
@@ -473,7 +475,7 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
         const bool phase = view == View::Phase;
         c.x = axis_frequencies;
         for (std::size_t i = 0; i < filters.size(); ++i) {
-          c.y.push_back(phase ? responses[i].phase_deg : group_delay_at(filters[i].filter, grid));
+          c.y.push_back(phase ? responses[i].phase_deg : responses[i].delay);
         }
         c.plot.title = names + (phase ? ": unwrapped phase in degrees" : ": group delay in samples");
         c.plot.y_title = phase ? "phase (degrees)" : "group delay (samples)";

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "dsp/error_free.hpp"
 #include "graph/filter_plot.hpp"
 #include "graph/filter_views.hpp"
 #include "graph/tests/filters.hpp"
@@ -131,58 +132,105 @@ TEST(Views, OptionsInTheirOrderAndTheDefaults) {
 
 // The views share one evaluation per point and one run of the cascade:
 // each curve is the same whether its view is drawn alone or with all the
-// others, for sections and for taps.
+// others, for sections and for taps, and for a long FIR filter's shared
+// transforms on the standard grid and on a logarithmic one.
 TEST(Views, EachViewIsTheSameAloneAndWithTheOthers) {
   const std::vector<View> all = {View::Level, View::Magnitude, View::Phase,
                                  View::Delay, View::Impulse,   View::Step};
   Filter cascade = sections({{1, 2, 1, 1, -0.5, 0.25}, {1, -1.9, 1, 1, -1.8, 0.9}, {1, 1, 0, 1, -0.3, 0}});
-  for (const Filter& f : {cascade, taps({0.1, -0.3, 0.7, -0.3, 0.1})}) {
-    ViewOptions options;
-    options.files = {"f"};
-    options.views = all;
-    const ViewSetResult together = compute_views({{"f", f}}, options);
-    ASSERT_TRUE(together.set);
-    ASSERT_EQ(together.set->curves.size(), all.size());
-    for (std::size_t v = 0; v < all.size(); ++v) {
-      options.views = {all[v]};
-      const ViewSetResult alone = compute_views({{"f", f}}, options);
-      ASSERT_TRUE(alone.set);
-      EXPECT_EQ(alone.set->curves.front().y, together.set->curves[v].y) << view_name(all[v]);
+  std::vector<double> long_taps(3001);
+  for (std::size_t n = 0; n < long_taps.size(); ++n) long_taps[n] = std::cos(0.01 * n * n) / (1.0 + n);
+  for (const Filter& f : {cascade, taps({0.1, -0.3, 0.7, -0.3, 0.1}), taps(long_taps)}) {
+    for (const bool logarithmic : {false, true}) {
+      ViewOptions options;
+      options.files = {"f"};
+      options.views = all;
+      options.log_frequency = logarithmic;
+      const ViewSetResult together = compute_views({{"f", f}}, options);
+      ASSERT_TRUE(together.set);
+      ASSERT_EQ(together.set->curves.size(), all.size());
+      for (std::size_t v = 0; v < all.size(); ++v) {
+        options.views = {all[v]};
+        const ViewSetResult alone = compute_views({{"f", f}}, options);
+        ASSERT_TRUE(alone.set);
+        EXPECT_EQ(alone.set->curves.front().y, together.set->curves[v].y)
+            << view_name(all[v]) << (logarithmic ? " on a log axis" : "");
+      }
     }
   }
 }
 
-// A long FIR filter goes by one transform on the standard grid: its level,
-// phase and delay agree with sums in long double, deep into the stopband.
-TEST(Views, LongFirResponsesByTransformMatchTheSums) {
-  constexpr int32_t kTaps = 3001;  // a Hamming-windowed sinc, cutoff at 0.1
-  std::vector<double> h(kTaps);
-  for (int32_t n = 0; n < kTaps; ++n) {
-    const double x = n - (kTaps - 1) / 2;
-    const double sinc = x == 0 ? 0.2 : std::sin(0.2 * std::numbers::pi * x) / (std::numbers::pi * x);
-    h[static_cast<std::size_t>(n)] = sinc * (0.54 - 0.46 * std::cos(2 * std::numbers::pi * n / (kTaps - 1)));
+// A Hamming-windowed sinc of the given length and cutoff.
+std::vector<double> windowed_sinc(int32_t length, double cutoff) {
+  std::vector<double> h(static_cast<std::size_t>(length));
+  const double middle = 0.5 * (length - 1);
+  for (int32_t n = 0; n < length; ++n) {
+    const double x = n - middle;
+    const double sinc =
+        x == 0 ? 2 * cutoff : std::sin(2 * cutoff * std::numbers::pi * x) / (std::numbers::pi * x);
+    h[static_cast<std::size_t>(n)] = sinc * (0.54 - 0.46 * std::cos(2 * std::numbers::pi * n / (length - 1)));
   }
-  const Filter f = taps(h);
-  const std::vector<double> grid = frequency_grid(0.0, 0.5, kViewPoints, false);
-  const FrequencyViews v = frequency_views_at(f, grid, kMaskFloorDb, true, true);
-  const std::vector<double> delay = group_delay_at(f, grid);
-  for (std::size_t k = 0; k < grid.size(); k += 8) {
-    std::complex<long double> value = 0, slope = 0;
-    for (std::size_t n = 0; n < h.size(); ++n) {
-      const long double turns = std::fmod(static_cast<long double>(grid[k]) * n, 1.0L);
-      const std::complex<long double> w = std::polar(1.0L, -2 * std::numbers::pi_v<long double> * turns);
-      value += static_cast<long double>(h[n]) * w;
-      slope += static_cast<long double>(n) * h[n] * w;
+  return h;
+}
+
+// A long FIR filter goes by transforms: one of 4096 points on the standard
+// grid, a chirp-z transform on a zoomed linear axis, Taylor series from the
+// bins of one FFT on a logarithmic one. Each agrees with sums in long
+// double at the exact angles (the turns f n reduced without rounding),
+// deep into the stopband and through the transition band. The taps of two
+// short lowpasses at the two ends weigh the series' far terms fully.
+TEST(Views, LongFirResponsesByTransformMatchTheSums) {
+  struct Case {
+    int32_t taps;
+    double cutoff;
+    int32_t ends;  // 0: one windowed sinc of all the taps; else two of this length at the ends
+    double lo, hi;
+    bool logarithmic;
+    std::size_t every;  // the points compared
+  };
+  const std::vector<Case> cases = {
+      {3001, 0.1, 0, 0.0, 0.5, false, 8},        // the standard grid
+      {3001, 0.1, 0, 0.05, 0.15, false, 8},      // zoomed about the cutoff
+      {3001, 0.1, 0, 0.0995, 0.1005, false, 8},  // inside the transition band
+      {3000, 0.1, 0, 5e-4, 0.5, true, 8},        // three decades, an even length
+      {3001, 0.1, 101, 5e-4, 0.5, true, 8},     {3001, 0.1, 101, 0.05, 0.15, false, 8},
+      {20001, 0.01, 0, 0.002, 0.3, true, 64},  // two decades, a narrow lowpass
+      {20001, 0.01, 0, 0.0, 0.5, false, 64},
+  };
+  for (const Case& c : cases) {
+    std::vector<double> h = windowed_sinc(c.taps, c.cutoff);
+    if (c.ends > 0) {
+      const std::vector<double> g = windowed_sinc(c.ends, c.cutoff);
+      std::fill(h.begin(), h.end(), 0.0);
+      std::copy(g.begin(), g.end(), h.begin());
+      std::copy(g.begin(), g.end(), h.end() - c.ends);
     }
-    const double level = static_cast<double>(20 * std::log10(std::abs(value)));
-    if (level < -200) continue;
-    EXPECT_NEAR(v.level_db[k], level, 1e-5) << grid[k];
-    const double arg = static_cast<double>(std::arg(value)) * 180 / std::numbers::pi;
-    EXPECT_NEAR(std::remainder(v.phase_deg[k] - arg, 360.0), 0.0, 1e-4) << grid[k];
-    // The delay's quotient near a zero is ill-conditioned: judged to -150 dB.
-    const double d = static_cast<double>((slope * std::conj(value)).real() / std::norm(value));
-    if (level > -150) {
-      EXPECT_NEAR(delay[k], d, 1e-6 * std::max(1.0, std::fabs(d))) << grid[k];
+    const Filter f = taps(h);
+    const std::vector<double> grid = frequency_grid(c.lo, c.hi, kViewPoints, c.logarithmic);
+    const FrequencyViews v = frequency_views_at(f, grid, kMaskFloorDb, true, true);
+    const std::vector<double> delay = group_delay_at(f, grid);
+    const std::string name = std::to_string(c.taps) + (c.ends > 0 ? " taps at the ends" : " taps") + " on " +
+                             std::to_string(c.lo) + ".." + std::to_string(c.hi) +
+                             (c.logarithmic ? " (log)" : "");
+    for (std::size_t k = 0; k < grid.size(); k += c.every) {
+      std::complex<long double> value = 0, slope = 0;
+      for (std::size_t n = 0; n < h.size(); ++n) {
+        const auto [p, e] = dsp::two_product(grid[k], static_cast<double>(n));
+        const long double turns = static_cast<long double>(p - std::nearbyint(p)) + e;
+        const std::complex<long double> w = std::polar(1.0L, -2 * std::numbers::pi_v<long double> * turns);
+        value += static_cast<long double>(h[n]) * w;
+        slope += static_cast<long double>(n) * h[n] * w;
+      }
+      const double level = static_cast<double>(20 * std::log10(std::abs(value)));
+      if (level < -200) continue;
+      EXPECT_NEAR(v.level_db[k], level, 1e-5) << name << " at " << grid[k];
+      const double arg = static_cast<double>(std::arg(value)) * 180 / std::numbers::pi;
+      EXPECT_NEAR(std::remainder(v.phase_deg[k] - arg, 360.0), 0.0, 1e-4) << name << " at " << grid[k];
+      // The delay's quotient near a zero is ill-conditioned: judged to -150 dB.
+      const double d = static_cast<double>((slope * std::conj(value)).real() / std::norm(value));
+      if (level > -150) {
+        EXPECT_NEAR(delay[k], d, 1e-6 * std::max(1.0, std::fabs(d))) << name << " at " << grid[k];
+      }
     }
   }
 }
