@@ -734,7 +734,7 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
       std::vector<int64_t> words;
       words.reserve(signal.samples.size());
       for (const double v : signal.samples) words.push_back(signal_word(v, b));
-      simulated = simulate(target->program, words);
+      simulated = simulate(target->program, std::move(words));
     });
     reference_run = std::thread([&] { unquantized = filter_reference(working, signal.samples); });
   }
