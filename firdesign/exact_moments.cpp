@@ -21,7 +21,7 @@ HalfTurns turns(int64_t m, double f) {
   const double w1 = std::nearbyint(p1), w2 = std::nearbyint(p2);
   HalfTurns t;
   t.whole = static_cast<int64_t>(w1) + static_cast<int64_t>(w2);
-  t.fraction = two_sum(p1 - w1, p2 - w2);
+  t.fraction = dsp::exact_sum(p1 - w1, p2 - w2);
   if (t.fraction.hi > 0.5) t.fraction = t.fraction - 1.0, ++t.whole;
   if (t.fraction.hi < -0.5) t.fraction = t.fraction + 1.0, --t.whole;
   return t;
@@ -32,7 +32,7 @@ HalfTurns turns(int64_t m, double f) {
 void cos_sin_half_turns(int64_t whole, DoubleDouble r, DoubleDouble& c, DoubleDouble& s) {
   if (r.hi > 0.5) r = r - 1.0, ++whole;
   if (r.hi < -0.5) r = r + 1.0, --whole;
-  cos_sin_pi(r, c, s);
+  dsp::cos_sin_pi(r, c, s);
   if (whole % 2 != 0) c = -c, s = -s;
 }
 
@@ -59,7 +59,7 @@ BandAngles band_angles(double lo, double hi, int64_t m) {
   const DoubleDouble rh = half(b.whole - a.whole, b.fraction - a.fraction, wh);
   cos_sin_half_turns(wc, rc, g.cos_c, g.sin_c);
   cos_sin_half_turns(wh, rh, g.cos_h, g.sin_h);
-  g.h_radians = dd_pi() * (DoubleDouble(static_cast<double>(wh)) + rh);
+  g.h_radians = dsp::dd_pi() * (DoubleDouble(static_cast<double>(wh)) + rh);
   return g;
 }
 
@@ -85,10 +85,10 @@ struct Linear {
   DoubleDouble mean, slope;
 };
 Linear linear(double lo, double hi, double a_lo, double a_hi) {
-  const DoubleDouble sum = two_sum(a_lo, a_hi);
+  const DoubleDouble sum = dsp::exact_sum(a_lo, a_hi);
   Linear l;
   l.mean = DoubleDouble(0.5 * sum.hi, 0.5 * sum.lo);
-  if (a_hi != a_lo) l.slope = two_sum(a_hi, -a_lo) / two_sum(hi, -lo);
+  if (a_hi != a_lo) l.slope = dsp::exact_sum(a_hi, -a_lo) / dsp::exact_sum(hi, -lo);
   return l;
 }
 
@@ -99,8 +99,8 @@ Linear linear(double lo, double hi, double a_lo, double a_hi) {
 DoubleDouble cos_moment_dd(double lo, double hi, double a_lo, double a_hi, int64_t m) {
   if (!(hi > lo)) return 0.0;
   const Linear l = linear(lo, hi, a_lo, a_hi);
-  if (m == 0) return l.mean * two_sum(hi, -lo);
-  const DoubleDouble omega = dd_pi() * static_cast<double>(m);
+  if (m == 0) return l.mean * dsp::exact_sum(hi, -lo);
+  const DoubleDouble omega = dsp::dd_pi() * static_cast<double>(m);
   const BandAngles g = band_angles(lo, hi, m);
   DoubleDouble value = l.mean * g.cos_c * g.sin_h * 2.0 / omega;
   if (l.slope.hi != 0.0) value = value - l.slope * g.sin_c * sin_minus_x_cos(g) * 2.0 / (omega * omega);
@@ -110,7 +110,7 @@ DoubleDouble cos_moment_dd(double lo, double hi, double a_lo, double a_hi, int64
 DoubleDouble sin_moment_dd(double lo, double hi, double a_lo, double a_hi, int64_t m) {
   if (!(hi > lo) || m == 0) return 0.0;
   const Linear l = linear(lo, hi, a_lo, a_hi);
-  const DoubleDouble omega = dd_pi() * static_cast<double>(m);
+  const DoubleDouble omega = dsp::dd_pi() * static_cast<double>(m);
   const BandAngles g = band_angles(lo, hi, m);
   DoubleDouble value = l.mean * g.sin_c * g.sin_h * 2.0 / omega;
   if (l.slope.hi != 0.0) value = value + l.slope * g.cos_c * sin_minus_x_cos(g) * 2.0 / (omega * omega);

@@ -11,10 +11,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "firdesign/double_double.hpp"
+#include "dsp/error_free.hpp"
 #include "firdesign/request.hpp"
 
 namespace firdesign {
+
+using dsp::DoubleDouble;
 
 DoubleDouble cos_moment_dd(double lo, double hi, double a_lo, double a_hi, int64_t m);
 DoubleDouble sin_moment_dd(double lo, double hi, double a_lo, double a_hi, int64_t m);

@@ -17,7 +17,7 @@ double next_slice(DoubleDouble& v, int bits) {
   v.hi = std::ldexp(v.hi, bits);
   v.lo = std::ldexp(v.lo, bits);
   const double whole = std::nearbyint(v.hi);
-  v = two_sum(v.hi - whole, v.lo);
+  v = dsp::exact_sum(v.hi - whole, v.lo);
   return whole;
 }
 

@@ -16,10 +16,12 @@
 
 #include <vector>
 
-#include "firdesign/double_double.hpp"
+#include "dsp/error_free.hpp"
 #include "firdesign/fft.hpp"
 
 namespace firdesign {
+
+using dsp::DoubleDouble;
 
 class ExactToeplitzProduct {
  public:

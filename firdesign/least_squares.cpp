@@ -227,9 +227,9 @@ class GohbergSemencul {
 // work.
 // a + m b, to about 2^-104 of the larger term (one renormalisation).
 inline DoubleDouble add_product(DoubleDouble a, DoubleDouble m, DoubleDouble b) {
-  const DoubleDouble p = two_product(m.hi, b.hi);
-  const DoubleDouble s = two_sum(a.hi, p.hi);
-  return quick_two_sum(s.hi, s.lo + a.lo + p.lo + (m.hi * b.lo + m.lo * b.hi));
+  const DoubleDouble p = dsp::exact_product(m.hi, b.hi);
+  const DoubleDouble s = dsp::exact_sum(a.hi, p.hi);
+  return dsp::renormalised(s.hi, s.lo + a.lo + p.lo + (m.hi * b.lo + m.lo * b.hi));
 }
 
 SolveResult levinson_dd(const std::vector<DoubleDouble>& column, const std::vector<DoubleDouble>& rhs,
@@ -246,12 +246,12 @@ SolveResult levinson_dd(const std::vector<DoubleDouble>& column, const std::vect
     for (size_t i = 0; i < count; ++i) {
       const DoubleDouble& u = a[i + 1];
       const DoubleDouble& v = b[count - 1 - i];
-      const DoubleDouble p = two_product(u.hi, v.hi);
-      const DoubleDouble s = two_sum(hi, p.hi);
+      const DoubleDouble p = dsp::exact_product(u.hi, v.hi);
+      const DoubleDouble s = dsp::exact_sum(hi, p.hi);
       hi = s.hi;
       lo += s.lo + p.lo + (u.hi * v.lo + u.lo * v.hi);
     }
-    return quick_two_sum(hi, lo);
+    return dsp::renormalised(hi, lo);
   };
   x[0] = rhs[0] / c0;
   if (n > 1) {

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <vector>
 
+#include "dsp/error_free.hpp"
 #include "firdesign/dat_file.hpp"
 #include "firdesign/design.hpp"
-#include "firdesign/double_double.hpp"
 #include "firdesign/exact_moments.hpp"
 #include "firdesign/exact_toeplitz.hpp"
 #include "firdesign/least_squares.hpp"
@@ -187,33 +187,13 @@ TEST(LeastSquares, WideGapsMatchAHighPrecisionSolve) {
 }
 
 // The parts the wide gaps rest on, against 50-digit values (mpmath): the
-// angles' sines and cosines and the band integrals in double-double (a
-// long filter's angle, a narrow band, a slope), and the sliced FFT
-// product against the direct double-double sum.
+// band integrals in double-double (a long filter's angle, a narrow band, a
+// slope), and the sliced FFT product against the direct double-double sum.
 TEST(LeastSquares, DoubleDoubleEntriesAndExactProducts) {
   const auto near = [](DoubleDouble v, DoubleDouble ref) {
     const DoubleDouble d = v - ref;
     return std::abs(d.hi) <= 1e-31 * std::abs(ref.hi) + 1e-40;
   };
-  struct Angle {
-    double r;
-    DoubleDouble cos, sin;
-  };
-  for (const Angle& a : std::vector<Angle>{
-           {0.3, {0.5877852522924731, 2.0282698052150037e-17}, {0.8090169943749475, -4.766175266906226e-17}},
-           {-0.49,
-            {0.03141075907812832, 2.0404573369017525e-18},
-            {-0.9995065603657316, 4.389099968552577e-17}},
-           {0.0001,
-            {0.9999999506519784, -4.159335085436839e-17},
-            {0.0003141592601912666, -4.226947878428525e-21}},
-           {0.25,
-            {0.7071067811865476, -4.833646656726457e-17},
-            {0.7071067811865476, -4.833646656726457e-17}}}) {
-    DoubleDouble c, s;
-    cos_sin_pi(a.r, c, s);
-    EXPECT_TRUE(near(c, a.cos) && near(s, a.sin)) << a.r;
-  }
   struct Moment {
     bool cosine;
     double lo, hi, a_lo, a_hi;
@@ -238,7 +218,7 @@ TEST(LeastSquares, DoubleDoubleEntriesAndExactProducts) {
     std::vector<double> x(n);
     for (size_t i = 0; i < n; ++i) {
       const double v = std::sin(1.0 + 0.37 * static_cast<double>(i)) / (1.0 + 0.1 * static_cast<double>(i));
-      column[i] = two_sum(v, v * 1.1e-17);
+      column[i] = dsp::exact_sum(v, v * 1.1e-17);
       x[i] = std::cos(0.7 * static_cast<double>(i)) * (i % 7 == 0 ? 1e-6 : 1.0);
     }
     std::vector<double> rounded = x;

@@ -1,9 +1,9 @@
-#include "firdesign/double_double.hpp"
+#include "dsp/error_free.hpp"
 
 #include <array>
 #include <cmath>
 
-namespace firdesign {
+namespace dsp {
 namespace {
 
 // 1/n! for n = 0 .. 27 in double-double, each from the last by one
@@ -48,4 +48,4 @@ void cos_sin_pi(DoubleDouble r, DoubleDouble& c, DoubleDouble& s) {
   }
 }
 
-}  // namespace firdesign
+}  // namespace dsp
