@@ -329,50 +329,34 @@ void append_item(std::string& text, const ListItem& item) {
   }
 }
 
+// One field or list form as a string of its own, by the routine that
+// appends it to a record.
+template <typename Append, typename... Args>
+std::string appended(Append append, Args... args) {
+  std::string text;
+  append(text, args...);
+  return text;
+}
+
 }  // namespace
 
-std::string int_field(int32_t value, int w) {
-  std::string text;
-  append_int(text, value, w);
-  return text;
-}
-
+std::string int_field(int32_t value, int w) { return appended(append_int, value, w); }
 std::string fixed_field(float value, int w, int d) {
-  std::string text;
-  append_fixed_field(text, fast_rounded, value, w, d);
-  return text;
+  return appended(append_fixed_field, fast_rounded, value, w, d);
 }
-
 std::string exp_field(float value, int w, int d) {
-  std::string text;
-  append_exp_field(text, fast_rounded, value, w, d);
-  return text;
+  return appended(append_exp_field, fast_rounded, value, w, d);
 }
-
-std::string list_real_form(float value) {
-  std::string text;
-  append_list_real(text, fast_rounded, value);
-  return text;
-}
+std::string list_real_form(float value) { return appended(append_list_real, fast_rounded, value); }
 
 namespace exact {
 std::string fixed_field(float value, int w, int d) {
-  std::string text;
-  append_fixed_field(text, exact_rounded, value, w, d);
-  return text;
+  return appended(append_fixed_field, exact_rounded, value, w, d);
 }
-
 std::string exp_field(float value, int w, int d) {
-  std::string text;
-  append_exp_field(text, exact_rounded, value, w, d);
-  return text;
+  return appended(append_exp_field, exact_rounded, value, w, d);
 }
-
-std::string list_real_form(float value) {
-  std::string text;
-  append_list_real(text, exact_rounded, value);
-  return text;
-}
+std::string list_real_form(float value) { return appended(append_list_real, exact_rounded, value); }
 }  // namespace exact
 
 ListItem text(std::string_view s) { return {ListItem::Kind::Text, std::string(s), 0, 0.0f}; }

@@ -111,6 +111,12 @@ void check_design_outputs(const OptionParser& parser, const DesignOutputs& outpu
     throw UsageError{"--output", "takes a file name"};
 }
 
+void parse_design_options(OptionParser& parser, DesignOutputs& outputs, int argc, const char* const* argv) {
+  add_design_outputs(parser, outputs);
+  parse_arguments(parser, argc, argv);
+  check_design_outputs(parser, outputs);
+}
+
 float single_value(std::string_view option, std::string_view text) {
   return real_value<float>(option, text, [](const char* s, char** end) { return std::strtof(s, end); });
 }

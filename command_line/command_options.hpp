@@ -50,6 +50,10 @@ struct DesignOutputs {
 void add_design_outputs(OptionParser& parser, DesignOutputs& outputs);
 // After parse_arguments: an --output given an empty name is a usage error.
 void check_design_outputs(const OptionParser& parser, const DesignOutputs& outputs);
+// A designer's arguments read: the shared outputs put on `parser` beside
+// the program's own options, the arguments parsed (parse_arguments) and
+// the outputs checked.
+void parse_design_options(OptionParser& parser, DesignOutputs& outputs, int argc, const char* const* argv);
 
 // A number as an option gives it: decimal or exponent form, taken as
 // written (a whole number has no implied decimals), finite. The single

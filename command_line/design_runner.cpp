@@ -38,6 +38,21 @@ int32_t run_steps(const ProgramInfo& program, int argc, const char* const* argv,
 
 }  // namespace
 
+DesignFile stage_design_file(StagedOutputs& staged, const std::string& output, std::string_view extension,
+                             const std::string& default_name) {
+  DesignFile file;
+  file.shown = output.empty() ? default_name : design_file_name(output, extension);
+  file.written = staged.stage(file.shown);
+  return file;
+}
+
+void list_design_files(DesignEnd& end, const std::string& file, const DesignOutputs& outputs,
+                       std::string_view log_name) {
+  end.files.push_back(file);
+  if (outputs.log) end.files.emplace_back(log_name);
+  if (outputs.plots) end.files.insert(end.files.end(), {"LINPLOT.DAT", "LOGPLOT.DAT", "PHAPLOT.DAT"});
+}
+
 int32_t run_design_command(const ProgramInfo& program, int argc, const char* const* argv, std::ostream& out,
                            std::ostream& err, const DesignCommand& command) {
   if (!command.json_outcome) return run_steps(program, argc, argv, out, err, command);

@@ -19,6 +19,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "command_line/command_line.hpp"
@@ -60,6 +61,20 @@ struct DesignCommand {
   // Under --json every outcome is one document.
   bool json_outcome = true;
 };
+
+// The file a dialogue writes a design into: `shown`, its name for the user
+// (`default_name`, or NAME.EXT for --output NAME), and `written`, the
+// name the dialogue is to write it under (staged under --strict).
+struct DesignFile {
+  std::string shown, written;
+};
+DesignFile stage_design_file(StagedOutputs& staged, const std::string& output, std::string_view extension,
+                             const std::string& default_name);
+
+// The files a design's end lists: its own, `log_name` under --log, and the
+// three plot files under --plots.
+void list_design_files(DesignEnd& end, const std::string& file, const DesignOutputs& outputs,
+                       std::string_view log_name);
 
 int32_t run_design_command(const ProgramInfo& program, int argc, const char* const* argv, std::ostream& out,
                            std::ostream& err, const DesignCommand& command);

@@ -263,9 +263,7 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
     parser.add("--length", t.length);
     parser.add("--band", t.bands).allow_extra_args(false).take_all();
     parser.add("--fs", t.fs);
-    console::add_design_outputs(parser, t);
-    console::parse_arguments(parser, n, args);
-    console::check_design_outputs(parser, t);
+    console::parse_design_options(parser, t, n, args);
     d = understand(t);
     return static_cast<const console::DesignOutputs&>(t);
   };
@@ -304,10 +302,10 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
   };
   command.write = [&](console::StagedOutputs& staged, std::ostream& e) -> console::DesignStep {
     RunSettings settings;
-    if (!t.output.empty()) settings.coefficient_file = console::design_file_name(t.output, ".dat");
     settings.prepared = std::move(prepared);
-    const std::string coefficient_file = settings.coefficient_file;
-    settings.coefficient_file = staged.stage(coefficient_file);
+    const console::DesignFile file =
+        console::stage_design_file(staged, t.output, ".dat", settings.coefficient_file);
+    settings.coefficient_file = file.written;
     std::vector<float> coefficients;
     DesignCheck check;
     DesignResult result;
@@ -331,9 +329,7 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
     end.warnings = design_warnings(exchange_warnings(d.input, result, check));
     if (const std::string miss = exchange_failure_record(d.input, check); !miss.empty())
       end.notices.push_back(miss);
-    end.files.push_back(coefficient_file);
-    if (t.log) end.files.emplace_back("dravon.LOG");
-    if (t.plots) end.files.insert(end.files.end(), {"LINPLOT.DAT", "LOGPLOT.DAT", "PHAPLOT.DAT"});
+    console::list_design_files(end, file.shown, t, "dravon.LOG");
     if (t.json) report.document = design_document(program, d, result, coefficients, check);
     return report;
   };

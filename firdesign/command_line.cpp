@@ -239,9 +239,7 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
     parser.add("--phase", o.phase);
     parser.add("--fs", o.fs);
     parser.flag("--halfband", o.halfband);
-    console::add_design_outputs(parser, o);
-    console::parse_arguments(parser, n, args);
-    console::check_design_outputs(parser, o);
+    console::parse_design_options(parser, o, n, args);
     request = request_of(o);
     return static_cast<const console::DesignOutputs&>(o);
   };
@@ -257,12 +255,11 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
     console::DesignEnd& end = report.end;
     end.lines = check_lines(request, d);
     end.warnings = d.warnings;
-    end.files.push_back(dat_name);
+    console::list_design_files(end, dat_name, o, kLogName);
     std::string error;
     if (!write_dat(dat_name, request, d, normalised, error))
       end.notices.push_back(console::file_error_record(dat_name, error).substr(1));
     if (o.log) {
-      end.files.emplace_back(kLogName);
       std::string text =
           " FIR Filter Design in double precision:\r\n ======================================\r\n\r\n";
       for (const std::string& l : log_lines(request, d, 1)) text += " " + l + "\r\n";
@@ -271,7 +268,6 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
     }
     if (o.plots) {
       // As narvok's and dravon's --plots: the three plot files, no viewer.
-      end.files.insert(end.files.end(), kPlotFiles.begin(), kPlotFiles.end());
       for (std::string& notice : write_plot_files(plot_curves(d.taps)))
         end.notices.push_back(std::move(notice));
     }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "firdesign/normal_equations.hpp"
+
 namespace firdesign {
 namespace {
 
@@ -118,23 +120,8 @@ DoubleDouble sin_moment_dd(double lo, double hi, double a_lo, double a_hi, int64
 }
 
 ExactSystem exact_normal_equations(const std::vector<DesignBand>& bands, int32_t length, Symmetry symmetry) {
-  const auto size = static_cast<size_t>(length);
   ExactSystem s;
-  s.column.assign(size, 0.0);
-  s.rhs.assign(size, 0.0);
-  const int64_t last = length - 1;
-  for (const DesignBand& b : bands) {
-    const DoubleDouble w2 = 2.0 * b.weight;  // exact
-    for (int64_t k = 0; k < length; ++k)
-      s.column[static_cast<size_t>(k)] += w2 * cos_moment_dd(b.lo, b.hi, 1.0, 1.0, 2 * k);
-    for (int64_t n = 0; n <= last / 2; ++n) {
-      const DoubleDouble d = symmetry == Symmetry::Even
-                                 ? w2 * cos_moment_dd(b.lo, b.hi, b.amp_lo, b.amp_hi, 2 * n - last)
-                                 : w2 * sin_moment_dd(b.lo, b.hi, b.amp_lo, b.amp_hi, last - 2 * n);
-      s.rhs[static_cast<size_t>(n)] += d;
-      if (last - n != n) s.rhs[static_cast<size_t>(last - n)] += symmetry == Symmetry::Even ? d : -d;
-    }
-  }
+  assemble_normal_equations(bands, length, symmetry, cos_moment_dd, sin_moment_dd, s.column, s.rhs);
   return s;
 }
 

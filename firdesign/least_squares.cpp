@@ -7,6 +7,7 @@
 #include "firdesign/exact_moments.hpp"
 #include "firdesign/exact_toeplitz.hpp"
 #include "firdesign/linear_phase.hpp"
+#include "firdesign/normal_equations.hpp"
 
 namespace firdesign {
 namespace {
@@ -28,22 +29,8 @@ double reversed_dot(const double* a, const double* b, size_t count) {
 }  // namespace
 
 ToeplitzSystem normal_equations(const std::vector<DesignBand>& bands, int32_t length, Symmetry symmetry) {
-  const auto size = static_cast<size_t>(length);
   ToeplitzSystem s;
-  s.column.assign(size, 0.0);
-  s.rhs.assign(size, 0.0);
-  const int64_t last = length - 1;
-  for (const DesignBand& b : bands) {
-    for (int64_t k = 0; k < length; ++k)
-      s.column[static_cast<size_t>(k)] += 2.0 * b.weight * cos_moment(b.lo, b.hi, 1.0, 1.0, 2 * k);
-    for (int64_t n = 0; n <= last / 2; ++n) {
-      const double d = symmetry == Symmetry::Even
-                           ? 2.0 * b.weight * cos_moment(b.lo, b.hi, b.amp_lo, b.amp_hi, 2 * n - last)
-                           : 2.0 * b.weight * sin_moment(b.lo, b.hi, b.amp_lo, b.amp_hi, last - 2 * n);
-      s.rhs[static_cast<size_t>(n)] += d;
-      if (last - n != n) s.rhs[static_cast<size_t>(last - n)] += symmetry == Symmetry::Even ? d : -d;
-    }
-  }
+  assemble_normal_equations(bands, length, symmetry, cos_moment, sin_moment, s.column, s.rhs);
   return s;
 }
 

@@ -186,12 +186,15 @@ IirCommand read_iir_command(int argc, const char* const* argv, const IirExtras& 
   r.as = console::single_value("--as", t.as);
   r.ap = console::single_value("--ap", t.ap);
   if (!extras.own_ranges) check_request(c);
-  c.output = t.output;
-  c.log = t.log;
-  c.json = t.json;
-  c.strict = t.strict;
+  c.outputs = t;
   if (extras.check) extras.check(c);
   return c;
+}
+
+Json sections_json(const std::vector<Biquad>& sections) {
+  Json rows = Json::array();
+  for (const Biquad& q : sections) rows.push_back({q.b[0], q.b[1], q.b[2], q.a[0], q.a[1], q.a[2]});
+  return rows;
 }
 
 void add_zeros_poles_gain(Json& result, const std::vector<std::complex<double>>& zeros,
@@ -214,12 +217,7 @@ int32_t run_iir_command_line(int argc, const char* const* argv, std::ostream& ou
   console::DesignCommand command;
   command.read = [&](int n, const char* const* args) {
     c = read_iir_command(n, args);
-    console::DesignOutputs outputs;
-    outputs.output = c.output;
-    outputs.log = c.log;
-    outputs.json = c.json;
-    outputs.strict = c.strict;
-    return outputs;
+    return c.outputs;
   };
   // A design the dialogue would refuse writes nothing here: the refusal is
   // found before the dialogue runs, by the same pure design.
@@ -233,11 +231,11 @@ int32_t run_iir_command_line(int argc, const char* const* argv, std::ostream& ou
   };
   command.write = [&](console::StagedOutputs& staged, std::ostream& e) -> console::DesignStep {
     DialogueSettings settings;
-    if (!c.output.empty()) settings.sos_file = console::design_file_name(c.output, ".sos");
-    const std::string sos_file = settings.sos_file;
-    settings.sos_file = staged.stage(sos_file);
-    settings.sos_name = sos_file;
-    settings.keep_log = c.log;
+    const console::DesignFile file =
+        console::stage_design_file(staged, c.outputs.output, ".sos", settings.sos_file);
+    settings.sos_file = file.written;
+    settings.sos_name = file.shown;
+    settings.keep_log = c.outputs.log;
     std::optional<ExportedDesign> exported;
     settings.on_design = [&exported](const ExportedDesign& x) { exported = x; };
     const console::ScriptedRun run = console::run_scripted(
@@ -249,21 +247,16 @@ int32_t run_iir_command_line(int argc, const char* const* argv, std::ostream& ou
     console::DesignEnd& end = report.end;
     end.notices = run.notices;
     for (const std::string& record : exported->warnings) end.warnings.push_back(record.substr(1));
-    end.files.push_back(sos_file);
-    if (c.log) end.files.emplace_back(texts.log_name);
+    console::list_design_files(end, file.shown, c.outputs, texts.log_name);
 
-    if (c.json) {
+    if (c.outputs.json) {
       Json& document = report.document;
       document = console::json_document(program.name, program.version);
       document["request"]["given"] = c.given;
       document["request"]["normalised"] = c.normalised;
       Json& result = document["result"];
       result["order"] = exported->design.order;
-      Json sections = Json::array();
-      for (const Biquad& q : exported->design.sos.sections) {
-        sections.push_back({q.b[0], q.b[1], q.b[2], q.a[0], q.a[1], q.a[2]});
-      }
-      result["sections"] = sections;
+      result["sections"] = sections_json(exported->design.sos.sections);
       result["sections_layout"] = "b0 b1 b2 a0 a1 a2, the gain folded into the first numerator";
       add_zeros_poles_gain(result, exported->design.sos.zeros, exported->design.sos.poles,
                            exported->design.sos.gain);

@@ -36,9 +36,10 @@ struct IirCommand {
   // Edges and FS in rad/s (converted from Hz in double), AS and AP in dB,
   // as the options give them; the unused edges of the type stay 0.
   double ws = 0, wp = 0, ws1 = 0, ws2 = 0, wp1 = 0, wp2 = 0, fs = 0, as = 0, ap = 0;
-  Request request;     // the same rounded to single precision, as the dialogue reads them
-  std::string output;  // --output NAME: NAME.sos for filter.sos; empty when not given
-  bool log = false, json = false, strict = false;
+  Request request;  // the same rounded to single precision, as the dialogue reads them
+  // --output NAME (NAME.sos for filter.sos; empty when not given), --log,
+  // --json, --strict (--plots is refused).
+  console::DesignOutputs outputs;
   nlohmann::ordered_json given;       // the request in the units given
   nlohmann::ordered_json normalised;  // in rad/s
 };
@@ -61,6 +62,9 @@ struct IirExtras {
 // --wp, --fs, --as, --ap, --unit hz|rad/s, --output, --log, --json,
 // --strict. Throws console::UsageError naming the option.
 IirCommand read_iir_command(int argc, const char* const* argv, const IirExtras& extras = {});
+
+// A design's sections as JSON rows [b0, b1, b2, a0, a1, a2].
+nlohmann::ordered_json sections_json(const std::vector<Biquad>& sections);
 
 // The zeros, poles and gain of a design into a JSON result, beside its
 // sections: "zeros" and "poles" as [re, im] pairs (conjugates included),

@@ -179,18 +179,13 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
     order = order_of(e.order, prototype);
     spec = specification_of(c);
     check_specification(spec, c.hz);
-    console::DesignOutputs outputs;
-    outputs.output = c.output;
-    outputs.log = c.log;
-    outputs.json = c.json;
-    outputs.strict = c.strict;
-    return outputs;
+    return c.outputs;
   };
   // A refused design writes nothing: the pure design finds it first, and
   // the dialogue then writes that very design. The JSON carries every
   // band's figures; without it the verdict's search is enough.
   command.check = [&](std::ostream&, std::ostream&) -> std::optional<int32_t> {
-    outcome = design({prototype, spec, order, c.json ? CheckDepth::figures : CheckDepth::verdict});
+    outcome = design({prototype, spec, order, c.outputs.json ? CheckDepth::figures : CheckDepth::verdict});
     if (outcome->status != OutcomeStatus::ok) throw console::NoDesign{refusal_text(*outcome, prototype)};
     return std::nullopt;
   };
@@ -198,12 +193,12 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
     Options options;
     options.order = order;
     options.hertz = c.hz;
-    options.keep_log = c.log;
+    options.keep_log = c.outputs.log;
     options.designed = &*outcome;
-    if (!c.output.empty()) options.sos_file = console::design_file_name(c.output, ".sos");
-    const std::string sos_file = options.sos_file;
-    options.sos_shown = sos_file;
-    options.sos_file = staged.stage(sos_file);
+    const console::DesignFile file =
+        console::stage_design_file(staged, c.outputs.output, ".sos", options.sos_file);
+    options.sos_shown = file.shown;
+    options.sos_file = file.written;
     const console::ScriptedRun run = console::run_scripted(
         [&](console::Console& console) { run_iirdesign(console, options); }, answers(prototype, spec));
     if (run.answers_ran_out || !run.file_stop.empty())
@@ -215,10 +210,9 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
     if (!outcome->check.sound())
       for (const std::string& record : check_records(outcome->check, spec, c.hz, order.has_value()))
         end.warnings.push_back(record.substr(1));
-    end.files.push_back(sos_file);
-    if (c.log) end.files.emplace_back(kLogName);
+    console::list_design_files(end, file.shown, c.outputs, kLogName);
 
-    if (c.json) {
+    if (c.outputs.json) {
       Json& document = report.document;
       document = console::json_document(program.name, program.version);
       document["request"]["given"] = c.given;
@@ -229,10 +223,7 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
       result["prototype"] = prototype_name(prototype);
       result["order"] = outcome->order;
       result["order_is_minimum"] = !order.has_value();
-      Json sections = Json::array();
-      for (const iir::Biquad& q : outcome->design.sections)
-        sections.push_back({q.b[0], q.b[1], q.b[2], q.a[0], q.a[1], q.a[2]});
-      result["sections"] = sections;
+      result["sections"] = iir::sections_json(outcome->design.sections);
       result["sections_layout"] = outcome->design.gain_spread
                                       ? "b0 b1 b2 a0 a1 a2, the gain spread over every numerator"
                                       : "b0 b1 b2 a0 a1 a2, the gain folded into the first numerator";

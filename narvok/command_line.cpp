@@ -349,9 +349,7 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
     parser.add("--transition", t.transition);
     parser.add("--length", t.length);
     parser.add("--fs", t.fs);
-    console::add_design_outputs(parser, t);
-    console::parse_arguments(parser, n, args);
-    console::check_design_outputs(parser, t);
+    console::parse_design_options(parser, t, n, args);
     d = understand(t);
     return static_cast<const console::DesignOutputs&>(t);
   };
@@ -362,10 +360,10 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
   };
   command.write = [&](console::StagedOutputs& staged, std::ostream& e) -> console::DesignStep {
     RunSettings settings;
-    if (!t.output.empty()) settings.coefficient_file = console::design_file_name(t.output, ".dat");
     settings.measure.transition = d.transition;
-    const std::string coefficient_file = settings.coefficient_file;
-    settings.coefficient_file = staged.stage(coefficient_file);
+    const console::DesignFile file =
+        console::stage_design_file(staged, t.output, ".dat", settings.coefficient_file);
+    settings.coefficient_file = file.written;
     std::vector<float> coefficients;
     AchievedResponse achieved;
     std::vector<std::string> warnings;
@@ -397,9 +395,7 @@ int32_t run_command_line(int argc, const char* const* argv, std::ostream& out, s
     }
     end.notices = run.notices;
     end.warnings = warnings;
-    end.files.push_back(coefficient_file);
-    if (t.log) end.files.emplace_back("narvok.LOG");
-    if (t.plots) end.files.insert(end.files.end(), {"LINPLOT.DAT", "LOGPLOT.DAT", "PHAPLOT.DAT"});
+    console::list_design_files(end, file.shown, t, "narvok.LOG");
 
     if (t.json) {
       nlohmann::ordered_json& document = report.document;

@@ -137,5 +137,36 @@ TEST_F(DesignRunnerFiles, StrictWithholdsTheFilesOfAWarning) {
   }
 }
 
+// The design file takes --output's name (its extension added once) or the
+// program's own, is written under another name only when staged, and the
+// end lists it with the log and the plot files the options ask for.
+TEST_F(DesignRunnerFiles, TheDesignFileIsNamedAndListedAsTheOptionsAsk) {
+  struct FileCase {
+    std::string output;
+    bool strict, log, plots;
+    std::string shown;
+    std::vector<std::string> files;
+  };
+  const FileCase cases[] = {
+      {"", false, false, false, "filter.dat", {"filter.dat"}},
+      {"lp", true, true, false, "lp.dat", {"lp.dat", "prog.LOG"}},
+      {"lp.dat", false, false, true, "lp.dat", {"lp.dat", "LINPLOT.DAT", "LOGPLOT.DAT", "PHAPLOT.DAT"}},
+  };
+  for (const FileCase& c : cases) {
+    StagedOutputs staged(c.strict);
+    ASSERT_EQ(staged.active(), c.strict) << c.output;
+    const DesignFile file = stage_design_file(staged, c.output, ".dat", "filter.dat");
+    EXPECT_EQ(file.shown, c.shown) << c.output;
+    EXPECT_EQ(file.written != file.shown, c.strict) << c.output;
+    DesignOutputs outputs;
+    outputs.output = c.output;
+    outputs.log = c.log;
+    outputs.plots = c.plots;
+    DesignEnd end;
+    list_design_files(end, file.shown, outputs, "prog.LOG");
+    EXPECT_EQ(end.files, c.files) << c.output;
+  }
+}
+
 }  // namespace
 }  // namespace console

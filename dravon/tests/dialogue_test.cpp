@@ -105,14 +105,8 @@ TEST_F(DravonDialogue, TwoDesignsWithTheLog) {
 TEST_F(DravonDialogue, FilterDatThatIsAFifoIsWrittenInPlace) {
   const std::string design =
       script({"", "4", "0", "1", "31", "2", "0", ".2", ".25", ".5", "1.", "0", "1.", "1.", ""});
-  ASSERT_EQ(run(design).status, console::kStatusCompleted);
-  const std::string written = file_text("filter.dat");
-  std::filesystem::remove("filter.dat");
-  filter_file::testing::FifoTarget fifo("filter.dat");
-  ASSERT_TRUE(fifo.made());
-  EXPECT_EQ(run(design).status, console::kStatusCompleted);
-  EXPECT_EQ(fifo.text(), written);
-  EXPECT_TRUE(fifo.still_a_fifo());
+  filter_file::testing::expect_written_into_fifo("filter.dat", console::kStatusCompleted,
+                                                 [&] { return run(design).status; });
 }
 
 TEST_F(DravonDialogue, OpeningScreenAndMenus) {

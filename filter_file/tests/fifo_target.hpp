@@ -6,13 +6,18 @@
 #pragma once
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <thread>
+
+#include "console/tests/test_support.hpp"
 
 namespace filter_file::testing {
 
@@ -74,5 +79,22 @@ class FifoTarget {
   std::thread reader_;
   std::string read_;
 };
+
+// A design written twice by `run` (which returns the program's status,
+// `done` for a completed run): into a new file `name`, then into a FIFO
+// made under that name. The FIFO gets the very bytes of the file and stays
+// a FIFO: the design is written into it in place, no new file is renamed
+// over it.
+template <typename Run>
+void expect_written_into_fifo(const std::string& name, int32_t done, Run run) {
+  ASSERT_EQ(run(), done);
+  const std::string written = console::testing::file_text(name);
+  std::filesystem::remove(name);
+  FifoTarget fifo(name);
+  ASSERT_TRUE(fifo.made());
+  EXPECT_EQ(run(), done);
+  EXPECT_EQ(fifo.text(), written);
+  EXPECT_TRUE(fifo.still_a_fifo());
+}
 
 }  // namespace filter_file::testing

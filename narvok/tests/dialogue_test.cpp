@@ -356,14 +356,8 @@ TEST_F(NarvokDialogue, UnwritableFilesAreReportedAndTheDesignGoesOn) {
 // file, and stays a FIFO: no new file is renamed over it.
 TEST_F(NarvokDialogue, FilterDatThatIsAFifoIsWrittenInPlace) {
   const std::string design = script({"", "4", "0", "1", "1", "21", ".25", ""});
-  ASSERT_EQ(run(design).status, console::kStatusCompleted);
-  const std::string written = file_text("filter.dat");
-  std::filesystem::remove("filter.dat");
-  filter_file::testing::FifoTarget fifo("filter.dat");
-  ASSERT_TRUE(fifo.made());
-  EXPECT_EQ(run(design).status, console::kStatusCompleted);
-  EXPECT_EQ(fifo.text(), written);
-  EXPECT_TRUE(fifo.still_a_fifo());
+  filter_file::testing::expect_written_into_fifo("filter.dat", console::kStatusCompleted,
+                                                 [&] { return run(design).status; });
 }
 
 TEST_F(NarvokDialogue, PlotChoicesReachTheStage) {
