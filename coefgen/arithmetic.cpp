@@ -74,18 +74,24 @@ bool fits_in_64_bits(const Arithmetic& a) {
   return f > 0 && a.accumulator_bits <= 62 && 2 * a.bits - 2 + shift <= 61;
 }
 
+// A direct form I section's words and its two inputs and outputs before.
+struct Df1State {
+  const std::array<int64_t, 5>* w;
+  int64_t x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+};
+std::vector<Df1State> df1_states(const Program& p) {
+  std::vector<Df1State> states;
+  for (const std::array<int64_t, 5>& w : p.sections) states.push_back(Df1State{&w});
+  return states;
+}
+
 // A cascade's sections side by side in the engine's arithmetic.
 template <typename Acc, typename UnsignedAcc>
 void run_sections(const Program& p, std::vector<int64_t>& y, int64_t& clipped) {
   Engine<Acc, UnsignedAcc> e(p.arithmetic);
   if (p.arithmetic.structure == Structure::DirectFormI) {
-    struct State {
-      const std::array<int64_t, 5>* w;
-      int64_t x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-    };
-    std::vector<State> states;
-    for (const std::array<int64_t, 5>& w : p.sections) states.push_back(State{&w});
-    run_pipelined(y, states, [&](State& s, int64_t v) {
+    std::vector<Df1State> states = df1_states(p);
+    run_pipelined(y, states, [&](Df1State& s, int64_t v) {
       const std::array<int64_t, 5>& w = *s.w;
       Acc acc = e.numerator(w[0], v);
       acc = e.add(acc, e.numerator(w[1], s.x1));
@@ -181,13 +187,8 @@ Simulated simulate_in_64_bits(const Program& p, std::vector<int64_t> x) {
       y[n] = output(acc);
     }
   } else {
-    struct State {
-      const std::array<int64_t, 5>* w;
-      int64_t x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-    };
-    std::vector<State> states;
-    for (const std::array<int64_t, 5>& w : p.sections) states.push_back(State{&w});
-    run_pipelined(y, states, [&](State& s, int64_t v) {
+    std::vector<Df1State> states = df1_states(p);
+    run_pipelined(y, states, [&](Df1State& s, int64_t v) {
       const std::array<int64_t, 5>& w = *s.w;
       const uint64_t acc = product(w[0], v) + product(w[1], s.x1) + product(w[2], s.x2) -
                            product(w[3], s.y1) - product(w[4], s.y2);
