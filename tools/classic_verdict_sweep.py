@@ -49,7 +49,6 @@ such figures that differ are counted apart, not as wrong.
 N designs per program (500 by default); at most 6 processes. Each wrong
 verdict is printed with the command that reproduces it.
 """
-import argparse
 import json
 import math
 import multiprocessing
@@ -66,8 +65,8 @@ import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from iir_band_sweep import extreme, gain_db  # noqa: E402
+from sweep_common import angle, draw, parse_command_line, section_poles  # noqa: E402
 
-mpmath.mp.dps = 40
 TOLERANCE = 0.01  # dB, the suite's
 SLACK = 1e-4  # dB, the reference's own search error
 PRINTED = 0.005  # dB, the rounding of a figure printed with two decimals
@@ -505,10 +504,8 @@ def read_sos(folder):
 
 def band_excesses(sos, c, bands):
     """Each band's excess over its limit (dB, > 0 a miss), the peak (dB) and the exact attenuation at a frequency."""
-    to = lambda w: math.pi * (2 * w / c["fs"])
-    poles = []
-    for row in sos:
-        poles += list(np.roots(row[3:]))
+    to = lambda w: angle(w, c["fs"])
+    poles = section_poles(sos)
     peak = max(max(extreme(sos, to(lo), to(hi), 1, poles)[0], near_ends(sos, to(lo), to(hi)))
                for p, lo, hi in bands if p)
     excess = []
@@ -548,7 +545,7 @@ def near_ends(sos, lo, hi):
 
 def attenuation_at(sos, peak, w, fs):
     """The exact attenuation (dB below the peak) at w, in the units of fs."""
-    return peak - gain_db(sos, math.pi * (2 * w / fs))
+    return peak - gain_db(sos, angle(w, fs))
 
 
 def printed_unstable(folder, program):
@@ -679,23 +676,12 @@ def judge(job):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--cases", type=int, default=500)
-    parser.add_argument("--seed", type=int, default=1)
-    parser.add_argument("--bin", default="build/bin")
-    parser.add_argument("--programs", default="narvok,dravon,tormesk,selvani")
-    parser.add_argument("--jobs", type=int, default=6)
-    args = parser.parse_args()
+    args = parse_command_line(500, [("--bin", "build/bin"), ("--programs", "narvok,dravon,tormesk,selvani")])
     jobs = []
     for name in args.programs.split(","):
-        rng = random.Random("%s %d" % (name, args.seed))
         program = os.path.abspath(os.path.join(args.bin, name))
-        count = 0
-        while count < args.cases:
-            c = CASES[name](rng)
-            if c:
-                jobs.append((program, c))
-                count += 1
+        cases = draw(CASES[name], random.Random("%s %d" % (name, args.seed)), args.cases)
+        jobs += [(program, c) for c in cases]
     with multiprocessing.Pool(min(args.jobs, 6)) as pool:
         results = pool.map(judge, jobs, chunksize=2)
     for r in results:

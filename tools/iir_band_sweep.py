@@ -10,9 +10,9 @@ found on a dense grid with golden-section refinement of every extremum.
 
     tools/iir_band_sweep.py [--cases N] [--seed S] [--driver build/iir_band_sweep]
 """
-import argparse
 import math
 import multiprocessing
+import os
 import random
 import subprocess
 import sys
@@ -21,7 +21,8 @@ import mpmath
 import numpy as np
 from scipy import signal
 
-mpmath.mp.dps = 40
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from sweep_common import angle, draw, parse_command_line, section_poles  # noqa: E402
 
 
 def gain_db(sos, theta):
@@ -130,10 +131,8 @@ def random_case(rng):
 
 def reference(case):
     sos, fs = case["sos"], case["fs"]
-    poles = []
-    for row in sos:
-        poles += list(np.roots(row[3:]))
-    to = lambda w: math.pi * (2 * w / fs)
+    poles = section_poles(sos)
+    to = lambda w: angle(w, fs)
     peak = max(extreme(sos, to(lo), to(hi), 1, poles)[0] for p, lo, hi, _, _ in case["bands"] if p)
     worsts = []
     for p, lo, hi, _, _ in case["bands"]:
@@ -156,17 +155,8 @@ def text(case, thetas):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--cases", type=int, default=300)
-    ap.add_argument("--seed", type=int, default=1)
-    ap.add_argument("--driver", default="build/iir_band_sweep")
-    args = ap.parse_args()
-    rng = random.Random(args.seed)
-    cases = []
-    while len(cases) < args.cases:
-        c = random_case(rng)
-        if c:
-            cases.append(c)
+    args = parse_command_line(300, [("--driver", "build/iir_band_sweep")], jobs=False)
+    cases = draw(random_case, random.Random(args.seed), args.cases)
     with multiprocessing.Pool(6) as pool:
         refs = pool.map(reference, cases)
     out = subprocess.run([args.driver], input="".join(text(c, r[2]) for c, r in zip(cases, refs)),
@@ -174,7 +164,7 @@ def main():
     worst_point, worst_band, fails, beyond, wrong = 0.0, 0.0, 0, 0, 0
     for case, ref, line in zip(cases, refs, out):
         f = line.split()
-        to = lambda w: math.pi * (2 * w / case["fs"])
+        to = lambda w: angle(w, case["fs"])
         peak, peak_at = float(f[1]) * 20, float(f[2])
         bands = [(float(f[6 + 4 * k]), float(f[7 + 4 * k])) for k in range(len(case["bands"]))] if math.isfinite(peak) else []
         k = f.index("points")

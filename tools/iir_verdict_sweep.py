@@ -16,7 +16,6 @@ its caption must name a miss exactly when the program warned of one.
     tools/iir_verdict_sweep.py [--cases N] [--seed S] [--program build/bin/iirdesign]
                                [--graph build/bin/GRAPH] [--jobs J]
 """
-import argparse
 import json
 import math
 import multiprocessing
@@ -26,10 +25,9 @@ import subprocess
 import sys
 import tempfile
 
-import numpy as np
-
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from iir_band_sweep import extreme, gain_db  # noqa: E402
+from sweep_common import angle, draw, parse_command_line, section_poles  # noqa: E402
 
 TOLERANCE = 0.01  # dB, the check's
 SLACK = 1e-4  # dB, the reference's own search error
@@ -98,10 +96,8 @@ def judge(job):
     sos = [tuple(row) for row in document["result"]["sections"]]
     bands = document["checks"]["sections"]["bands"]
     fs = case["fs"]
-    to = lambda w: math.pi * (2 * w / fs)
-    poles = []
-    for row in sos:
-        poles += list(np.roots(row[3:]))
+    to = lambda w: angle(w, fs)
+    poles = section_poles(sos)
     passbands = [b for b in bands if b["band"] == "passband"]
     peak = max(extreme(sos, to(b["from"]), to(b["to"]), 1, poles)[0] for b in passbands)
     # A narrow peak the grid passes by: the check's own, confirmed here.
@@ -141,19 +137,8 @@ def judge(job):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--cases", type=int, default=2000)
-    parser.add_argument("--seed", type=int, default=1)
-    parser.add_argument("--program", default="build/bin/iirdesign")
-    parser.add_argument("--graph", default="")
-    parser.add_argument("--jobs", type=int, default=6)
-    args = parser.parse_args()
-    rng = random.Random(args.seed)
-    cases = []
-    while len(cases) < args.cases:
-        c = random_case(rng)
-        if c:
-            cases.append(c)
+    args = parse_command_line(2000, [("--program", "build/bin/iirdesign"), ("--graph", "")])
+    cases = draw(random_case, random.Random(args.seed), args.cases)
     program = os.path.abspath(args.program)
     graph = os.path.abspath(args.graph) if args.graph else ""
     with multiprocessing.Pool(args.jobs) as pool:
