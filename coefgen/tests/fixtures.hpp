@@ -1,4 +1,5 @@
-// Small filter files for the coefgen tests, and coefgen run in-process.
+// Small filter files for the coefgen tests, a scratch folder holding two of
+// them, and coefgen run in-process.
 #pragma once
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "coefgen/program.hpp"
+#include "console/tests/test_support.hpp"
 
 namespace coefgen::testing {
 
@@ -58,5 +60,16 @@ inline std::string windowed_lowpass_dat() {
   }
   return text;
 }
+
+// A scratch folder that starts with lowpass.sos (kChebyshevLowpass) and
+// lowpass.dat (windowed_lowpass_dat()).
+class LowpassFilesTest : public console::testing::TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    console::testing::write_text_file("lowpass.sos", kChebyshevLowpass);
+    console::testing::write_text_file("lowpass.dat", windowed_lowpass_dat());
+  }
+};
 
 }  // namespace coefgen::testing

@@ -24,12 +24,10 @@ using console::testing::write_text_file;
 using testing::coefgen;
 using testing::Outcome;
 
-class Coefgen : public console::testing::TempDirTest {
+class Coefgen : public testing::LowpassFilesTest {
  protected:
   void SetUp() override {
-    TempDirTest::SetUp();
-    write_text_file("lowpass.sos", coefgen::testing::kChebyshevLowpass);
-    write_text_file("lowpass.dat", coefgen::testing::windowed_lowpass_dat());
+    LowpassFilesTest::SetUp();
     write_text_file("three.dat", " 0.5\n -0.25\n 0.125\n");
     write_text_file("one.sos", "0.5 1.0 0.5 1 -1.5 0.7\n");
     write_text_file("first.sos", "0.5 0.5 0 1 -0.8 0\n");

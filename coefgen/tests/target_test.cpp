@@ -28,12 +28,10 @@ using console::testing::write_text_file;
 using testing::coefgen;
 using testing::Outcome;
 
-class Target : public console::testing::TempDirTest {
+class Target : public testing::LowpassFilesTest {
  protected:
   void SetUp() override {
-    TempDirTest::SetUp();
-    write_text_file("lowpass.sos", coefgen::testing::kChebyshevLowpass);
-    write_text_file("lowpass.dat", coefgen::testing::windowed_lowpass_dat());
+    LowpassFilesTest::SetUp();
     // A chirp at 0.99 of full scale: the peak-scaled sections saturate.
     std::string signal;
     for (int n = 0; n < 3000; ++n) {
