@@ -41,21 +41,6 @@ int32_t ask_magnitude_type(Console& console) {
   return console.read_menu();
 }
 
-// Opens the log when the answer is 1. A log that cannot be created is
-// reported and the run goes on without it.
-void ask_log(Console& console, RecordFile& log) {
-  console.clrscr();
-  console.blank(6);
-  console.show(" Do you like to log the program output in a file?");
-  console.prompt(" Enter 1 for yes and 0 for no-->");
-  if (console.read_menu() != 1) return;
-  if (const auto refused = console::logbak("dravon")) {
-    console.file_error(refused->name, refused->reason);
-  } else if (!log.create("dravon.LOG")) {
-    console.file_error(log.name(), log.error());
-  }
-}
-
 // False when the user quits. Every other answer is the one filter type.
 bool ask_filter_type(Console& console) {
   console.clrscr();
@@ -113,7 +98,7 @@ void run(Console& console, const response::ViewerStart& viewer, const RunSetting
   plots.plot_type = ask_plot_type(console);
   if (plots.plot_type != 2 && plots.plot_type != 4) plots.magnitude_type = ask_magnitude_type(console);
   RecordFile log_file;
-  ask_log(console, log_file);
+  response::ask_log(console, log_file, " Do you like to log the program output in a file?", "dravon");
   RecordFile* log = log_file.is_open() ? &log_file : nullptr;
 
   while (ask_filter_type(console)) {

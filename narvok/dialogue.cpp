@@ -48,21 +48,6 @@ int32_t ask_magnitude_type(Console& console) {
   }
 }
 
-// The log question; opens the log when the answer is 1. A log that cannot
-// be created is reported and the run goes on without it.
-void ask_log(Console& console, RecordFile& log) {
-  console.clrscr();
-  console.blank(6);
-  console.show(" Do you like to log the data in a file..?");
-  console.prompt(" Enter 1 for yes and 0 for no-->");
-  if (console.read_menu() != 1) return;
-  if (const auto refused = console::logbak("narvok")) {
-    console.file_error(refused->name, refused->reason);
-  } else if (!log.create("narvok.LOG")) {
-    console.file_error(log.name(), log.error());
-  }
-}
-
 // Nothing: the run ends.
 std::optional<dsp::BandType> ask_filter_type(Console& console) {
   console.clrscr();
@@ -146,7 +131,7 @@ void run(Console& console, const response::ViewerStart& viewer, const RunSetting
   plots.plot_type = ask_plot_type(console);
   if (plots.plot_type == 1 || plots.plot_type == 3) plots.magnitude_type = ask_magnitude_type(console);
   RecordFile log_file;
-  ask_log(console, log_file);
+  response::ask_log(console, log_file, " Do you like to log the data in a file..?", "narvok");
   RecordFile* log = log_file.is_open() ? &log_file : nullptr;
 
   // The half response, then the transform arrays of the plotting stage.

@@ -1,5 +1,7 @@
 #include "response/fir_screens.hpp"
 
+#include <string>
+
 namespace response {
 
 void show_title_screen(console::Console& console, std::string_view method_record,
@@ -12,6 +14,20 @@ void show_title_screen(console::Console& console, std::string_view method_record
   console.blank(5);
   console.prompt(key_prompt);
   console.waitky();
+}
+
+void ask_log(console::Console& console, console::RecordFile& log, std::string_view question,
+             std::string_view stem) {
+  console.clrscr();
+  console.blank(6);
+  console.show(question);
+  console.prompt(" Enter 1 for yes and 0 for no-->");
+  if (console.read_menu() != 1) return;
+  if (const auto refused = console::logbak(stem)) {
+    console.file_error(refused->name, refused->reason);
+  } else if (!log.create(std::string(stem) + ".LOG")) {
+    console.file_error(log.name(), log.error());
+  }
 }
 
 void show_plot_menu(console::Console& console) {
