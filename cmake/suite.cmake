@@ -98,7 +98,12 @@ if(NOT FDS_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   include(CheckLinkerFlag)
   check_linker_flag(CXX -static-pie FDS_LINKS_STATIC_PIE)
   if(FDS_LINKS_STATIC_PIE)
-    set(fds_program_link_options -static-pie)
+    # Each function and datum in a section of its own, and the sections no
+    # program reaches left out of it: a third less text for the pages a
+    # run touches first (iirdesign's elliptic bandstop of order 20: 113
+    # page faults instead of 130). The code itself is the same.
+    add_compile_options(-ffunction-sections -fdata-sections)
+    set(fds_program_link_options -static-pie -Wl,--gc-sections)
   else()
     set(fds_program_link_options -static-libstdc++ -static-libgcc)
   endif()

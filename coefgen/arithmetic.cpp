@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+
+#include "coefgen/pipeline.hpp"
 
 namespace coefgen {
 namespace {
@@ -12,18 +15,21 @@ __extension__ typedef __int128 Wide;
 __extension__ typedef unsigned __int128 UnsignedWide;
 
 // v kept to `bits` bits (2 to 127): clipped to the range, or its low bits
-// taken as two's complement. `clipped` counts a change.
-Wide fit(Wide v, int32_t bits, Overflow overflow, int64_t& clipped) {
-  const Wide top = Wide{1} << (bits - 1);
+// taken as two's complement. `clipped` counts a change. In 64 bits when
+// every value the engine forms fits there (see fits_in_64_bits).
+template <typename Acc, typename UnsignedAcc>
+Acc fit(Acc v, int32_t bits, Overflow overflow, int64_t& clipped) {
+  const Acc top = Acc{1} << (bits - 1);
   if (v >= -top && v < top) return v;
   ++clipped;
   if (overflow == Overflow::Saturate) return v < 0 ? -top : top - 1;
-  const UnsignedWide mask = (UnsignedWide{1} << bits) - 1;
-  const UnsignedWide low = static_cast<UnsignedWide>(v) & mask;
-  return low >= static_cast<UnsignedWide>(top) ? static_cast<Wide>(low) - (Wide{1} << bits)
-                                               : static_cast<Wide>(low);
+  const UnsignedAcc mask = (UnsignedAcc{1} << bits) - 1;
+  const UnsignedAcc low = static_cast<UnsignedAcc>(v) & mask;
+  return low >= static_cast<UnsignedAcc>(top) ? static_cast<Acc>(low) - (Acc{1} << bits)
+                                              : static_cast<Acc>(low);
 }
 
+template <typename Acc, typename UnsignedAcc>
 struct Engine {
   const Arithmetic& a;
   int32_t fraction;         // F
@@ -37,24 +43,78 @@ struct Engine {
         numerator_shift(fraction - arithmetic.numerator_fraction),
         denominator_shift(fraction - arithmetic.denominator_fraction) {}
 
-  Wide add(Wide acc, Wide term) {
-    return fit(acc + term, a.accumulator_bits, a.accumulator_overflow, clipped);
+  Acc add(Acc acc, Acc term) {
+    return fit<Acc, UnsignedAcc>(acc + term, a.accumulator_bits, a.accumulator_overflow, clipped);
   }
-  Wide numerator(int64_t w, int64_t x) const { return Wide{w * x} << numerator_shift; }
-  Wide denominator(int64_t w, int64_t y) const { return Wide{w * y} << denominator_shift; }
+  Acc numerator(int64_t w, int64_t x) const { return Acc{w * x} << numerator_shift; }
+  Acc denominator(int64_t w, int64_t y) const { return Acc{w * y} << denominator_shift; }
 
   // The accumulator (fraction F + B - 1) as an output word (fraction B - 1).
-  int64_t output(Wide acc) {
-    Wide y = acc;
+  int64_t output(Acc acc) {
+    Acc y = acc;
     if (fraction > 0) {
-      if (a.rounding == Rounding::Nearest) y += Wide{1} << (fraction - 1);
+      if (a.rounding == Rounding::Nearest) y += Acc{1} << (fraction - 1);
       y >>= fraction;  // floor
     } else if (fraction < 0) {
-      y = y * (Wide{1} << -fraction);
+      y = y * (Acc{1} << -fraction);
     }
-    return static_cast<int64_t>(fit(y, a.bits, a.output_overflow, clipped));
+    return static_cast<int64_t>(fit<Acc, UnsignedAcc>(y, a.bits, a.output_overflow, clipped));
   }
 };
+
+using WideEngine = Engine<Wide, UnsignedWide>;
+
+// Every product (at most 2^(2B - 2), shifted by the alignment), every
+// accumulator value kept to its width and every sum of two of them within
+// 64 bits, and no output scaled up: the engine in 64-bit words gives the
+// wide one's values.
+bool fits_in_64_bits(const Arithmetic& a) {
+  const int32_t f = product_fraction(a);
+  const int32_t shift = std::max(f - a.numerator_fraction, f - a.denominator_fraction);
+  return f > 0 && a.accumulator_bits <= 62 && 2 * a.bits - 2 + shift <= 61;
+}
+
+// A cascade's sections side by side in the engine's arithmetic.
+template <typename Acc, typename UnsignedAcc>
+void run_sections(const Program& p, std::vector<int64_t>& y, int64_t& clipped) {
+  Engine<Acc, UnsignedAcc> e(p.arithmetic);
+  if (p.arithmetic.structure == Structure::DirectFormI) {
+    struct State {
+      const std::array<int64_t, 5>* w;
+      int64_t x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    };
+    std::vector<State> states;
+    for (const std::array<int64_t, 5>& w : p.sections) states.push_back(State{&w});
+    run_pipelined(y, states, [&](State& s, int64_t v) {
+      const std::array<int64_t, 5>& w = *s.w;
+      Acc acc = e.numerator(w[0], v);
+      acc = e.add(acc, e.numerator(w[1], s.x1));
+      acc = e.add(acc, e.numerator(w[2], s.x2));
+      acc = e.add(acc, -e.denominator(w[3], s.y1));
+      acc = e.add(acc, -e.denominator(w[4], s.y2));
+      s.x2 = s.x1;
+      s.x1 = v;
+      s.y2 = s.y1;
+      s.y1 = e.output(acc);
+      return s.y1;
+    });
+  } else {
+    struct State {
+      const std::array<int64_t, 5>* w;
+      Acc s1 = 0, s2 = 0;
+    };
+    std::vector<State> states;
+    for (const std::array<int64_t, 5>& w : p.sections) states.push_back(State{&w});
+    run_pipelined(y, states, [&](State& s, int64_t in) {
+      const std::array<int64_t, 5>& w = *s.w;
+      const int64_t yn = e.output(e.add(e.numerator(w[0], in), s.s1));
+      s.s1 = e.add(e.add(e.numerator(w[1], in), -e.denominator(w[3], yn)), s.s2);
+      s.s2 = e.add(e.numerator(w[2], in), -e.denominator(w[4], yn));
+      return yn;
+    });
+  }
+  clipped = e.clipped;
+}
 
 }  // namespace
 
@@ -74,7 +134,7 @@ Program make_program(const Arithmetic& a, const Quantized& q, bool negated_denom
 }
 
 int64_t signal_word(double v, int32_t bits) {
-  const double top = std::ldexp(1.0, bits - 1);
+  const double top = static_cast<double>(int64_t{1} << (bits - 1));
   const double w = std::round(v * top);
   if (!(w < top)) return static_cast<int64_t>(top) - 1;
   if (w < -top) return -static_cast<int64_t>(top);
@@ -90,7 +150,7 @@ bool wraps_in_64_bits(const Arithmetic& a) {
          a.structure != Structure::TransposedDirectFormII;
 }
 
-Simulated simulate_in_64_bits(const Program& p, const std::vector<int64_t>& x) {
+Simulated simulate_in_64_bits(const Program& p, std::vector<int64_t> x) {
   const Arithmetic& a = p.arithmetic;
   const int32_t fraction = a.numerator_fraction;
   const int64_t top = int64_t{1} << (a.bits - 1);
@@ -110,7 +170,9 @@ Simulated simulate_in_64_bits(const Program& p, const std::vector<int64_t>& x) {
   const auto product = [](int64_t w, int64_t v) {
     return static_cast<uint64_t>(w) * static_cast<uint64_t>(v);
   };
-  Simulated out{x, 0};
+  // The cascades work in place on x; the FIR filter reads x as it writes y.
+  const bool fir = p.arithmetic.structure == Structure::Fir;
+  Simulated out{fir ? x : std::move(x), 0};
   std::vector<int64_t>& y = out.y;
   if (a.structure == Structure::Fir) {
     for (std::size_t n = x.size(); n-- > 0;) {
@@ -119,29 +181,35 @@ Simulated simulate_in_64_bits(const Program& p, const std::vector<int64_t>& x) {
       y[n] = output(acc);
     }
   } else {
-    for (const std::array<int64_t, 5>& w : p.sections) {
+    struct State {
+      const std::array<int64_t, 5>* w;
       int64_t x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-      for (int64_t& v : y) {
-        const uint64_t acc =
-            product(w[0], v) + product(w[1], x1) + product(w[2], x2) - product(w[3], y1) - product(w[4], y2);
-        x2 = x1;
-        x1 = v;
-        y2 = y1;
-        y1 = output(acc);
-        v = y1;
-      }
-    }
+    };
+    std::vector<State> states;
+    for (const std::array<int64_t, 5>& w : p.sections) states.push_back(State{&w});
+    run_pipelined(y, states, [&](State& s, int64_t v) {
+      const std::array<int64_t, 5>& w = *s.w;
+      const uint64_t acc = product(w[0], v) + product(w[1], s.x1) + product(w[2], s.x2) -
+                           product(w[3], s.y1) - product(w[4], s.y2);
+      s.x2 = s.x1;
+      s.x1 = v;
+      s.y2 = s.y1;
+      s.y1 = output(acc);
+      return s.y1;
+    });
   }
   out.saturated = clipped;
   return out;
 }
 
-Simulated simulate(const Program& p, const std::vector<int64_t>& x) {
-  if (wraps_in_64_bits(p.arithmetic)) return simulate_in_64_bits(p, x);
-  Engine e(p.arithmetic);
-  Simulated out{x, 0};
+Simulated simulate(const Program& p, std::vector<int64_t> x) {
+  if (wraps_in_64_bits(p.arithmetic)) return simulate_in_64_bits(p, std::move(x));
+  // The cascades work in place on x; the FIR filter reads x as it writes y.
+  const bool fir = p.arithmetic.structure == Structure::Fir;
+  Simulated out{fir ? x : std::move(x), 0};
   std::vector<int64_t>& y = out.y;
-  if (p.arithmetic.structure == Structure::Fir) {
+  if (fir) {
+    WideEngine e(p.arithmetic);
     const std::size_t taps = p.taps.size();
     for (std::size_t n = x.size(); n-- > 0;) {
       Wide acc = 0;
@@ -151,38 +219,16 @@ Simulated simulate(const Program& p, const std::vector<int64_t>& x) {
     out.saturated = e.clipped;
     return out;
   }
-  for (const std::array<int64_t, 5>& w : p.sections) {
-    if (p.arithmetic.structure == Structure::DirectFormI) {
-      int64_t x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-      for (int64_t& v : y) {
-        Wide acc = e.numerator(w[0], v);
-        acc = e.add(acc, e.numerator(w[1], x1));
-        acc = e.add(acc, e.numerator(w[2], x2));
-        acc = e.add(acc, -e.denominator(w[3], y1));
-        acc = e.add(acc, -e.denominator(w[4], y2));
-        x2 = x1;
-        x1 = v;
-        y2 = y1;
-        y1 = e.output(acc);
-        v = y1;
-      }
-    } else {
-      Wide s1 = 0, s2 = 0;
-      for (int64_t& v : y) {
-        const int64_t in = v;
-        const int64_t yn = e.output(e.add(e.numerator(w[0], in), s1));
-        s1 = e.add(e.add(e.numerator(w[1], in), -e.denominator(w[3], yn)), s2);
-        s2 = e.add(e.numerator(w[2], in), -e.denominator(w[4], yn));
-        v = yn;
-      }
-    }
+  if (fits_in_64_bits(p.arithmetic)) {
+    run_sections<int64_t, uint64_t>(p, y, out.saturated);
+  } else {
+    run_sections<Wide, UnsignedWide>(p, y, out.saturated);
   }
-  out.saturated = e.clipped;
   return out;
 }
 
 int64_t zero_input_step(const Program& p, std::size_t section, int64_t y1, int64_t y2) {
-  Engine e(p.arithmetic);
+  WideEngine e(p.arithmetic);
   const std::array<int64_t, 5>& w = p.sections[section];
   return e.output(e.add(-e.denominator(w[3], y1), -e.denominator(w[4], y2)));
 }

@@ -63,8 +63,9 @@ struct Simulated {
   int64_t saturated = 0;   // outputs (of any stage) and sums clipped or wrapped
 };
 
-// The words x filtered from rest by the program, bit for bit.
-Simulated simulate(const Program& p, const std::vector<int64_t>& x);
+// The words x filtered from rest by the program, bit for bit (a cascade
+// filters x in place: moved in, it is not copied).
+Simulated simulate(const Program& p, std::vector<int64_t> x);
 
 // One step of a second-order section in direct form I with zero input
 // (x1 = x2 = 0): the next output word from the last two, and whether it

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "coefgen/pipeline.hpp"
 #include "dsp/poles.hpp"
 #include "dsp/quadratic.hpp"
 #include "dsp/response.hpp"
@@ -61,6 +62,25 @@ double filter_in_place(const Biquad& s, std::vector<double>& x) {
     energy += y * y;
   }
   return energy;
+}
+
+void filter_cascade_in_place(const std::vector<Biquad>& sections, std::vector<double>& x) {
+  struct State {
+    const Biquad* s;
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+  };
+  std::vector<State> states;
+  for (const Biquad& s : sections) states.push_back(State{&s});
+  run_pipelined(x, states, [](State& st, double v) {
+    const Biquad& s = *st.s;
+    // The sum of filter_in_place, in its order.
+    const double y = s.b[0] * v + s.b[1] * st.x1 + s.b[2] * st.x2 - s.a[0] * st.y1 - s.a[1] * st.y2;
+    st.x2 = st.x1;
+    st.x1 = v;
+    st.y2 = st.y1;
+    st.y1 = y;
+    return y;
+  });
 }
 
 std::vector<double> impulse_response(const std::vector<Biquad>& sections, std::size_t count,

@@ -38,6 +38,10 @@ std::complex<double> cascade_response(const std::vector<Biquad>& sections, std::
 // rest); the energy of the output, the sum of its squares.
 double filter_in_place(const Biquad& section, std::vector<double>& x);
 
+// The signal x passed through every section in place, the same values as
+// filter_in_place section after section, the sections run side by side.
+void filter_cascade_in_place(const std::vector<Biquad>& sections, std::vector<double>& x);
+
 // The first `length` samples of the impulse response of the first `count`
 // sections.
 std::vector<double> impulse_response(const std::vector<Biquad>& sections, std::size_t count,

@@ -114,6 +114,7 @@ void check_requirements(CheckResult& result, const Coefficients& q, const filter
       band.attenuation_db = finite_db(c.bands[i].attenuation);
       band.at = c.bands[i].frequency * to_omega;
       band.meets = !c.bands[i].missed;
+      band.proved = !c.bands[i].undecided;
     } else {
       // No finite peak to measure from: a pole on the circle in a
       // passband, or no response there at all.

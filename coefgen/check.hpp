@@ -37,6 +37,9 @@ struct BandCheck {
   double at = 0.0;
   double limit_db = 0.0;  // AP or AS
   bool meets = true;
+  // False where the check's search stopped at its guard before it showed
+  // either verdict: the band is then not met, and not shown to miss.
+  bool proved = true;
 };
 
 struct CheckResult {

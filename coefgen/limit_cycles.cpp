@@ -1,9 +1,11 @@
 #include "coefgen/limit_cycles.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 
+#include "coefgen/parallel.hpp"
 #include "coefgen/roundoff.hpp"
 
 namespace coefgen {
@@ -61,10 +63,9 @@ class Step {
   bool narrow_ = false;
 };
 
-SectionCycles search_section(const Program& p, std::size_t k, const Biquad& section) {
+SectionCycles search_section(const Program& p, std::size_t k, const PathNorms& feedback) {
   SectionCycles c;
   const RoundingError e = rounding_error(p.arithmetic.rounding, product_fraction(p.arithmetic));
-  const PathNorms feedback = path_norms({section}, 0, 1, true);
   const double top = std::ldexp(1.0, p.arithmetic.bits - 1) - 1.0;
   if (!feedback.bounded) {
     c.exhaustive = false;
@@ -140,12 +141,24 @@ SectionCycles search_section(const Program& p, std::size_t k, const Biquad& sect
 LimitCycles find_limit_cycles(const Program& program, const Coefficients& quantized, bool stop_at_first) {
   LimitCycles r;
   if (program.arithmetic.structure == Structure::Fir) return r;
-  for (std::size_t k = 0; k < program.sections.size(); ++k) {
-    const SectionCycles c = search_section(program, k, quantized.sections[k]);
-    r.proved = r.proved && c.exhaustive;
-    r.found = r.found || c.amplitude > 0;
-    r.sections.push_back(c);
-    if (stop_at_first && r.found) break;
+  const std::vector<PathNorms> feedback = feedback_norms(quantized.sections);
+  // The sections are searched on a few threads, in order; with
+  // `stop_at_first` none after a section known to cycle is begun.
+  const std::size_t count = program.sections.size();
+  std::vector<SectionCycles> found(count);
+  std::atomic<std::size_t> first_cycle{count};
+  run_parallel(count, [&](std::size_t k) {
+    if (stop_at_first && k > first_cycle.load()) return;
+    found[k] = search_section(program, k, feedback[k]);
+    if (found[k].amplitude == 0) return;
+    for (std::size_t seen = first_cycle.load(); k < seen && !first_cycle.compare_exchange_weak(seen, k);) {
+    }
+  });
+  const std::size_t last = stop_at_first ? std::min(first_cycle.load() + 1, count) : count;
+  for (std::size_t k = 0; k < last; ++k) {
+    r.proved = r.proved && found[k].exhaustive;
+    r.found = r.found || found[k].amplitude > 0;
+    r.sections.push_back(found[k]);
   }
   return r;
 }

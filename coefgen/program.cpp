@@ -348,6 +348,13 @@ std::vector<std::string> warning_lines(const CheckResult& c, const Frequencies& 
   if (c.with_requirements) {
     for (const BandCheck& b : c.bands) {
       if (b.meets) continue;
+      if (!b.proved) {
+        lines.push_back(
+            "Warning: the quantized filter is not proved to meet the specification: the check of the " +
+            std::string(b.passband ? "passband" : "stopband") + " could not finish (" +
+            (b.passband ? "AP = " : "AS = ") + number(b.limit_db) + " dB)");
+        continue;
+      }
       lines.push_back(miss + decibels(b.attenuation_db) + " dB at " + f.text(b.at) +
                       (b.passband ? " (passband, AP = " : " (stopband, AS = ") + number(b.limit_db) + " dB)");
     }
@@ -727,7 +734,7 @@ int32_t run(const std::vector<std::string>& arguments, std::ostream& out, std::o
       std::vector<int64_t> words;
       words.reserve(signal.samples.size());
       for (const double v : signal.samples) words.push_back(signal_word(v, b));
-      simulated = simulate(target->program, words);
+      simulated = simulate(target->program, std::move(words));
     });
     reference_run = std::thread([&] { unquantized = filter_reference(working, signal.samples); });
   }

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
+#include "coefgen/impulse_sums.hpp"
+#include "coefgen/noise_gain.hpp"
 #include "dsp/quadratic.hpp"
 
 namespace coefgen {
@@ -28,15 +31,18 @@ double largest_modulus(const std::vector<std::complex<double>>& poles) {
   return r;
 }
 
-// Bounds on sum |h(n)| and sum h(n)^2 over n >= N, from the modes of the
-// path: for n past the numerator's degree, h(n) = sum_i R_i p_i^n with
-// R_i = B(1/p_i) / prod_{j != i} (1 - p_j / p_i), so the tails are at most
-// sum_i |R_i| |p_i|^N / (1 - |p_i|), and (sum_i |R_i| |p_i|^N /
-// sqrt(1 - |p_i|^2))^2. False when two poles (nearly) coincide.
-bool modal_tails(const std::vector<Biquad>& path, const std::vector<std::complex<double>>& poles,
-                 std::size_t n, double& l1, double& l2) {
-  l1 = l2 = 0.0;
-  double root_l2 = 0.0;
+// A bound on sum |h(n)| over n >= N from the modes of the path: for n
+// past the numerator's degree, h(n) = sum_i R_i p_i^n with
+// R_i = B(1/p_i) / prod_{j != i} (1 - p_j / p_i), so the tail is at most
+// sum_i |R_i| |p_i|^N / (1 - |p_i|). The modal constants |R_i| and |p_i|
+// of a path are worked out once; none when two poles (nearly) coincide.
+struct Modes {
+  bool distinct = true;
+  std::vector<double> constant, modulus;
+};
+
+Modes path_modes(const std::vector<Biquad>& path, const std::vector<std::complex<double>>& poles) {
+  Modes modes;
   for (std::size_t i = 0; i < poles.size(); ++i) {
     const std::complex<double> u = 1.0 / poles[i];
     std::complex<double> num = 1.0, den = 1.0;
@@ -44,23 +50,34 @@ bool modal_tails(const std::vector<Biquad>& path, const std::vector<std::complex
     for (std::size_t j = 0; j < poles.size(); ++j) {
       if (j == i) continue;
       const std::complex<double> f = 1.0 - poles[j] * u;
-      if (std::abs(f) < kDistinctPoles) return false;
+      if (std::norm(f) < kDistinctPoles * kDistinctPoles) {
+        modes.distinct = false;
+        return modes;
+      }
       den *= f;
     }
-    const double m = std::abs(poles[i]);
-    const double decayed = std::abs(num / den) * std::pow(m, static_cast<double>(n));
-    l1 += decayed / (1.0 - m);
-    root_l2 += decayed / std::sqrt(1.0 - m * m);
+    modes.constant.push_back(std::abs(num / den));
+    modes.modulus.push_back(std::abs(poles[i]));
   }
-  l2 = root_l2 * root_l2;
-  return std::isfinite(l1) && std::isfinite(l2);
+  return modes;
 }
 
-// The same bounds from each section's own decay: a section whose poles have
+// The tail at N from the modes; false when a mode's bound is not finite.
+bool modal_tail(const Modes& modes, std::size_t n, double& l1) {
+  l1 = 0.0;
+  if (!modes.distinct) return false;
+  for (std::size_t i = 0; i < modes.constant.size(); ++i) {
+    const double m = modes.modulus[i];
+    l1 += modes.constant[i] * std::pow(m, static_cast<double>(n)) / (1.0 - m);
+  }
+  return std::isfinite(l1);
+}
+
+// The same bound from each section's own decay: a section whose poles have
 // modulus r at most has |h_s(n)| <= |b|_1 (n + 1) r^(n-2), and a cascade's
 // response at n >= N has a section past N / (its length) in each term:
 // tail_N(h) <= sum_s tail_{N/L}(h_s) prod_{j != s} |h_j|_1.
-void decay_tails(const std::vector<Biquad>& path, std::size_t n, double& l1, double& l2) {
+double decay_tail(const std::vector<Biquad>& path, std::size_t n) {
   const std::size_t m = (n + path.size() - 1) / path.size();
   const double md = static_cast<double>(m);
   std::vector<double> whole, tail;
@@ -75,124 +92,162 @@ void decay_tails(const std::vector<Biquad>& path, std::size_t n, double& l1, dou
     whole.push_back(b / (r * r) / ((1.0 - r) * (1.0 - r)));
     tail.push_back(b / (r * r) * std::pow(r, md) * ((md + 1.0) / (1.0 - r) + r / ((1.0 - r) * (1.0 - r))));
   }
-  l1 = 0.0;
+  double l1 = 0.0;
   for (std::size_t s = 0; s < path.size(); ++s) {
     double term = tail[s];
     for (std::size_t j = 0; j < path.size(); ++j) term *= j == s ? 1.0 : whole[j];
     l1 += term;
   }
-  l2 = l1 * l1;
+  return l1;
 }
 
-// The norms of one path from its impulse response h (n samples) and the
-// bound on the rest.
-PathNorms measured(const std::vector<Biquad>& path, const std::vector<std::complex<double>>& poles,
-                   const std::vector<double>& h) {
-  PathNorms norms;
-  norms.dc = cascade_response(path, path.size(), 0.0).real();
+bool stable(const std::vector<std::complex<double>>& poles) {
   for (const auto& p : poles) {
-    if (std::abs(p) >= kStableModulus) norms.bounded = norms.accurate = false;
+    if (std::abs(p) >= kStableModulus) return false;
   }
-  if (!norms.bounded) return norms;
-  double s1 = 0.0, s2 = 0.0;
-  for (const double v : h) {
-    s1 += std::fabs(v);
-    s2 += v * v;
+  return true;
+}
+
+// One path of a chain: its sections, their poles and its modes.
+struct Path {
+  std::vector<Biquad> sections;
+  std::vector<std::complex<double>> poles;
+  Modes modes;
+  bool bounded = true;
+};
+
+// The paths of a chain: the first section alone, then each later one
+// multiplied in (`chained`), or each section alone.
+std::vector<Path> chain_paths(const std::vector<Biquad>& chain, bool chained) {
+  std::vector<Path> paths;
+  Path path;
+  for (const Biquad& s : chain) {
+    if (!chained) path = Path{};
+    path.sections.push_back(s);
+    for (const auto& p : section_poles(s)) path.poles.push_back(p);
+    path.bounded = stable(path.poles);
+    if (path.bounded) path.modes = path_modes(path.sections, path.poles);
+    paths.push_back(path);
   }
-  double t1 = 0.0, t2 = 0.0;
-  if (!modal_tails(path, poles, h.size(), t1, t2)) decay_tails(path, h.size(), t1, t2);
+  return paths;
+}
+
+// The bound on sum |h(n)| over n >= N of a path.
+double tail_bound(const Path& path, std::size_t n) {
+  double t1 = 0.0;
+  return modal_tail(path.modes, n, t1) ? t1 : decay_tail(path.sections, n);
+}
+
+// The L1 norm of one path from the sum of its first n samples and the bound
+// on the rest.
+PathNorms measured(const Path& path, double s1, std::size_t n) {
+  PathNorms norms;
+  norms.dc = cascade_response(path.sections, path.sections.size(), 0.0).real();
+  if (!path.bounded) {
+    norms.bounded = norms.accurate = false;
+    return norms;
+  }
+  const double t1 = tail_bound(path, n);
   norms.l1 = s1 + t1;
-  norms.l2_squared = s2 + t2;
-  norms.accurate = s1 == 0.0 ? t1 == 0.0 : t1 <= kNormAccuracy * s1 && t2 <= kNormAccuracy * s2;
+  norms.accurate = s1 == 0.0 ? t1 == 0.0 : t1 <= kNormAccuracy * s1;
   return norms;
 }
 
-// The first length to try: the slowest pole's decay to 1e-10.
-std::size_t first_length(const std::vector<Biquad>& sections, std::size_t first) {
-  std::vector<std::complex<double>> all;
-  for (std::size_t k = first; k < sections.size(); ++k) {
-    for (const auto& p : section_poles(sections[k])) all.push_back(p);
-  }
-  const double r = std::min(largest_modulus(all), kStableModulus);
-  const std::size_t stages = sections.size() - first;
-  std::size_t n = 64 + 4 * stages;
-  if (r > 0.0)
-    n = std::max(n, static_cast<std::size_t>(std::min(std::log(1e-10) / std::log(r), 1e7)) + 4 * stages);
-  return std::min(n, kLongestResponse);
+// The samples a path needs beyond n for its tail to fall below
+// kNormAccuracy of its sum, from its slowest mode (each mode's bound
+// decays at least as fast), taking the sum at the most it can grow to (its
+// sum and the tail), so that an estimate made while the response still
+// builds up does not overshoot; 0 where the modes give no estimate.
+std::size_t samples_wanted(const Path& path, double s1, std::size_t n) {
+  double t1 = 0.0;
+  if (!path.bounded || !modal_tail(path.modes, n, t1) || !(s1 + t1 > 0.0)) return 0;
+  double slowest = 0.0;
+  for (const double m : path.modes.modulus) slowest = std::max(slowest, m);
+  if (!(slowest > 0.0)) return 0;
+  const double more = std::log(std::max(t1 / (kNormAccuracy * (s1 + t1)), 1.0)) / -std::log(slowest);
+  return static_cast<std::size_t>(std::min(std::ceil(more) + 1.0, 1e9));
 }
 
-// The norms of the paths from one point of the cascade to each stage's
-// output after it: 1/A(first) (or section first whole), then each later
-// section multiplied in, the impulse response filtered one section at a
-// time. With `fixed_length` the responses have that length, and the norms
-// are upper bounds however loose; else the length grows until every
-// tail's bound is below kNormAccuracy of its sum.
-std::vector<PathNorms> norms_along(const std::vector<Biquad>& sections, std::size_t first, bool feedback_only,
+// The norms of a chain's paths (see chain_paths) from the impulse, the
+// sums run side by side. With `fixed_length` every response has that
+// length and the norms are upper bounds however loose; else the responses
+// grow until every tail's bound is below kNormAccuracy of its sum (or
+// kLongestResponse).
+std::vector<PathNorms> chain_norms(const std::vector<Biquad>& chain, bool chained,
                                    std::size_t fixed_length = 0) {
-  const Biquad head = feedback_only ? Biquad{{1.0, 0.0, 0.0}, sections[first].a} : sections[first];
-  std::size_t n = fixed_length > 0 ? fixed_length : first_length(sections, first);
-  for (;;) {
+  const std::vector<Path> paths = chain_paths(chain, chained);
+  ChainSums sums(chain, chained);
+  const auto norms_now = [&] {
     std::vector<PathNorms> out;
-    std::vector<Biquad> path;
-    std::vector<std::complex<double>> poles;
-    std::vector<double> h(n, 0.0);
-    h[0] = 1.0;
-    bool all_accurate = true, stable = true;
-    for (std::size_t k = first; k < sections.size(); ++k) {
-      const Biquad& s = k == first ? head : sections[k];
-      path.push_back(s);
-      for (const auto& p : section_poles(s)) poles.push_back(p);
-      filter_in_place(s, h);
-      out.push_back(measured(path, poles, h));
-      stable = stable && out.back().bounded;
-      all_accurate = all_accurate && out.back().accurate;
+    for (std::size_t k = 0; k < paths.size(); ++k)
+      out.push_back(measured(paths[k], sums.abs_sum(k), sums.samples(k)));
+    return out;
+  };
+  if (fixed_length > 0) {
+    sums.finish(fixed_length);
+    return norms_now();
+  }
+  bool any_bounded = false;
+  for (const Path& p : paths) any_bounded = any_bounded || p.bounded;
+  // A chained path holds every section before it: one pole on the circle
+  // leaves the norms after it unbounded, and the analysis says so.
+  if (chained && !paths.empty() && !paths.back().bounded) any_bounded = false;
+  const std::size_t delay = chained ? paths.size() - 1 : 0;  // the last section's lag
+  std::size_t steps = 64 + 4 * chain.size();
+  for (;;) {
+    sums.run(steps - std::min(steps, sums.samples(0)));
+    std::vector<PathNorms> out = norms_now();
+    if (!any_bounded) return out;
+    const std::size_t n = sums.samples(0);
+    std::size_t wanted = 0;
+    bool all_accurate = true;
+    for (std::size_t k = 0; k < paths.size(); ++k) {
+      if (!paths[k].bounded || out[k].accurate) continue;
+      all_accurate = false;
+      const std::size_t more = samples_wanted(paths[k], sums.abs_sum(k), sums.samples(k));
+      wanted = std::max(wanted, more == 0 ? n : more);  // no estimate: twice as many
     }
-    if (fixed_length > 0 || all_accurate || !stable || n >= kLongestResponse) return out;
-    n = std::min(n * 4, kLongestResponse);
+    if (all_accurate || sums.samples(paths.size() - 1) >= kLongestResponse) return out;
+    // From an eighth more to twice as many samples at each check: few
+    // checks, and at most twice the samples needed.
+    steps = std::min(n + std::clamp(wanted, n / 8, n), kLongestResponse + delay);
   }
 }
 
-// The norms of the paths from each stage's rounding to the output,
-// 1/A(j) H(j+1) ... H(K): the response of the sections after j is kept
-// from one j to the one before it (a section filtered in), so the whole
-// costs two sections' work per stage.
+// The paths from each stage's rounding to the output, 1/A(j) H(j+1) ...
+// H(K): their power gains in closed form (noise_gain.hpp), accurate to
+// about the rounding over the smallest gap 1 - p q of their equations,
+// and their gains at DC.
 std::vector<PathNorms> noise_paths(const std::vector<Biquad>& sections) {
-  std::size_t n = first_length(sections, 0);
-  for (;;) {
-    std::vector<PathNorms> out(sections.size());
-    std::vector<double> later(n, 0.0), h;
-    later[0] = 1.0;
-    std::vector<Biquad> rest;  // the sections after j
-    bool all_accurate = true, stable = true;
-    for (std::size_t j = sections.size(); j-- > 0;) {
-      const Biquad feedback{{1.0, 0.0, 0.0}, sections[j].a};
-      std::vector<Biquad> path{feedback};
-      path.insert(path.end(), rest.begin(), rest.end());
-      std::vector<std::complex<double>> poles;
-      for (const Biquad& s : path) {
-        for (const auto& p : section_poles(s)) poles.push_back(p);
-      }
-      h = later;
-      filter_in_place(feedback, h);
-      out[j] = measured(path, poles, h);
-      stable = stable && out[j].bounded;
-      all_accurate = all_accurate && out[j].accurate;
-      filter_in_place(sections[j], later);
-      rest.insert(rest.begin(), sections[j]);
-    }
-    if (all_accurate || !stable || n >= kLongestResponse) return out;
-    n = std::min(n * 4, kLongestResponse);
+  const NoiseGains gains = noise_gains(sections);
+  const double error = 64.0 * static_cast<double>(sections.size()) * std::numeric_limits<double>::epsilon() /
+                       gains.smallest_gap;
+  std::vector<PathNorms> out(sections.size());
+  std::vector<Biquad> rest;  // the sections after j
+  bool later_stable = true;
+  for (std::size_t j = sections.size(); j-- > 0;) {
+    std::vector<Biquad> path{Biquad{{1.0, 0.0, 0.0}, sections[j].a}};
+    path.insert(path.end(), rest.begin(), rest.end());
+    PathNorms& n = out[j];
+    n.dc = cascade_response(path, path.size(), 0.0).real();
+    later_stable = later_stable && stable(section_poles(sections[j]));
+    n.bounded = later_stable;
+    // A gain beyond double's range (coefficients near it) stands as the
+    // largest finite one, so no infinity reaches the report.
+    const bool finite = std::isfinite(gains.l2_squared[j]);
+    n.l2_squared = finite ? gains.l2_squared[j] : std::numeric_limits<double>::max();
+    n.accurate = n.bounded && finite && gains.solved && error <= kNormAccuracy;
+    rest.insert(rest.begin(), sections[j]);
   }
+  return out;
 }
 
 }  // namespace
 
-PathNorms path_norms(const std::vector<Biquad>& sections, std::size_t first, std::size_t last,
-                     bool feedback_only) {
-  return norms_along(
-             std::vector<Biquad>(sections.begin(), sections.begin() + static_cast<std::ptrdiff_t>(last)),
-             first, feedback_only)
-      .back();
+std::vector<PathNorms> feedback_norms(const std::vector<Biquad>& sections) {
+  std::vector<Biquad> feedback;
+  for (const Biquad& s : sections) feedback.push_back(Biquad{{1.0, 0.0, 0.0}, s.a});
+  return chain_norms(feedback, false);
 }
 
 Roundoff analyse_roundoff(const Program& program, const Coefficients& q, bool with_noise) {
@@ -228,8 +283,12 @@ Roundoff analyse_roundoff(const Program& program, const Coefficients& q, bool wi
   constexpr std::size_t kBetweenLength = 4096;
   const std::vector<PathNorms> to_output = with_noise ? noise_paths(s) : std::vector<PathNorms>(stages);
   std::vector<std::vector<PathNorms>> from_point;
-  for (std::size_t j = 0; j < stages; ++j) from_point.push_back(norms_along(s, j, true, kBetweenLength));
-  const std::vector<PathNorms> from_input = norms_along(s, 0, false);
+  for (std::size_t j = 0; j < stages; ++j) {
+    std::vector<Biquad> chain{Biquad{{1.0, 0.0, 0.0}, s[j].a}};
+    chain.insert(chain.end(), s.begin() + static_cast<std::ptrdiff_t>(j) + 1, s.end());
+    from_point.push_back(chain_norms(chain, true, kBetweenLength));
+  }
+  const std::vector<PathNorms> from_input = chain_norms(s, true);
   for (std::size_t j = 0; j < stages; ++j) {
     r.bounded = r.bounded && to_output[j].bounded && from_point[j].back().bounded;
     r.accurate = r.accurate && to_output[j].accurate;

@@ -2,10 +2,12 @@
 // double from its coefficients: the round-off noise each rounding of a
 // stage's output sends through the rest of the cascade, and the largest
 // value each stage's output and accumulator can reach for any input within
-// full scale. Every norm is the sum of an impulse response computed to N
-// samples and a proven bound on the rest (the modes of the path, or the
-// sections' own decay where poles coincide), N grown until that bound is
-// below kNormAccuracy of the sum.
+// full scale. The noise gains (sums of squares) are solved in closed form
+// from the sections' state spaces (noise_gain.hpp). Every L1 norm is the
+// sum of an impulse response computed to N samples (impulse_sums.hpp) and
+// a proven bound on the rest (the modes of the path, or the sections' own
+// decay where poles coincide); N grows until that bound is below
+// kNormAccuracy of the sum, so the accuracy sets the length.
 #pragma once
 
 #include <complex>
@@ -19,9 +21,9 @@ namespace coefgen {
 
 inline constexpr double kNormAccuracy = 1e-6;
 
-// The norms of one path's impulse response h: its sum of |h| and of h^2
-// (upper bounds: the computed sums plus the bounds on their tails), its
-// gain at DC, and whether the tail bound met kNormAccuracy.
+// The norms of one path's impulse response h: its sum of |h| (an upper
+// bound: the computed sum plus the bound on its tail) or its sum of h^2,
+// its gain at DC, and whether the norm met kNormAccuracy.
 struct PathNorms {
   double l1 = 0.0;
   double l2_squared = 0.0;
@@ -30,10 +32,8 @@ struct PathNorms {
   bool bounded = true;  // false: a pole on or outside the unit circle
 };
 
-// The norms of the cascade 1/A(first) x the sections after `first` up to
-// `last` (excluded), when `feedback_only`; else of sections first..last-1.
-PathNorms path_norms(const std::vector<Biquad>& sections, std::size_t first, std::size_t last,
-                     bool feedback_only);
+// The norms of each section's feedback alone, 1/A, to kNormAccuracy.
+std::vector<PathNorms> feedback_norms(const std::vector<Biquad>& sections);
 
 struct Roundoff {
   bool bounded = true;   // every path stable

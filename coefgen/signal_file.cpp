@@ -4,7 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <iterator>
+#include <string_view>
+#include <vector>
 
 namespace coefgen {
 namespace {
@@ -27,23 +28,23 @@ SignalRead parse_text(const std::string& bytes, const std::string& name) {
   for (std::size_t at = 0; at < bytes.size();) {
     std::size_t end = bytes.find('\n', at);
     if (end == std::string::npos) end = bytes.size();
-    std::string line = bytes.substr(at, end - at);
+    std::string_view line(bytes.data() + at, end - at);
     at = end + 1;
     ++line_number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     const std::size_t first = line.find_first_not_of(" \t");
     const std::size_t last = line.find_last_not_of(" \t");
-    const std::string where = "line " + std::to_string(line_number) + ": ";
-    if (first == std::string::npos) return refused(name, where + "an empty line (one sample a line)");
+    const auto where = [&] { return "line " + std::to_string(line_number) + ": "; };
+    if (first == std::string_view::npos) return refused(name, where() + "an empty line (one sample a line)");
     double v = 0.0;
     const char* begin = line.data() + first;
     const char* stop = line.data() + last + 1;
     const auto [ptr, error] = std::from_chars(begin, stop, v);
     if (error != std::errc{} || ptr != stop) {
       return refused(name,
-                     where + "\"" + std::string(begin, stop) + "\" is not a number (one sample a line)");
+                     where() + "\"" + std::string(begin, stop) + "\" is not a number (one sample a line)");
     }
-    if (!in_range(v)) return refused(name, where + std::string(begin, stop) + " lies outside [-1, 1)");
+    if (!in_range(v)) return refused(name, where() + std::string(begin, stop) + " lies outside [-1, 1)");
     r.samples.push_back(v);
   }
   if (r.samples.empty()) return refused(name, "holds no sample");
@@ -97,6 +98,8 @@ SignalRead parse_wav(const std::string& b, const std::string& name) {
       if (size == 0) return refused(name, "holds no sample");
       SignalRead r{true, "", {}, static_cast<int32_t>(rate)};
       r.samples.reserve(size / width);
+      // A PCM word's value, exact: the word times a power of two.
+      const double scale = std::ldexp(1.0, -static_cast<int>(bits - 1));
       for (std::size_t i = body; i < body + size; i += width) {
         const uint32_t u = little_endian(b, i, width);
         double v = 0.0;
@@ -111,7 +114,7 @@ SignalRead parse_wav(const std::string& b, const std::string& name) {
         } else {
           // Sign-extended from the sample's width.
           const int64_t s = static_cast<int64_t>(u) - ((u >> (bits - 1)) & 1u ? (int64_t{1} << bits) : 0);
-          v = std::ldexp(static_cast<double>(s), -static_cast<int>(bits - 1));
+          v = static_cast<double>(s) * scale;
         }
         r.samples.push_back(v);
       }
@@ -126,8 +129,9 @@ void put(std::string& s, uint32_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFFu);
 }
 
-std::string wav(uint32_t format, uint32_t bits, int32_t rate, const std::string& data) {
-  const uint32_t align = bits / 8, size = static_cast<uint32_t>(data.size());
+// The header of a mono WAV file of `size` bytes of samples.
+std::string wav_header(uint32_t format, uint32_t bits, int32_t rate, uint32_t size) {
+  const uint32_t align = bits / 8;
   std::string s = "RIFF";
   put(s, 36 + size + (size & 1u), 4);
   s += "WAVEfmt ";
@@ -140,8 +144,13 @@ std::string wav(uint32_t format, uint32_t bits, int32_t rate, const std::string&
   put(s, bits, 2);
   s += "data";
   put(s, size, 4);
+  return s;
+}
+
+std::string wav(uint32_t format, uint32_t bits, int32_t rate, const std::string& data) {
+  std::string s = wav_header(format, bits, rate, static_cast<uint32_t>(data.size()));
   s += data;
-  if (size & 1u) s += '\0';
+  if (data.size() & 1u) s += '\0';
   return s;
 }
 
@@ -155,18 +164,29 @@ SignalRead parse_signal(const std::string& bytes, const std::string& name) {
 SignalRead read_signal(const std::string& name) {
   std::ifstream in(name, std::ios::binary);
   if (!in) return refused(name, "cannot be read");
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Read in large pieces (a pipe as well as a file).
+  std::string bytes;
+  std::vector<char> piece(std::size_t{1} << 16);
+  while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0)
+    bytes.append(piece.data(), static_cast<std::size_t>(in.gcount()));
   if (in.bad()) return refused(name, "cannot be read");
   return parse_signal(bytes, name);
 }
 
 std::string wav_pcm(const std::vector<int64_t>& words, int32_t bits, int32_t sample_rate) {
   const uint32_t width = bits <= 16 ? 16 : bits <= 24 ? 24 : 32;
-  std::string data;
-  data.reserve(words.size() * width / 8);
-  for (const int64_t w : words)
-    put(data, static_cast<uint32_t>(static_cast<uint64_t>(w) << (width - bits)), width / 8);
-  return wav(1, width, sample_rate, data);
+  // The samples written in place after the header, little-endian, and the
+  // pad byte of an odd size.
+  const std::size_t bytes = width / 8, size = words.size() * bytes;
+  std::string s = wav_header(1, width, sample_rate, static_cast<uint32_t>(size));
+  const std::size_t header = s.size();
+  s.resize(header + size + (size & 1u), '\0');
+  char* at = s.data() + header;
+  for (const int64_t w : words) {
+    const uint32_t v = static_cast<uint32_t>(static_cast<uint64_t>(w) << (width - bits));
+    for (std::size_t i = 0; i < bytes; ++i) *at++ = static_cast<char>((v >> (8 * i)) & 0xFFu);
+  }
+  return s;
 }
 
 std::string wav_float(const std::vector<double>& values, int32_t sample_rate) {

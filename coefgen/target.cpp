@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
+
+#include "coefgen/parallel.hpp"
 
 namespace coefgen {
 namespace {
@@ -102,21 +105,29 @@ std::optional<Target> make_target(Format format, const Quantized& q, const Arith
 
 ProofVerdicts prove_target(const Target& t, bool both) {
   ProofVerdicts v;
+  // The search for cycles runs beside the overflow bound, whose verdict
+  // may make it needless: its answer is then dropped.
+  bool cycle = false;
+  std::thread cycles([&] { cycle = find_limit_cycles(t.program, t.exact, true).found; });
   const Roundoff r = analyse_roundoff(t.program, t.exact, false);
+  cycles.join();
   v.overflow_possible = !r.bounded;
   for (const double bound : r.output_bound)
     v.overflow_possible = v.overflow_possible || bound > r.output_limit;
   for (std::size_t k = 0; k < r.accumulator_bound.size() && r.accumulator_limit > 0.0; ++k)
     v.overflow_possible = v.overflow_possible || r.accumulator_bound[k] > r.accumulator_limit;
-  if (v.overflow_possible && !both) return v;
-  v.cycle_found = find_limit_cycles(t.program, t.exact, true).found;
+  v.cycle_found = cycle && (both || !v.overflow_possible);
   return v;
 }
 
 Findings analyse_target(const Target& t, bool with_noise) {
   Findings f;
   f.lines.push_back(t.description);
-  const Roundoff& r = f.roundoff = analyse_roundoff(t.program, t.exact, with_noise);
+  // The limit-cycle search needs nothing of the norms: it runs beside them.
+  std::thread cycles([&] { f.cycles = find_limit_cycles(t.program, t.exact); });
+  f.roundoff = analyse_roundoff(t.program, t.exact, with_noise);
+  cycles.join();
+  const Roundoff& r = f.roundoff;
   if (!r.bounded) {
     f.lines.push_back("Round-off noise and overflow: unbounded (a pole on or outside the unit circle)");
     f.overflow_possible = true;
@@ -161,7 +172,6 @@ Findings analyse_target(const Target& t, bool with_noise) {
                                    : "No overflow for any input within full scale (to the norms' accuracy)");
     }
   }
-  f.cycles = find_limit_cycles(t.program, t.exact);
   const LimitCycles& c = f.cycles;
   if (!t.exact.iir) {
     f.lines.push_back("Zero-input limit cycles: none (proved: no feedback)");
@@ -198,7 +208,7 @@ Findings analyse_target(const Target& t, bool with_noise) {
 std::vector<double> filter_reference(const Coefficients& c, const std::vector<double>& x) {
   if (c.iir) {
     std::vector<double> y = x;
-    for (const Biquad& s : c.sections) filter_in_place(s, y);
+    filter_cascade_in_place(c.sections, y);
     return y;
   }
   std::vector<double> y(x.size(), 0.0);
@@ -216,7 +226,7 @@ Comparison compare(const Simulated& s, int32_t bits, const std::vector<double>& 
   const double lsb = std::ldexp(1.0, -(bits - 1));
   double signal = 0.0, error = 0.0;
   for (std::size_t n = 0; n < reference.size(); ++n) {
-    const double e = std::ldexp(static_cast<double>(s.y[n]), -(bits - 1)) - reference[n];
+    const double e = static_cast<double>(s.y[n]) * lsb - reference[n];  // exact: a power of two
     signal += reference[n] * reference[n];
     error += e * e;
     c.largest_error_lsb = std::max(c.largest_error_lsb, std::fabs(e) / lsb);
@@ -237,15 +247,27 @@ std::string comparison_line(const Comparison& c, std::size_t samples) {
 }
 
 std::string words_text(const std::vector<int64_t>& words, int32_t bits) {
+  // Chunks formatted on a few threads, then joined in order.
+  constexpr std::size_t kChunk = 1 << 16;
+  const std::size_t chunks = (words.size() + kChunk - 1) / kChunk;
+  std::vector<std::string> parts(chunks);
+  const double lsb = std::ldexp(1.0, -(bits - 1));  // w * lsb is exact
+  run_parallel(chunks, [&](std::size_t c) {
+    std::string& text = parts[c];
+    const std::size_t end = std::min(words.size(), (c + 1) * kChunk);
+    text.reserve((end - c * kChunk) * 12);
+    char buffer[64];
+    for (std::size_t n = c * kChunk; n < end; ++n) {
+      const auto last = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(words[n]) * lsb);
+      text.append(buffer, last.ptr);
+      text += '\n';
+    }
+  });
+  std::size_t size = 0;
+  for (const std::string& p : parts) size += p.size();
   std::string text;
-  text.reserve(words.size() * 12);
-  char buffer[64];
-  for (const int64_t w : words) {
-    const auto end =
-        std::to_chars(buffer, buffer + sizeof buffer, std::ldexp(static_cast<double>(w), -(bits - 1)));
-    text.append(buffer, end.ptr);
-    text += '\n';
-  }
+  text.reserve(size);
+  for (const std::string& p : parts) text += p;
   return text;
 }
 

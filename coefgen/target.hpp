@@ -47,9 +47,9 @@ Findings analyse_target(const Target& t, bool with_noise = true);
 
 // What --min-bits asks of one word length, with analyse_target's verdicts:
 // whether an overflow is possible, and whether a zero-input limit cycle
-// exists. The search for cycles ends with the first section that cycles;
-// with `both` false it is not made once an overflow is possible (and
-// cycle_found is then false).
+// exists. The search for cycles ends with the first section that cycles
+// and runs beside the overflow bound; with `both` false its answer is not
+// asked once an overflow is possible (cycle_found is then false).
 struct ProofVerdicts {
   bool overflow_possible = false;
   bool cycle_found = false;

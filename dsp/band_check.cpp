@@ -132,7 +132,10 @@ Value evaluate(const Prepared& p, double theta, const Offsets& o, bool with_slop
   const double* sl = slopes.data();
   double num = 1.0, den = 1.0, slope = 0.0;
   long exponent = p.exponent;
+  // The sum of the slopes runs beside the two products, in the same
+  // order, three chains the processor overlaps.
   for (std::size_t i = 0; i < sections; ++i) {
+    if (with_slope) slope += sl[i] - sl[sections + i];
     num *= sq[i];
     den *= sq[sections + i];
     int e = 0;
@@ -145,8 +148,6 @@ Value evaluate(const Prepared& p, double theta, const Offsets& o, bool with_slop
       exponent -= e;
     }
   }
-  if (with_slope)
-    for (std::size_t i = 0; i < sections; ++i) slope += sl[i] - sl[sections + i];
   constexpr double kDbPerNeperSquared = 10.0 / std::numbers::ln10;
   if (std::isnan(num) || std::isnan(den)) return {NAN, NAN};
   if (num == 0.0) return {den == 0.0 ? NAN : -INFINITY, NAN};
@@ -252,7 +253,8 @@ struct SharedPoints {
 // A guard against a runaway search only: a design's band splits a few
 // hundred intervals, an order-99 passband searched to 1e-7 dB a few
 // thousand; a file whose roots defeat the bounds (found by fuzzing) stops
-// here in a tenth of a second rather than seconds.
+// here in a tenth of a second rather than seconds. Such a search proves
+// nothing beyond its largest remaining bound, which it hands back.
 constexpr int kMostSplits = 1 << 16;
 constexpr double kDbPerNeper = 20.0 / std::numbers::ln10;
 
@@ -363,6 +365,11 @@ class BandSearch {
     double theta = 0.0;
     bool at_end = false;        // an end of the band
     double lo = 0.0, hi = 0.0;  // h at the two ends
+    // Where the search stopped at its guard with intervals left whose
+    // bound lies above what it had to reach, the largest of those
+    // bounds: h is proved at most max(value, bound) and no less than
+    // value, nothing finer. -inf for a search that settled.
+    double unsettled_bound = -INFINITY;
   };
 
   // The largest h over [lo, hi] within `tolerance`, or, once every bound
@@ -431,9 +438,14 @@ class BandSearch {
     for (std::size_t k = 0; k + 1 < points.size(); ++k)
       push(interval(steered, points, k, k + 1, sums(points[k], points[k + 1], shared)));
     const double shortest = 0x1p-50 * std::max(hi, 1.0);  // a few units in the last place of theta
-    for (int splits = 0; !queue.empty() && splits < kMostSplits; ++splits) {
+    for (int splits = 0; !queue.empty(); ++splits) {
       const double level = std::max(out.value + tolerance, enough);
       if (!(queue.front().bound > level) || (steered && out.value > enough)) break;
+      if (splits == kMostSplits) {
+        // The heap's first bound is the largest left.
+        out.unsettled_bound = queue.front().bound;
+        break;
+      }
       Interval top = intervals[queue.front().index];
       std::pop_heap(queue.begin(), queue.end());
       queue.pop_back();
@@ -489,19 +501,21 @@ class BandSearch {
   };
 
  public:
-  // The room of a search, taken over by the next: a check's searches
-  // allocate it once, with space for the few hundred points and intervals
-  // a band of a high order takes.
+  // The room of a search, taken over by the next: each thread keeps one
+  // for all its checks, reserved at once for the thousand or two points
+  // and intervals an order-99 passband to 1e-7 dB takes, so that it is
+  // never copied as it grows and only the pages a search uses are ever
+  // touched, once.
   struct Scratch {
     std::vector<double> breaks;
     std::vector<Point> points;
     std::vector<Interval> intervals;
     std::vector<Ranked> queue;
     Scratch() {
-      breaks.reserve(64);
-      points.reserve(256);
-      intervals.reserve(512);
-      queue.reserve(512);
+      breaks.reserve(256);
+      points.reserve(2048);
+      intervals.reserve(4096);
+      queue.reserve(4096);
     }
   };
 
@@ -705,6 +719,8 @@ BandCheck searched(BandCheck check, const BandSearch& highest, const BandSearch&
   SharedPoints shared;
   shared.points.reserve(512);
   double peak = -INFINITY;
+  // The most the true peak can be where a search stopped at its guard.
+  double peak_bound = -INFINITY;
   for (const Band& b : bands) {
     if (!b.passband) continue;
     const BandSearch::Result r =
@@ -713,9 +729,15 @@ BandCheck searched(BandCheck check, const BandSearch& highest, const BandSearch&
       peak = r.value;
       check.peak_frequency = r.at_end ? (r.theta == angle(b.lo) ? b.lo : b.hi) : frequency(r.theta);
     }
+    peak_bound = std::max(peak_bound, r.unsettled_bound);
   }
   check.log10_peak = peak / 20.0;
+  check.peak_undecided = peak_bound > peak + tolerances.peak_db;
   if (!std::isfinite(peak)) return check;
+  // The true peak lies between `peak` and `peak_high`: within the
+  // tolerance above the found one, or below the bound a stopped search
+  // left.
+  const double peak_high = std::max(peak + tolerances.peak_db, peak_bound);
 
   for (const Band& b : bands) {
     const double lo = angle(b.lo), hi = angle(b.hi);
@@ -738,6 +760,17 @@ BandCheck searched(BandCheck check, const BandSearch& highest, const BandSearch&
       w.at_edge = (at_lo && b.lo_is_edge) || (at_hi && b.hi_is_edge);
       w.missed =
           b.passband ? !(w.attenuation <= ap + kBandToleranceDb) : !(w.attenuation >= as - kBandToleranceDb);
+      if (r.unsettled_bound > -INFINITY || check.peak_undecided) {
+        // What is proved: h over the band lies between r.value and its
+        // bound.
+        const double highest_h = std::max(r.value, r.unsettled_bound);
+        const bool shown_met = b.passband ? peak_high + highest_h <= ap + kBandToleranceDb
+                                          : peak - highest_h >= as - kBandToleranceDb;
+        const bool shown_missed =
+            b.passband ? peak + r.value > ap + kBandToleranceDb : peak_high - r.value < as - kBandToleranceDb;
+        w.undecided = !shown_met && !shown_missed;
+        w.missed = !shown_met;
+      }
       return w;
     };
     // The verdict of a stopband, whose lobes between zeros on the circle
@@ -763,6 +796,10 @@ BandCheck searched(BandCheck check, const BandSearch& highest, const BandSearch&
 bool BandCheck::meets() const {
   if (!unstable.empty() || !std::isfinite(log10_peak) || bands.empty()) return false;
   return std::none_of(bands.begin(), bands.end(), [](const BandWorst& b) { return b.missed; });
+}
+
+bool BandCheck::undecided() const {
+  return std::any_of(bands.begin(), bands.end(), [](const BandWorst& b) { return b.undecided; });
 }
 
 double gain_db(const std::vector<Biquad>& sections, double theta) {
@@ -816,7 +853,7 @@ BandCheck check_bands(const std::vector<Biquad>& sections, const std::vector<Ban
   roots = std::move(distinct);
 
   const BandSearch highest(prepared, roots, 1.0), lowest(prepared, roots, -1.0);
-  BandSearch::Scratch scratch;
+  thread_local BandSearch::Scratch scratch;
   return searched(std::move(check), highest, lowest, bands, fs, as, ap, tolerances, scratch);
 }
 

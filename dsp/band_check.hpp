@@ -45,6 +45,10 @@ struct BandWorst {
   double frequency = 0.0;  // rad/s
   bool at_edge = false;    // the worst point is an end of the band that is an edge
   bool missed = false;     // beyond AP, or short of AS, by more than kBandToleranceDb
+  // The search (of this band or of the peak) stopped at its guard against
+  // a runaway before it showed either: the band is not shown to meet, so
+  // `missed` is set too, and a verdict must say that it is not proved.
+  bool undecided = false;
 };
 
 struct SectionPole {
@@ -59,8 +63,13 @@ struct BandCheck {
   // passbands have no gain at all, `bands` is empty.
   double log10_peak = 0.0;
   double peak_frequency = 0.0;
+  // The peak's search stopped at its guard: the true peak may lie above
+  // the found one by more than the tolerance (each band tells what that
+  // leaves of its verdict).
+  bool peak_undecided = false;
   std::vector<BandWorst> bands;  // ascending
-  bool meets() const;            // stable, a finite peak, and no band missed
+  bool meets() const;            // stable, a finite peak, and no band missed or undecided
+  bool undecided() const;        // some band's verdict is not proved either way
 };
 
 struct BandCheckTolerances {

@@ -88,55 +88,72 @@ struct AvxSqrt {
 };
 #endif
 
+// The terms of one vector of roots, entries i to i + Lanes, added to the
+// partial sums of its position in the block. `e` holds e^(j theta) - base
+// at both ends for the base of those roots.
+template <int Lanes, class Root>
+struct RootTerms {
+  using D = typename Vec<Lanes>::D;
+  using M = typename Vec<Lanes>::M;
+  D slope, fourth, curvature, fourth_above, bent, touching, touching_regular;
+
+  [[gnu::always_inline]] inline void add(const RootArrays& r, std::size_t i, double ar0, double ai0,
+                                         double br0, double bi0, double lo, double hi, double skip) {
+    const D zero = {}, unit = zero + 1.0;
+    const D re = load<D>(r.offset_re + i), im = load<D>(r.offset_im + i);
+    const D ar = ar0 - re, ai = ai0 - im, br = br0 - re, bi = bi0 - im;
+    const D sa = ar * ar + ai * ai, sb = br * br + bi * bi;
+    // To the arc: the radial distance when the root's angle lies on it,
+    // else the distance to the nearer end.
+    const D near = Root()(sa < sb ? sa : sb) - load<D>(r.uncertainty + i);
+    const D angle = load<D>(r.angle + i);
+    const D d = (angle >= lo) & (angle <= hi) ? load<D>(r.radial + i) : near;
+    const D concave = load<D>(r.concave + i);
+    const D kept = (concave != 0.0) & (angle == skip) ? zero : unit;
+    // A root at distance 0 or less adds to the counts only.
+    const M positive = d > 0.0;
+    const D inverse = unit / (positive ? d : unit);
+    const D second = load<D>(r.modulus + i) * inverse * inverse;
+    const D live = positive ? kept : zero;
+    const D weight = live * load<D>(r.weight + i), regular = load<D>(r.regular + i);
+    // The concave roots' second and fourth derivatives are negative:
+    // only the others bound those of h from above.
+    const D others = weight * (unit - concave);
+    slope += weight * inverse;
+    fourth += weight * second * (unit + 6.0 * inverse * (unit + inverse));
+    curvature += live * regular * second;
+    fourth_above += others * second * (unit + 6.0 * inverse * (unit + inverse));
+    bent += others * second;
+    touching += positive ? zero : kept;
+    touching_regular += positive ? zero : kept * regular;
+  }
+};
+
+// Each position of the block keeps its partial sums over the blocks in
+// ascending order; the positions of one vector are summed over all the
+// blocks before the next vector's, which keeps every partial sum in the
+// registers and leaves each one the same additions in the same order.
 template <int Lanes, class Root>
 [[gnu::always_inline]] inline RootSums root_sums_kernel(const RootArrays& r, const EndOffsets& a,
                                                         const EndOffsets& b, double lo, double hi,
                                                         double skip) {
   using D = typename Vec<Lanes>::D;
-  using M = typename Vec<Lanes>::M;
   constexpr int kPer = Vec<Lanes>::kPerBlock;
-  const D zero = {}, unit = zero + 1.0;
+  const D zero = {};
   D slope[kPer], fourth[kPer], curvature[kPer], fourth_above[kPer], bent[kPer], touching[kPer],
       touching_regular[kPer];
-  for (int v = 0; v < kPer; ++v)
-    slope[v] = fourth[v] = curvature[v] = fourth_above[v] = bent[v] = touching[v] = touching_regular[v] =
-        zero;
-  for (std::size_t i0 = 0; i0 < r.count; i0 += kBlock) {
-    // e^(j theta) - r = (e^(j theta) - base) - offset at both ends.
-    const bool minus_one = i0 < r.minus_one;
-    const double ar0 = minus_one ? a.from_minus_one_re : a.from_one_re;
-    const double ai0 = minus_one ? a.from_minus_one_im : a.from_one_im;
-    const double br0 = minus_one ? b.from_minus_one_re : b.from_one_re;
-    const double bi0 = minus_one ? b.from_minus_one_im : b.from_one_im;
-    for (int v = 0; v < kPer; ++v) {
-      const std::size_t i = i0 + static_cast<std::size_t>(v * Lanes);
-      const D re = load<D>(r.offset_re + i), im = load<D>(r.offset_im + i);
-      const D ar = ar0 - re, ai = ai0 - im, br = br0 - re, bi = bi0 - im;
-      const D sa = ar * ar + ai * ai, sb = br * br + bi * bi;
-      // To the arc: the radial distance when the root's angle lies on it,
-      // else the distance to the nearer end.
-      const D near = Root()(sa < sb ? sa : sb) - load<D>(r.uncertainty + i);
-      const D angle = load<D>(r.angle + i);
-      const D d = (angle >= lo) & (angle <= hi) ? load<D>(r.radial + i) : near;
-      const D concave = load<D>(r.concave + i);
-      const D kept = (concave != 0.0) & (angle == skip) ? zero : unit;
-      // A root at distance 0 or less adds to the counts only.
-      const M positive = d > 0.0;
-      const D inverse = unit / (positive ? d : unit);
-      const D second = load<D>(r.modulus + i) * inverse * inverse;
-      const D live = positive ? kept : zero;
-      const D weight = live * load<D>(r.weight + i), regular = load<D>(r.regular + i);
-      // The concave roots' second and fourth derivatives are negative:
-      // only the others bound those of h from above.
-      const D others = weight * (unit - concave);
-      slope[v] += weight * inverse;
-      fourth[v] += weight * second * (unit + 6.0 * inverse * (unit + inverse));
-      curvature[v] += live * regular * second;
-      fourth_above[v] += others * second * (unit + 6.0 * inverse * (unit + inverse));
-      bent[v] += others * second;
-      touching[v] += positive ? zero : kept;
-      touching_regular[v] += positive ? zero : kept * regular;
-    }
+  for (int v = 0; v < kPer; ++v) {
+    RootTerms<Lanes, Root> t{zero, zero, zero, zero, zero, zero, zero};
+    const std::size_t offset = static_cast<std::size_t>(v * Lanes);
+    // e^(j theta) - r = (e^(j theta) - base) - offset at both ends: the
+    // roots about -1 first, then those about 1.
+    for (std::size_t i0 = 0; i0 < r.minus_one; i0 += kBlock)
+      t.add(r, i0 + offset, a.from_minus_one_re, a.from_minus_one_im, b.from_minus_one_re,
+            b.from_minus_one_im, lo, hi, skip);
+    for (std::size_t i0 = r.minus_one; i0 < r.count; i0 += kBlock)
+      t.add(r, i0 + offset, a.from_one_re, a.from_one_im, b.from_one_re, b.from_one_im, lo, hi, skip);
+    slope[v] = t.slope, fourth[v] = t.fourth, curvature[v] = t.curvature, fourth_above[v] = t.fourth_above;
+    bent[v] = t.bent, touching[v] = t.touching, touching_regular[v] = t.touching_regular;
   }
   return {total<Lanes>(slope),           total<Lanes>(fourth), total<Lanes>(curvature),
           total<Lanes>(fourth_above),    total<Lanes>(bent),   total<Lanes>(touching),

@@ -64,11 +64,17 @@ inline int sign_of_sum(double x, double y, double z) {
   return 0;
 }
 
-// A double-double number: hi = fl(hi + lo). Its sum and product have a
-// relative error of a few units of 2^-104 (the sum's, of operands of
-// opposite signs that cancel, is relative to the larger operand).
+// A double-double number: hi = fl(hi + lo). dd_sum and dd_product are the
+// quick forms: a relative error of a few units of 2^-104 (the sum's, of
+// operands of opposite signs that cancel, is relative to the larger
+// operand). The operators are the careful forms, whose sum also adds the
+// low parts exactly, so a cancelling sum keeps its relative accuracy; the
+// quotient takes three quotient digits, each from the remainder of the last.
 struct DoubleDouble {
   double hi = 0.0, lo = 0.0;
+  constexpr DoubleDouble() = default;
+  constexpr DoubleDouble(double h) : hi(h) {}  // NOLINT: a double is exactly a double-double
+  constexpr DoubleDouble(double h, double l) : hi(h), lo(l) {}
 };
 
 inline DoubleDouble dd_sum(DoubleDouble a, DoubleDouble b) {
@@ -82,5 +88,51 @@ inline DoubleDouble dd_product(DoubleDouble a, DoubleDouble b) {
   const auto [h, l] = fast_two_sum(p, e + (a.hi * b.lo + a.lo * b.hi));
   return {h, l};
 }
+
+// a + b and a * b exactly, as double-doubles; hi + lo renormalised when
+// |hi| >= |lo|.
+inline DoubleDouble exact_sum(double a, double b) {
+  const auto [s, e] = two_sum(a, b);
+  return {s, e};
+}
+inline DoubleDouble exact_product(double a, double b) {
+  const auto [p, e] = two_product(a, b);
+  return {p, e};
+}
+inline DoubleDouble renormalised(double hi, double lo) {
+  const auto [s, e] = fast_two_sum(hi, lo);
+  return {s, e};
+}
+
+inline DoubleDouble operator+(DoubleDouble a, DoubleDouble b) {
+  DoubleDouble s = exact_sum(a.hi, b.hi);
+  const DoubleDouble t = exact_sum(a.lo, b.lo);
+  s.lo += t.hi;
+  s = renormalised(s.hi, s.lo);
+  s.lo += t.lo;
+  return renormalised(s.hi, s.lo);
+}
+inline DoubleDouble operator-(DoubleDouble a) { return {-a.hi, -a.lo}; }
+inline DoubleDouble operator-(DoubleDouble a, DoubleDouble b) { return a + (-b); }
+inline DoubleDouble operator*(DoubleDouble a, DoubleDouble b) {
+  DoubleDouble p = exact_product(a.hi, b.hi);
+  p.lo += a.hi * b.lo + a.lo * b.hi;
+  return renormalised(p.hi, p.lo);
+}
+inline DoubleDouble operator/(DoubleDouble a, DoubleDouble b) {
+  const double q1 = a.hi / b.hi;
+  DoubleDouble r = a - b * q1;
+  const double q2 = r.hi / b.hi;
+  r = r - b * q2;
+  const double q3 = r.hi / b.hi;
+  return renormalised(q1, q2) + q3;
+}
+inline DoubleDouble& operator+=(DoubleDouble& a, DoubleDouble b) { return a = a + b; }
+
+// pi to 106 bits.
+constexpr DoubleDouble dd_pi() { return {3.141592653589793116, 1.2246467991473532e-16}; }
+
+// cos(pi r) and sin(pi r) for |r| <= 1/2, to about 1e-32 absolute.
+void cos_sin_pi(DoubleDouble r, DoubleDouble& c, DoubleDouble& s);
 
 }  // namespace dsp

@@ -2,22 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "firdesign/least_squares.hpp"
 #include "firdesign/linear_phase.hpp"
 #include "firdesign/minimum_phase.hpp"
+#include "firdesign/number_text.hpp"
 #include "firdesign/windows.hpp"
 #include "remez/equiripple.hpp"
 
 namespace firdesign {
 namespace {
-
-std::string number(double v) {
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.6g", v);
-  return buffer;
-}
 
 // The weights the targets give: W_b = d_min / d_b, so that a weighted
 // error of d_min meets every target at once.
@@ -39,7 +33,7 @@ struct Taps {
   bool engine_converged = true;
   bool gave_up = false;
   double levelled = 0.0;
-  std::optional<double> unverified_residual;  // a least-squares solve short of its accuracy
+  std::optional<double> unverified_response;  // a least-squares solve short of its accuracy
 };
 
 Taps linear_taps(const Request& request, const std::vector<DesignBand>& bands, int32_t length,
@@ -68,7 +62,7 @@ Taps linear_taps(const Request& request, const std::vector<DesignBand>& bands, i
     }
     case Method::LeastSquares: {
       SolveResult s = least_squares_taps(bands, length, symmetry);
-      if (!s.solution.empty() && !s.verified()) t.unverified_residual = s.residual;
+      if (!s.solution.empty() && !s.verified()) t.unverified_response = s.response_error;
       t.h = std::move(s.solution);
       t.failure = s.failure;
       return t;
@@ -163,7 +157,7 @@ Design design_at(const Request& request, int32_t length, double give_up_above) {
       if (t.h.empty()) t.failure = m.failure;
       if (t.optimum && t.optimum->gap_db() > kOptimumToleranceDb)
         d.warnings.push_back("Warning: the equiripple design of the squared response is " +
-                             number(t.optimum->gap_db()) + " dB from its optimum (more than 0.1 dB)");
+                             six_digits(t.optimum->gap_db()) + " dB from its optimum (more than 0.1 dB)");
       t.optimum.reset();
     }
   } else if (request.halfband) {
@@ -172,7 +166,7 @@ Design design_at(const Request& request, int32_t length, double give_up_above) {
     t = linear_taps(r, d.bands, length, symmetry, give_up_above);
   }
   if (t.gave_up) {
-    d.failure = "the levelled error " + number(t.levelled) + " exceeds " + number(give_up_above);
+    d.failure = "the levelled error " + six_digits(t.levelled) + " exceeds " + six_digits(give_up_above);
     if (t.optimum) d.optimum = Optimum{t.levelled, t.levelled};
     return d;
   }
@@ -187,10 +181,17 @@ Design design_at(const Request& request, int32_t length, double give_up_above) {
     return d;
   }
   d.taps = std::move(t.h);
-  if (t.unverified_residual)
-    d.warnings.push_back("Warning: the least-squares solve did not reach its accuracy (residual " +
-                         number(*t.unverified_residual) + " of the right-hand side, more than " +
-                         number(SolveResult::kLeastSquaresResidual) + ")");
+  if (t.unverified_response)
+    d.warnings.push_back(
+        *t.unverified_response >= SolveResult::kNotEstimated
+            ? std::string(
+                  "Warning: the least-squares solve did not reach its accuracy (its response over the "
+                  "bands could not be checked)")
+            : "Warning: the least-squares solve did not reach its accuracy (its response over the bands is "
+              "estimated " +
+                  six_digits(*t.unverified_response) +
+                  " of the desired response from the exact one, more than " +
+                  six_digits(SolveResult::kResponseAccuracy) + ")");
   d.measured = measure(d.taps, symmetry, request.minimum_phase ? Phase::Minimum : Phase::Linear, d.bands);
 
   if (t.optimum) {
@@ -203,24 +204,24 @@ Design design_at(const Request& request, int32_t length, double give_up_above) {
       d.warnings.push_back("Warning: the equiripple exchange did not converge" +
                            (t.failure.empty() ? std::string() : " (" + t.failure + ")"));
     if (o.gap_db() > kOptimumToleranceDb)
-      d.warnings.push_back("Warning: the design is " + number(o.gap_db()) +
+      d.warnings.push_back("Warning: the design is " + six_digits(o.gap_db()) +
                            " dB from its optimum (more than 0.1 dB): the best possible weighted error lies "
                            "between " +
-                           number(o.lower) + " and " + number(o.upper));
+                           six_digits(o.lower) + " and " + six_digits(o.upper));
   }
   for (size_t i = 0; i < request.spec.bands.size() && i < d.measured.size(); ++i) {
     const dsp::FirBand& b = request.spec.bands[i];
     const BandMeasure& m = d.measured[i];
     using Target = dsp::FirBand::Target;
     if (b.target == Target::Ripple && m.ripple_db && *m.ripple_db > b.target_db + kTargetToleranceDb)
-      d.warnings.push_back("Warning: " + band_name(i) + " misses its ripple of " + number(b.target_db) +
-                           " dB: " + number(*m.ripple_db) + " dB, by " + number(*m.ripple_db - b.target_db) +
-                           " dB");
+      d.warnings.push_back("Warning: " + band_name(i) + " misses its ripple of " + six_digits(b.target_db) +
+                           " dB: " + six_digits(*m.ripple_db) + " dB, by " +
+                           six_digits(*m.ripple_db - b.target_db) + " dB");
     if (b.target == Target::Attenuation && m.attenuation_db &&
         *m.attenuation_db < b.target_db - kTargetToleranceDb)
-      d.warnings.push_back("Warning: " + band_name(i) + " misses its attenuation of " + number(b.target_db) +
-                           " dB: " + number(*m.attenuation_db) + " dB, short by " +
-                           number(b.target_db - *m.attenuation_db) + " dB");
+      d.warnings.push_back("Warning: " + band_name(i) + " misses its attenuation of " +
+                           six_digits(b.target_db) + " dB: " + six_digits(*m.attenuation_db) +
+                           " dB, short by " + six_digits(b.target_db - *m.attenuation_db) + " dB");
   }
   return d;
 }
@@ -395,7 +396,7 @@ Design design(const Request& given) {
           if (n == lo) below = q;
         why += below == Probe::ShownToMiss
                    ? " (" + std::to_string(lo) + " is shown to miss: its levelled error exceeds the " +
-                         number(s.allowed) +
+                         six_digits(s.allowed) +
                          " the targets allow, and so does every shorter length of its parity)"
                    : " (" + std::to_string(lo) + " was designed and misses a target" +
                          (s.proofs ? ", its optimum bracketed" : ": a search by measurement, not a proof") +

@@ -12,11 +12,14 @@
 // recursion solves the system in 2 N^2 multiply-adds and O(N) memory (the
 // Toeplitz-plus-Hankel form of the cosine basis is the same system folded).
 //
-// Levinson is not backward stable on ill-conditioned definite Toeplitz
-// systems (long filters with narrow transitions), so every solution is
-// verified: the residual b - T x by FFT products, relative to b. A poor
-// one is refined with the Levinson solve of T + ridge I as preconditioner,
-// and a residual that stays above kLeastSquaresResidual is reported.
+// The system's condition grows as about 20^(N df) with the widest gap df
+// between bands (the functions concentrated in the gaps, which the error
+// hardly sees): the taps move by that times the entries' rounding. So
+// every solution is checked on the same system in double-double
+// (exact_moments.hpp), its residual d - C h exact (exact_toeplitz.hpp),
+// and refined where the check asks (see least_squares_taps); what the
+// check estimates is reported, and a response short of kResponseAccuracy
+// is warned.
 #pragma once
 
 #include <cstdint>
@@ -38,11 +41,19 @@ ToeplitzSystem normal_equations(const std::vector<DesignBand>& bands, int32_t le
 struct SolveResult {
   std::vector<double> solution;  // empty when the recursion broke down
   std::string failure;
-  double ridge = 0.0;     // the ridge added to the diagonal (a fraction of c(0)), 0 for none
+  double ridge = 0.0;     // the preconditioner's ridge (a fraction of c(0)), 0 for none
   double residual = 0.0;  // ||d - C h|| / ||d|| of the exact system (2-norms), h as returned
   int refinements = 0;    // the refinement steps taken
-  bool verified() const { return !solution.empty() && residual <= kLeastSquaresResidual; }
-  static constexpr double kLeastSquaresResidual = 1e-12;
+  // The estimates of the check: ||h - h*|| / ||h|| on the taps, and the
+  // weighted L2 distance over the bands of h's response from the exact
+  // least-squares response h*'s, relative to the desired response's.
+  double tap_error = 0.0;
+  double response_error = 0.0;
+  bool verified() const { return !solution.empty() && response_error <= kResponseAccuracy; }
+  static constexpr double kResponseAccuracy = 1e-9;
+  static constexpr double kTapAccuracy = 1e-9;            // where the bands determine the taps
+  static constexpr double kLeastSquaresResidual = 1e-12;  // what a refined solve reaches
+  static constexpr double kNotEstimated = 1e300;          // no check could be made
 };
 
 // y = T x for the symmetric Toeplitz matrix of first column `column`, by
@@ -65,9 +76,12 @@ class ToeplitzProduct {
 SolveResult solve_toeplitz(const std::vector<double>& column, const std::vector<double>& rhs);
 
 // The least-squares taps, or why there are none. Levinson's solution is
-// kept when its residual is below kLeastSquaresResidual (a well-conditioned
-// system: the taps unchanged); otherwise it is refined (see the .cpp) and
-// `residual` says how far the result is from solving the system.
+// kept as it is when the check puts it within 1e-10 of the exact taps (a
+// well-conditioned system); otherwise it is refined by the
+// Gohberg-Semencul inverse, or solved again in double-double, or on a
+// ridge where the bands leave the taps undetermined (see the .cpp), and
+// `tap_error`, `response_error` say how far the result is estimated from
+// the exact solution.
 SolveResult least_squares_taps(const std::vector<DesignBand>& bands, int32_t length, Symmetry symmetry);
 
 }  // namespace firdesign

@@ -4,15 +4,10 @@
 
 #include "filter_file/writer.hpp"
 #include "firdesign/dat_file.hpp"
+#include "firdesign/number_text.hpp"
 
 namespace firdesign {
 namespace {
-
-std::string number(double v) {
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.6g", v);
-  return buffer;
-}
 
 std::string digits(double v) {
   char buffer[40];
@@ -40,18 +35,18 @@ std::vector<std::string> check_lines(const Request& request, const Design& desig
     const BandMeasure& m = design.measured[i];
     const dsp::FirBand& b = request.spec.bands[i];
     std::string l = "Band " + std::to_string(i + 1) + ": " + digits(b.lo) + " to " + digits(b.hi) +
-                    ": worst deviation " + number(m.worst_deviation) + " at " + digits(m.worst_at * fs);
-    if (m.ripple_db) l += ", ripple " + number(*m.ripple_db) + " dB";
-    if (m.attenuation_db) l += ", attenuation " + number(*m.attenuation_db) + " dB";
-    if (b.target == dsp::FirBand::Target::Ripple) l += " (at most " + number(b.target_db) + " dB asked)";
+                    ": worst deviation " + six_digits(m.worst_deviation) + " at " + digits(m.worst_at * fs);
+    if (m.ripple_db) l += ", ripple " + six_digits(*m.ripple_db) + " dB";
+    if (m.attenuation_db) l += ", attenuation " + six_digits(*m.attenuation_db) + " dB";
+    if (b.target == dsp::FirBand::Target::Ripple) l += " (at most " + six_digits(b.target_db) + " dB asked)";
     if (b.target == dsp::FirBand::Target::Attenuation)
-      l += " (at least " + number(b.target_db) + " dB asked)";
+      l += " (at least " + six_digits(b.target_db) + " dB asked)";
     lines.push_back(l);
   }
   if (design.optimum)
     lines.push_back("Optimum: the best possible weighted error lies between " +
-                    number(design.optimum->lower) + " and " + number(design.optimum->upper) + " (within " +
-                    number(design.optimum->gap_db()) + " dB)");
+                    six_digits(design.optimum->lower) + " and " + six_digits(design.optimum->upper) +
+                    " (within " + six_digits(design.optimum->gap_db()) + " dB)");
   for (const std::string& w : design.warnings) lines.push_back(w);
   return lines;
 }

@@ -75,16 +75,21 @@ std::optional<Miss> checked_miss(const Filter& filter, const dsp::BandCheck& che
   std::optional<Miss> miss;
   double worst = 0.0;
   const double peak = 20.0 * check.log10_peak;
+  std::optional<Miss> undecided;
   for (const dsp::BandWorst& w : check.bands) {
     if (!w.missed) continue;
+    const double level = std::clamp(peak - w.attenuation, floor_db, -kMaskFloorDb);
+    if (w.undecided) {
+      if (!undecided) undecided = Miss{level - peak, w.frequency / filter.fs * scale, false};
+      continue;
+    }
     const double limit = w.band.passband ? filter.requirements->ap : filter.requirements->as;
     const double e = w.band.passband ? w.attenuation - limit : limit - w.attenuation;
     if (miss && !(e > worst)) continue;
     worst = e;
-    const double level = std::clamp(peak - w.attenuation, floor_db, -kMaskFloorDb);
     miss = Miss{level - peak, w.frequency / filter.fs * scale};
   }
-  return miss;
+  return miss ? miss : undecided;
 }
 
 // The worst point of the level over every band, for a filter the check
@@ -510,7 +515,10 @@ ViewSetResult compute_views(const std::vector<NamedFilter>& filters, const ViewO
 }
 
 std::string miss_caption(const std::string& name, const Miss& miss, bool with_name, const std::string& unit) {
-  return (with_name ? name + ": " : std::string()) + "The response misses the specification: " +
+  const std::string verdict = miss.proved ? "The response misses the specification: "
+                                          : "The response is not proved to meet the specification "
+                                            "(its check could not finish): ";
+  return (with_name ? name + ": " : std::string()) + verdict +
          rounded_text(std::round(miss.level_db * 1000.0) / 1000.0, 9) + " dB at " +
          rounded_text(miss.frequency, 6) + (unit.empty() ? std::string() : " " + unit);
 }

@@ -61,6 +61,9 @@ inline constexpr double kMaskFloorDb = -1000.0;
 struct Miss {
   double level_db = 0.0;
   double frequency = 0.0;  // in the unit of the axis
+  // False where no miss is shown but the check of a band stopped at its
+  // guard before it proved the band meets: the worst point found there.
+  bool proved = true;
 };
 
 // The curves of one view: x (frequencies in the axis unit, or sample

@@ -147,7 +147,7 @@ PrintedStability printed_stability(const SectionFields& fields, bool first_order
 }
 
 bool CascadeCheck::meets() const {
-  if (!unstable.empty() || !std::isfinite(log10_peak) || !inside.empty()) return false;
+  if (!unstable.empty() || !std::isfinite(log10_peak) || !inside.empty() || !undecided.empty()) return false;
   return std::none_of(edges.begin(), edges.end(), [](const EdgeAttenuation& e) { return e.missed; });
 }
 
@@ -195,7 +195,8 @@ CascadeCheck cascade_check_of(const BandCheck& b, const ExactRequest& request) {
                      return x.passband != y.passband ? x.passband : x.edge < y.edge;
                    });
   for (const BandWorst& w : b.bands) {
-    if (!w.missed) continue;
+    if (w.undecided) check.undecided.push_back(w.band);
+    if (!w.missed || w.undecided) continue;
     const double miss = miss_of(w);
     if (!check.missed || miss > miss_of(check.worst)) check.worst = w;
     check.missed = true;

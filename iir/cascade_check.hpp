@@ -52,6 +52,9 @@ struct CascadeCheck {
   // excess over AP or shortfall below AS, with where it lies.
   bool missed = false;
   BandWorst worst;
+  // The bands whose search stopped at its guard before it could show that
+  // they meet or miss (dsp::BandWorst::undecided): not proved, told apart.
+  std::vector<Band> undecided;
   bool meets() const;
 };
 

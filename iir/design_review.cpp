@@ -67,6 +67,12 @@ std::string at(double attenuation, double frequency) {
   return value(attenuation) + " dB" + where;
 }
 
+// "the passband from A to B" of a band.
+std::string band_words(const Band& b) {
+  return std::string(b.passband ? "the passband" : "the stopband") + " from " + value(b.lo) + " to " +
+         value(b.hi);
+}
+
 }  // namespace
 
 std::vector<std::string> warning_records(const CascadeCheck& printed, const Request& r, const SosVerdict& sos,
@@ -92,6 +98,9 @@ std::vector<std::string> warning_records(const CascadeCheck& printed, const Requ
   for (const InsideMiss& m : printed.inside)
     records.push_back(" Warning: the reported sections give " + at(m.attenuation, m.frequency) +
                       " inside the " + (m.passband ? "passband" : "stopband") + asked(m.passband, r));
+  for (const Band& b : printed.undecided)
+    records.push_back(" Warning: the check of the reported sections could not finish " + band_words(b) +
+                      ": not proved to meet the specification" + asked(b.passband, r));
   if (!sos.checked) return records;
   if (sos.meets) {
     if (!records.empty())
@@ -102,7 +111,12 @@ std::vector<std::string> warning_records(const CascadeCheck& printed, const Requ
     std::string what = "its sections have a pole on or outside the unit circle";
     if (c.unstable.empty() && c.missed)
       what = at(c.worst.attenuation, c.worst.frequency) + asked(c.worst.band.passband, r);
-    else if (c.unstable.empty())
+    else if (c.unstable.empty() && !c.undecided.empty()) {
+      records.push_back(" Warning: " + std::string(sos_name) + (records.empty() ? " " : " also ") +
+                        "is not proved to meet the specification: its check could not finish " +
+                        band_words(c.undecided.front()) + asked(c.undecided.front().passband, r));
+      return records;
+    } else if (c.unstable.empty())
       what = "its passband has no finite gain";
     records.push_back(" Warning: " + std::string(sos_name) + (records.empty() ? " " : " also ") +
                       "misses the specification: " + what);

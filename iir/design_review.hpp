@@ -26,7 +26,8 @@ struct SosVerdict {
 };
 
 // One record per unstable section, then one per missed edge, one per
-// miss inside a band, then the advice to use filter.sos when it meets the
+// miss inside a band, one per band whose check could not finish (not
+// proved either way), then the advice to use filter.sos when it meets the
 // specification, or the warning that it misses too; nothing for a sound
 // design whose filter.sos meets. Each record starts with its control blank;
 // filter.sos is called by `sos_name`.

@@ -111,6 +111,7 @@ Json check_json(const DesignCheck& check) {
     band["worst_at"] = b.worst;
     if (std::isfinite(b.attenuation)) band["attenuation_db"] = b.attenuation;
     band["met"] = b.met;
+    if (!b.proved) band["proved"] = false;
     bands.push_back(band);
   }
   j["bands"] = bands;

@@ -45,7 +45,8 @@ DesignCheck checked(const std::vector<dsp::Biquad>& sections, const Specificatio
   out.peak_infinite = c.log10_peak > 0.0 && !std::isfinite(c.log10_peak);
   if (out.finite_peak) out.peak_db = 20.0 * c.log10_peak, out.peak_frequency = c.peak_frequency;
   for (const dsp::BandWorst& w : c.bands)
-    out.bands.push_back({w.band.passband, w.band.lo, w.band.hi, w.frequency, w.attenuation, !w.missed});
+    out.bands.push_back(
+        {w.band.passband, w.band.lo, w.band.hi, w.frequency, w.attenuation, !w.missed, !w.undecided});
   return out;
 }
 

@@ -27,6 +27,9 @@ struct BandResult {
   // circle inside a passband, -inf at a pole on it inside a stopband.
   double attenuation = 0.0;
   bool met = false;
+  // False where the search stopped at its guard before it showed either
+  // verdict: the band is then not met, and not shown to miss.
+  bool proved = true;
 };
 
 // How far the search of a band that meets its limit goes: to its worst

@@ -233,7 +233,7 @@ std::vector<std::string> check_records(const DesignCheck& check, const Specifica
     std::string r = std::string(" Check: ") + (b.passband ? "passband " : "stopband ") + number(b.lo) +
                     " to " + number(b.hi) + unit + ": " + worst + " at " + number(b.worst) + unit;
     r += b.passband ? " (at most " + number(s.ap) + " dB asked" : " (at least " + number(s.as) + " dB asked";
-    r += b.met ? ", met)" : ", MISSED)";
+    r += b.met ? ", met)" : b.proved ? ", MISSED)" : ", NOT PROVED: the check could not finish)";
     records.push_back(r);
   }
   // At the minimum order (raised in vain) only the limits of double

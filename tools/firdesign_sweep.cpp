@@ -6,9 +6,12 @@
 // band (summed directly, by more than 0.01 dB). Not part of the build or
 // the tests; build and run it by hand from the top of the tree:
 //   g++ -std=c++20 -O2 -ffp-contract=off -I. tools/firdesign_sweep.cpp \
-//     firdesign/{request,linear_phase,fft,windows,least_squares,measure,minimum_phase,design}.cpp \
+//     firdesign/{request,linear_phase,fft,windows,double_double,exact_moments,exact_toeplitz}.cpp \
+//     firdesign/{least_squares,measure,minimum_phase,design}.cpp \
 //     remez/*.cpp -o /tmp/firdesign_sweep
-//   /tmp/firdesign_sweep [seconds, 60] [seed, 1]
+//   /tmp/firdesign_sweep [seconds, 60] [seed, 1] [method, all] [gap scale, 1]
+// A method (equiripple, least-squares, window) restricts the sweep to it;
+// the gap scale multiplies every transition (wide gaps: 4 or more).
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -26,15 +29,17 @@ namespace {
 
 struct Tally {
   int designs = 0, done = 0, warned = 0, refused = 0, silent = 0;
+  int solve_warnings = 0;  // a least-squares solve short of its accuracy
   std::map<std::string, int> by_method;
   double slowest_ms = 0.0;
   int slowest_length = 0;
 };
 
-Request random_request(std::mt19937_64& rng) {
+Request random_request(std::mt19937_64& rng, int method, double gap_scale) {
   std::uniform_real_distribution<double> u(0.0, 1.0);
   Request r;
   r.method = static_cast<Method>(rng() % 3);
+  if (method >= 0) r.method = static_cast<Method>(method);
   r.window = static_cast<WindowType>(rng() % 7);
   r.window_attenuation = 20.0 + 100.0 * u(rng);
   r.alpha = 0.5 + 0.5 * u(rng);
@@ -49,7 +54,7 @@ Request random_request(std::mt19937_64& rng) {
   const int nb = r.kind == Kind::Plain ? 1 + static_cast<int>(rng() % 4) : 1;
   // Edges: sorted random points; each band from one point to the next,
   // transitions of a few 1/N so the designs are neither trivial nor absurd.
-  const double transition = std::max(1.0 / length, 0.002) * (1.0 + 4.0 * u(rng));
+  const double transition = gap_scale * std::max(1.0 / length, 0.002) * (1.0 + 4.0 * u(rng));
   double at = (r.kind == Kind::Plain && r.symmetry == Symmetry::Even) ? 0.0 : 0.02 + 0.05 * u(rng);
   for (int b = 0; b < nb && at < 0.5 - transition; ++b) {
     dsp::FirBand band;
@@ -97,10 +102,14 @@ bool strays(const Design& d, const Request& r, std::mt19937_64& rng) {
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 60.0;
   std::mt19937_64 rng(argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1);
+  int method = -1;
+  for (size_t i = 0; argc > 3 && i < method_names().size(); ++i)
+    if (method_names()[i] == argv[3]) method = static_cast<int>(i);
+  const double gap_scale = argc > 4 ? std::atof(argv[4]) : 1.0;
   Tally t;
   const auto start = std::chrono::steady_clock::now();
   while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < seconds) {
-    const Request r = random_request(rng);
+    const Request r = random_request(rng, method, gap_scale);
     if (r.spec.bands.empty()) continue;
     const auto t0 = std::chrono::steady_clock::now();
     const Design d = design(r);
@@ -117,6 +126,8 @@ int main(int argc, char** argv) {
     for (double h : d.taps) finite = finite && std::isfinite(h);
     if (!d.converged()) {
       ++t.warned;
+      for (const std::string& w : d.warnings)
+        if (w.find("least-squares solve") != std::string::npos) ++t.solve_warnings;
       if (!finite) ++t.silent;  // a warning never excuses a non-finite tap
       continue;
     }
@@ -132,6 +143,7 @@ int main(int argc, char** argv) {
       "%d designs in %.0f s: %d done, %d with a warning, %d refused or no design, %d silent failures\n",
       t.designs, seconds, t.done, t.warned, t.refused, t.silent);
   for (const auto& [name, count] : t.by_method) std::printf("  %s: %d\n", name.c_str(), count);
+  std::printf("least-squares solves short of their accuracy: %d\n", t.solve_warnings);
   std::printf("slowest design: %.1f ms (%d taps)\n", t.slowest_ms, t.slowest_length);
   return t.silent == 0 ? 0 : 1;
 }

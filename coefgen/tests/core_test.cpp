@@ -209,6 +209,28 @@ TEST(Check, WorstPointsOfEachBandAgainstTheRequirements) {
   }
 }
 
+// Sections found by fuzzing on which the check's searches stop at their
+// guard: with AP = 3 dB neither band is shown to meet or to miss, and
+// neither is taken for met.
+TEST(Check, ABandTheCheckCouldNotFinishIsNotProved) {
+  const Coefficients c{
+      true,
+      {Biquad{{2.9205599850137701e204, 2.9205599850137701e-04, 1e-16}, {-8.2804981639560393e-01, 0}},
+       Biquad{{1.00000002, 2, 1}, {-1.5944277108031868, 7.4581479956848540e-01}},
+       Biquad{{1, 2.006, 1}, {-1.5409579673499556, 8.9998291505621919e-01}}},
+      {}};
+  filter_file::FilterRequirements r;
+  r.band = dsp::BandType::lowpass;
+  r.wp = 1000, r.ws = 2000, r.ap = 3, r.as = 40;
+  const CheckResult result = check_filter(c, c, r, 10000);
+  EXPECT_FALSE(result.meets);
+  ASSERT_EQ(result.bands.size(), 2u);
+  for (const BandCheck& b : result.bands) {
+    EXPECT_FALSE(b.meets);
+    EXPECT_FALSE(b.proved);
+  }
+}
+
 TEST(Check, StabilityAndTheDeviationWithoutRequirements) {
   const Coefficients c{true, {Biquad{{1.0, 0.0, 0.0}, {-1.9, 0.9995}}}, {}};
   Coefficients outside = c;

@@ -227,6 +227,14 @@ TEST(LimitCycles, TheSearchFindsWhatABruteForceWalkFinds) {
       ASSERT_LT(found.sections[k].bound, 40);
       EXPECT_EQ(found.sections[k].amplitude, brute_force_amplitude(p, k, found.sections[k].bound));
     }
+    // Stopped at the first section that cycles: the same sections up to it.
+    const LimitCycles first = find_limit_cycles(p, c, true);
+    std::size_t cycling = 0;
+    while (cycling < sections.size() && found.sections[cycling].amplitude == 0) ++cycling;
+    EXPECT_EQ(first.found, found.found);
+    ASSERT_EQ(first.sections.size(), std::min(cycling + 1, sections.size()));
+    for (std::size_t k = 0; k < first.sections.size(); ++k)
+      EXPECT_EQ(first.sections[k].amplitude, found.sections[k].amplitude);
   }
   // y = Q(y1 / 2): 1 rounds back to 1, and -1 floors back to -1 (cycles
   // of period 1); y = Q(-y1 / 2) rests under both.

@@ -211,5 +211,32 @@ TEST(BandCheck, ANegligibleSecondOrderCoefficientIsSearchedAsZero) {
   EXPECT_NEAR(tiny.bands[0].attenuation, exact_zero.bands[0].attenuation, 1e-4);
 }
 
+// The sections of a file found by fuzzing (fuzz/corpus/sos_file_fuzz/
+// runaway-search) whose roots keep the bounds of the passband from
+// shrinking: the search stops at its guard, and what it could not show
+// is told, never taken for a band that meets.
+TEST(BandCheck, ASearchStoppedAtItsGuardIsNotProved) {
+  const std::vector<Biquad> sections = {
+      {{2.9205599850137701e204, 2.9205599850137701e-04, 1e-16}, {1.0, -8.2804981639560393e-01, 0.0}},
+      {{1.00000002, 2.0, 1.0}, {1.0, -1.5944277108031868e+00, 7.4581479956848540e-01}},
+      {{1.0, 2.006, 1.0}, {1.0, -1.5409579673499556e+00, 8.9998291505621919e-01}},
+  };
+  const std::vector<Band> lowpass = {{true, 0, 1000, false, true}, {false, 2000, 5000, true, false}};
+  const BandCheck check = check_bands(sections, lowpass, 10000, 40, 1);
+  EXPECT_TRUE(check.peak_undecided);
+  ASSERT_EQ(check.bands.size(), 2u);
+  // A point of the passband found 1.27 dB below a lower bound of the peak
+  // misses AP = 1 dB whatever the true peak.
+  EXPECT_TRUE(check.bands[0].missed);
+  EXPECT_FALSE(check.bands[0].undecided);
+  // The stopband's worst point found meets AS, but its search, like the
+  // peak's, left bounds it could not bring down to it.
+  EXPECT_GE(check.bands[1].attenuation, 40.0);
+  EXPECT_TRUE(check.bands[1].undecided);
+  EXPECT_TRUE(check.bands[1].missed);
+  EXPECT_TRUE(check.undecided());
+  EXPECT_FALSE(check.meets());
+}
+
 }  // namespace
 }  // namespace dsp

@@ -68,6 +68,41 @@ TEST(ErrorFree, DoubleDoubleKeepsTwiceTheDigits) {
   EXPECT_EQ(back.hi, 1e-20);
 }
 
+// The careful operators keep 106 bits where the quick forms need not: a
+// sum that cancels to its low parts, a quotient; cos and sin of pi r
+// against 50-digit values (mpmath).
+TEST(ErrorFree, DoubleDoubleOperatorsAndAnglesKeep106Bits) {
+  const auto near = [](DoubleDouble v, DoubleDouble ref) {
+    const DoubleDouble d = v - ref;
+    return std::abs(d.hi) <= 1e-31 * std::abs(ref.hi) + 1e-40;
+  };
+  const DoubleDouble cancelled = DoubleDouble(1.0, 0x1p-60) + DoubleDouble(-1.0, 0x1p-61);
+  EXPECT_EQ(cancelled.hi, 0x1.8p-60);
+  EXPECT_EQ(cancelled.lo, 0.0);
+  const DoubleDouble third = DoubleDouble(1.0) / 3.0;
+  EXPECT_TRUE(near(third * 3.0, 1.0));
+  EXPECT_EQ(third.hi, 1.0 / 3.0);
+  struct Angle {
+    double r;
+    DoubleDouble cos, sin;
+  };
+  for (const Angle& a : std::vector<Angle>{
+           {0.3, {0.5877852522924731, 2.0282698052150037e-17}, {0.8090169943749475, -4.766175266906226e-17}},
+           {-0.49,
+            {0.03141075907812832, 2.0404573369017525e-18},
+            {-0.9995065603657316, 4.389099968552577e-17}},
+           {0.0001,
+            {0.9999999506519784, -4.159335085436839e-17},
+            {0.0003141592601912666, -4.226947878428525e-21}},
+           {0.25,
+            {0.7071067811865476, -4.833646656726457e-17},
+            {0.7071067811865476, -4.833646656726457e-17}}}) {
+    DoubleDouble c, s;
+    cos_sin_pi(a.r, c, s);
+    EXPECT_TRUE(near(c, a.cos) && near(s, a.sin)) << a.r;
+  }
+}
+
 // Each root to a few units in the last place of its own magnitude (of the
 // modulus for complex roots), the order of the roots as stated.
 TEST(Quadratic, RootsKeepTheirDigits) {

@@ -6,8 +6,11 @@
 #include <cmath>
 #include <vector>
 
+#include "dsp/error_free.hpp"
 #include "firdesign/dat_file.hpp"
 #include "firdesign/design.hpp"
+#include "firdesign/exact_moments.hpp"
+#include "firdesign/exact_toeplitz.hpp"
 #include "firdesign/least_squares.hpp"
 #include "firdesign/linear_phase.hpp"
 #include "firdesign/measure.hpp"
@@ -93,16 +96,23 @@ TEST(LeastSquares, MatchesADenseLongDoubleSolveOfTheCosineBasis) {
     int32_t length;
     std::vector<DesignBand> bands;
   };
+  // Narrow gaps, and wide ones (N df = 6 to 8, condition numbers of 1e7
+  // to 4e9) as far as a long-double reference holds 1e-9 itself: rounded
+  // to double, entries of such systems moved the taps by up to 2e-8.
   const std::vector<Case> cases = {
-      // Gaps of N df below a few ripples: beyond, the functions concentrated
-      // in the gaps leave the system too ill-conditioned for any solver to
-      // hold the taps (not the response) to 1e-9.
       {61, {{0.0, 0.2, 1.0, 1.0, 1.0, false}, {0.23, 0.5, 0.0, 0.0, 10.0, false}}},
       {401,
        {{0.0, 0.1, 1.0, 1.0, 1.0, false},
         {0.102, 0.3, 0.0, 0.0, 3.0, false},
         {0.303, 0.5, 0.5, 0.2, 1.0, false}}},
       {2000, {{0.0, 0.2, 1.0, 1.0, 1.0, false}, {0.2015, 0.5, 0.0, 0.0, 1.0, false}}},
+      {201, {{0.0, 0.2, 1.0, 1.0, 1.0, false}, {0.24, 0.5, 0.0, 0.0, 1.0, false}}},
+      {400,
+       {{0.0, 0.1, 1.0, 1.0, 1.0, false},
+        {0.115, 0.3, 0.0, 0.0, 3.0, false},
+        {0.315, 0.5, 0.5, 0.2, 1.0, false}}},
+      {1000, {{0.0, 0.1, 1.0, 1.0, 1.0, false}, {0.107, 0.5, 0.0, 0.0, 10.0, false}}},
+      {1200, {{0.0, 0.2, 1.0, 1.0, 1.0, false}, {0.2058, 0.5, 0.0, 0.0, 1.0, false}}},
   };
   for (const Case& c : cases) {
     const SolveResult r = least_squares_taps(c.bands, c.length, Symmetry::Even);
@@ -111,6 +121,118 @@ TEST(LeastSquares, MatchesADenseLongDoubleSolveOfTheCosineBasis) {
     double err = 0.0;
     for (size_t i = 0; i < reference.size(); ++i) err = std::max(err, std::abs(r.solution[i] - reference[i]));
     EXPECT_LT(err / max_abs(reference), 1e-9) << c.length;
+    EXPECT_TRUE(r.verified()) << c.length;
+  }
+}
+
+// Gaps too wide for a long-double reference, against a solve in 90
+// digits (mpmath, the cosine basis as above; taps and each band's worst
+// deviation computed once). N df = 14.4 (kappa about 1e19): the taps to
+// 1e-9 and the bands' deviations; refined in double the taps came out 10
+// to 50 per cent off, the bands' deviations 2e-7 where the optimum's are
+// 1.2e-11. N df = 19.5: beyond any precision the solver has, the taps are
+// not determined by the bands (they move by kappa times the entries'
+// rounding), so only the response holds: the bands' deviations within the
+// reach of the solve's ridge (the optimum's: 5e-17; refined in double,
+// 1e-7) and no bump in the gap (a solve without a ridge put a gain of 45
+// there).
+TEST(LeastSquares, WideGapsMatchAHighPrecisionSolve) {
+  struct Case {
+    int32_t length;
+    double edge, stop;
+    std::vector<std::pair<size_t, double>> taps;  // empty: not determined
+    double pass, stop_deviation;                  // the optimum's worst deviations
+  };
+  const std::vector<Case> cases = {
+      {61,
+       0.1,
+       0.33,
+       {{0, 1.4649918273399346e-8},
+        {5, 4.0425874170643149e-6},
+        {15, 0.0016758535959745209},
+        {29, 0.30699623301852169},
+        {30, 0.42823101273187521}},
+       1.21209e-11,
+       1.22735e-11},
+      {120,
+       0.1,
+       0.22,
+       {{0, 2.4878022324696508e-10},
+        {5, -3.5609001939210354e-8},
+        {15, 4.2249102625443243e-6},
+        {59, 0.30619719625098348}},
+       3.79421e-11,
+       4.17625e-11},
+      {61, 0.1, 0.42, {}, 5.34787e-17, 2.12869e-17},
+  };
+  for (const Case& c : cases) {
+    const std::vector<DesignBand> bands = {{0.0, c.edge, 1.0, 1.0, 1.0, false},
+                                           {c.stop, 0.5, 0.0, 0.0, 1.0, false}};
+    const SolveResult r = least_squares_taps(bands, c.length, Symmetry::Even);
+    ASSERT_EQ(r.solution.size(), static_cast<size_t>(c.length)) << r.failure;
+    EXPECT_TRUE(r.verified()) << c.length << " " << c.stop << ": response error " << r.response_error;
+    const double largest = max_abs(r.solution);
+    for (const auto& [i, v] : c.taps) EXPECT_NEAR(r.solution[i], v, 1e-9 * largest) << c.length << " " << i;
+    if (!c.taps.empty()) {
+      EXPECT_LT(r.tap_error, 1e-9) << c.length;
+    }
+    const std::vector<DesignBand> scan = {bands[0], {c.edge, c.stop, 0.0, 0.0, 1.0, false}, bands[1]};
+    const std::vector<BandMeasure> m = measure(r.solution, Symmetry::Even, Phase::Linear, scan);
+    const double floor = 1e-14;  // the ridge's reach: sqrt(1e-28) of the taps
+    EXPECT_LT(m[0].worst_deviation, std::max(1.01 * c.pass, floor)) << c.length << " " << c.stop;
+    EXPECT_LT(m[2].worst_deviation, std::max(1.01 * c.stop_deviation, floor)) << c.length << " " << c.stop;
+    EXPECT_GT(m[0].worst_deviation, 0.99 * c.pass) << c.length << " " << c.stop;
+    EXPECT_LT(m[1].worst_deviation, 1.01) << c.length << " " << c.stop;
+  }
+}
+
+// The parts the wide gaps rest on, against 50-digit values (mpmath): the
+// band integrals in double-double (a long filter's angle, a narrow band, a
+// slope), and the sliced FFT product against the direct double-double sum.
+TEST(LeastSquares, DoubleDoubleEntriesAndExactProducts) {
+  const auto near = [](DoubleDouble v, DoubleDouble ref) {
+    const DoubleDouble d = v - ref;
+    return std::abs(d.hi) <= 1e-31 * std::abs(ref.hi) + 1e-40;
+  };
+  struct Moment {
+    bool cosine;
+    double lo, hi, a_lo, a_hi;
+    int64_t m;
+    DoubleDouble value;
+  };
+  for (const Moment& t : std::vector<Moment>{
+           {true, 0.1, 0.33, 1.0, 1.0, 120, {-0.002522755762135524, 1.7231179913098593e-19}},
+           {true, 0.2, 0.2015, 1.0, 1.0, 3998, {-2.2851228452418856e-07, 1.1472980271710843e-23}},
+           {true, 0.368, 0.494, 0.0, 1.0, -35, {-0.006978113538299893, -2.3170063787816975e-19}},
+           {true, 0.0004305, 0.0006, 0.5, 0.2, 23219, {-4.877842936047546e-07, -4.577031118097954e-23}},
+           {false, 0.05, 0.45, 1.0, 1.0, 131071, {-2.018725168172865e-06, -1.4808844131779214e-22}},
+           {false, 0.368, 0.494, 0.0, 1.0, 35, {0.004813786426810116, -1.838840074367438e-19}}}) {
+    const DoubleDouble v = t.cosine ? cos_moment_dd(t.lo, t.hi, t.a_lo, t.a_hi, t.m)
+                                    : sin_moment_dd(t.lo, t.hi, t.a_lo, t.a_hi, t.m);
+    EXPECT_TRUE(near(v, t.value)) << t.lo << " " << t.hi << " " << t.m << ": " << v.hi << " " << v.lo;
+  }
+  // The product: entries with low parts and magnitudes spread over 1e-6,
+  // at sizes below and at a power of two, and one long enough for narrower slices.
+  for (size_t n : {1u, 5u, 64u, 3000u}) {
+    std::vector<DoubleDouble> column(n);
+    std::vector<double> x(n);
+    for (size_t i = 0; i < n; ++i) {
+      const double v = std::sin(1.0 + 0.37 * static_cast<double>(i)) / (1.0 + 0.1 * static_cast<double>(i));
+      column[i] = dsp::exact_sum(v, v * 1.1e-17);
+      x[i] = std::cos(0.7 * static_cast<double>(i)) * (i % 7 == 0 ? 1e-6 : 1.0);
+    }
+    std::vector<double> rounded = x;
+    const std::vector<DoubleDouble> y = ExactToeplitzProduct(column)(rounded);
+    double scale = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+      EXPECT_LE(std::abs(rounded[i] - x[i]), 0x1p-64) << n << " " << i;
+      scale = std::max(scale, std::abs(column[i].hi));
+    }
+    for (size_t i = 0; i < n; i += (n > 100 ? 37 : 1)) {
+      DoubleDouble direct;
+      for (size_t k = 0; k < n; ++k) direct += column[i > k ? i - k : k - i] * DoubleDouble(rounded[k]);
+      EXPECT_LE(std::abs((y[i] - direct).hi), 1e-31 * scale * static_cast<double>(n)) << n << " " << i;
+    }
   }
 }
 
@@ -147,8 +269,9 @@ TEST(LeastSquares, ToeplitzProductByFftMatchesTheDirectSum) {
 // ridge gave a gain of 31 in the transition), and at 1,000 taps gave a
 // residual of 8e-11 with taps of norm 330. The refined solve reaches its
 // residual, the gain stays near 1 over the transition and the bands hold
-// their least-squares deviation; a well-conditioned system keeps
-// Levinson's taps bit for bit, unrefined.
+// their least-squares deviation (1.6e-14; refined in double on a ridge,
+// 7e-8); a well-conditioned system keeps Levinson's taps bit for bit,
+// unrefined.
 TEST(LeastSquares, IllConditionedSystemsAreRefinedToTheirResidual) {
   struct Case {
     int32_t length;
@@ -157,8 +280,8 @@ TEST(LeastSquares, IllConditionedSystemsAreRefinedToTheirResidual) {
     double deviation;
   };
   const std::vector<Case> cases = {
-      {10000, 0.1, 0.102, true, 1e-6},
-      {1000, 0.1, 0.12, true, 1e-6},
+      {10000, 0.1, 0.102, true, 1e-12},
+      {1000, 0.1, 0.12, true, 1e-12},
       {2000, 0.2, 0.2015, false, 1e-2},
       {61, 0.2, 0.23, false, 0.1},
   };
@@ -189,9 +312,11 @@ TEST(LeastSquares, IllConditionedSystemsAreRefinedToTheirResidual) {
   }
 }
 
-// One band sloping to 1 just below the forced zero of type II at 0.5:
-// the exact solution has taps beyond any ridge's reach, the refinement
-// stalls near 1.6e-9, and the design says so instead of passing as done.
+// One band sloping to 1 just below the forced zero of type II at 0.5,
+// everything below it free: the exact solution has taps of 1e9 and more,
+// beyond the reach of the smallest ridge the solve can take, its response
+// is estimated some 5e-3 off, and the design says so instead of passing as
+// done.
 TEST(LeastSquares, AnUnverifiedSolveIsAWarning) {
   dsp::FirBand slope;
   slope.lo = 0.368, slope.hi = 0.494, slope.amp_lo = 0.0, slope.amp_hi = 1.0, slope.weight = 13.72;
@@ -203,7 +328,7 @@ TEST(LeastSquares, AnUnverifiedSolveIsAWarning) {
   ASSERT_EQ(d.taps.size(), 36u) << d.failure;
   EXPECT_FALSE(d.converged());
   ASSERT_EQ(d.warnings.size(), 1u);
-  EXPECT_NE(d.warnings[0].find("Warning: the least-squares solve did not reach its accuracy (residual "),
+  EXPECT_NE(d.warnings[0].find("Warning: the least-squares solve did not reach its accuracy (its response "),
             std::string::npos)
       << d.warnings[0];
 }

@@ -438,6 +438,33 @@ TEST(Views, TheMaskOfAnFirHeaderJudgesItsBands) {
   }
 }
 
+// The sections of a file found by fuzzing (fuzz/corpus/sos_file_fuzz/
+// runaway-search), on which the check's searches stop at their guard: a
+// passband point found beyond AP = 1 dB is a miss all the same; with
+// AP = 3 dB nothing is shown either way, and the caption says so rather
+// than passing the file.
+TEST(Views, ACheckThatCouldNotFinishIsNotProved) {
+  Filter f = sections({{2.9205599850137701e204, 2.9205599850137701e-04, 1e-16, 1, -8.2804981639560393e-01, 0},
+                       {1.00000002, 2, 1, 1, -1.5944277108031868, 7.4581479956848540e-01},
+                       {1, 2.006, 1, 1, -1.5409579673499556, 8.9998291505621919e-01}});
+  f.fs = 10000;
+  for (const double ap : {1.0, 3.0}) {
+    dsp::IirSpec spec;
+    spec.ws = 2000, spec.wp = 1000, spec.fs = 10000, spec.as = 40, spec.ap = ap;
+    f.requirements = spec;
+    ViewOptions options;
+    options.files = {"f"};
+    options.views = {View::Level};
+    const ViewSetResult r = compute_views({{"f", f}}, options);
+    ASSERT_TRUE(r.set);
+    ASSERT_TRUE(r.set->misses[0]) << ap;
+    EXPECT_EQ(r.set->misses[0]->proved, ap == 1.0) << ap;
+    const std::string caption = miss_caption("f", *r.set->misses[0], false, "rad/s");
+    EXPECT_EQ(caption.rfind(ap == 1.0 ? "The response misses" : "The response is not proved to meet", 0), 0u)
+        << caption;
+  }
+}
+
 // The axes and the miss captions name the unit by the header's rule: Hz or
 // rad/s as the header says, rad/s (the designers' default) for a .sos that
 // names none, nothing for a normalised FIR header or without FS.

@@ -109,6 +109,38 @@ TEST(CascadeCheck, EdgesAreMissedBeyondTheTolerance) {
   }
 }
 
+// Sections found by fuzzing on which the check's searches stop at their
+// guard (see the band check's tests): with AP = 3 dB neither band is
+// shown to meet or to miss, and the warnings say so of both the printed
+// sections and filter.sos, with no figure taken for a verdict.
+TEST(CascadeCheck, ABandTheCheckCouldNotFinishIsNotProved) {
+  const std::vector<Biquad> sections = {
+      {{2.9205599850137701e204, 2.9205599850137701e-04, 1e-16}, {1.0, -8.2804981639560393e-01, 0.0}},
+      {{1.00000002, 2.0, 1.0}, {1.0, -1.5944277108031868e+00, 7.4581479956848540e-01}},
+      {{1.0, 2.006, 1.0}, {1.0, -1.5409579673499556e+00, 8.9998291505621919e-01}},
+  };
+  Request r;
+  r.wp = 1000, r.ws = 2000, r.fs = 10000, r.as = 40, r.ap = 3;
+  const CascadeCheck check = check_cascade(sections, dsp::BandType::lowpass, r);
+  EXPECT_FALSE(check.meets());
+  EXPECT_EQ(check.undecided.size(), 2u);
+  EXPECT_TRUE(check.inside.empty());
+  EXPECT_FALSE(check.missed);
+  SosVerdict sos;
+  sos.checked = true;
+  sos.meets = check.meets();
+  sos.check = check;
+  const std::vector<std::string> records = warning_records(check, r, sos, "filter.sos");
+  const std::vector<std::string> expected = {
+      " Warning: the check of the reported sections could not finish the passband from .0000000 to "
+      "1000.0000000: not proved to meet the specification (at most 3.0000000 dB asked)",
+      " Warning: the check of the reported sections could not finish the stopband from 2000.0000000 to "
+      "5000.0000000: not proved to meet the specification (at least 40.0000000 dB asked)",
+      " Warning: filter.sos also is not proved to meet the specification: its check could not finish the "
+      "passband from .0000000 to 1000.0000000 (at most 3.0000000 dB asked)"};
+  EXPECT_EQ(records, expected);
+}
+
 // The gain line is always there, and its number is one a double holds.
 TEST(CascadeCheck, TheGainLineIsAlwaysUsable) {
   struct Row {

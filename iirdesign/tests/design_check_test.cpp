@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "iirdesign/iirdesign.hpp"
 #include "iirdesign/outcome.hpp"
 #include "iirdesign/tests/specification.hpp"
 
@@ -173,6 +174,29 @@ TEST(DesignCheck, SeesAMissedPassbandAMissedStopbandAndAnUnstablePole) {
   EXPECT_FALSE(u.stable);
   EXPECT_EQ(u.unstable_section, static_cast<int32_t>(unstable.size()));
   EXPECT_FALSE(u.sound());
+}
+
+// Sections found by fuzzing on which the check's searches stop at their
+// guard: at either depth neither band is shown to meet or to miss, and
+// the band lines say it is not proved.
+TEST(DesignCheck, ABandTheCheckCouldNotFinishIsNotProved) {
+  const std::vector<iir::Biquad> sections = {
+      {{2.9205599850137701e204, 2.9205599850137701e-04, 1e-16}, {1.0, -8.2804981639560393e-01, 0.0}},
+      {{1.00000002, 2.0, 1.0}, {1.0, -1.5944277108031868e+00, 7.4581479956848540e-01}},
+      {{1.0, 2.006, 1.0}, {1.0, -1.5409579673499556e+00, 8.9998291505621919e-01}},
+  };
+  const Specification s = lowpass(2000.0, 1000.0, 40.0, 3.0);
+  for (const CheckDepth depth : {CheckDepth::figures, CheckDepth::verdict}) {
+    const DesignCheck c = check_design(sections, s, depth);
+    EXPECT_FALSE(c.sound());
+    ASSERT_EQ(c.bands.size(), 2u);
+    for (const BandResult& b : c.bands) {
+      EXPECT_FALSE(b.met);
+      EXPECT_FALSE(b.proved);
+    }
+    const std::vector<std::string> records = check_records(c, s, false, true);
+    EXPECT_NE(records[2].find(", NOT PROVED: the check could not finish)"), std::string::npos) << records[2];
+  }
 }
 
 TEST(DesignCheck, NarrowBandsNearZeroAndHalfTheSamplingFrequencyStaySound) {
