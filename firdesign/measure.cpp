@@ -414,9 +414,9 @@ std::vector<BandMeasure> measure(const std::vector<double>& taps, Symmetry symme
       // Nothing below the rounding of the FFTs (some 1e-16 of max|A|, in
       // double-double some 1e-31) can be told apart: the slack never goes
       // below 1e-15 (1e-28) of max|A|.
-      const double floor = (deep[i] ? kDeepFloor : 1e-15) * amplitude_max;
+      const double noise_floor = (deep[i] ? kDeepFloor : 1e-15) * amplitude_max;
       const double slack = std::max({m.worst_deviation * (1.0 + 0.5 * decision) - r_max,
-                                     m.worst_deviation * (1.0 + 0.25 * decision), floor});
+                                     m.worst_deviation * (1.0 + 0.25 * decision), noise_floor});
       if (cell_bound > slack) {
         const Cell e = cell(k);
         cell_bound = examine(examine, e, e.lo, e.hi, slack, 12);
