@@ -138,22 +138,35 @@ Findings analyse_target(const Target& t, bool with_noise) {
                       " dB re full scale at the output (random " + fixed(db(r.random_power), 2) +
                       " dB, DC offset " + general(r.offset / r.lsb, 3) + " LSB); SNR " +
                       fixed(db(0.5 / std::max(r.power, 1e-300)), 2) + " dB for a full-scale sine" + accuracy);
+    // A norm whose tail could not be bounded (many poles near the circle,
+    // whose modal constants leave double's range) leaves its bound
+    // infinite: it is said to be unproved, never printed as a number.
+    const auto bound_text = [](double b) {
+      return std::isfinite(b) ? general(b, 5) : std::string("unproved");
+    };
     std::string bounds = "Overflow bound, for any input within full scale: ";
     bounds += t.exact.iir ? "section outputs" : "output";
     double worst = 0.0;
     std::size_t worst_at = 0;
     for (std::size_t k = 0; k < r.output_bound.size(); ++k) {
       bounds += ' ';
-      bounds += general(r.output_bound[k], 5);
+      bounds += bound_text(r.output_bound[k]);
       if (r.output_bound[k] > worst) {
         worst = r.output_bound[k];
         worst_at = k;
       }
     }
-    f.lines.push_back(bounds + " times full scale (headroom " + fixed(-std::log2(worst), 2) + " bits)");
     const std::string what =
         t.exact.iir ? "section " + std::to_string(worst_at + 1) + "'s output" : "the output";
-    if (worst > r.output_limit) {
+    if (!std::isfinite(worst)) {
+      f.lines.push_back(bounds + " times full scale (headroom not proved)");
+      f.overflow_possible = true;
+      f.lines.push_back("Overflow: not proved impossible: the bound of " + what +
+                        " could not be found (the tail of its impulse response could not be bounded)");
+    } else {
+      f.lines.push_back(bounds + " times full scale (headroom " + fixed(-std::log2(worst), 2) + " bits)");
+    }
+    if (std::isfinite(worst) && worst > r.output_limit) {
       f.overflow_possible = true;
       f.lines.push_back("Overflow: " + what + " can overflow: it can reach " + general(worst, 5) +
                         " times full scale (" + fixed(std::log2(worst / r.output_limit), 2) + " bits over)");
@@ -163,7 +176,7 @@ Findings analyse_target(const Target& t, bool with_noise) {
         f.overflow_possible = true;
         f.lines.push_back("Overflow: the accumulator of " +
                           (t.exact.iir ? "section " + std::to_string(k + 1) : std::string("the filter")) +
-                          " can overflow: its sums can reach " + general(r.accumulator_bound[k], 5) +
+                          " can overflow: its sums can reach " + bound_text(r.accumulator_bound[k]) +
                           " times full scale, " + general(r.accumulator_limit, 5) + " fit");
       }
     }

@@ -272,6 +272,18 @@ TEST_F(Target, OverflowIsProvedAbsentOrNamedWithItsSection) {
       << iir.err;
 }
 
+// Seventy sections with poles 4e-9 from the circle: the modal constants
+// of the later stages' paths leave double's range, so their tails cannot
+// be bounded. The report says so in words and never prints an infinity.
+TEST_F(Target, ABoundThatCannotBeFoundIsUnprovedNotInfinite) {
+  const std::string file = std::string(COEFGEN_TEST_DIR) + "/bandstop_70_sections.sos";
+  const Outcome q31 = coefgen({file, "--format", "cmsis-q31", "--output", "f.h"});
+  EXPECT_NE(q31.err.find("(headroom not proved)"), std::string::npos) << q31.err;
+  EXPECT_NE(q31.err.find("Overflow: not proved impossible: the bound of section "), std::string::npos);
+  EXPECT_EQ(q31.err.find("No overflow"), std::string::npos);
+  for (const char* word : {" inf", "inf ", "nan"}) EXPECT_EQ(q31.err.find(word), std::string::npos) << word;
+}
+
 TEST_F(Target, TheNoiseSpectrumIsAGraphCsvWhoseMeanIsTheRandomNoise) {
   const Outcome r = coefgen({"lowpass.sos", "--format", "cmsis-q15", "--scale", "peak", "--noise-csv", "nz"});
   ASSERT_EQ(r.status, console::kStatusCompleted) << r.err;
