@@ -4,8 +4,10 @@
 #include <array>
 #include <cmath>
 
+#include "dsp/error_free.hpp"
 #include "firdesign/fft.hpp"
 #include "firdesign/linear_phase.hpp"
+#include "remez/near_floor.hpp"
 
 namespace firdesign {
 namespace {
@@ -13,6 +15,143 @@ namespace {
 constexpr double kPi = 3.141592653589793238462643383280;
 constexpr size_t kPointsPerTap = 8;
 constexpr int kMaxOrder = 16;  // Taylor terms at most: (pi/16)^16 / 16! is 1e-25
+// A band whose deviation on the grid is below this part of max|A| is
+// measured from grids in double-double: there the rounding of the FFTs in
+// double (some 1e-16 of max|A|) would be a visible part of what it measures.
+constexpr double kDeepBelow = 1e-9;
+// What the double-double grids cannot tell apart (their rounding, a few
+// 1e-31 of max|A|, with a wide margin).
+constexpr double kDeepFloor = 1e-28;
+
+using dsp::DoubleDouble;
+
+DoubleDouble dd(double v) { return {v, 0.0}; }
+DoubleDouble dd_negated(DoubleDouble a) { return {-a.hi, -a.lo}; }
+DoubleDouble dd_difference(DoubleDouble a, DoubleDouble b) { return dsp::dd_sum(a, dd_negated(b)); }
+
+// a / b: the quotient of the leading parts, then one correction from the
+// exact remainder a - q b.
+DoubleDouble dd_quotient(DoubleDouble a, DoubleDouble b) {
+  const double q = a.hi / b.hi;
+  const DoubleDouble r = dd_difference(a, dsp::dd_product(b, dd(q)));
+  const auto [h, l] = dsp::fast_two_sum(q, r.hi / b.hi);
+  return {h, l};
+}
+
+struct DdComplex {
+  DoubleDouble re, im;
+};
+
+DdComplex operator+(DdComplex a, DdComplex b) { return {dsp::dd_sum(a.re, b.re), dsp::dd_sum(a.im, b.im)}; }
+DdComplex operator-(DdComplex a, DdComplex b) {
+  return {dd_difference(a.re, b.re), dd_difference(a.im, b.im)};
+}
+DdComplex operator*(DdComplex a, DdComplex b) {
+  using dsp::dd_product;
+  return {dd_difference(dd_product(a.re, b.re), dd_product(a.im, b.im)),
+          dsp::dd_sum(dd_product(a.re, b.im), dd_product(a.im, b.re))};
+}
+DdComplex conjugate(DdComplex a) { return {a.re, dd_negated(a.im)}; }
+
+// The radix-2 transform of fft.cpp in double-double, X(k) = sum x(n)
+// e^{-j 2 pi k n / L}, w(k) = e^{-j 2 pi k / L} for k < L/2.
+template <typename Twiddle>
+void dd_fft(std::vector<DdComplex>& x, const Twiddle& w) {
+  const size_t size = x.size();
+  for (size_t i = 1, j = 0; i < size; ++i) {
+    size_t bit = size >> 1;
+    for (; j & bit; bit >>= 1) j ^= bit;
+    j ^= bit;
+    if (i < j) std::swap(x[i], x[j]);
+  }
+  for (size_t half = 1; half < size; half *= 2) {
+    const size_t stride = size / (2 * half);
+    for (size_t start = 0; start < size; start += 2 * half)
+      for (size_t k = 0; k < half; ++k) {
+        const DdComplex a = x[start + k], b = x[start + k + half] * w(k * stride);
+        x[start + k] = a + b;
+        x[start + k + half] = a - b;
+      }
+  }
+}
+
+// The Taylor grids of taylor_grids in double-double, p = 0 .. count - 1:
+// the same sequences and transforms, the angles pi t / L of the twiddles
+// and of the turns e^{j pi k (N-1) / L} from one table of cosines
+// (sin a = cos(pi/2 - a), cos even), so every value is the taps' own to a
+// few units of 2^-104 of max|A|. Kept whole for p = 0 and 1 (A and A',
+// from which D and its slope are taken before any rounding), rounded into
+// `grids` for p >= 2 at k = first .. last (A^(p) = E^(p) there: the
+// rounding is relative to the error's own derivatives).
+struct DeepGrids {
+  std::vector<DoubleDouble> value, slope;  // p = 0 and 1, k = 0 .. L/2
+};
+
+DeepGrids deep_taylor_grids(const std::vector<double>& h, Symmetry symmetry, size_t size, int count,
+                            const std::vector<std::pair<size_t, size_t>>& ranges,
+                            std::vector<std::vector<double>>& grids) {
+  const std::vector<DoubleDouble> cosines = remez::chebyshev_cosines(size);  // cos(pi t / L), t < 2L
+  const auto cos_of = [&](size_t t) { return cosines[t % (2 * size)]; };
+  const auto sin_of = [&](size_t t) {  // sin(pi t / L) = cos(pi (L/2 - t) / L)
+    const size_t q = t % (2 * size);
+    return cosines[q <= size / 2 ? size / 2 - q : q - size / 2];
+  };
+  const auto w = [&](size_t k) { return DdComplex{cos_of(2 * k), dd_negated(sin_of(2 * k))}; };
+  const auto half = size / 2;
+  const auto two_l = static_cast<uint64_t>(2 * size);
+  const auto turn = [&](size_t k) {
+    const auto q = static_cast<size_t>((static_cast<uint64_t>(k) * (h.size() - 1)) % two_l);
+    return DdComplex{cos_of(q), sin_of(q)};
+  };
+  // x_p(n) = h(n) (2 pi tau (n - M))^p / p!, 2 pi tau = pi / L, each from
+  // the one before; (n - M) / L is exact in double.
+  const DoubleDouble pi{3.141592653589793116, 1.2246467991473532e-16};
+  const double m = 0.5 * static_cast<double>(h.size() - 1);
+  std::vector<DoubleDouble> x(h.size()), sequence(h.size());
+  for (size_t n = 0; n < h.size(); ++n) {
+    x[n] = dsp::dd_product(pi, dd((static_cast<double>(n) - m) / static_cast<double>(size)));
+    sequence[n] = dd(h[n]);
+  }
+  int power = 0;
+  const auto next = [&]() {
+    ++power;
+    for (size_t n = 0; n < h.size(); ++n)
+      sequence[n] = dd_quotient(dsp::dd_product(sequence[n], x[n]), dd(static_cast<double>(power)));
+  };
+  DeepGrids out{std::vector<DoubleDouble>(half + 1), std::vector<DoubleDouble>(half + 1)};
+  std::vector<DdComplex> buffer(size);
+  const DoubleDouble one_half = dd(0.5);
+  for (int p = 0; p < count; p += 2) {
+    const bool pair = p + 1 < count;
+    std::fill(buffer.begin(), buffer.end(), DdComplex{});
+    for (size_t n = 0; n < h.size(); ++n) buffer[n].re = sequence[n];
+    if (pair) {
+      next();
+      for (size_t n = 0; n < h.size(); ++n) buffer[n].im = sequence[n];
+    }
+    if (p + 2 < count) next();
+    dd_fft(buffer, w);
+    for (int j = p; j < p + (pair ? 2 : 1); ++j) {
+      const auto grid_value = [&](size_t k) {
+        const DdComplex z = buffer[k], v = conjugate(buffer[(size - k) % size]);
+        // X_p = (z + v) / 2, X_{p+1} = -j (z - v) / 2.
+        DdComplex c = j == p ? z + v : z - v;
+        if (j != p) c = {c.im, dd_negated(c.re)};
+        c = turn(k) * DdComplex{dsp::dd_product(c.re, one_half), dsp::dd_product(c.im, one_half)};
+        for (int r = 0; r < j % 4; ++r) c = {c.im, dd_negated(c.re)};  // times -j, j mod 4 times
+        return symmetry == Symmetry::Even ? c.re : c.im;
+      };
+      if (j < 2) {
+        std::vector<DoubleDouble>& g = j == 0 ? out.value : out.slope;
+        for (size_t k = 0; k <= half; ++k) g[k] = grid_value(k);
+      } else {
+        for (const auto& [first, last] : ranges)
+          for (size_t k = first; k <= last; ++k) grids[static_cast<size_t>(j)][k] = grid_value(k).hi;
+      }
+    }
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -80,6 +219,18 @@ namespace {
 double desired(const DesignBand& b, double f) {
   if (!(b.hi > b.lo)) return b.amp_lo;
   return b.amp_lo + (b.amp_hi - b.amp_lo) * (f - b.lo) / (b.hi - b.lo);
+}
+
+// The same in double-double: a sloped band's D(f) rounded to double errs
+// by some 1e-16 of its amplitude, which a deep band cannot afford.
+DoubleDouble desired_dd(const DesignBand& b, double f) {
+  if (!(b.hi > b.lo) || b.amp_hi == b.amp_lo) return dd(b.amp_lo);
+  const auto exact_difference = [](double x, double y) {
+    const auto [s, e] = dsp::two_sum(x, -y);
+    return DoubleDouble{s, e};
+  };
+  const DoubleDouble rise = dsp::dd_product(exact_difference(b.amp_hi, b.amp_lo), exact_difference(f, b.lo));
+  return dsp::dd_sum(dd(b.amp_lo), dd_quotient(rise, exact_difference(b.hi, b.lo)));
 }
 
 double slope_of(const DesignBand& b) { return b.hi > b.lo ? (b.amp_hi - b.amp_lo) / (b.hi - b.lo) : 0.0; }
@@ -169,6 +320,7 @@ std::vector<BandMeasure> measure(const std::vector<double>& taps, Symmetry symme
 
   std::vector<BandMeasure> out(bands.size());
   std::vector<size_t> firsts, lasts;
+  std::vector<bool> deep;
   double smallest = 1e300;  // the smallest band's grid worst: the remainder must stay well under it
   for (size_t i = 0; i < bands.size(); ++i) {
     const DesignBand& b = bands[i];
@@ -181,6 +333,7 @@ std::vector<BandMeasure> measure(const std::vector<double>& taps, Symmetry symme
       if (f >= b.lo && f <= b.hi) worst = std::max(worst, std::abs(c[0][k] - desired(b, f)));
     }
     smallest = std::min(smallest, worst);
+    deep.push_back(worst < kDeepBelow * amplitude_max);
   }
   // The Taylor remainder of order `order`: (sigma tau)^order / order! max|A|;
   // the order grows until it is a small part of the 0.01 dB decision.
@@ -198,6 +351,13 @@ std::vector<BandMeasure> measure(const std::vector<double>& taps, Symmetry symme
     order = needed;
   }
   const double r_max = remainder(order);
+  // The deep bands' grids, every order in double-double (the double grids
+  // stay for the others: the deep path costs some ten times their time).
+  std::vector<std::pair<size_t, size_t>> deep_ranges;
+  for (size_t i = 0; i < bands.size(); ++i)
+    if (deep[i]) deep_ranges.emplace_back(firsts[i], lasts[i]);
+  DeepGrids cd;
+  if (!deep_ranges.empty()) cd = deep_taylor_grids(taps, symmetry, size, order, deep_ranges, c);
 
   for (size_t i = 0; i < bands.size(); ++i) {
     const DesignBand& b = bands[i];
@@ -215,6 +375,13 @@ std::vector<BandMeasure> measure(const std::vector<double>& taps, Symmetry symme
       e.hi = std::min(1.0, (b.hi - e.f) / tau);
       e.p.order = order;
       for (int p = 0; p < order; ++p) e.p.d[static_cast<size_t>(p)] = c[static_cast<size_t>(p)][k];
+      if (deep[i]) {
+        // A - D and A' tau - s tau before the rounding to double: the
+        // coefficients are the error's own, small, to their last digits.
+        e.p.d[0] = dd_difference(cd.value[k], desired_dd(b, e.f)).hi;
+        e.p.d[1] = dsp::dd_sum(cd.slope[k], dd(-s * tau)).hi;
+        return e;
+      }
       e.p.d[0] -= desired(b, e.f);
       e.p.d[1] -= s * tau;
       return e;
@@ -244,10 +411,12 @@ std::vector<BandMeasure> measure(const std::vector<double>& taps, Symmetry symme
     double bound = 0.0;
     for (size_t k = firsts[i]; k <= lasts[i]; ++k) {
       double& cell_bound = bounds[k - firsts[i]];
-      // Nothing below the rounding of the FFTs (some 1e-16 of max|A|) can
-      // be told apart: the slack never goes below 1e-15 max|A|.
+      // Nothing below the rounding of the FFTs (some 1e-16 of max|A|, in
+      // double-double some 1e-31) can be told apart: the slack never goes
+      // below 1e-15 (1e-28) of max|A|.
+      const double noise_floor = (deep[i] ? kDeepFloor : 1e-15) * amplitude_max;
       const double slack = std::max({m.worst_deviation * (1.0 + 0.5 * decision) - r_max,
-                                     m.worst_deviation * (1.0 + 0.25 * decision), 1e-15 * amplitude_max});
+                                     m.worst_deviation * (1.0 + 0.25 * decision), noise_floor});
       if (cell_bound > slack) {
         const Cell e = cell(k);
         cell_bound = examine(examine, e, e.lo, e.hi, slack, 12);

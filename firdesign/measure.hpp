@@ -17,6 +17,12 @@
 // by more than 0.005 dB is halved until it does not. So a band's worst
 // deviation is proved within 0.01 dB of the truth (`deviation_bound` is the
 // proven upper bound; rounding of the FFTs, near 1e-16 of max|A|, aside).
+// A band whose deviation on the grid is below 1e-9 of max|A| (near
+// double's rounding, where that rounding would be a visible part of it)
+// takes its Taylor grids from the same transforms in double-double, A - D
+// and A' - D' formed before the rounding to double: its worst deviation is
+// then the taps' own to about 1e-16 of itself, and its bound a proof to the
+// last digits (some ten times the grids' time, so only where needed).
 // The cells are clipped to the band, so its edges are among them. A
 // minimum-phase filter is measured on |H| alone, on a grid of 32 points
 // per 1/N with a parabola through each peak and its neighbours (not a

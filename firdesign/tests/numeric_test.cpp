@@ -445,6 +445,82 @@ TEST(Measure, ProvesPeaksBetweenGridPointsWithinAHundredthOfADecibel) {
   }
 }
 
+// Near double's rounding the measure is the stored taps' own: their worst
+// deviation (and weighted error) against a dense scan in long double, to a
+// few 1e-17, where an FFT in double is off by some 4e-16. The designs sit
+// at 1e-16 to 1e-14: a type I lowpass, a type IV differentiator (a sloped
+// band, weight 1/f) and a type III Hilbert transformer.
+TEST(Measure, DeepBandsAreTheTapsOwnToAFew1e17) {
+  const long double pi = 3.141592653589793238462643383279502884L;
+  struct Case {
+    int32_t length;
+    Kind kind;
+    std::vector<dsp::FirBand> bands;
+  };
+  for (const Case& c :
+       {Case{391, Kind::Plain, {band(0, 0.2, 1), band(0.25, 0.5, 0)}},
+        Case{40, Kind::Differentiator, {band(0.0, 0.3, 1)}}, Case{101, Kind::Hilbert, {band(0.1, 0.4, 1)}}}) {
+    Request r;
+    r.length = c.length;
+    r.kind = c.kind;
+    r.spec.bands = c.bands;
+    const Design d = design(r);
+    ASSERT_FALSE(d.taps.empty()) << d.failure;
+    const Symmetry symmetry = c.kind == Kind::Plain ? Symmetry::Even : Symmetry::Odd;
+    const size_t n = d.taps.size();
+    const auto amplitude = [&](long double f) {
+      long double a = 0.0L;
+      for (size_t i = 0; i < n; ++i) {
+        const long double t = 2.0L * pi * f * (0.5L * (n - 1) - i);
+        a += d.taps[i] * (symmetry == Symmetry::Even ? std::cos(t) : std::sin(t));
+      }
+      return a;
+    };
+    const std::vector<BandMeasure> m = measure(d.taps, symmetry, Phase::Linear, d.bands);
+    for (size_t k = 0; k < d.bands.size(); ++k) {
+      const DesignBand& b = d.bands[k];
+      long double worst = 0.0L, weighted = 0.0L;
+      const long double lo = b.lo, width = static_cast<long double>(b.hi) - lo;
+      const long double rise = static_cast<long double>(b.amp_hi) - b.amp_lo;
+      for (int i = 0; i <= 4000; ++i) {  // a peak between two points is at most 2e-18 above them
+        const long double f = i == 4000 ? b.hi : lo + width * i / 4000.0L;
+        const long double e = std::abs(amplitude(f) - (b.amp_lo + rise * (f - lo) / width));
+        worst = std::max(worst, e);
+        if (f > 0.0L) weighted = std::max(weighted, e * b.weight / (b.weight_over_f ? f : 1.0L));
+      }
+      const double truth = static_cast<double>(worst), slack = 1e-17 + 1.2e-3 * truth;
+      ASSERT_LT(truth, 1e-13) << c.length;
+      EXPECT_NEAR(m[k].worst_deviation, truth, slack) << c.length << " band " << k;
+      EXPECT_NEAR(m[k].worst_weighted, static_cast<double>(weighted), 1e-17 + 1.2e-3 * weighted) << c.length;
+      EXPECT_GE(m[k].deviation_bound, truth - 1e-18) << c.length;
+    }
+  }
+}
+
+// [0, .2], [.25, .5] down the rounding of double: where the exchange
+// converged, the stored taps measured keep the printed bracket within
+// 0.1 dB and the design warns of nothing; at 601 taps the optimum lies
+// below the rounding of double, and the warning says so.
+TEST(Equiripple, BracketHoldsDownToTheRoundingOfDouble) {
+  for (const int32_t length : {301, 365, 391, 601}) {
+    Request r;
+    r.length = length;
+    r.spec.bands = {band(0, 0.2, 1), band(0.25, 0.5, 0)};
+    const Design d = design(r);
+    ASSERT_FALSE(d.taps.empty()) << d.failure;
+    ASSERT_TRUE(d.optimum);
+    std::string warnings;
+    for (const std::string& w : d.warnings) warnings += w + "\n";
+    if (length < 601) {
+      EXPECT_TRUE(d.converged()) << length << ": " << warnings;
+      EXPECT_LE(d.optimum->gap_db(), kOptimumToleranceDb) << length;
+    } else {
+      EXPECT_FALSE(d.converged());
+      EXPECT_NE(warnings.find("rounding of double"), std::string::npos) << warnings;
+    }
+  }
+}
+
 TEST(Refusal, NamesTheBandAndTheRule) {
   struct Case {
     int32_t length;
