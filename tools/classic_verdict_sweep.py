@@ -65,7 +65,7 @@ import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from iir_band_sweep import extreme, gain_db  # noqa: E402
-from sweep_common import angle, draw, parse_command_line, section_poles  # noqa: E402
+from sweep_common import angle, band_edges, draw, edge_count, parse_command_line, section_poles  # noqa: E402
 
 TOLERANCE = 0.01  # dB, the suite's
 SLACK = 1e-4  # dB, the reference's own search error
@@ -442,18 +442,10 @@ def iir_case(rng, program):
             return x if side == 0 else 0.5 - x
         return rng.uniform(0.002, 0.498)
 
-    count = 2 if kind in ("lowpass", "highpass") else 4
-    e = sorted(float("%.9g" % (edge() * fs)) for _ in range(count))
-    if len(set(e)) < count or e[0] <= 0 or e[-1] >= fs / 2:
+    e = sorted(float("%.9g" % (edge() * fs)) for _ in range(edge_count(kind)))
+    spec = band_edges(kind, e, fs)
+    if spec is None:
         return None
-    if kind == "lowpass":
-        spec = dict(wp=[e[0]], ws=[e[1]])
-    elif kind == "highpass":
-        spec = dict(ws=[e[0]], wp=[e[1]])
-    elif kind == "bandpass":
-        spec = dict(ws=[e[0], e[3]], wp=[e[1], e[2]])
-    else:
-        spec = dict(wp=[e[0], e[3]], ws=[e[1], e[2]])
     as_ = round(rng.uniform(10, 70), 4)
     ap = float("%.6g" % min(8.0, 10 ** rng.uniform(-2.5, math.log10(8))))
     return dict(program=program, kind=kind, unit=unit, fs=fs, as_=as_, ap=ap, near=near, **spec)

@@ -27,7 +27,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from iir_band_sweep import extreme, gain_db  # noqa: E402
-from sweep_common import angle, draw, parse_command_line, section_poles  # noqa: E402
+from sweep_common import angle, band_edges, draw, edge_count, parse_command_line, section_poles  # noqa: E402
 
 TOLERANCE = 0.01  # dB, the check's
 SLACK = 1e-4  # dB, the reference's own search error
@@ -50,18 +50,10 @@ def random_case(rng):
             return x if side == 0 else 0.5 - x
         return 0.0005 + 0.499 * rng.random()
 
-    count = 2 if kind in ("lowpass", "highpass") else 4
-    e = sorted(edge() * fs for _ in range(count))
-    if len(set(e)) < count or e[0] <= 0 or e[-1] >= fs / 2:
+    e = sorted(edge() * fs for _ in range(edge_count(kind)))
+    spec = band_edges(kind, e, fs)
+    if spec is None:
         return None
-    if kind == "lowpass":
-        spec = dict(wp=[e[0]], ws=[e[1]])
-    elif kind == "highpass":
-        spec = dict(ws=[e[0]], wp=[e[1]])
-    elif kind == "bandpass":
-        spec = dict(ws=[e[0], e[3]], wp=[e[1], e[2]])
-    else:
-        spec = dict(wp=[e[0], e[3]], ws=[e[1], e[2]])
     return dict(kind=kind, proto=proto, fs=fs, ap=ap, as_=as_, near=near, **spec)
 
 

@@ -32,6 +32,26 @@ def draw(make, rng, count):
     return cases
 
 
+def edge_count(kind):
+    """How many edges an IIR specification of band type `kind` has."""
+    return 2 if kind in ("lowpass", "highpass") else 4
+
+
+def band_edges(kind, e, fs):
+    """The passband and stopband edges (wp=[...], ws=[...]) of band type
+    `kind` from its edges e in rising order; None where two coincide or one
+    lies outside (0, fs/2)."""
+    if len(set(e)) < len(e) or e[0] <= 0 or e[-1] >= fs / 2:
+        return None
+    if kind == "lowpass":
+        return dict(wp=[e[0]], ws=[e[1]])
+    if kind == "highpass":
+        return dict(ws=[e[0]], wp=[e[1]])
+    if kind == "bandpass":
+        return dict(ws=[e[0], e[3]], wp=[e[1], e[2]])
+    return dict(wp=[e[0], e[3]], ws=[e[1], e[2]])
+
+
 def angle(w, fs):
     """The frequency w (in the units of fs) as an angle in radians."""
     return math.pi * (2 * w / fs)
