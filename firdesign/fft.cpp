@@ -31,12 +31,7 @@ void fft(std::vector<Complex>& x, bool inverse) { fft(x, fft_twiddles(x.size()),
 void fft(std::vector<Complex>& x, const std::vector<Complex>& w, bool inverse) {
   const size_t size = x.size();
   if (size <= 1) return;
-  for (size_t i = 1, j = 0; i < size; ++i) {
-    size_t bit = size >> 1;
-    for (; j & bit; bit >>= 1) j ^= bit;
-    j ^= bit;
-    if (i < j) std::swap(x[i], x[j]);
-  }
+  bit_reversal_order(x);
   for (size_t half = 1; half < size; half *= 2) {
     const size_t stride = size / (2 * half);
     for (size_t start = 0; start < size; start += 2 * half) {

@@ -5,9 +5,23 @@
 #pragma once
 
 #include <complex>
+#include <utility>
 #include <vector>
 
 namespace firdesign {
+
+// x reordered by the bit reversal of its indices (a power-of-two size):
+// the in-place radix-2 transforms start from it.
+template <typename T>
+void bit_reversal_order(std::vector<T>& x) {
+  const size_t size = x.size();
+  for (size_t i = 1, j = 0; i < size; ++i) {
+    size_t bit = size >> 1;
+    for (; j & bit; bit >>= 1) j ^= bit;
+    j ^= bit;
+    if (i < j) std::swap(x[i], x[j]);
+  }
+}
 
 using Complex = std::complex<double>;
 

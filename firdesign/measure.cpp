@@ -58,12 +58,7 @@ DdComplex conjugate(DdComplex a) { return {a.re, dd_negated(a.im)}; }
 template <typename Twiddle>
 void dd_fft(std::vector<DdComplex>& x, const Twiddle& w) {
   const size_t size = x.size();
-  for (size_t i = 1, j = 0; i < size; ++i) {
-    size_t bit = size >> 1;
-    for (; j & bit; bit >>= 1) j ^= bit;
-    j ^= bit;
-    if (i < j) std::swap(x[i], x[j]);
-  }
+  bit_reversal_order(x);
   for (size_t half = 1; half < size; half *= 2) {
     const size_t stride = size / (2 * half);
     for (size_t start = 0; start < size; start += 2 * half)

@@ -3,13 +3,10 @@
 // --length auto), looking for a silent failure: a design reported as done
 // (no failure, no warning) whose taps are not finite, miss a target, or
 // stray beyond the check's measured worst deviation at random points of a
-// band (summed directly, by more than 0.01 dB). Not part of the build or
-// the tests; build and run it by hand from the top of the tree:
-//   g++ -std=c++20 -O2 -ffp-contract=off -I. tools/firdesign_sweep.cpp \
-//     firdesign/{request,linear_phase,fft,windows,double_double,exact_moments,exact_toeplitz}.cpp \
-//     firdesign/{least_squares,measure,minimum_phase,design}.cpp \
-//     remez/*.cpp -o /tmp/firdesign_sweep
-//   /tmp/firdesign_sweep [seconds, 60] [seed, 1] [method, all] [gap scale, 1]
+// band (summed directly, by more than 0.01 dB). Not part of the tests; it
+// is built with the suite (build/tools/):
+//   cmake --build build --target firdesign_sweep
+//   build/tools/firdesign_sweep [seconds, 60] [seed, 1] [method, all] [gap scale, 1]
 // A method (equiripple, least-squares, window) restricts the sweep to it;
 // the gap scale multiplies every transition (wide gaps: 4 or more).
 #include <chrono>

@@ -4,10 +4,10 @@
 // float and every rounding position of the exponent forms (0 to 7 digits)
 // and of the fixed forms (0 to 12 decimals) where the fallback would be
 // taken, the rounded shortest digits are compared with the exact rounding.
-// Not part of the build or the tests (about 4 minutes on 6 threads); build
-// and run it by hand from the top of the tree:
-//   g++ -std=c++20 -O2 -I. tools/format_exhaustive.cpp -pthread -o /tmp/format_exhaustive
-//   /tmp/format_exhaustive [stride: every n-th float, 1 for all]
+// Not part of the tests (about 4 minutes on 6 threads); built with the
+// suite into build/tools/:
+//   cmake --build build --target format_exhaustive
+//   build/tools/format_exhaustive [stride: every n-th float, 1 for all]
 // It includes the source file itself to reach its internal functions.
 // console/tests/format_fallback_test.cpp shows the fallback at work in a
 // build for 10 digits, where some floats do need it.

@@ -1,8 +1,8 @@
 // One-off sweep: the fast field forms against the exact expansion, over
-// millions of values in every form. Not part of the build or the tests;
-// build and run it by hand from the top of the tree:
-//   g++ -std=c++20 -O2 -I. tools/format_sweep.cpp base/format.cpp -pthread -o /tmp/format_sweep
-//   /tmp/format_sweep [millions of values per family]
+// millions of values in every form. Not part of the tests;
+// built with the suite into build/tools/:
+//   cmake --build build --target format_sweep
+//   build/tools/format_sweep [millions of values per family]
 // Adding -DCONSOLE_FORMAT_TRUSTED_DIGITS=9 makes the fast path trust fewer
 // of its digits, so that it falls back to the exact expansion often and
 // the fallback is put to the test as well.

@@ -7,11 +7,8 @@
 //   b0 b1 b2 a0 a1 a2                          (NSECTIONS lines)
 //   points K theta_1 ... theta_K               (gain_db at K angles)
 //
-// Build (the portable loops of the check; ./check's build has the vector
-// variants too):
-//   g++ -std=c++20 -O2 -ffp-contract=off -Wno-psabi -I. tools/iir_band_sweep.cpp
-//       dsp/band_check.cpp dsp/band_kernels.cpp iir/bands.cpp iir/request.cpp
-//       isa/vector_features.cpp -o build/iir_band_sweep
+// Built with the suite: cmake --build build --target iir_band_sweep
+// (build/tools/iir_band_sweep).
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -33,8 +30,8 @@ int main() {
       std::cin >> word >> pass >> b.lo >> b.hi >> lo_edge >> hi_edge;
       b.passband = pass != 0, b.lo_is_edge = lo_edge != 0, b.hi_is_edge = hi_edge != 0;
     }
-    std::vector<iir::Biquad> sections(nsections);
-    for (iir::Biquad& s : sections) std::cin >> s.b[0] >> s.b[1] >> s.b[2] >> s.a[0] >> s.a[1] >> s.a[2];
+    std::vector<dsp::Biquad> sections(nsections);
+    for (dsp::Biquad& s : sections) std::cin >> s.b[0] >> s.b[1] >> s.b[2] >> s.a[0] >> s.a[1] >> s.a[2];
     int k = 0;
     std::cin >> word >> k;
     std::vector<double> thetas(k);

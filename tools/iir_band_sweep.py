@@ -8,7 +8,7 @@ header) and compared with an evaluation of the same double coefficients in
 mpmath at 40 digits: |H|^2 at random angles, and each band's worst point
 found on a dense grid with golden-section refinement of every extremum.
 
-    tools/iir_band_sweep.py [--cases N] [--seed S] [--driver build/iir_band_sweep]
+    tools/iir_band_sweep.py [--cases N] [--seed S] [--driver build/tools/iir_band_sweep]
 """
 import math
 import multiprocessing
@@ -155,7 +155,7 @@ def text(case, thetas):
 
 
 def main():
-    args = parse_command_line(300, [("--driver", "build/iir_band_sweep")], jobs=False)
+    args = parse_command_line(300, [("--driver", "build/tools/iir_band_sweep")], jobs=False)
     cases = draw(random_case, random.Random(args.seed), args.cases)
     with multiprocessing.Pool(6) as pool:
         refs = pool.map(reference, cases)

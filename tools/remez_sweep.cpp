@@ -5,7 +5,7 @@
 //           given (default 128 2049 16385), best time of 3 (1 above 20,000)
 //   stretch the 106,497-tap lowpass [0, 1/16384], [3/16384, 0.5]
 // Build:
-//   g++ -std=c++20 -O2 -ffp-contract=off -I. tools/remez_sweep.cpp remez/*.cpp -o build/remez_sweep -lpthread
+//   cmake --build build --target remez_sweep   (build/tools/remez_sweep)
 #include <chrono>
 #include <cmath>
 #include <cstdio>
