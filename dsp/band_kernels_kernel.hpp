@@ -107,9 +107,9 @@ struct RootTerms {
     // else the distance to the nearer end.
     const D near = Root()(sa < sb ? sa : sb) - load<D>(r.uncertainty + i);
     const D angle = load<D>(r.angle + i);
-    const D d = (angle >= lo) & (angle <= hi) ? load<D>(r.radial + i) : near;
+    const D d = ((angle >= lo) & (angle <= hi)) ? load<D>(r.radial + i) : near;
     const D concave = load<D>(r.concave + i);
-    const D kept = (concave != 0.0) & (angle == skip) ? zero : unit;
+    const D kept = ((concave != 0.0) & (angle == skip)) ? zero : unit;
     // A root at distance 0 or less adds to the counts only.
     const M positive = d > 0.0;
     const D inverse = unit / (positive ? d : unit);
