@@ -221,6 +221,18 @@ def narvok_arguments(c):
     return a + ["--json"]
 
 
+def figure_holds(out, taps, lo, hi, amplitude, figure, passband, where):
+    """One verdict: narvok's figure for a band must hold over lo-hi, as
+    measured from the stored taps; returns the dB measured there."""
+    dev, at = worst_deviation(taps, lo, hi, amplitude)
+    held = db_of(dev, amplitude)
+    out["verdicts"] += 1
+    excess = (held - figure) if passband else (figure - held)
+    if excess > TOLERANCE + SLACK:
+        wrong(out, "narvok figure does not hold %s %g-%g: %.4f dB at %.6f" % (where, lo, hi, held, at), excess)
+    return held
+
+
 def narvok_judge(program, c, folder, out):
     arguments = narvok_arguments(c)
     r = run(program, arguments, folder)
@@ -252,13 +264,8 @@ def narvok_judge(program, c, folder, out):
                 shown = float(m.group(3))
                 out["verdicts"] += 1
                 figure_error(out, "narvok console %s" % printed[k], shown, exact, PRINTED, deep=not passband)
-                plo, phi = float(m.group(1)), float(m.group(2))
-                pdev, pat = worst_deviation(taps, plo, phi, amplitude)
-                held = db_of(pdev, amplitude)
-                out["verdicts"] += 1
-                excess = (held - b[key]) if passband else (b[key] - held)
-                if excess > TOLERANCE + SLACK:
-                    wrong(out, "narvok figure does not hold at printed edges %g-%g: %.4f dB at %.6f" % (plo, phi, held, pat), excess)
+                figure_holds(out, taps, float(m.group(1)), float(m.group(2)), amplitude, b[key], passband,
+                             "at printed edges")
         # A transition asked: the bands it asks, DF/2 from each cutoff.
         if c["transition"] is not None and c["window"] == "kaiser":
             t = d["request"]["normalised"]["transition"]
@@ -266,12 +273,7 @@ def narvok_judge(program, c, folder, out):
             asked = asked_bands(c["kind"], cuts, t)
             if k < len(asked):
                 alo, ahi = asked[k]
-                adev, aat = worst_deviation(taps, alo, ahi, amplitude)
-                held = db_of(adev, amplitude)
-                out["verdicts"] += 1
-                excess = (held - b[key]) if passband else (b[key] - held)
-                if excess > TOLERANCE + SLACK:
-                    wrong(out, "narvok figure does not hold over the asked band %g-%g: %.4f dB at %.6f" % (alo, ahi, held, aat), excess)
+                held = figure_holds(out, taps, alo, ahi, amplitude, b[key], passband, "over the asked band")
                 if not passband and c["length"] in ("auto", None) and c["attenuation"] is not None:
                     out["verdicts"] += 1
                     short = c["attenuation"] - held
